@@ -1,0 +1,176 @@
+// The two entry protocols. A plug-in defines its `main` with PLUGIN_MENU_MAIN
+// or PLUGIN_TOOL_MAIN and forwards to one of the templates below, so that it
+// writes only its own actions.
+#pragma once
+
+#include <cstdint>
+
+#include "host/HostTypes.h"
+
+#define PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
+
+// `main` is the host's name for the entry; the asm label keeps the compiler
+// from treating it as a program's main.
+#define PLUGIN_MENU_MAIN(fn) \
+    PLUGIN_EXPORT int32_t fn(int32_t action, MenuMessage* message, void** userData, CallBackBlock* cbp) __asm__("main")
+#define PLUGIN_TOOL_MAIN(fn)                                                                                   \
+    PLUGIN_EXPORT int32_t fn(int32_t action, intptr_t msg1, intptr_t msg2, void** userData, CallBackBlock* cbp) \
+        __asm__("main")
+
+// The callback block of the call in progress (one per plug-in library).
+extern CallBackBlock* gCBP;
+
+enum { kMenuActionCreate = 1, kMenuActionDispose = 2, kMenuActionRun = 3 };
+enum {
+    kToolInitialize = 1,
+    kToolFree = 2,
+    kToolDoSetup = 3,
+    kToolDoSetDown = 4,
+    kToolDoPick = 5,
+    kToolDoInterface = 6,
+    kToolDoModeEvent = 7,
+    kToolDoDoubleClick = 8,
+};
+
+namespace frame {
+
+// ---------------------------------------------------------------- menu commands
+
+// State object form: T(CallBackBlock*) stores fCBP; T::SetCallBackBlock;
+// T::Run(MenuMessage*) gives main's result. `clearOnDispose` says whether
+// action 2 sets the word back to 0.
+template <class T>
+int32_t MenuObjectMain(int32_t action, MenuMessage* message, void** userData, CallBackBlock* cbp,
+                       bool clearOnDispose) {
+    gCBP = cbp;
+    if (action != kMenuActionCreate && *userData) static_cast<T*>(*userData)->SetCallBackBlock(cbp);
+    int32_t result = 0;
+    switch (action) {
+        case kMenuActionCreate:
+            *userData = new T(cbp);
+            break;
+        case kMenuActionDispose:
+            if (*userData) {
+                delete static_cast<T*>(*userData);
+                if (clearOnDispose) *userData = nullptr;
+            }
+            break;
+        case kMenuActionRun:
+            if (*userData) result = static_cast<T*>(*userData)->Run(message);
+            break;
+        default:
+            break;
+    }
+    return result;
+}
+
+// State record and no-state forms: H provides static Create(void**),
+// Dispose(void**) and Run(void**, MenuMessage*) giving main's result.
+template <class H>
+int32_t MenuMain(int32_t action, MenuMessage* message, void** userData, CallBackBlock* cbp) {
+    gCBP = cbp;
+    int32_t result = 0;
+    switch (action) {
+        case kMenuActionCreate: H::Create(userData); break;
+        case kMenuActionDispose: H::Dispose(userData); break;
+        case kMenuActionRun: result = H::Run(userData, message); break;
+        default: break;
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------- tools
+
+// Defaults a tool keeps for the actions it has nothing to do in.
+struct ToolDefaults {
+    static const int32_t kLastAction = 8;
+    static void Initialize(void**) {}
+    static void Free(void**) {}
+    static void DoSetup(void**) {}
+    static void DoSetDown(void**) {}
+    static int32_t DoPick(void**) { return 0; }
+    static int32_t DoInterface(void**, CoordPt*, intptr_t) { return 0; }
+    static void DoModeEvent(void**, int32_t, int32_t) {}
+    static void DoDoubleClick(void**) {}
+};
+
+// State record, plain value and no-state forms: H derives from ToolDefaults
+// and hides the static actions it handles.
+template <class H>
+int32_t ToolMain(int32_t action, intptr_t msg1, intptr_t msg2, void** userData, CallBackBlock* cbp) {
+    gCBP = cbp;
+    if (action < 1 || action > H::kLastAction) return 0;
+    int32_t result = 0;
+    switch (action) {
+        case kToolInitialize: H::Initialize(userData); break;
+        case kToolFree: H::Free(userData); break;
+        case kToolDoSetup: H::DoSetup(userData); break;
+        case kToolDoSetDown: H::DoSetDown(userData); break;
+        case kToolDoPick: result = H::DoPick(userData); break;
+        case kToolDoInterface: result = H::DoInterface(userData, reinterpret_cast<CoordPt*>(msg1), msg2); break;
+        case kToolDoModeEvent: H::DoModeEvent(userData, static_cast<int32_t>(msg1), static_cast<int32_t>(msg2)); break;
+        case kToolDoDoubleClick: H::DoDoubleClick(userData); break;
+        default: break;
+    }
+    return result;
+}
+
+// The tool class: a plain class whose methods carry the actions.
+class TExternTool {
+public:
+    CallBackBlock* fCBP = nullptr;
+
+    void SetCallBackBlock(CallBackBlock* cbp) { fCBP = cbp; }
+    Boolean Initialize(CallBackBlock* cbp) { fCBP = cbp; return true; }
+    void Free() {}
+    void DoSetup() {}
+    void DoSetDown() {}
+    int32_t DoPick() { return 0; }
+    int32_t DoInterface(CoordPt*, Point) { return 0; }
+    void DoModeEvent(long, long) {}
+    void DoDoubleClick() {}
+};
+
+inline Point PointFromWord(intptr_t w) {
+    Point p;
+    p.v = static_cast<int16_t>(w & 0xFFFF);
+    p.h = static_cast<int16_t>((w >> 16) & 0xFFFF);
+    return p;
+}
+
+// Tool object form: T derives from TExternTool; `make` constructs it from the
+// block (returning 0 when memory ran out). `clearOnFree` says whether action 2
+// sets the word back to 0.
+template <class T, class Make>
+int32_t ToolObjectMain(int32_t action, intptr_t msg1, intptr_t msg2, void** userData, CallBackBlock* cbp, Make make,
+                       bool clearOnFree, int32_t lastAction = 8) {
+    gCBP = cbp;
+    T* tool = static_cast<T*>(*userData);
+    if (action != kToolInitialize && tool) tool->SetCallBackBlock(cbp);
+    if (action < 1 || action > lastAction) return 0;
+    int32_t result = 0;
+    switch (action) {
+        case kToolInitialize: *userData = make(cbp); break;
+        case kToolFree:
+            if (tool) {
+                tool->Free();
+                delete tool;
+                if (clearOnFree) *userData = nullptr;
+            }
+            break;
+        default:
+            if (!tool) break;
+            switch (action) {
+                case kToolDoSetup: tool->DoSetup(); break;
+                case kToolDoSetDown: tool->DoSetDown(); break;
+                case kToolDoPick: result = tool->DoPick(); break;
+                case kToolDoInterface: result = tool->DoInterface(reinterpret_cast<CoordPt*>(msg1), PointFromWord(msg2)); break;
+                case kToolDoModeEvent: tool->DoModeEvent(static_cast<long>(msg1), static_cast<long>(msg2)); break;
+                case kToolDoDoubleClick: tool->DoDoubleClick(); break;
+                default: break;
+            }
+    }
+    return result;
+}
+
+}  // namespace frame

@@ -1,0 +1,118 @@
+// Records that cross the host interface: handles, the menu message, units,
+// colours, the 80-bit real and length-prefixed strings.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "frame/Geometry.h"
+
+struct CallBackBlock;       // opaque: the host's per-call block
+typedef uint32_t ObjectHandle;  // 0 = none
+typedef uint32_t Handle;        // relocatable memory block of the toolbox layer; 0 = none
+typedef uint8_t Boolean;
+typedef uint8_t Str255[256];
+typedef uint8_t Str31[32];
+typedef unsigned char* StringPtr;
+typedef const unsigned char* ConstStringPtr;
+
+// The host's 80-bit extended real: its little-endian memory image
+// (bytes 0-7 significand with explicit integer bit, bytes 8-9 sign and exponent).
+struct extended80 {
+    uint8_t b[10];
+};
+static_assert(sizeof(extended80) == 10, "extended80 is ten bytes");
+
+extern "C" {
+double x80told(const extended80* x);
+void ldtox80(const double* d, extended80* x);
+}
+
+inline double ExtendedToDouble(const extended80& x) { return x80told(&x); }
+inline extended80 DoubleToExtended(double d) { extended80 x; ldtox80(&d, &x); return x; }
+
+// The 16-bit menu item number sits at byte offset 6.
+struct MenuMessage {
+    uint8_t fReserved[6];
+    int16_t fItem;
+};
+static_assert(sizeof(MenuMessage) == 8, "menu message layout");
+
+// Coordinates per inch = fUnitsPerInch * fScale.
+struct UnitsRecord {
+    int32_t fUnitsPerInch;   // offset 0
+    int16_t fUnused;         // offset 4
+    extended80 fScale;       // offset 6
+    uint8_t fMark[16];       // offset 16, length-prefixed
+};
+static_assert(sizeof(UnitsRecord) == 32, "units record layout");
+
+inline double CoordsPerInch(const UnitsRecord& u) { return u.fUnitsPerInch * ExtendedToDouble(u.fScale); }
+
+// Palette indexes: fill foreground, fill background, pen foreground, pen background.
+struct ObjectColor {
+    uint8_t fillFore;
+    uint8_t fillBack;
+    uint8_t penFore;
+    uint8_t penBack;
+};
+
+// The toolbox's screen point: vertical in the low half, horizontal in the high half.
+struct Point {
+    int16_t v;
+    int16_t h;
+};
+
+// Length-prefixed string helpers.
+inline int PStrLen(ConstStringPtr s) { return s ? s[0] : 0; }
+inline void PStrCopy(StringPtr dst, ConstStringPtr src) { std::memmove(dst, src, static_cast<size_t>(src[0]) + 1); }
+inline void CToPStr(const char* c, StringPtr dst, size_t cap = 255) {
+    size_t n = std::strlen(c);
+    if (n > cap) n = cap;
+    dst[0] = static_cast<uint8_t>(n);
+    std::memcpy(dst + 1, c, n);
+}
+
+enum ObjectType : int16_t {
+    kObjNone = 0,
+    kObjLine = 2,
+    kObjRect = 3,
+    kObjOval = 4,
+    kObjPolygon = 5,
+    kObjArc = 6,
+    kObjPolyVariant = 8,
+    kObjLocus3D = 9,
+    kObjText = 10,
+    kObjGroup = 11,
+    kObjQuarterArc = 12,
+    kObjRoundRect = 13,
+    kObjSymbol = 15,
+    kObjSymbolDef = 16,
+    kObjLocus = 17,
+    kObjPolyline = 21,
+    kObjPoly3D = 25,
+    kObjLayerRef = 29,
+    kObjLayer = 31,
+    kObjRecord = 48,
+    kObjWall = 68,
+    kObjTextStyle = 75,
+    kObjLight = 81,
+    // host-internal kinds that plug-ins only meet through their handles
+    kObjDrawingHeader = 100,
+    kObjDataObject = 101,
+};
+
+enum {
+    kEachSelected = 0,
+    kEachAllObjects = 3,
+    kEachSelectedSymbolsAndWalls = 5,
+    kEachIntoGroups = 32,
+};
+
+enum { kUndoEditSelection = 17, kUndoSwap = 21 };
+
+enum { kVertexCorner = 0, kVertexBezier = 1, kVertexCubic = 2, kVertexArc = 3, kVertexContour = 4 };
+
+enum { kDataObjectHeaderSize = 22 };
+
+enum { kOptionKey = 58, kShiftKey = 56, kCommandKey = 55, kControlKey = 59 };

@@ -1,0 +1,41 @@
+// The host's toolbox layer: memory handles, strings and string lists,
+// resources, keys, cursors, ticks and the beep.
+#pragma once
+
+#include "host/HostTypes.h"
+
+extern "C" {
+
+// ---- plug-in memory (the host accounts for every block)
+void InternalAlloc(uint32_t size, void** out);
+void InternalFree(void* p);
+
+// ---- relocatable blocks (32-bit handles the host resolves)
+Handle NewHandleBlock(int32_t size);
+void FreeHandleBlock(Handle h);
+int32_t HandleBlockSize(Handle h);
+// Moves the block: pointers taken before are stale afterwards.
+void SetHandleSize(Handle h, int32_t size);
+char HGetState(Handle h);
+void HSetState(Handle h, char flags);
+int16_t GetMemoryError(void);
+Handle CopyHandleBlock(Handle h);
+void* HandleData(Handle h);  // the block's current address, 0 for a bad handle
+int32_t FreeMem(void);
+void MeasurePurgeableSpace(int32_t* total, int32_t* contiguous);
+
+// ---- strings and resources of the plug-in being called
+void GetIndexedString(Str255 out, int16_t list, int16_t index);
+int16_t CompareText(ConstStringPtr a, ConstStringPtr b);  // -1, 0, 1, case-insensitive
+void NumToString(int32_t n, Str255 out);
+Boolean StringToNum(ConstStringPtr s, int32_t* n);
+
+// ---- keys, cursors, ticks, sound
+void GetKeys(uint32_t keyMap[4]);
+Boolean IsKeyDown(int16_t key);
+void SetCursorId(int16_t id);
+void SpinCursor(void);
+int32_t TickCount(void);
+void SoundBeep(void);
+
+}  // extern "C"

@@ -1,0 +1,71 @@
+// The stand-in host's in-memory drawing: objects in containers, auxiliary
+// lists, layers, classes and the drawing header. Handles are 32-bit ids
+// shared with the memory-block table (a data object's handle is also the
+// handle of its block).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/HostTypes.h"
+
+namespace standin {
+
+struct Vertex {
+    CoordPt p;
+    int16_t type = kVertexCorner;
+    int32_t radius = 0;
+    bool operator==(const Vertex& o) const { return p == o.p && type == o.type && radius == o.radius; }
+};
+
+struct Object {
+    ObjectHandle handle = 0;
+    int16_t type = kObjNone;
+
+    // attributes
+    int16_t penPat = 2;  // 0 none, 1 white, 2 solid black, others patterns
+    int16_t fillPat = 0;
+    int16_t lineWeight = 7;  // mils
+    ObjectColor color{0, 255, 255, 0};
+    int32_t classId = 0;  // 0 = "None"
+    bool locked = false;
+    bool visible = true;
+    bool selected = false;
+    std::string name;
+
+    // geometry (meaning by type)
+    std::vector<Vertex> verts;      // line (2), locus (1), polygon / polyline
+    bool closed = false;            // polyshapes
+    std::vector<CoordPt3> pts3;     // 3D polygon, 3D locus (1)
+    CoordRect rect{0, 0, 0, 0};     // rect, oval, round rect, arc and quarter arc box, text, symbol box
+    double startAngle = 0;          // arc, degrees ccw from +x
+    double sweepAngle = 0;
+    int32_t xDiam = 0, yDiam = 0;   // round rect
+    int16_t quadrant = 1;           // quarter arc
+    std::string text;               // text block
+    int32_t zLow = 0, zHigh = 0;    // symbol 3D box
+    ObjectHandle definition = 0;    // symbol -> definition
+
+    // layer
+    double scale = 1.0;
+    int16_t projection = 0;
+
+    // data object
+    int32_t tag = 0;
+
+    // tree links: an object is either a member of its parent's member list
+    // or (isAux) in its owner's auxiliary list; prev/next link within that list
+    ObjectHandle parent = 0;
+    bool isAux = false;
+    ObjectHandle prev = 0, next = 0;
+    ObjectHandle firstMember = 0, lastMember = 0;
+    ObjectHandle firstAux = 0, lastAux = 0;
+
+    bool IsContainer() const {
+        return type == kObjLayer || type == kObjGroup || type == kObjSymbolDef || type == kObjDrawingHeader;
+    }
+};
+
+}  // namespace standin

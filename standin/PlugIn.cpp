@@ -1,0 +1,56 @@
+#include "standin/PlugIn.h"
+
+#include <dlfcn.h>
+
+#include "standin/Host.h"
+
+namespace standin {
+
+PlugIn::PlugIn(Host& host, std::string name, std::string path, void* lib, void* entry, Resources res)
+    : fHost(host), fName(std::move(name)), fPath(std::move(path)), fLib(lib), fEntry(entry), fRes(std::move(res)) {}
+
+PlugIn::~PlugIn() {
+    if (fLib) dlclose(fLib);
+}
+
+int32_t PlugIn::CallMenu(int32_t action, int16_t item) {
+    MenuMessage msg{};
+    msg.fItem = item;
+    CallBackBlock* cbp = fHost.EnterCall(this);
+    int32_t r = reinterpret_cast<MenuMain>(fEntry)(action, &msg, &fUserData, cbp);
+    fHost.LeaveCall();
+    return r;
+}
+
+int32_t PlugIn::CallTool(int32_t action, intptr_t msg1, intptr_t msg2) {
+    CallBackBlock* cbp = fHost.EnterCall(this);
+    int32_t r = reinterpret_cast<ToolMain>(fEntry)(action, msg1, msg2, &fUserData, cbp);
+    fHost.LeaveCall();
+    return r;
+}
+
+int32_t PlugIn::RunMenu(int16_t item) {
+    fHost.BeginUserAction(fName);
+    return CallMenu(kMenuActionRun, item);
+}
+
+int32_t PlugIn::Click(const CoordPt& p) {
+    fHost.BeginUserAction(fName);
+    fHost.pointer = p;
+    CoordPt clicked = p;
+    Point screen{0, 0};
+    intptr_t word = static_cast<intptr_t>(static_cast<uint16_t>(screen.v)) |
+                    (static_cast<intptr_t>(static_cast<uint16_t>(screen.h)) << 16);
+    return CallTool(kToolDoInterface, reinterpret_cast<intptr_t>(&clicked), word);
+}
+
+int32_t PlugIn::Pick(const CoordPt& p) {
+    fHost.pointer = p;
+    int32_t cursor = CallTool(kToolDoPick);
+    fHost.cursors.push_back(static_cast<int16_t>(cursor));
+    return cursor;
+}
+
+int32_t PlugIn::ModeEvent(int32_t group, int32_t value) { return CallTool(kToolDoModeEvent, group, value); }
+
+}  // namespace standin

@@ -1,0 +1,64 @@
+// A loaded plug-in library: its entry point, its user-data word and its
+// resources. Calls go through the host so that each one gets a fresh
+// callback block and is recorded as one user action.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host/HostTypes.h"
+#include "standin/Resources.h"
+
+namespace standin {
+
+class Host;
+
+typedef int32_t (*MenuMain)(int32_t action, MenuMessage* message, void** userData, CallBackBlock* cbp);
+typedef int32_t (*ToolMain)(int32_t action, intptr_t msg1, intptr_t msg2, void** userData, CallBackBlock* cbp);
+
+enum MenuAction { kMenuActionCreate = 1, kMenuActionDispose = 2, kMenuActionRun = 3 };
+enum ToolAction {
+    kToolInitialize = 1,
+    kToolFree = 2,
+    kToolDoSetup = 3,
+    kToolDoSetDown = 4,
+    kToolDoPick = 5,
+    kToolDoInterface = 6,
+    kToolDoModeEvent = 7,
+    kToolDoDoubleClick = 8,
+};
+
+class PlugIn {
+public:
+    PlugIn(Host& host, std::string name, std::string path, void* lib, void* entry, Resources res);
+    ~PlugIn();
+    PlugIn(const PlugIn&) = delete;
+    PlugIn& operator=(const PlugIn&) = delete;
+
+    const std::string& Name() const { return fName; }
+    const Resources& Res() const { return fRes; }
+    void* UserData() const { return fUserData; }
+    void SetUserData(void* p) { fUserData = p; }
+
+    // The menu-command form.
+    int32_t CallMenu(int32_t action, int16_t item = 0);
+    // The tool form; for DoInterface msg1 is the address of the clicked point.
+    int32_t CallTool(int32_t action, intptr_t msg1 = 0, intptr_t msg2 = 0);
+
+    // Conveniences that play what the host does for one user action.
+    int32_t RunMenu(int16_t item);               // action 3 as one undoable user action
+    int32_t Click(const CoordPt& p);             // tool: DoInterface at p
+    int32_t Pick(const CoordPt& p);              // tool: DoPick with the pointer at p
+    int32_t ModeEvent(int32_t group, int32_t value);
+
+private:
+    Host& fHost;
+    std::string fName;
+    std::string fPath;
+    void* fLib;
+    void* fEntry;
+    Resources fRes;
+    void* fUserData = nullptr;
+};
+
+}  // namespace standin

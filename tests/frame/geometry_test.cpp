@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "frame/Geometry.h"
+
+TEST(Round, HalfAwayFromZero) {
+    struct Case {
+        double v;
+        int32_t want;
+    } cases[] = {{0.5, 1}, {-0.5, -1}, {-0.49, 0}, {2.49, 2}, {2.5, 3}, {-2.5, -3}, {0.0, 0}, {1e9, 1000000000}};
+    for (const Case& c : cases) EXPECT_EQ(Round(c.v), c.want) << c.v;
+}
+
+TEST(Scalars, MaxMinHalf) {
+    EXPECT_EQ(Max(3, 7), 7);
+    EXPECT_EQ(Min(3, 7), 3);
+    EXPECT_EQ(Max(-3, -7), -3);
+    EXPECT_EQ(Min(-3, -7), -7);
+    struct Case {
+        int32_t a, want;
+    } halves[] = {{-1, -1}, {1, 0}, {-3, -2}, {3, 1}, {0, 0}, {INT32_MIN, INT32_MIN / 2}};
+    for (const Case& c : halves) EXPECT_EQ(Half(c.a), c.want) << c.a;
+    EXPECT_EQ(MinDouble(1.0, 1.0), 1.0);
+    EXPECT_EQ(MinDouble(2.0, -1.0), -1.0);
+}
+
+// Ties give the first argument; seen through which object is returned.
+TEST(Scalars, TiesGiveFirstArgument) {
+    EXPECT_EQ(MinDouble(0.0, -0.0), 0.0);
+    EXPECT_FALSE(std::signbit(MinDouble(0.0, -0.0)));
+    EXPECT_TRUE(std::signbit(MinDouble(-0.0, 0.0)));
+}
+
+TEST(CoordPt, LayoutIsYThenX) {
+    CoordPt p(3, 7);
+    EXPECT_EQ(p.x, 3);
+    EXPECT_EQ(p.y, 7);
+    int32_t raw[2];
+    std::memcpy(raw, &p, sizeof raw);
+    EXPECT_EQ(raw[0], 7);
+    EXPECT_EQ(raw[1], 3);
+    static_assert(sizeof(CoordPt) == 8, "two 32-bit fields");
+    static_assert(sizeof(CoordPt3) == 12, "three 32-bit fields");
+    static_assert(sizeof(CoordRect) == 16, "four 32-bit fields");
+    CoordPt3 q(1, 2, 3);
+    std::memcpy(raw, &q, sizeof raw);
+    EXPECT_EQ(raw[0], 1);  // x first, unlike CoordPt
+}
+
+TEST(CoordPt, ArithmeticAndScaling) {
+    CoordPt a(1, 2), b(10, 20);
+    EXPECT_EQ(a + b, CoordPt(11, 22));
+    EXPECT_EQ(b - a, CoordPt(9, 18));
+    EXPECT_EQ(-a, CoordPt(-1, -2));
+    a += b;
+    EXPECT_EQ(a, CoordPt(11, 22));
+    EXPECT_TRUE(CoordPt(0, 0).IsZero());
+    EXPECT_FALSE(CoordPt(0, 1).IsZero());
+    // Scaling rounds half away from zero.
+    EXPECT_EQ(CoordPt(1, 1) * 0.5, CoordPt(1, 1));
+    EXPECT_EQ(CoordPt(-1, -1) * 0.5, CoordPt(-1, -1));
+    EXPECT_EQ(CoordPt(4, -6) * 0.25, CoordPt(1, -2));
+    // Wrap-around, no trap.
+    EXPECT_EQ((CoordPt(INT32_MAX, 0) + CoordPt(1, 0)).x, INT32_MIN);
+}
+
+TEST(XCoordPt, ConversionsAndLength) {
+    EXPECT_DOUBLE_EQ(XCoordPt(3, 4).Length(), 5.0);
+    XCoordPt x = CoordPt(-7, 9);
+    EXPECT_EQ(x.x, -7.0);
+    EXPECT_EQ(x.y, 9.0);
+    CoordPt back = XCoordPt(2.5, -2.5);
+    EXPECT_EQ(back, CoordPt(3, -3));
+    EXPECT_DOUBLE_EQ(DotProduct(XCoordPt(1, 2), XCoordPt(3, 4)), 11.0);
+    XCoordPt s = 2.0 * XCoordPt(1, -1);
+    EXPECT_EQ(s.x, 2.0);
+    EXPECT_EQ(s.y, -2.0);
+    XCoordPt n = XCoordPt(0, -3).Normal();
+    EXPECT_DOUBLE_EQ(n.y, -1.0);
+}
+
+TEST(CoordRect, CenterUnionIntersectContains) {
+    // Constructor takes left, top, right, bottom.
+    CoordRect r(-3, 4, 0, 1);
+    EXPECT_EQ(r.left, -3);
+    EXPECT_EQ(r.top, 4);
+    EXPECT_EQ(r.right, 0);
+    EXPECT_EQ(r.bottom, 1);
+    EXPECT_EQ(r.Center(), CoordPt(-2, 2));
+
+    CoordRect u = r;
+    u.Union(r);
+    EXPECT_EQ(u, r);
+    u.Union(CoordRect(-1, 10, 5, 2));
+    EXPECT_EQ(u, CoordRect(-3, 10, 5, 1));
+
+    CoordRect a(0, 10, 10, 0), edge(10, 10, 20, 0);
+    a.Intersect(edge);
+    EXPECT_EQ(a, CoordRect(10, 10, 10, 0));  // touching along an edge keeps it
+    CoordRect far(0, 10, 10, 0);
+    far.Intersect(CoordRect(20, 30, 30, 20));
+    EXPECT_TRUE(far.IsZero());
+    CoordRect keep(0, 10, 10, 0);
+    EXPECT_EQ(keep.Intersection(CoordRect(5, 20, 20, 5)), CoordRect(5, 10, 10, 5));
+    EXPECT_EQ(keep, CoordRect(0, 10, 10, 0));
+
+    CoordRect c(0, 10, 10, 0);
+    EXPECT_TRUE(c.Contains(CoordPt(0, 10)));
+    EXPECT_TRUE(c.Contains(CoordPt(10, 0)));
+    EXPECT_FALSE(c.Contains(CoordPt(11, 5)));
+    c.MoveBy(CoordPt(2, -3));
+    EXPECT_EQ(c, CoordRect(2, 7, 12, -3));
+}
+
+TEST(Lines, VectorAndLength) {
+    TLine l(CoordPt(1, 1), CoordPt(4, 5));
+    EXPECT_EQ(l.Vector(), CoordPt(3, 4));
+    EXPECT_DOUBLE_EQ(l.Length(), 5.0);
+    TXLine x(XCoordPt(0, 0), XCoordPt(-6, 8));
+    EXPECT_DOUBLE_EQ(x.Length(), 10.0);
+    EXPECT_EQ(x.End().x, -6.0);
+}

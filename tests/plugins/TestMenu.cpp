@@ -1,0 +1,32 @@
+// A menu command with a state object: counts its runs and draws a line whose
+// length is the run number, so tests can see state carried between runs.
+#include "frame/Entry.h"
+#include "host/KTESDK.h"
+
+namespace {
+
+class TCounter {
+public:
+    explicit TCounter(CallBackBlock* cbp) : fCBP(cbp) {}
+    void SetCallBackBlock(CallBackBlock* cbp) { fCBP = cbp; }
+
+    int32_t Run(MenuMessage* message) {
+        if (message->fItem == 2) return 1;  // "fails"
+        ++fRuns;
+        CoordPt a(0, 0), b(fRuns, 0);
+        KT_SetUndoMethod(fCBP, kUndoSwap);
+        ObjectHandle line = KT_CreateLine(fCBP, &a, &b);
+        if (line) KT_AddAfterSwapObject(gCBP, line);
+        return 0;
+    }
+
+    CallBackBlock* fCBP;
+    int32_t fRuns = 0;
+};
+
+}  // namespace
+
+PLUGIN_MENU_MAIN(TestMenuMain);
+int32_t TestMenuMain(int32_t action, MenuMessage* message, void** userData, CallBackBlock* cbp) {
+    return frame::MenuObjectMain<TCounter>(action, message, userData, cbp, true);
+}
