@@ -63,6 +63,14 @@ struct Point {
     int16_t h;
 };
 
+// The toolbox's screen rectangle (vertical grows downwards).
+struct Rect {
+    int16_t top;
+    int16_t left;
+    int16_t bottom;
+    int16_t right;
+};
+
 // Length-prefixed string helpers.
 inline int PStrLen(ConstStringPtr s) { return s ? s[0] : 0; }
 inline void PStrCopy(StringPtr dst, ConstStringPtr src) { std::memmove(dst, src, static_cast<size_t>(src[0]) + 1); }

@@ -36,7 +36,13 @@ ObjectHandle KT_DuplicateObject(CallBackBlock* cbp, ObjectHandle h);
 void KT_ResetObject(CallBackBlock* cbp, ObjectHandle h);
 void KT_MoveObject(CallBackBlock* cbp, ObjectHandle h, int32_t dx, int32_t dy);
 void KT_MoveObject3D(CallBackBlock* cbp, ObjectHandle h, int32_t dx, int32_t dy, int32_t dz);
-void KT_DrawObject(CallBackBlock* cbp, ObjectHandle h);
+// Degrees counter-clockwise about centre; the handle written back may differ.
+void KT_RotateObject(CallBackBlock* cbp, ObjectHandle* h, const CoordPt* centre, double degrees);
+// The crossing of the infinite lines a1-a2 and b1-b2 (when not parallel);
+// onBoth: it lies on both segments.
+void KT_LineLineIntersect(CallBackBlock* cbp, const XCoordPt* a1, const XCoordPt* a2, const XCoordPt* b1,
+                          const XCoordPt* b2, Boolean* parallel, Boolean* onBoth, XCoordPt* at);
+void KT_DrawObject(CallBackBlock* cbp, ObjectHandle h, Boolean flag = 0);
 
 int16_t KT_GetPenPat(CallBackBlock* cbp, ObjectHandle h);
 void KT_SetPenPat(CallBackBlock* cbp, ObjectHandle h, int16_t pat);
@@ -73,7 +79,7 @@ ObjectHandle KT_CreateOval(CallBackBlock* cbp, const CoordRect* r);
 // Angles in degrees, counter-clockwise from +x.
 ObjectHandle KT_CreateArc(CallBackBlock* cbp, const CoordRect* r, double startAngle, double sweepAngle);
 ObjectHandle KT_CreateQArc(CallBackBlock* cbp, const CoordRect* r, int16_t quadrant);
-ObjectHandle KT_CreatePolyshape(CallBackBlock* cbp);  // an empty polyline
+ObjectHandle KT_CreatePolyshape(CallBackBlock* cbp);  // an empty polygon; a curve vertex makes it a polyline
 ObjectHandle KT_CreatePolygon(CallBackBlock* cbp);    // an empty polygon
 ObjectHandle KT_CreateLocus(CallBackBlock* cbp, const CoordPt* p);
 ObjectHandle KT_CreateLocus3D(CallBackBlock* cbp, const CoordPt3* p);
@@ -88,7 +94,7 @@ void KT_GetArcInfo(CallBackBlock* cbp, ObjectHandle h, CoordRect* r, double* sta
 void KT_GetRRectDiameters(CallBackBlock* cbp, ObjectHandle h, int32_t* xDiam, int32_t* yDiam);
 int16_t KT_GetQArcQuadrant(CallBackBlock* cbp, ObjectHandle h);
 
-// ---- polyshapes (0-based vertex indexes)
+// ---- polyshapes (1-based vertex indexes)
 int32_t KT_CountVertices(CallBackBlock* cbp, ObjectHandle h);
 Boolean KT_AddVertex(CallBackBlock* cbp, ObjectHandle h, const CoordPt* p, int16_t vertexType, int32_t radius);
 Boolean KT_InsertVertex(CallBackBlock* cbp, ObjectHandle h, const CoordPt* p, int32_t beforeIndex, int16_t vertexType,
@@ -107,7 +113,8 @@ void KT_SetLocus3DPosition(CallBackBlock* cbp, ObjectHandle h, const CoordPt3* p
 Boolean KT_Add3DVertex(CallBackBlock* cbp, ObjectHandle h, const CoordPt3* p);
 void KT_Get3DVertex(CallBackBlock* cbp, ObjectHandle h, int32_t index, CoordPt3* p);
 void KT_Set3DVertex(CallBackBlock* cbp, ObjectHandle h, int32_t index, const CoordPt3* p);
-void KT_GetObjectCube(CallBackBlock* cbp, ObjectHandle h, CoordPt3* low, CoordPt3* high);
+// Corners (left, top, highest z) then (right, bottom, lowest z).
+void KT_GetObjectCube(CallBackBlock* cbp, ObjectHandle h, CoordPt3* first, CoordPt3* second);
 
 // ---- layers, classes, the drawing header
 ObjectHandle KT_GetCurrentLayer(CallBackBlock* cbp);
@@ -115,7 +122,8 @@ void KT_SetCurrentLayer(CallBackBlock* cbp, ObjectHandle layer);
 ObjectHandle KT_CreateLayer(CallBackBlock* cbp, ConstStringPtr name, double scale);
 double KT_GetLayerScale(CallBackBlock* cbp, ObjectHandle layer);
 int16_t KT_GetProjection(CallBackBlock* cbp, ObjectHandle layer);
-void KT_SetProjection(CallBackBlock* cbp, ObjectHandle layer, int16_t projection);
+void KT_SetProjection(CallBackBlock* cbp, ObjectHandle layer, int16_t projection, Boolean flag1 = 0,
+                      Boolean flag2 = 1);
 ObjectHandle KT_GetDrawingHeader(CallBackBlock* cbp);
 int32_t KT_AddClass(CallBackBlock* cbp, ConstStringPtr name);
 int32_t KT_ClassNameToID(CallBackBlock* cbp, ConstStringPtr name);
@@ -149,6 +157,13 @@ int16_t KT_GetModeValue(CallBackBlock* cbp, int16_t group);
 void KT_SetModeValue(CallBackBlock* cbp, int16_t group, int16_t value);
 void KT_EnableMode(CallBackBlock* cbp, int16_t group, Boolean enable);
 void KT_SetHelpString(CallBackBlock* cbp, ConstStringPtr text);
+// Feedback drawn during a drag; arcs as KT_CreateArc takes them.
+void KT_DrawCoordLine(CallBackBlock* cbp, const CoordPt* a, const CoordPt* b);
+void KT_DrawCoordRect(CallBackBlock* cbp, const CoordRect* r);
+void KT_DrawCoordArc(CallBackBlock* cbp, const CoordRect* r, double startAngle, double sweepAngle);
+// Whether changes made through callbacks redraw the window.
+void KT_SetCallBackInval(CallBackBlock* cbp, Boolean inval);
+Boolean KT_GetCallBackInval(CallBackBlock* cbp);
 int32_t KT_GetModifierFlags(CallBackBlock* cbp);
 
 // ---- data display bar

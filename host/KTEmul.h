@@ -36,6 +36,6 @@ Boolean IsKeyDown(int16_t key);
 void SetCursorId(int16_t id);
 void SpinCursor(void);
 int32_t TickCount(void);
-void SoundBeep(void);
+void SoundBeep(int16_t duration = 1);
 
 }  // extern "C"

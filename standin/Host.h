@@ -51,6 +51,7 @@ struct DragScript {
     CoordPt anchor{0, 0};
     std::vector<CoordPt> steps;
     std::vector<std::pair<size_t, ModeEvent>> modeEvents;
+    int32_t ticks = 60;  // how long the drag lasts (TickCount advances over its steps)
 };
 
 // ---------------------------------------------------------------- what the user saw
@@ -126,6 +127,9 @@ public:
     ObjectHandle CurrentLayer() const { return fCurrentLayer; }
     void SetCurrentLayer(ObjectHandle layer) { fCurrentLayer = layer; }
     ObjectHandle NewObject(int16_t type);  // in no container
+    // A data object whose handle also names its memory block (size bytes,
+    // the host's header first); 0 when memory ran out. In no container.
+    ObjectHandle NewDataObject(int32_t tag, int32_t size);
     ObjectHandle CreateInCurrentLayer(int16_t type);  // appended to the current layer, selected
     ObjectHandle AddLayer(const std::string& name, double scale = 1.0);
     ObjectHandle FindLayer(const std::string& name) const;
@@ -173,6 +177,7 @@ public:
     CoordPt pointer{0, 0};         // the drawing point under the pointer
     int32_t hitTolerance = 2;      // drawing units for KT_TrackTool
     int32_t ticks = 0;
+    int32_t freeMemory = 64 << 20;  // what FreeMem and MeasurePurgeableSpace report
     DialogDriver& Dialogs();       // scripted dialog answers
 
     // ---- what the user saw
@@ -197,6 +202,16 @@ public:
     // ---- interaction state inside a call
     CoordPt lastCoords{0, 0};  // KT_GetCoords after a drag
     std::vector<std::pair<CoordPt, CoordPt>> dragFeedback;  // anchor/current per step drawn
+    // Shapes a plug-in drew as feedback (KT_DrawCoordLine, ...Rect, ...Arc).
+    struct Drawn {
+        enum Kind { Line, Rect, Arc };
+        Kind kind = Line;
+        CoordPt a{0, 0}, b{0, 0};
+        CoordRect r{0, 0, 0, 0};
+        double start = 0, sweep = 0;
+    };
+    std::vector<Drawn> drawn;
+    bool callBackInval = true;  // whether changes made through callbacks redraw the window
 
     // ---- plug-ins
     PlugIn* Load(const std::string& path);  // nullptr with loadError set

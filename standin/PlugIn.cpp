@@ -34,6 +34,11 @@ int32_t PlugIn::RunMenu(int16_t item) {
     return CallMenu(kMenuActionRun, item);
 }
 
+int32_t PlugIn::Choose() {
+    fHost.modeBar.clear();
+    return CallTool(kToolDoSetup);
+}
+
 int32_t PlugIn::Click(const CoordPt& p) {
     fHost.BeginUserAction(fName);
     fHost.pointer = p;

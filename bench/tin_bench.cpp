@@ -1,0 +1,154 @@
+// Builds a TIN from a point file or from random points and reports the time
+// and the peak memory. Usage:
+//   tin_bench --random N [--seed S] [--extent E]
+//   tin_bench --file points.xyz|points.csv
+// Options: --triangles (print each triangle as three 0-based input indexes),
+//          --repeat K (build K times, report the fastest).
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "terrain/TINBuilder.h"
+
+namespace {
+
+bool ReadPoints(const char* path, std::vector<CoordPt3>* pts) {
+    FILE* f = std::fopen(path, "r");
+    if (!f) return false;
+    char line[512];
+    while (std::fgets(line, sizeof line, f)) {
+        for (char* c = line; *c; ++c)
+            if (*c == ',' || *c == ';' || *c == '\t') *c = ' ';
+        char* p = line;
+        char* end;
+        double v[3];
+        int n = 0;
+        for (; n < 3; ++n) {
+            v[n] = std::strtod(p, &end);
+            if (end == p) break;
+            p = end;
+        }
+        if (n < 3) continue;  // a header or an empty line
+        pts->push_back(CoordPt3(static_cast<int32_t>(v[0]), static_cast<int32_t>(v[1]), static_cast<int32_t>(v[2])));
+    }
+    std::fclose(f);
+    return true;
+}
+
+long PeakRssKb() {
+    rusage ru;
+    getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_maxrss;
+}
+
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: tin_bench (--random N [--seed S] [--extent E] | --file PATH) [--triangles] [--repeat K]\n");
+}
+
+}  // namespace
+
+extern long gDbgFrames, gDbgCalls, gDbgSteps, gDbgLinear, gDbgLoc, gDbgTests, gDbgSwaps, gDbgTPID;
+int main(int argc, char** argv) {
+    long n = 0;
+    unsigned seed = 1;
+    long extent = 1 << 24;
+    const char* file = nullptr;
+    bool printTriangles = false;
+    int repeat = 1;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        const char* v = nullptr;
+        if (a == "--random" && (v = next())) n = std::atol(v);
+        else if (a == "--seed" && (v = next())) seed = static_cast<unsigned>(std::atol(v));
+        else if (a == "--extent" && (v = next())) extent = std::atol(v);
+        else if (a == "--file" && (v = next())) file = v;
+        else if (a == "--repeat" && (v = next())) repeat = std::atoi(v);
+        else if (a == "--triangles") printTriangles = true;
+        else {
+            Usage();
+            return 2;
+        }
+    }
+    if ((!file && n <= 0) || repeat < 1) {
+        Usage();
+        return 2;
+    }
+
+    std::vector<CoordPt3> pts;
+    if (file) {
+        if (!ReadPoints(file, &pts)) {
+            std::fprintf(stderr, "cannot read %s\n", file);
+            return 1;
+        }
+    } else {
+        std::mt19937_64 rng(seed);
+        std::uniform_int_distribution<long> xy(0, extent - 1), z(0, 100000);
+        pts.reserve(static_cast<size_t>(n));
+        for (long i = 0; i < n; ++i)
+            pts.push_back(CoordPt3(static_cast<int32_t>(xy(rng)), static_cast<int32_t>(xy(rng)), static_cast<int32_t>(z(rng))));
+    }
+    long rssBefore = PeakRssKb();
+
+    TTINSource src;
+    src.loci = pts.data();
+    src.lociCount = static_cast<int32_t>(pts.size());
+    TTINBuildOptions opt;
+
+    double bestSec = 1e100;
+    TTIN* tin = nullptr;
+    int32_t status = 0;
+    for (int r = 0; r < repeat; ++r) {
+        delete tin;
+        auto t0 = std::chrono::steady_clock::now();
+        tin = BuildPlainTIN(src, opt, &status);
+        auto t1 = std::chrono::steady_clock::now();
+        double sec = std::chrono::duration<double>(t1 - t0).count();
+        if (sec < bestSec) bestSec = sec;
+        if (status) break;
+    }
+    long rssPeak = PeakRssKb();
+
+    int32_t vtxs = tin && tin->fTINVtxListByZ ? tin->fTINVtxListByZ->Count() : 0;
+    int32_t tris = tin && tin->fTINTriangleList ? tin->fTINTriangleList->Count() : 0;
+    int32_t hull = tin && tin->fConvexHullVtxList ? tin->fConvexHullVtxList->Count() : 0;
+    int32_t brk = tin && tin->fBrklnList ? tin->fBrklnList->Count() : 0;
+    std::fprintf(stderr,
+                 "points %zu  vertices %d  triangles %d  hull %d  breaklines %d  status 0x%X\n"
+                 "build %.3f s  (%.0f ns/point)  peak RSS %.1f MB  %.0f bytes/point (input alone %.0f)\n",
+                 pts.size(), vtxs, tris, hull, brk, static_cast<unsigned>(status), bestSec,
+                 bestSec * 1e9 / static_cast<double>(pts.size() ? pts.size() : 1), rssPeak / 1024.0,
+                 rssPeak * 1024.0 / static_cast<double>(pts.size() ? pts.size() : 1),
+                 rssBefore * 1024.0 / static_cast<double>(pts.size() ? pts.size() : 1));
+
+    if (printTriangles && tin && tin->fTINTriangleList) {
+        std::unordered_map<uint64_t, long> first;
+        first.reserve(pts.size());
+        for (size_t i = 0; i < pts.size(); ++i) {
+            uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(pts[i].x)) << 32) | static_cast<uint32_t>(pts[i].y);
+            first.emplace(key, static_cast<long>(i));
+        }
+        auto indexOf = [&](const TTINVtx* v) -> long {
+            uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(v->x)) << 32) | static_cast<uint32_t>(v->y);
+            auto it = first.find(key);
+            return it == first.end() ? -1 : it->second;
+        };
+        for (int32_t i = 0; i < tris; ++i) {
+            const TTINTriangle* t = tin->fTINTriangleList->At(i);
+            std::printf("%ld %ld %ld\n", indexOf(t->fVtxs[0]), indexOf(t->fVtxs[1]), indexOf(t->fVtxs[2]));
+        }
+    }
+    std::fprintf(stderr, "frames %ld calls %ld locs %ld steps %ld linear %ld\n", gDbgFrames, gDbgCalls, gDbgLoc, gDbgSteps, gDbgLinear);
+    std::fprintf(stderr, "tpid %ld tests %ld swaps %ld\n", gDbgTPID, gDbgTests, gDbgSwaps);
+    delete tin;
+    return status ? 1 : 0;
+}

@@ -1,0 +1,127 @@
+// Snipper, the trim tool: the host cuts the clicked object against the
+// selection; the tool checks the click, hands the object's holes, attributes
+// and selection to the pieces and makes the swap one undo step. No state.
+#include "frame/Dialogs.h"
+#include "frame/Entry.h"
+#include "host/KTEmul.h"
+#include "host/KTESDK.h"
+
+namespace {
+
+const int16_t kHelpList = 11000;
+const int16_t kAlertList = 11001;
+enum {
+    kAlertNothingTrimmed = 1,
+    kAlertNothingSelected = 2,
+    kAlertLocked = 4,
+    kAlertNotTrimmable = 5,
+    kAlertFilled = 6,
+};
+const int32_t kCursorDefault = 17000;
+const int32_t kCursorTrim = 17001;
+const int32_t kNothingClicked = 2;
+
+bool Trimmable(int16_t type) {
+    switch (type) {
+        case kObjLine:
+        case kObjRect:
+        case kObjOval:
+        case kObjPolygon:
+        case kObjArc:
+        case kObjPolyVariant:
+        case kObjRoundRect:
+        case kObjPolyline: return true;
+        default: return false;
+    }
+}
+
+void CopyBasicAttributes(CallBackBlock* cbp, ObjectHandle source, ObjectHandle target) {
+    if (!source || !target) return;
+    KT_SetPenPat(cbp, target, KT_GetPenPat(cbp, source));
+    KT_SetFillPat(cbp, target, KT_GetFillPat(cbp, source));
+    KT_SetLineWeight(cbp, target, KT_GetLineWeight(cbp, source));
+    ObjectColor color;
+    KT_GetColor(cbp, source, &color);
+    KT_SetColor(cbp, target, color);
+}
+
+ObjectHandle ObjectUnderPointer() {
+    ObjectHandle h = 0;
+    int16_t part = 0;
+    int32_t extra = 0;
+    KT_TrackTool(gCBP, &h, &part, &extra);
+    return h;
+}
+
+void StylePiece(ObjectHandle object, ObjectHandle piece, Boolean selected) {
+    KT_AddAfterSwapObject(gCBP, piece);
+    CopyBasicAttributes(gCBP, object, piece);
+    KT_SelectObject(gCBP, piece, selected);
+}
+
+struct Snipper : frame::ToolDefaults {
+    static void DoSetup(void**) { SetHelpFromIndString(gCBP, kHelpList, 1); }
+
+    static int32_t DoPick(void**) {
+        ObjectHandle h = ObjectUnderPointer();
+        return h && Trimmable(KT_GetObjectType(gCBP, h)) ? kCursorTrim : kCursorDefault;
+    }
+
+    static int32_t DoInterface(void**, CoordPt* click, intptr_t) {
+        ObjectHandle object = ObjectUnderPointer();
+        if (!object) return kNothingClicked;
+        int16_t type = KT_GetObjectType(gCBP, object);
+        if (!Trimmable(type)) {
+            KT_PostNoteAlert(gCBP, kAlertList, kAlertNotTrimmable);
+            return 0;
+        }
+        int32_t selected = KT_NumSelectedObjects(gCBP);
+        Boolean locked = KT_IsLocked(gCBP, object);
+        if (selected < 1 || locked) {
+            KT_PostNoteAlert(gCBP, kAlertList, locked && selected >= 1 ? kAlertLocked : kAlertNothingSelected);
+            return 0;
+        }
+
+        KT_SetUndoMethod(gCBP, kUndoSwap);
+        Boolean wasSelected = KT_IsSelected(gCBP, object);
+        ObjectHandle first = 0, second = 0;
+        KT_TrimToSelectedObjects(gCBP, object, click, &first, &second);
+        if (!first && !second) {
+            KT_PostNoteAlert(gCBP, kAlertList, kAlertNothingTrimmed);
+            if (KT_GetFillPat(gCBP, object) != 0) KT_PostNoteAlert(gCBP, kAlertList, kAlertFilled);
+            return 0;
+        }
+
+        // Registered while it still has its holes, so that undo brings them
+        // back with it; it is deleted only at the end.
+        KT_AddBeforeSwapObject(gCBP, object);
+
+        if (first) {
+            if (type == kObjPolyline) {
+                bool moved = false;
+                // Each hole leaves the object, so the search ends.
+                while (ObjectHandle hole = KT_FindAuxObject(gCBP, object, kObjPolyline)) {
+                    ObjectHandle copy = KT_DuplicateObject(gCBP, hole);
+                    if (copy) {
+                        KT_AttachAuxObject(gCBP, copy, first);
+                        moved = true;
+                    }
+                    KT_DeleteAuxObject(gCBP, hole, object);
+                }
+                if (moved) KT_MakePolyshapeValid(gCBP, first);
+            }
+            StylePiece(object, first, wasSelected);
+        }
+        if (second) StylePiece(object, second, wasSelected);
+
+        KT_DeleteObject(gCBP, object);
+        return 0;
+    }
+};
+
+}  // namespace
+
+PLUGIN_TOOL_MAIN(SnipperMain);
+int32_t SnipperMain(int32_t action, intptr_t msg1, intptr_t msg2, void** userData, CallBackBlock* cbp) {
+    return frame::ToolMain<Snipper>(action, msg1, msg2, userData, cbp);
+}

@@ -1,0 +1,466 @@
+// The host's classes that plug-ins construct, derive from and call: dialogs,
+// dialog views, pop-up menus, list boxes, linked and sorted lists, streams,
+// strings, key lists and the growable cell array, plus the toolbox calls that
+// work on dialog windows and menus.
+//
+// Virtual methods are declared in the host's slot order; a subclass keeps the
+// host's method in every slot it does not override. Where a class has a
+// virtual destructor it comes after the host's slots, so the slots keep their
+// positions.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/HostTypes.h"
+#include "host/KTEmul.h"
+
+// Plug-ins are built with hidden visibility; the host's classes must still
+// resolve against the host library and export their inline members.
+#define HOST_CLASS __attribute__((visibility("default")))
+
+// Objects of the host's classes live in the host's allocator, whoever
+// creates or releases them (a plug-in, or the host releasing a plug-in's view).
+#define HOST_ALLOCATED                                                \
+    static void* operator new(std::size_t size) noexcept {            \
+        void* p = nullptr;                                            \
+        InternalAlloc(static_cast<uint32_t>(size), &p);               \
+        return p;                                                     \
+    }                                                                 \
+    static void operator delete(void* p) noexcept {                   \
+        if (p) InternalFree(p);                                       \
+    }
+
+struct DialogWindowRec;  // the host's window of a dialog
+typedef DialogWindowRec* DialogWindow;
+struct MenuRec;  // a pop-up's menu
+typedef MenuRec* MenuRef;
+struct ListRec;  // a list box's rows
+typedef ListRec* ListRef;
+
+class TDlgView;
+class TPopUp;
+class TList;
+
+// ---------------------------------------------------------------- growable cell array
+
+// Cells of a fixed size addressed by a 16-bit index from 0.
+class HOST_CLASS TArrayHandler {
+public:
+    HOST_ALLOCATED
+    explicit TArrayHandler(int16_t cellSize);
+    ~TArrayHandler();
+    TArrayHandler(const TArrayHandler&) = delete;
+    TArrayHandler& operator=(const TArrayHandler&) = delete;
+
+    // Copies one cell from `cell` to the end; false when not appended.
+    Boolean AppendCellAndData(const void* cell);
+    // The cell's address, valid until the array changes; 0 out of range.
+    void* GetCellPtr(int16_t index);
+    int16_t NumItems() const { return fCount; }
+    void DeleteCells(int16_t count, int16_t first);
+
+    // The frame's wrappers (frame/Lists.h).
+    Boolean Append(const void* cell);
+    void* Get(int16_t index);
+
+    int16_t fCellSize;
+    int16_t fCount;
+    int16_t fCapacity;
+    uint8_t* fCells;
+};
+
+// ---------------------------------------------------------------- strings
+
+class HOST_CLASS CStr255 {
+public:
+    CStr255();
+    // Copies at most `limit` characters into a length-prefixed string.
+    void ToPStr(StringPtr out, int16_t limit = 255) const;
+    void LoadIndString(int16_t list, int16_t index);
+    void Set(ConstStringPtr s);
+    int16_t Length() const { return fStr[0]; }
+
+    uint8_t fStr[256];
+};
+
+class HOST_CLASS CStr31 {
+public:
+    CStr31();
+    // The number with `decimals` digits after the point; with `trim` set,
+    // trailing zeros (and a bare point) are dropped.
+    CStr31(double value, int16_t decimals, int16_t trim);
+    void ToPStr(StringPtr out, int16_t limit = 255) const;
+    void Set(ConstStringPtr s);
+    int16_t Length() const { return fStr[0]; }
+
+    uint8_t fStr[32];
+};
+
+// ---------------------------------------------------------------- key list
+
+// The keys a dialog answers to: a handle whose block starts with a signed
+// 16-bit count.
+class HOST_CLASS KeyList {
+public:
+    KeyList() : fKeys(0), fValue(-1) {}
+    Boolean HasKeys() const;  // frame/Dialogs.h; exported by the plug-ins
+
+    Handle fKeys;    // 0 = none
+    int16_t fValue;  // -1 when constructed
+};
+
+// ---------------------------------------------------------------- dialogs
+
+// Kinds reported by GetDialogItemInfo.
+enum {
+    kDialogUserItem = 0,
+    kDialogButton = 4,
+    kDialogCheckBox = 5,
+    kDialogRadio = 6,
+    kDialogPopUp = 7,
+    kDialogStaticText = 8,
+    kDialogEditText = 16,
+};
+
+// EditTextUpdated's second argument.
+enum { kEditChanging = 1, kEditChanged = 2 };
+
+class HOST_CLASS TDialog {
+public:
+    HOST_ALLOCATED
+    TDialog() : fViews(nullptr), fDefaultItem(0), fWindow(nullptr), fCBP(nullptr) {}
+
+    virtual void Free();                                    //  1 disposes of the window and the views
+    virtual Boolean DoDialog();                             //  2 true when the user confirmed
+    virtual void ShowWindo();                               //  3
+    virtual void DisposeDialog();                           //  4
+    virtual void UpdateBehind();                            //  5
+    virtual void CheckUserItems();                          //  6
+    virtual void DrawExtras();                              //  7
+    virtual void Activate(Boolean active);                  //  8
+    virtual void InitQDGlobals();                           //  9
+    virtual Boolean Prep();                                 // 10 false: the dialog is not shown
+    virtual Boolean ImportData();                           // 11 false: the dialog is not shown
+    virtual void First();                                   // 12
+    virtual void ExportData();                              // 13
+    virtual Boolean AnyBadValues();                         // 14 true keeps the dialog open
+    virtual void UserItemHit(int16_t item);                 // 15
+    virtual void ItemHit(int16_t item);                     // 16
+    virtual void CheckBoxHit(int16_t item, Boolean state);  // 17 state: the box's new setting
+    virtual void RadioButtonHit(int16_t item);              // 18 already selected in its group
+    virtual void PopUpHit(int16_t item, int16_t choice);    // 19
+    virtual void EditTextUpdated(int16_t item, int16_t time);  // 20 kEditChanging, kEditChanged
+    virtual Boolean UserItemGrayed(int16_t item);           // 21
+    virtual void DrawGrayUserItem(int16_t item);            // 22
+    virtual Boolean PreFilter(int16_t* item);               // 23
+    virtual Boolean PostFilter(int16_t* item);              // 24
+    virtual void Idle();                                    // 25
+    virtual ~TDialog();
+
+    // Item values. A get is false when the item's text does not read; the
+    // third argument of a put selects the item's whole text.
+    Boolean GetDlgCoord(int16_t item, int32_t& value);  // document units to coordinates
+    void PutDlgCoord(int16_t item, int32_t value, Boolean select = false);
+    Boolean GetDlgAngle(int16_t item, double& degrees);
+    void PutDlgAngle(int16_t item, double degrees, Boolean select = false);
+    Boolean GetDlgDouble(int16_t item, double& value);
+    void PutDlgDouble(int16_t item, double value, Boolean select = false);
+    Boolean GetDlgLong(int16_t item, int32_t& value);
+    void PutDlgLong(int16_t item, int32_t value, Boolean select = false);
+    Boolean GetDlgWord(int16_t item, int16_t& value);
+    void PutDlgWord(int16_t item, int16_t value, Boolean select = false);
+    Boolean GetDlgString(int16_t item, StringPtr text);
+    void PutDlgString(int16_t item, ConstStringPtr text, Boolean select = false);
+    Boolean GetDlgChkRadio(int16_t item);
+    void PutDlgChkRadio(int16_t item, Boolean on);
+
+    // Radio buttons first..last form a group with `selected` on; returns the
+    // group's 0-based index.
+    int16_t AddRadioGroup(int16_t first, int16_t last, int16_t selected);
+    // The selected item of a group, -1 for none.
+    int16_t SelectedRadioButton(int16_t group);
+    void AddPopUp(TPopUp* popUp);
+    void AddList(TList* list);
+    void AddView(TDlgView* view);  // frame/Dialogs.h; exported by the plug-ins
+    // `list`: a string list of per-item help texts, 0 for none.
+    void SetHelpView(int16_t item, int16_t list = 0);
+    void RedrawItem(int16_t item);
+    void GrayItem(int16_t item, Boolean gray);
+    void Update();
+    // Clears the item's typed-into flag.
+    void InitEdText(int16_t item);
+    Boolean ItemWasEdited(int16_t item);
+
+    TArrayHandler* fViews;   // TDlgView* cells; the dialog owns the views
+    int16_t fDefaultItem;    // the item the Return key presses
+    KeyList fKeys;
+    DialogWindow fWindow;
+    CallBackBlock* fCBP;
+};
+
+class HOST_CLASS TVLDialog : public TDialog {
+public:
+    TVLDialog() {}
+
+    void Free() override;
+    void ShowWindo() override;
+    void DisposeDialog() override;
+    void UpdateBehind() override;
+    void InitQDGlobals() override;
+
+    // False when the calling plug-in has no dialog `id` or it does not have
+    // `itemCount` items.
+    Boolean IVLDialog(int16_t id, int16_t itemCount, CallBackBlock* cbp);
+
+    UnitsRecord fUnits;
+};
+
+// A view drawn in a user item of a dialog.
+class HOST_CLASS TDlgView {
+public:
+    HOST_ALLOCATED
+    TDlgView() : fWindow(nullptr), fItem(0), fWidth(0), fHeight(0), fSetting(0) {}
+
+    virtual void Free();                     // 1
+    virtual void Draw();                     // 2
+    virtual void Gray();                     // 3
+    virtual void DoMouseDown(Point where);   // 4 where: view coordinates
+    virtual ~TDlgView();
+
+    Boolean IDlgView(DialogWindow window, int16_t item);
+    // Puts the drawing origin at the view's lower-left corner.
+    void KT_SetUserOrigin();
+
+    DialogWindow fWindow;
+    int16_t fItem;
+    int16_t fWidth;   // pixels
+    int16_t fHeight;
+    int32_t fSetting;
+    Rect fBox;        // the item's box in the dialog
+};
+
+// A pop-up menu on a dialog item; entries are 1-based.
+class HOST_CLASS TPopUp {
+public:
+    HOST_ALLOCATED
+    TPopUp() : fWindow(nullptr), fItem(0), fLabelItem(0), fMenuId(0), fChoice(0), fVisible(1), fMenu(nullptr) {}
+
+    virtual void Free();                      // 1
+    virtual int16_t DoIt();                   // 2 lets the user choose; the entry, 0 for none
+    virtual void NewChoice(int16_t choice);   // 3
+    virtual void Draw();                      // 4
+    virtual void Resize();                    // 5
+    virtual void SetChoice(int16_t choice);   // 6
+    virtual ~TPopUp();
+
+    // The entries come from menu resource `menuId`; false without one.
+    Boolean IPopUp(DialogWindow window, int16_t item, int16_t labelItem, int16_t menuId, int16_t options);
+    Boolean AppendItem(ConstStringPtr text);
+    // after = 0 puts the entry first.
+    Boolean InsertItem(ConstStringPtr text, int16_t after);
+    void DeleteItem(int16_t entry);
+    void SetItemText(int16_t entry, ConstStringPtr text);
+    void GetItemText(int16_t entry, StringPtr text);
+    int16_t CountItems() const;
+    int16_t GetNumItems() const { return CountItems(); }
+    int16_t GetChoice() const { return fChoice; }
+    void Show(Boolean visible);
+    MenuRef Menu() const { return fMenu; }
+
+    DialogWindow fWindow;
+    int16_t fItem;
+    int16_t fLabelItem;
+    int16_t fMenuId;
+    int16_t fChoice;
+    Boolean fVisible;
+    MenuRef fMenu;
+};
+
+// A list box on a dialog's user item: rows of fixed-size cells.
+class HOST_CLASS TList {
+public:
+    HOST_ALLOCATED
+    TList() : fCBP(nullptr), fWindow(nullptr), fItem(0), fRowHeight(0), fCellSize(0), fMaxRows(0), fOptions(0),
+              fSelFlags(0), fList(nullptr) {}
+
+    virtual void Free();                               //  1
+    virtual void Click(Point where) = 0;               //  2 the subclass's
+    virtual Boolean Build() = 0;                       //  3 the subclass's
+    virtual void _Draw();                              //  4
+    virtual void _Activate(Boolean active);            //  5
+    virtual void DoCheckBox(int16_t row);              //  6
+    virtual void DoDoubleClick(int16_t row);           //  7 hands the row's cell to slot 9
+    virtual void DoSingleClick(int16_t row);           //  8 hands the row's cell to slot 10
+    virtual void RowDoubleClicked(const void* cell);   //  9 the subclass's
+    virtual void RowSingleClicked(const void* cell);   // 10 the subclass's
+    virtual ~TList();
+
+    Boolean IList(CallBackBlock* cbp, DialogWindow window, int16_t item, int16_t rowHeight, int16_t cellSize,
+                  int16_t maxRows, int16_t options);
+    // Appends `count` empty rows; the first new row, -1 when none fit.
+    int16_t AddRows(int16_t count);
+    void DeleteAllRows();
+    int16_t NumRows() const;
+    Boolean SetCell(int16_t row, const void* data);
+    Boolean GetCell(int16_t row, void* data) const;
+    // With selection flag 128 set, selecting a row deselects the others.
+    void SelectRow(int16_t row, Boolean on);
+    // The first selected row from `from` on, -1 for none.
+    int16_t NextSelected(int16_t from) const;
+
+    CallBackBlock* fCBP;
+    DialogWindow fWindow;
+    int16_t fItem;
+    int16_t fRowHeight;
+    int16_t fCellSize;
+    int16_t fMaxRows;
+    int16_t fOptions;
+    uint8_t fSelFlags;
+    ListRef fList;
+};
+
+// ---------------------------------------------------------------- linked lists
+
+// A node holds the data pointer first, then the links.
+struct TLinkNode {
+    void* fData;
+    TLinkNode* fNext;
+    TLinkNode* fPrev;
+};
+
+// A doubly linked list of untyped pointers with a current position.
+class HOST_CLASS TLinkedList {
+public:
+    HOST_ALLOCATED
+    TLinkedList() : fHead(nullptr), fTail(nullptr), fCurrent(nullptr), fSpare(nullptr) {}
+
+    virtual void Free();  // 1 releases the nodes, not the data
+    // 2: the order of a sorted list; a plain list never asks.
+    virtual int16_t Compare(void* a, void* b);
+    virtual ~TLinkedList();
+
+    // False when the list cannot be set up (no memory).
+    Boolean ILinkedList();
+    // Insert after / before the current node (with none current: at the end /
+    // at the start); the new node becomes current. False without memory.
+    Boolean InsertAfter(void* data);
+    Boolean InsertBefore(void* data);
+    // Unlinks the current node; the one after it becomes current.
+    void Remove();
+    // Makes the node at a 0-based position current and returns the position;
+    // -1 and none current when there is no such node.
+    int32_t SetPos(int32_t index);
+    // Step; false, with the current node unchanged, when there is none to go to.
+    Boolean Next();
+    Boolean Previous();
+    int32_t Count() const;
+
+    // The frame's inline members (frame/Lists.h).
+    void ToStart();
+    void ToEnd();
+    Boolean Empty() const;
+    void* Get() const;
+
+    TLinkNode* fHead;
+    TLinkNode* fTail;
+    TLinkNode* fCurrent;
+    TLinkNode* fSpare;  // kept from ILinkedList so the first insertion cannot fail
+
+protected:
+    Boolean Link(void* data, TLinkNode* before);
+};
+
+// Compare(a, b): 0 when a comes before b, 1 when they are equal, 2 after.
+enum { kCompareBefore = 0, kCompareEqual = 1, kCompareAfter = 2 };
+
+class HOST_CLASS TSortedList : public TLinkedList {
+public:
+    TSortedList() : fOrdered(0) {}
+
+    void Free() override;                       // 1
+    int16_t Compare(void* a, void* b) override;  // 2 by address unless overridden
+
+    Boolean ISortedList();
+    // At its place in Compare order, after any equal elements; with the
+    // ordering flag clear, first. The new node becomes current.
+    Boolean Insert(void* data);
+    // Makes current the first element that `data` does not come after, or the
+    // last one when it comes after all; true when that element is equal.
+    Boolean Find(void* data);
+
+    Boolean fOrdered;  // set by ISortedList
+};
+
+// ---------------------------------------------------------------- streams
+
+// A stream of bytes over a memory buffer.
+class HOST_CLASS TStream {
+public:
+    HOST_ALLOCATED
+    TStream() : fData(nullptr), fSize(0), fCapacity(0), fPos(0) {}
+
+    virtual void Free();                                 //  1 releases the buffer
+    virtual int32_t GetSize();                           //  2
+    virtual Boolean SetSize(int32_t size);               //  3
+    virtual int32_t GetPos();                            //  4
+    virtual Boolean SetPos(int32_t pos);                 //  5
+    virtual Boolean SkipBytes(int32_t count);            //  6
+    virtual void ToStart();                              //  7
+    virtual void ToEnd();                                //  8
+    virtual Boolean AtEnd();                             //  9
+    virtual int32_t ReadBytes(void* out, int32_t count);  // 10 the number read
+    virtual Boolean UnReadBytes(int32_t count);          // 11
+    virtual ~TStream();
+
+    // Appends at the position, growing the stream; false without memory.
+    Boolean WriteBytes(const void* data, int32_t count);
+
+    uint8_t* fData;
+    int32_t fSize;
+    int32_t fCapacity;
+    int32_t fPos;
+};
+
+// A stream over a file's contents, read whole when it is opened.
+class HOST_CLASS TFileStream : public TStream {
+public:
+    TFileStream() : fFile(0) {}
+
+    void Free() override;
+
+    // `path` is a full path, length-prefixed; either separator is accepted.
+    // 0 when opened, else a file error.
+    int16_t Open(ConstStringPtr path, int16_t volume);
+    void Close();
+
+    int32_t fFile;  // 0 when no file is open
+};
+
+enum { kFileNotFound = -43, kFileIOError = -36, kFileNoMemory = -108 };
+
+// ---------------------------------------------------------------- toolbox calls on dialogs and menus
+
+extern "C" {
+
+// The item's kind (kDialog...), its control handle and its box.
+void GetDialogItemInfo(DialogWindow window, int16_t item, int16_t* kind, Handle* control, Rect* box);
+void SetControlSetting(Handle control, int16_t value);
+int16_t GetControlSetting(Handle control);
+// 255 makes the control inactive, 0 active again.
+void HighlightControl(Handle control, int16_t hilite);
+void SetDialogItemText(Handle control, ConstStringPtr text);
+void GetDialogItemText(Handle control, Str255 text);
+void SelectDialogText(DialogWindow window, int16_t item, int16_t start, int16_t end);
+void HideDialogEntry(DialogWindow window, int16_t item);
+void ShowDialogEntry(DialogWindow window, int16_t item);
+// Texts that replace ^0 to ^3 in static items.
+void SetAlertTexts(ConstStringPtr t0, ConstStringPtr t1, ConstStringPtr t2, ConstStringPtr t3);
+void DisableMenuEntry(MenuRef menu, int16_t entry);
+void EnableMenuEntry(MenuRef menu, int16_t entry);
+
+}  // extern "C"
+
+// The frame's inline members of these classes.
+#include "frame/Dialogs.h"
+#include "frame/Lists.h"

@@ -1,0 +1,1362 @@
+#include "standin/DrawingIO.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <sstream>
+#include <unistd.h>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace standin {
+
+using nlohmann::json;
+
+// ---------------------------------------------------------------- names
+
+namespace {
+
+struct TypeName {
+    int16_t type;
+    const char* name;
+};
+
+const TypeName kTypeNames[] = {
+    {kObjLine, "line"},          {kObjRect, "rect"},
+    {kObjOval, "oval"},          {kObjPolygon, "polygon"},
+    {kObjArc, "arc"},            {kObjPolyVariant, "polyVariant"},
+    {kObjLocus3D, "locus3D"},    {kObjText, "text"},
+    {kObjGroup, "group"},        {kObjQuarterArc, "quarterArc"},
+    {kObjRoundRect, "roundRect"}, {kObjSymbol, "symbol"},
+    {kObjSymbolDef, "symbolDefinition"}, {kObjLocus, "locus"},
+    {kObjPolyline, "polyline"},  {kObjPoly3D, "polygon3D"},
+    {kObjLayerRef, "layerRef"},  {kObjLayer, "layer"},
+    {kObjRecord, "record"},      {kObjWall, "wall"},
+    {kObjTextStyle, "textStyle"}, {kObjLight, "light"},
+    {kObjDataObject, "data"},
+};
+
+}  // namespace
+
+const char* ObjectTypeName(int16_t type) {
+    for (const TypeName& t : kTypeNames)
+        if (t.type == type) return t.name;
+    return nullptr;
+}
+
+int ObjectTypeFromName(const std::string& name) {
+    for (const TypeName& t : kTypeNames)
+        if (name == t.name) return t.type;
+    return -1;
+}
+
+// ---------------------------------------------------------------- small helpers
+
+namespace {
+const char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+}
+
+std::string Base64Encode(const uint8_t* data, size_t size) {
+    std::string out;
+    out.reserve((size + 2) / 3 * 4);
+    size_t i = 0;
+    for (; i + 2 < size; i += 3) {
+        uint32_t v = (uint32_t(data[i]) << 16) | (uint32_t(data[i + 1]) << 8) | data[i + 2];
+        out += kB64[v >> 18];
+        out += kB64[(v >> 12) & 63];
+        out += kB64[(v >> 6) & 63];
+        out += kB64[v & 63];
+    }
+    if (i < size) {
+        uint32_t v = uint32_t(data[i]) << 16;
+        if (i + 1 < size) v |= uint32_t(data[i + 1]) << 8;
+        out += kB64[v >> 18];
+        out += kB64[(v >> 12) & 63];
+        out += i + 1 < size ? kB64[(v >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+bool Base64Decode(const std::string& text, std::string& bytes) {
+    bytes.clear();
+    if (text.size() % 4 != 0) return false;
+    bytes.reserve(text.size() / 4 * 3);
+    for (size_t i = 0; i < text.size(); i += 4) {
+        uint32_t v = 0;
+        int pad = 0;
+        for (size_t k = 0; k < 4; ++k) {
+            char c = text[i + k];
+            int d;
+            if (c >= 'A' && c <= 'Z') d = c - 'A';
+            else if (c >= 'a' && c <= 'z') d = c - 'a' + 26;
+            else if (c >= '0' && c <= '9') d = c - '0' + 52;
+            else if (c == '+') d = 62;
+            else if (c == '/') d = 63;
+            else if (c == '=' && i + 4 == text.size() && k >= 2) d = -1;
+            else return false;
+            if (d < 0) {
+                ++pad;
+                d = 0;
+            } else if (pad) {
+                return false;  // data after padding
+            }
+            v = (v << 6) | static_cast<uint32_t>(d);
+        }
+        bytes += static_cast<char>(v >> 16);
+        if (pad < 2) bytes += static_cast<char>((v >> 8) & 255);
+        if (pad < 1) bytes += static_cast<char>(v & 255);
+    }
+    return true;
+}
+
+bool ValidUtf8(const std::string& s) {
+    size_t i = 0, n = s.size();
+    while (i < n) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        size_t len;
+        uint32_t cp;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            len = 2;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            len = 3;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            len = 4;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + len > n) return false;
+        for (size_t k = 1; k < len; ++k) {
+            unsigned char d = static_cast<unsigned char>(s[i + k]);
+            if ((d & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+        static const uint32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += len;
+    }
+    return true;
+}
+
+std::string LineColumn(const std::string& text, size_t offset) {
+    if (offset > text.size()) offset = text.size();
+    size_t line = 1, lineStart = 0;
+    for (size_t i = 0; i < offset; ++i)
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    return std::to_string(line) + ":" + std::to_string(offset - lineStart + 1);
+}
+
+bool ReadFile(const std::string& path, std::string& text, std::string& error) {
+    // One read into a string of the file's size: drawings run to hundreds of megabytes.
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = path + ": cannot be read (" + std::strerror(errno) + ")";
+        return false;
+    }
+    text.clear();
+    bool ok = true;
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        long size = std::ftell(f);
+        if (size > 0) text.reserve(static_cast<size_t>(size));
+        std::rewind(f);
+    }
+    char buf[1 << 16];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    if (std::ferror(f)) ok = false;
+    std::fclose(f);
+    if (!ok) {
+        error = path + ": cannot be read (" + std::strerror(errno) + ")";
+        return false;
+    }
+    return true;
+}
+
+bool WriteFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& write,
+                         std::string& error) {
+    size_t slash = path.find_last_of('/');
+    std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string tmp = dir + "." + base + ".tmp" + std::to_string(::getpid());
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            error = path + ": cannot be written (" + std::strerror(errno) + ")";
+            return false;
+        }
+        write(out);
+        out.flush();
+        if (!out) {
+            out.close();
+            std::remove(tmp.c_str());
+            error = path + ": write failed";
+            return false;
+        }
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        error = path + ": cannot be written (" + std::strerror(errno) + ")";
+        std::remove(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- writing
+
+namespace {
+
+// A buffered writer: the whole drawing never sits in memory as text.
+class Out {
+public:
+    explicit Out(std::ostream& os) : fOs(os) { fBuf.reserve(kChunk + 4096); }
+    ~Out() { Flush(); }
+
+    void Raw(const char* s) { fBuf += s; }
+    void Raw(const std::string& s) { fBuf += s; }
+    void Char(char c) { fBuf += c; }
+    void Int(int64_t v) {
+        char b[24];
+        auto r = std::to_chars(b, b + sizeof b, v);
+        fBuf.append(b, r.ptr);
+    }
+    // Shortest text that reads back as the same double; NaN and the
+    // infinities have no JSON form and are written as null.
+    void Double(double v) {
+        if (!std::isfinite(v)) {
+            fBuf += "null";
+            return;
+        }
+        char b[32];
+        auto r = std::to_chars(b, b + sizeof b, v);
+        fBuf.append(b, r.ptr);
+    }
+    // A JSON string, or {"hex": "..."} for bytes that are not UTF-8.
+    void Str(const std::string& s) {
+        if (!ValidUtf8(s)) {
+            static const char kHex[] = "0123456789abcdef";
+            fBuf += "{\"hex\": \"";
+            for (unsigned char c : s) {
+                fBuf += kHex[c >> 4];
+                fBuf += kHex[c & 15];
+            }
+            fBuf += "\"}";
+            return;
+        }
+        fBuf += '"';
+        for (unsigned char c : s) {
+            switch (c) {
+                case '"': fBuf += "\\\""; break;
+                case '\\': fBuf += "\\\\"; break;
+                case '\n': fBuf += "\\n"; break;
+                case '\r': fBuf += "\\r"; break;
+                case '\t': fBuf += "\\t"; break;
+                default:
+                    if (c < 0x20) {
+                        char b[8];
+                        std::snprintf(b, sizeof b, "\\u%04x", c);
+                        fBuf += b;
+                    } else {
+                        fBuf += static_cast<char>(c);
+                    }
+            }
+        }
+        fBuf += '"';
+    }
+    void Key(const char* k) {
+        fBuf += ", \"";
+        fBuf += k;
+        fBuf += "\": ";
+    }
+    void Indent(int depth) { fBuf.append(static_cast<size_t>(depth) * 2, ' '); }
+    void MaybeFlush() {
+        if (fBuf.size() >= kChunk) Flush();
+    }
+    void Flush() {
+        fOs.write(fBuf.data(), static_cast<std::streamsize>(fBuf.size()));
+        fBuf.clear();
+    }
+
+private:
+    static const size_t kChunk = 1 << 20;
+    std::ostream& fOs;
+    std::string fBuf;
+};
+
+std::string TagText(int32_t tag, bool& printable) {
+    std::string s;
+    for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((static_cast<uint32_t>(tag) >> shift) & 255);
+    printable = true;
+    for (char c : s)
+        if (c < 0x20 || c > 0x7E) printable = false;
+    return s;
+}
+
+class Writer {
+public:
+    Writer(const Host& host, std::ostream& os) : fHost(host), fOut(os) {}
+
+    void Write() {
+        NumberReferencedObjects();
+        const Object& header = *fHost.Obj(fHost.Header());
+        fOut.Raw("{\n  \"format\": \"velmora-drawing\",\n  \"version\": 1,\n");
+        fOut.Raw("  \"units\": {\"unitsPerInch\": ");
+        fOut.Int(fHost.unitsPerInch);
+        fOut.Raw(", \"scale\": ");
+        fOut.Double(fHost.unitsScale);
+        fOut.Raw(", \"mark\": ");
+        fOut.Str(fHost.unitMark);
+        fOut.Raw("},\n  \"classes\": [");
+        const auto& classes = fHost.Classes();
+        for (size_t i = 1; i < classes.size(); ++i) {
+            if (i > 1) fOut.Raw(", ");
+            fOut.Str(classes[i]);
+        }
+        fOut.Raw("],\n");
+        WriteCurrentLayer();
+        fOut.Raw("  \"layers\": [");
+        WriteList(header.firstMember, 1);
+        fOut.Raw("]");
+        if (header.firstAux) {
+            fOut.Raw(",\n  \"aux\": [");
+            WriteList(header.firstAux, 1);
+            fOut.Raw("]");
+        }
+        fOut.Raw("\n}\n");
+        fOut.Flush();
+    }
+
+private:
+    const Host& fHost;
+    Out fOut;
+    std::unordered_map<ObjectHandle, int64_t> fIds;
+
+    // Symbols name their definition by a number local to the file, given to
+    // the referenced objects in drawing order.
+    void NumberReferencedObjects() {
+        std::unordered_map<ObjectHandle, bool> referenced;
+        Walk(fHost.Header(), [&](const Object& o) {
+            if (o.definition && fHost.Obj(o.definition)) referenced[o.definition] = true;
+        });
+        if (referenced.empty()) return;
+        int64_t next = 1;
+        Walk(fHost.Header(), [&](const Object& o) {
+            if (referenced.count(o.handle)) fIds[o.handle] = next++;
+        });
+    }
+
+    template <typename F>
+    void Walk(ObjectHandle root, F&& f) {
+        std::vector<ObjectHandle> stack{root};
+        while (!stack.empty()) {
+            ObjectHandle h = stack.back();
+            stack.pop_back();
+            const Object* o = fHost.Obj(h);
+            if (!o) continue;
+            f(*o);
+            // Preorder, aux objects before members, each in list order.
+            for (ObjectHandle m = o->lastMember; m; m = fHost.Obj(m)->prev) stack.push_back(m);
+            for (ObjectHandle a = o->lastAux; a; a = fHost.Obj(a)->prev) stack.push_back(a);
+        }
+    }
+
+    void WriteCurrentLayer() {
+        ObjectHandle cur = fHost.CurrentLayer();
+        const Object* c = fHost.Obj(cur);
+        if (!c) return;
+        // By name when that finds it, else by position among the header's members.
+        int64_t index = 0, at = -1;
+        bool firstByName = true;
+        for (ObjectHandle h = fHost.Obj(fHost.Header())->firstMember; h; h = fHost.Obj(h)->next, ++index) {
+            const Object* o = fHost.Obj(h);
+            if (h == cur) {
+                at = index;
+                break;
+            }
+            if (o->type == kObjLayer && o->name == c->name) firstByName = false;
+        }
+        if (at < 0) return;
+        fOut.Raw("  \"currentLayer\": ");
+        if (firstByName) fOut.Str(c->name);
+        else fOut.Int(at);
+        fOut.Raw(",\n");
+    }
+
+    void WriteList(ObjectHandle first, int depth) {
+        if (!first) return;
+        for (ObjectHandle h = first; h; h = fHost.Obj(h)->next) {
+            fOut.Raw(h == first ? "\n" : ",\n");
+            WriteObject(*fHost.Obj(h), depth + 1);
+            fOut.MaybeFlush();
+        }
+        fOut.Char('\n');
+        fOut.Indent(depth);
+    }
+
+    void Point(const CoordPt& p) {
+        fOut.Char('[');
+        fOut.Int(p.x);
+        fOut.Raw(", ");
+        fOut.Int(p.y);
+    }
+
+    void WriteObject(const Object& o, int depth) {
+        static const Object d;
+        fOut.Indent(depth);
+        fOut.Raw("{\"type\": ");
+        if (const char* name = ObjectTypeName(o.type)) {
+            fOut.Char('"');
+            fOut.Raw(name);
+            fOut.Char('"');
+        } else {
+            fOut.Int(o.type);
+        }
+        auto id = fIds.find(o.handle);
+        if (id != fIds.end()) {
+            fOut.Key("id");
+            fOut.Int(id->second);
+        }
+        if (!o.name.empty()) {
+            fOut.Key("name");
+            fOut.Str(o.name);
+        }
+        if (o.classId != d.classId) {
+            fOut.Key("class");
+            if (o.classId > 0 && static_cast<size_t>(o.classId) < fHost.Classes().size()) fOut.Str(fHost.ClassName(o.classId));
+            else fOut.Int(o.classId);
+        }
+        if (!o.verts.empty()) {
+            fOut.Key("points");
+            fOut.Char('[');
+            for (size_t i = 0; i < o.verts.size(); ++i) {
+                const Vertex& v = o.verts[i];
+                if (i) fOut.Raw(", ");
+                Point(v.p);
+                if (v.type != kVertexCorner || v.radius != 0) {
+                    fOut.Raw(", ");
+                    fOut.Int(v.type);
+                    fOut.Raw(", ");
+                    fOut.Int(v.radius);
+                }
+                fOut.Char(']');
+            }
+            fOut.Char(']');
+        }
+        if (o.closed != d.closed) {
+            fOut.Key("closed");
+            fOut.Raw(o.closed ? "true" : "false");
+        }
+        if (!o.pts3.empty()) {
+            fOut.Key("points3");
+            fOut.Char('[');
+            for (size_t i = 0; i < o.pts3.size(); ++i) {
+                if (i) fOut.Raw(", ");
+                fOut.Char('[');
+                fOut.Int(o.pts3[i].x);
+                fOut.Raw(", ");
+                fOut.Int(o.pts3[i].y);
+                fOut.Raw(", ");
+                fOut.Int(o.pts3[i].z);
+                fOut.Char(']');
+            }
+            fOut.Char(']');
+        }
+        if (o.rect != d.rect) {
+            fOut.Key("rect");
+            fOut.Char('[');
+            fOut.Int(o.rect.left);
+            fOut.Raw(", ");
+            fOut.Int(o.rect.bottom);
+            fOut.Raw(", ");
+            fOut.Int(o.rect.right);
+            fOut.Raw(", ");
+            fOut.Int(o.rect.top);
+            fOut.Char(']');
+        }
+        DoubleField("startAngle", o.startAngle, d.startAngle);
+        DoubleField("sweepAngle", o.sweepAngle, d.sweepAngle);
+        if (o.xDiam != d.xDiam || o.yDiam != d.yDiam) {
+            fOut.Key("diameters");
+            fOut.Char('[');
+            fOut.Int(o.xDiam);
+            fOut.Raw(", ");
+            fOut.Int(o.yDiam);
+            fOut.Char(']');
+        }
+        IntField("quadrant", o.quadrant, d.quadrant);
+        if (!o.text.empty()) {
+            fOut.Key("text");
+            fOut.Str(o.text);
+        }
+        if (o.zLow != d.zLow || o.zHigh != d.zHigh) {
+            fOut.Key("z");
+            fOut.Char('[');
+            fOut.Int(o.zLow);
+            fOut.Raw(", ");
+            fOut.Int(o.zHigh);
+            fOut.Char(']');
+        }
+        auto def = fIds.find(o.definition);
+        if (o.definition && def != fIds.end()) {
+            fOut.Key("definition");
+            fOut.Int(def->second);
+        }
+        DoubleField("scale", o.scale, d.scale);
+        IntField("projection", o.projection, d.projection);
+        if (o.tag != d.tag || o.type == kObjDataObject) {
+            fOut.Key("tag");
+            bool printable;
+            std::string t = TagText(o.tag, printable);
+            if (printable) fOut.Str(t);
+            else fOut.Int(o.tag);
+        }
+        IntField("pen", o.penPat, d.penPat);
+        IntField("fill", o.fillPat, d.fillPat);
+        IntField("weight", o.lineWeight, d.lineWeight);
+        if (o.color.fillFore != d.color.fillFore || o.color.fillBack != d.color.fillBack ||
+            o.color.penFore != d.color.penFore || o.color.penBack != d.color.penBack) {
+            fOut.Key("color");
+            fOut.Char('[');
+            fOut.Int(o.color.fillFore);
+            fOut.Raw(", ");
+            fOut.Int(o.color.fillBack);
+            fOut.Raw(", ");
+            fOut.Int(o.color.penFore);
+            fOut.Raw(", ");
+            fOut.Int(o.color.penBack);
+            fOut.Char(']');
+        }
+        BoolField("locked", o.locked, d.locked);
+        BoolField("visible", o.visible, d.visible);
+        BoolField("selected", o.selected, d.selected);
+        if (const Block* b = const_cast<Host&>(fHost).Blk(o.handle)) {  // Blk has no const form
+            if (b->state) {
+                fOut.Key("blockState");
+                fOut.Int(static_cast<unsigned char>(b->state));
+            }
+            fOut.Key("base64");
+            fOut.Char('"');
+            fOut.Raw(Base64Encode(b->data, static_cast<size_t>(b->size)));
+            fOut.Char('"');
+        }
+        if (o.firstAux) {
+            fOut.Key("aux");
+            fOut.Char('[');
+            WriteList(o.firstAux, depth);
+            fOut.Char(']');
+        }
+        if (o.firstMember) {
+            fOut.Key("members");
+            fOut.Char('[');
+            WriteList(o.firstMember, depth);
+            fOut.Char(']');
+        }
+        fOut.Char('}');
+    }
+
+    void IntField(const char* key, int64_t v, int64_t def) {
+        if (v == def) return;
+        fOut.Key(key);
+        fOut.Int(v);
+    }
+    void BoolField(const char* key, bool v, bool def) {
+        if (v == def) return;
+        fOut.Key(key);
+        fOut.Raw(v ? "true" : "false");
+    }
+    void DoubleField(const char* key, double v, double def) {
+        if (v == def && std::signbit(v) == std::signbit(def)) return;
+        fOut.Key(key);
+        fOut.Double(v);
+    }
+};
+
+}  // namespace
+
+void SaveDrawing(const Host& host, std::ostream& out) { Writer(host, out).Write(); }
+
+std::string SaveDrawingToString(const Host& host) {
+    std::ostringstream ss;
+    SaveDrawing(host, ss);
+    return ss.str();
+}
+
+bool SaveDrawingFile(const Host& host, const std::string& path, std::string& error) {
+    return WriteFileAtomically(path, [&](std::ostream& os) { SaveDrawing(host, os); }, error);
+}
+
+// ---------------------------------------------------------------- reading
+
+namespace {
+
+// What a reading step found wrong: the place below the value being
+// applied (a JSON pointer suffix) and the message.
+struct Bad {
+    std::string below;
+    std::string what;
+};
+
+std::string PointerToken(const std::string& key) {
+    std::string out;
+    for (char c : key) {
+        if (c == '~') out += "~0";
+        else if (c == '/') out += "~1";
+        else out += c;
+    }
+    return out;
+}
+
+// Counts how far the parser has read, so that a complaint about a value
+// can say where in the text the value ended.
+struct CountingIterator {
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    const char* p;
+    const char** cell;
+
+    reference operator*() const { return *p; }
+    CountingIterator& operator++() {
+        ++p;
+        *cell = p;
+        return *this;
+    }
+    CountingIterator operator++(int) {
+        CountingIterator old = *this;
+        ++*this;
+        return old;
+    }
+    bool operator==(const CountingIterator& o) const { return p == o.p; }
+    bool operator!=(const CountingIterator& o) const { return p != o.p; }
+};
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool HexDecode(const std::string& h, std::string& out) {
+    out.clear();
+    if (h.size() % 2) return false;
+    out.reserve(h.size() / 2);
+    for (size_t i = 0; i < h.size(); i += 2) {
+        int hi = HexDigit(h[i]), lo = HexDigit(h[i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        out += static_cast<char>(hi * 16 + lo);
+    }
+    return true;
+}
+
+int64_t WholeNumber(const json& v, int64_t lo, int64_t hi, const char* what, const std::string& below = "") {
+    if (v.is_number_integer()) {
+        if (v.is_number_unsigned()) {
+            uint64_t u = v.get<uint64_t>();
+            if (u <= static_cast<uint64_t>(hi) && (lo < 0 || u >= static_cast<uint64_t>(lo))) return static_cast<int64_t>(u);
+        } else {
+            int64_t i = v.get<int64_t>();
+            if (i >= lo && i <= hi) return i;
+        }
+        throw Bad{below, std::string(what) + " must lie between " + std::to_string(lo) + " and " + std::to_string(hi)};
+    }
+    throw Bad{below, std::string(what) + " must be a whole number"};
+}
+
+int32_t Coord(const json& v, const std::string& below) {
+    return static_cast<int32_t>(WholeNumber(v, INT32_MIN, INT32_MAX, "a coordinate", below));
+}
+
+double Real(const json& v, const char* what) {
+    if (v.is_null()) return std::numeric_limits<double>::quiet_NaN();
+    if (!v.is_number()) throw Bad{"", std::string(what) + " must be a number"};
+    return v.get<double>();
+}
+
+bool Flag(const json& v, const char* what) {
+    if (!v.is_boolean()) throw Bad{"", std::string(what) + " must be true or false"};
+    return v.get<bool>();
+}
+
+// A string, or {"hex": "..."} for bytes that are not UTF-8.
+std::string Text(const json& v, const char* what) {
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_object() && v.size() == 1 && v.contains("hex") && v["hex"].is_string()) {
+        std::string out;
+        if (!HexDecode(v["hex"].get_ref<const std::string&>(), out)) throw Bad{"/hex", "not valid hex"};
+        return out;
+    }
+    throw Bad{"", std::string(what) + " must be a string"};
+}
+
+std::vector<int32_t> Ints(const json& v, size_t n, const char* what) {
+    if (!v.is_array() || v.size() != n) throw Bad{"", std::string(what)};
+    std::vector<int32_t> out;
+    for (size_t i = 0; i < n; ++i) out.push_back(Coord(v[i], "/" + std::to_string(i)));
+    return out;
+}
+
+enum ObjKey {
+    kType, kId, kName, kClass, kPoints, kClosed, kPoints3, kRect, kStartAngle, kSweepAngle, kDiameters,
+    kQuadrant, kText, kZ, kDefinition, kScale, kProjection, kTag, kPen, kFill, kWeight, kColor, kLocked,
+    kVisible, kSelected, kBlockState, kBase64, kHex, kAux, kMembers, kObjKeyCount
+};
+
+const char* const kObjKeyNames[kObjKeyCount] = {
+    "type", "id", "name", "class", "points", "closed", "points3", "rect", "startAngle", "sweepAngle", "diameters",
+    "quadrant", "text", "z", "definition", "scale", "projection", "tag", "pen", "fill", "weight", "color", "locked",
+    "visible", "selected", "blockState", "base64", "hex", "aux", "members"};
+
+enum RootKey { kFormat, kVersion, kUnits, kClasses, kCurrentLayer, kLayers, kRootAux, kRootKeyCount };
+const char* const kRootKeyNames[kRootKeyCount] = {"format", "version", "units", "classes", "currentLayer", "layers", "aux"};
+
+template <size_t N>
+int KeyIndex(const char* const (&names)[N], const std::string& k) {
+    for (size_t i = 0; i < N; ++i)
+        if (k == names[i]) return static_cast<int>(i);
+    return -1;
+}
+
+const size_t kMaxDepth = 400;  // nesting deeper than this is refused, not recursed into
+
+class Reader : public nlohmann::json_sax<json> {
+public:
+    Reader(Host& host, const std::string& text, const std::string& source)
+        : fHost(host), fText(text), fSource(source), fPos(text.data()) {}
+
+    bool Run(std::string& error) {
+        fStage = fHost.NewObject(kObjGroup);
+        CountingIterator first{fText.data(), &fPos}, last{fText.data() + fText.size(), &fPos};
+        bool ok = json::sax_parse(first, last, this) && fError.empty();
+        if (ok) ok = Finish();
+        if (!ok) {
+            fHost.DeleteTree(fStage);
+            error = fError.empty() ? fSource + ": not a drawing" : fError;
+            return false;
+        }
+        Commit();
+        return true;
+    }
+
+    // ---- SAX events
+    bool null() override { return Scalar(json(nullptr)); }
+    bool boolean(bool v) override { return Scalar(json(v)); }
+    bool number_integer(number_integer_t v) override { return Scalar(json(v), true); }
+    bool number_unsigned(number_unsigned_t v) override { return Scalar(json(v), true); }
+    bool number_float(number_float_t v, const string_t&) override { return Scalar(json(v), true); }
+    bool string(string_t& v) override { return Scalar(json(std::move(v))); }
+    bool binary(binary_t&) override { return Fail("", "binary values are not JSON text"); }
+
+    bool key(string_t& k) override {
+        MarkEnd();
+        fSegs.back().key = k;
+        if (!fDom.empty()) {
+            fDomKeys.back() = k;
+            return true;
+        }
+        Frame& f = fFrames.back();
+        if (f.kind == Frame::Root) {
+            f.key = KeyIndex(kRootKeyNames, k);
+            if (f.key < 0) return Fail("", "unknown key \"" + k + "\" in a drawing");
+        } else {
+            f.key = KeyIndex(kObjKeyNames, k);
+            if (f.key < 0) return Fail("", "unknown key \"" + k + "\" in an object");
+        }
+        if (f.seen & (1ull << f.key)) return Fail("", "\"" + k + "\" appears twice");
+        f.seen |= 1ull << f.key;
+        return true;
+    }
+
+    bool start_object(std::size_t) override {
+        MarkEnd();
+        if (!BeginValue(false)) return false;
+        if (!fDom.empty() || (!fFrames.empty() && fFrames.back().kind != Frame::List)) return DomStart(json::object());
+        if (fFrames.empty()) {
+            fFrames.push_back(Frame{Frame::Root});
+            return true;
+        }
+        // An element of an object list: a new object, placed now so order is kept.
+        Frame& list = fFrames.back();
+        Frame f{Frame::Obj};
+        f.handle = fHost.NewObject(kObjNone);
+        f.topLevel = list.topLevel;
+        if (list.aux) fHost.AttachAux(f.handle, list.parent);
+        else fHost.Append(f.handle, list.parent);
+        fFrames.push_back(std::move(f));
+        return true;
+    }
+
+    bool end_object() override {
+        MarkEnd();
+        fSegs.pop_back();
+        if (!fDom.empty()) return DomEnd();
+        Frame f = std::move(fFrames.back());
+        fFrames.pop_back();
+        if (f.kind == Frame::Obj) return Guard([&] { FinishObject(f); });
+        return true;
+    }
+
+    bool start_array(std::size_t) override {
+        MarkEnd();
+        if (!BeginValue(true)) return false;
+        if (!fDom.empty()) return DomStart(json::array());
+        if (fFrames.empty()) return Fail("", "a drawing is a JSON object");
+        Frame& f = fFrames.back();
+        if (f.kind == Frame::List) return Fail("", "expected an object here");
+        Frame list{Frame::List};
+        if (f.kind == Frame::Root && (f.key == kLayers || f.key == kRootAux)) {
+            list.parent = fStage;
+            list.aux = f.key == kRootAux;
+            list.topLevel = f.key == kLayers;
+        } else if (f.kind == Frame::Obj && (f.key == kMembers || f.key == kAux)) {
+            list.parent = f.handle;
+            list.aux = f.key == kAux;
+        } else {
+            return DomStart(json::array());
+        }
+        fFrames.push_back(list);
+        return true;
+    }
+
+    bool end_array() override {
+        MarkEnd();
+        fSegs.pop_back();
+        if (!fDom.empty()) return DomEnd();
+        if (fFrames.back().topLevel && !fFrames.back().aux) fLayersWhere = Here() + Pointer();
+        fFrames.pop_back();
+        return true;
+    }
+
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) override {
+        std::string what = ex.what();
+        size_t col = what.find("column ");
+        if (col != std::string::npos) {
+            size_t colon = what.find(": ", col);
+            if (colon != std::string::npos) what = what.substr(colon + 2);
+        }
+        // The line and column of the offending character say it all.
+        fError = fSource + ":" + LineColumn(fText, position > 0 ? position - 1 : 0) + ": " + what;
+        return false;
+    }
+
+private:
+    struct Frame {
+        enum Kind { Root, List, Obj };
+        explicit Frame(Kind k) : kind(k) {}
+        Kind kind;
+        int key = -1;
+        uint64_t seen = 0;
+        ObjectHandle handle = 0;  // Obj: the object; List: unused
+        ObjectHandle parent = 0;  // List: where elements go
+        bool aux = false;
+        bool topLevel = false;
+        // Obj: what can only be settled once every key is read
+        bool hasType = false;
+        std::string bytes;
+        bool hasBytes = false;
+        int blockState = 0;
+    };
+    struct Seg {
+        explicit Seg(bool a) : array(a) {}
+        bool array;
+        int64_t index = -1;
+        std::string key;
+    };
+    struct Pending {
+        ObjectHandle handle;
+        std::string name;
+        std::string where;
+    };
+    struct PendingRef {
+        ObjectHandle handle;
+        int64_t id;
+        std::string where;
+    };
+
+    Host& fHost;
+    const std::string& fText;
+    const std::string& fSource;
+    const char* fPos;
+    size_t fEnd = 0;
+    std::string fLayersWhere;
+    std::string fError;
+    std::vector<Frame> fFrames;
+    std::vector<Seg> fSegs;
+    std::vector<json*> fDom;  // the value being built, innermost last
+    std::vector<std::string> fDomKeys;
+    json fDomRoot;
+    ObjectHandle fStage = 0;  // holds the new drawing until it is complete
+
+    // root values
+    bool fHaveUnits = false;
+    int32_t fUnitsPerInch = 1;
+    double fUnitsScale = 1.0;
+    std::string fUnitMark = "\"";
+    bool fHaveClasses = false;
+    std::vector<std::string> fNewClasses;             // not yet in the host
+    std::map<std::string, int32_t> fClassIds;          // every class the file may name
+    json fCurrentLayer;
+    std::string fCurrentLayerWhere;
+    std::vector<Pending> fPendingClasses;
+    std::vector<PendingRef> fPendingRefs;
+    std::unordered_map<int64_t, ObjectHandle> fIds;
+
+    // ---- places
+    std::string Pointer() const {
+        std::string p;
+        for (const Seg& s : fSegs) {
+            if (s.array) {
+                if (s.index >= 0) p += "/" + std::to_string(s.index);
+            }
+            else if (!s.key.empty()) p += "/" + PointerToken(s.key);
+        }
+        return p;
+    }
+    // Messages point at the last character of the value read: the parser
+    // has consumed it, and after a number also the character that ended it.
+    void MarkEnd(bool number = false) {
+        size_t read = static_cast<size_t>(fPos - fText.data());
+        size_t back = number ? 2 : 1;
+        fEnd = read >= back ? read - back : 0;
+    }
+    std::string Here() const { return fSource + ":" + LineColumn(fText, fEnd) + ": "; }
+
+    bool Fail(const std::string& below, const std::string& what) {
+        if (fError.empty()) {
+            std::string where = Pointer() + below;
+            fError = Here() + (where.empty() ? "" : where + ": ") + what;
+        }
+        return false;
+    }
+
+    template <typename F>
+    bool Guard(F&& f) {
+        try {
+            f();
+            return true;
+        } catch (const Bad& b) {
+            return Fail(b.below, b.what);
+        }
+    }
+
+    bool BeginValue(bool array) {
+        if (!fSegs.empty() && fSegs.back().array) ++fSegs.back().index;
+        fSegs.push_back(Seg{array});
+        if (fSegs.size() > kMaxDepth) return Fail("", "nested too deeply");
+        return true;
+    }
+
+    // ---- values built whole (everything but object lists)
+    bool DomStart(json v) {
+        if (fDom.empty()) {
+            fDomRoot = std::move(v);
+            fDom.push_back(&fDomRoot);
+        } else {
+            json* parent = fDom.back();
+            json* child;
+            if (parent->is_array()) {
+                parent->push_back(std::move(v));
+                child = &parent->back();
+            } else {
+                child = &(*parent)[fDomKeys.back()];
+                *child = std::move(v);
+            }
+            fDom.push_back(child);
+        }
+        fDomKeys.emplace_back();
+        return true;
+    }
+
+    bool DomEnd() {
+        fDom.pop_back();
+        fDomKeys.pop_back();
+        if (!fDom.empty()) return true;
+        json v = std::move(fDomRoot);
+        return Apply(v);
+    }
+
+    bool Scalar(json v, bool number = false) {
+        MarkEnd(number);
+        if (!BeginValue(false)) return false;
+        fSegs.pop_back();
+        if (!fDom.empty()) {
+            json* parent = fDom.back();
+            if (parent->is_array()) parent->push_back(std::move(v));
+            else (*parent)[fDomKeys.back()] = std::move(v);
+            return true;
+        }
+        if (fFrames.empty()) return Fail("", "a drawing is a JSON object");
+        if (fFrames.back().kind == Frame::List) return Fail("", "expected an object here");
+        // The pointer should name this value: the key is the last segment.
+        return Apply(v);
+    }
+
+    bool Apply(const json& v) {
+        Frame& f = fFrames.back();
+        return Guard([&] {
+            if (f.kind == Frame::Root) ApplyRoot(f.key, v);
+            else ApplyObject(f, f.key, v);
+        });
+    }
+
+    // ---- the drawing's own keys
+    void ApplyRoot(int key, const json& v) {
+        switch (key) {
+            case kFormat:
+                if (!v.is_string() || v.get<std::string>() != "velmora-drawing")
+                    throw Bad{"", "format must be \"velmora-drawing\""};
+                break;
+            case kVersion:
+                if (!v.is_number_integer() || v.get<int64_t>() != 1) throw Bad{"", "version must be 1"};
+                break;
+            case kUnits: {
+                if (!v.is_object()) throw Bad{"", "units must be an object"};
+                for (auto& [k, x] : v.items()) {
+                    if (k == "unitsPerInch") fUnitsPerInch = static_cast<int32_t>(WholeNumber(x, 1, INT32_MAX, "unitsPerInch", "/unitsPerInch"));
+                    else if (k == "scale") {
+                        if (!x.is_number() || !(x.get<double>() > 0)) throw Bad{"/scale", "scale must be a number above 0"};
+                        fUnitsScale = x.get<double>();
+                    } else if (k == "mark") {
+                        try {
+                            fUnitMark = Text(x, "mark");
+                        } catch (Bad& b) {
+                            throw Bad{"/mark" + b.below, b.what};
+                        }
+                    } else throw Bad{"/" + PointerToken(k), "unknown key \"" + k + "\" in units"};
+                }
+                fHaveUnits = true;
+                break;
+            }
+            case kClasses: {
+                if (!v.is_array()) throw Bad{"", "classes must be a list of names"};
+                fClassIds.clear();
+                fNewClasses.clear();
+                fClassIds["None"] = 0;
+                int32_t next = static_cast<int32_t>(fHost.Classes().size());
+                for (size_t i = 0; i < v.size(); ++i) {
+                    std::string name;
+                    try {
+                        name = Text(v[i], "a class name");
+                    } catch (Bad& b) {
+                        throw Bad{"/" + std::to_string(i) + b.below, b.what};
+                    }
+                    if (fClassIds.count(name)) throw Bad{"/" + std::to_string(i), "class \"" + name + "\" is listed twice"};
+                    int32_t id = fHost.ClassId(name);
+                    if (id < 0) {
+                        id = next++;
+                        fNewClasses.push_back(name);
+                    }
+                    fClassIds[name] = id;
+                }
+                fHaveClasses = true;
+                for (const Pending& p : fPendingClasses) ResolveClass(p.handle, p.name, p.where);
+                fPendingClasses.clear();
+                break;
+            }
+            case kCurrentLayer:
+                if (!v.is_string() && !v.is_number_integer()) throw Bad{"", "currentLayer must be a layer name or a position in layers"};
+                fCurrentLayer = v;
+                fCurrentLayerWhere = Here() + Pointer();
+                break;
+            default:
+                throw Bad{"", std::string(kRootKeyNames[key]) + " must be a list of objects"};
+        }
+    }
+
+    void ResolveClass(ObjectHandle h, const std::string& name, const std::string& where) {
+        auto it = fClassIds.find(name);
+        if (it == fClassIds.end()) {
+            fError = where + ": class \"" + name + "\" is not in the drawing's classes";
+            throw Bad{"", ""};
+        }
+        fHost.Obj(h)->classId = it->second;
+    }
+
+    // ---- an object's keys
+    void ApplyObject(Frame& f, int key, const json& v) {
+        Object& o = *fHost.Obj(f.handle);
+        switch (key) {
+            case kType: {
+                int type;
+                if (v.is_string()) {
+                    type = ObjectTypeFromName(v.get<std::string>());
+                    if (type < 0) throw Bad{"", "unknown object type \"" + v.get<std::string>() + "\""};
+                } else {
+                    type = static_cast<int>(WholeNumber(v, 0, INT16_MAX, "type"));
+                }
+                if (type == kObjDrawingHeader) throw Bad{"", "the drawing header is not an object of the file"};
+                o.type = static_cast<int16_t>(type);
+                f.hasType = true;
+                break;
+            }
+            case kId: {
+                int64_t id = WholeNumber(v, 1, INT64_MAX, "id");
+                if (!fIds.emplace(id, f.handle).second) throw Bad{"", "id " + std::to_string(id) + " is used twice"};
+                break;
+            }
+            case kName: o.name = Text(v, "name"); break;
+            case kClass:
+                if (v.is_number_integer()) {
+                    o.classId = static_cast<int32_t>(WholeNumber(v, INT32_MIN, INT32_MAX, "class"));
+                } else {
+                    std::string name = Text(v, "class");
+                    if (fHaveClasses) {
+                        ResolveClass(f.handle, name, Here() + Pointer());
+                    } else if (name == "None") {
+                        o.classId = 0;
+                    } else {
+                        fPendingClasses.push_back(Pending{f.handle, name, Here() + Pointer()});
+                    }
+                }
+                break;
+            case kPoints: {
+                if (!v.is_array()) throw Bad{"", "points must be a list of points"};
+                o.verts.clear();
+                o.verts.reserve(v.size());
+                for (size_t i = 0; i < v.size(); ++i) {
+                    const json& p = v[i];
+                    std::string at = "/" + std::to_string(i);
+                    if (!p.is_array() || (p.size() != 2 && p.size() != 4))
+                        throw Bad{at, "a point is [x, y] or [x, y, vertex type, radius]"};
+                    Vertex vx;
+                    vx.p = CoordPt(Coord(p[0], at + "/0"), Coord(p[1], at + "/1"));
+                    if (p.size() == 4) {
+                        vx.type = static_cast<int16_t>(WholeNumber(p[2], INT16_MIN, INT16_MAX, "a vertex type", at + "/2"));
+                        vx.radius = Coord(p[3], at + "/3");
+                    }
+                    o.verts.push_back(vx);
+                }
+                break;
+            }
+            case kClosed: o.closed = Flag(v, "closed"); break;
+            case kPoints3: {
+                if (!v.is_array()) throw Bad{"", "points3 must be a list of [x, y, z]"};
+                o.pts3.clear();
+                o.pts3.reserve(v.size());
+                for (size_t i = 0; i < v.size(); ++i) {
+                    const json& p = v[i];
+                    std::string at = "/" + std::to_string(i);
+                    if (!p.is_array() || p.size() != 3) throw Bad{at, "a 3D point is [x, y, z]"};
+                    o.pts3.push_back(CoordPt3(Coord(p[0], at + "/0"), Coord(p[1], at + "/1"), Coord(p[2], at + "/2")));
+                }
+                break;
+            }
+            case kRect: {
+                auto r = Ints(v, 4, "rect is [left, bottom, right, top]");
+                o.rect = CoordRect(r[0], r[3], r[2], r[1]);
+                break;
+            }
+            case kStartAngle: o.startAngle = Real(v, "startAngle"); break;
+            case kSweepAngle: o.sweepAngle = Real(v, "sweepAngle"); break;
+            case kDiameters: {
+                auto r = Ints(v, 2, "diameters is [x, y]");
+                o.xDiam = r[0];
+                o.yDiam = r[1];
+                break;
+            }
+            case kQuadrant: o.quadrant = static_cast<int16_t>(WholeNumber(v, INT16_MIN, INT16_MAX, "quadrant")); break;
+            case kText: o.text = Text(v, "text"); break;
+            case kZ: {
+                auto r = Ints(v, 2, "z is [low, high]");
+                o.zLow = r[0];
+                o.zHigh = r[1];
+                break;
+            }
+            case kDefinition:
+                fPendingRefs.push_back(PendingRef{f.handle, WholeNumber(v, 1, INT64_MAX, "definition"), Here() + Pointer()});
+                break;
+            case kScale: o.scale = Real(v, "scale"); break;
+            case kProjection: o.projection = static_cast<int16_t>(WholeNumber(v, INT16_MIN, INT16_MAX, "projection")); break;
+            case kTag:
+                if (v.is_string()) {
+                    const std::string& s = v.get_ref<const std::string&>();
+                    if (s.size() != 4) throw Bad{"", "a tag is four characters or a number"};
+                    uint32_t t = 0;
+                    for (char c : s) t = (t << 8) | static_cast<unsigned char>(c);
+                    o.tag = static_cast<int32_t>(t);
+                } else {
+                    o.tag = static_cast<int32_t>(WholeNumber(v, INT32_MIN, INT32_MAX, "tag"));
+                }
+                break;
+            case kPen: o.penPat = static_cast<int16_t>(WholeNumber(v, INT16_MIN, INT16_MAX, "pen")); break;
+            case kFill: o.fillPat = static_cast<int16_t>(WholeNumber(v, INT16_MIN, INT16_MAX, "fill")); break;
+            case kWeight: o.lineWeight = static_cast<int16_t>(WholeNumber(v, INT16_MIN, INT16_MAX, "weight")); break;
+            case kColor: {
+                if (!v.is_array() || v.size() != 4)
+                    throw Bad{"", "color is [fill fore, fill back, pen fore, pen back]"};
+                uint8_t c[4];
+                for (size_t i = 0; i < 4; ++i)
+                    c[i] = static_cast<uint8_t>(WholeNumber(v[i], 0, 255, "a colour index", "/" + std::to_string(i)));
+                o.color = ObjectColor{c[0], c[1], c[2], c[3]};
+                break;
+            }
+            case kLocked: o.locked = Flag(v, "locked"); break;
+            case kVisible: o.visible = Flag(v, "visible"); break;
+            case kSelected: o.selected = Flag(v, "selected"); break;
+            case kBlockState: f.blockState = static_cast<int>(WholeNumber(v, 0, 255, "blockState")); break;
+            case kBase64:
+            case kHex: {
+                if (f.hasBytes) throw Bad{"", "give the bytes once, as base64 or as hex"};
+                if (!v.is_string()) throw Bad{"", "the bytes must be a string"};
+                const std::string& s = v.get_ref<const std::string&>();
+                if (key == kBase64) {
+                    if (!Base64Decode(s, f.bytes)) throw Bad{"", "not valid base64"};
+                } else if (!HexDecode(s, f.bytes)) {
+                    throw Bad{"", "not valid hex"};
+                }
+                if (f.bytes.size() > static_cast<size_t>(INT32_MAX) - 1) throw Bad{"", "too many bytes"};
+                f.hasBytes = true;
+                break;
+            }
+            default:
+                throw Bad{"", std::string(kObjKeyNames[key]) + " must be a list of objects"};
+        }
+    }
+
+    void FinishObject(Frame& f) {
+        Object* o = fHost.Obj(f.handle);
+        if (!f.hasType) {
+            if (!f.topLevel) throw Bad{"", "an object needs a \"type\""};
+            o->type = kObjLayer;
+        }
+        if ((f.hasBytes || f.blockState) && o->type != kObjDataObject) throw Bad{"", "only data objects hold bytes"};
+        if (o->type != kObjDataObject) return;
+        // A data object's handle is also its block's, so it is made anew and
+        // takes the place of the object read so far.
+        // Without bytes the object gets the host's fresh header alone.
+        int32_t size = static_cast<int32_t>(f.bytes.size());
+        ObjectHandle d = fHost.NewDataObject(o->tag, std::max<int32_t>(size, kDataObjectHeaderSize));
+        if (!d) throw Bad{"", "no memory for the data object's bytes"};
+        if (f.hasBytes && size < kDataObjectHeaderSize) fHost.ResizeBlock(d, size);
+        Object* nd = fHost.Obj(d);
+        o = fHost.Obj(f.handle);
+        Object copy = *o;
+        copy.handle = d;
+        copy.parent = copy.prev = copy.next = 0;
+        copy.isAux = false;
+        copy.firstMember = copy.lastMember = copy.firstAux = copy.lastAux = 0;
+        *nd = copy;
+        for (ObjectHandle a : fHost.AuxObjects(f.handle)) fHost.AttachAux(a, d);
+        for (ObjectHandle m : fHost.Members(f.handle)) fHost.Append(m, d);
+        fHost.InsertBefore(d, f.handle);
+        fHost.DeleteTree(f.handle);
+        Block* b = fHost.Blk(d);
+        if (!b || (f.hasBytes && b->size != size)) throw Bad{"", "the host made no block for the data object"};
+        if (f.hasBytes && size > 0) std::memcpy(b->data, f.bytes.data(), f.bytes.size());
+        b->state = static_cast<char>(f.blockState);
+        // What named the placeholder now names the data object.
+        for (auto& [id, h] : fIds)
+            if (h == f.handle) h = d;
+        for (Pending& p : fPendingClasses)
+            if (p.handle == f.handle) p.handle = d;
+        for (PendingRef& r : fPendingRefs)
+            if (r.handle == f.handle) r.handle = d;
+    }
+
+    bool Finish() {
+        try {
+            if (!fPendingClasses.empty()) {
+                const Pending& p = fPendingClasses.front();
+                fError = p.where + ": class \"" + p.name + "\" is not in the drawing's classes";
+                return false;
+            }
+            for (const PendingRef& r : fPendingRefs) {
+                auto it = fIds.find(r.id);
+                if (it == fIds.end()) {
+                    fError = r.where + ": no object has id " + std::to_string(r.id);
+                    return false;
+                }
+                fHost.Obj(r.handle)->definition = it->second;
+            }
+            std::vector<ObjectHandle> top = fHost.Members(fStage);
+            ObjectHandle firstLayer = 0;
+            for (ObjectHandle h : top)
+                if (fHost.Obj(h)->type == kObjLayer) {
+                    firstLayer = h;
+                    break;
+                }
+            if (!firstLayer) {
+                fError = (fLayersWhere.empty() ? Here() : fLayersWhere + ": ") + "a drawing needs at least one layer";
+                return false;
+            }
+            fNewCurrent = firstLayer;
+            if (fCurrentLayer.is_string()) {
+                const std::string name = fCurrentLayer.get<std::string>();
+                fNewCurrent = 0;
+                for (ObjectHandle h : top)
+                    if (fHost.Obj(h)->type == kObjLayer && fHost.Obj(h)->name == name) {
+                        fNewCurrent = h;
+                        break;
+                    }
+                if (!fNewCurrent) {
+                    fError = fCurrentLayerWhere + ": no layer is named \"" + name + "\"";
+                    return false;
+                }
+            } else if (fCurrentLayer.is_number_integer()) {
+                int64_t i = fCurrentLayer.get<int64_t>();
+                if (i < 0 || static_cast<uint64_t>(i) >= top.size() || fHost.Obj(top[static_cast<size_t>(i)])->type != kObjLayer) {
+                    fError = fCurrentLayerWhere + ": layers has no layer at position " + std::to_string(i);
+                    return false;
+                }
+                fNewCurrent = top[static_cast<size_t>(i)];
+            }
+        } catch (const Bad&) {
+            return false;
+        }
+        return true;
+    }
+
+    ObjectHandle fNewCurrent = 0;
+
+    void Commit() {
+        if (fHaveUnits) {
+            fHost.unitsPerInch = fUnitsPerInch;
+            fHost.unitsScale = fUnitsScale;
+            fHost.unitMark = fUnitMark;
+        }
+        for (const std::string& c : fNewClasses) fHost.AddClass(c);
+        ObjectHandle header = fHost.Header();
+        std::vector<ObjectHandle> oldMembers = fHost.Members(header), oldAux = fHost.AuxObjects(header);
+        for (ObjectHandle h : fHost.Members(fStage)) fHost.Append(h, header);
+        for (ObjectHandle h : fHost.AuxObjects(fStage)) fHost.AttachAux(h, header);
+        fHost.SetCurrentLayer(fNewCurrent);
+        for (ObjectHandle h : oldMembers) fHost.DeleteTree(h);
+        for (ObjectHandle h : oldAux) fHost.DeleteTree(h);
+        fHost.DeleteTree(fStage);
+    }
+};
+
+}  // namespace
+
+bool LoadDrawing(Host& host, const std::string& text, const std::string& source, std::string& error) {
+    Reader r(host, text, source);
+    return r.Run(error);
+}
+
+bool LoadDrawingFile(Host& host, const std::string& path, std::string& error) {
+    std::string text;
+    if (!ReadFile(path, text, error)) return false;
+    return LoadDrawing(host, text, path, error);
+}
+
+}  // namespace standin

@@ -1,0 +1,47 @@
+// Drawing files: the stand-in host's drawing as plain JSON (described in
+// docs/drawing-format.md). Saving is deterministic, so save, load, save
+// gives the same bytes; handles are not kept, structure and order are.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+#include "standin/Host.h"
+
+namespace standin {
+
+// The name of an object type in drawing files ("line", "rect", ...);
+// nullptr for a code that has no name.
+const char* ObjectTypeName(int16_t type);
+// The type code for a name; -1 when the name is unknown.
+int ObjectTypeFromName(const std::string& name);
+
+// Writes the host's drawing.
+void SaveDrawing(const Host& host, std::ostream& out);
+std::string SaveDrawingToString(const Host& host);
+
+// Replaces the host's drawing with the one in `text`. `source` names the
+// text in messages. On failure the drawing is left as it was and `error`
+// reads "source:line:column: /json/pointer: what is wrong".
+bool LoadDrawing(Host& host, const std::string& text, const std::string& source, std::string& error);
+bool LoadDrawingFile(Host& host, const std::string& path, std::string& error);
+
+// Writes a file through a temporary file beside it and a rename, so that
+// a reader never sees half a file; false with `error` set.
+bool WriteFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& write,
+                         std::string& error);
+bool SaveDrawingFile(const Host& host, const std::string& path, std::string& error);
+
+// Reads a whole file; false with `error` naming the file.
+bool ReadFile(const std::string& path, std::string& text, std::string& error);
+
+// Helpers shared by the session reader and the SVG writer.
+std::string Base64Encode(const uint8_t* data, size_t size);
+bool Base64Decode(const std::string& text, std::string& bytes);  // false on a bad character or length
+bool ValidUtf8(const std::string& s);
+// "line:column" (both from 1) of a byte offset in text.
+std::string LineColumn(const std::string& text, size_t offset);
+
+}  // namespace standin

@@ -1,0 +1,792 @@
+#include "standin/Session.h"
+
+#include <sys/stat.h>
+
+#include <map>
+#include <ostream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "standin/DrawingIO.h"
+#include "standin/PlugIn.h"
+
+namespace standin {
+
+using nlohmann::json;
+
+// ---------------------------------------------------------------- reading
+
+namespace {
+
+// Where each value of a JSON text starts, by JSON pointer, so that a
+// complaint about a value can give its line and column.
+class Places : public nlohmann::json_sax<json> {
+public:
+    explicit Places(const std::string& text) : fText(text), fPos(text.data()) {}
+
+    struct It {
+        using iterator_category = std::input_iterator_tag;
+        using value_type = char;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const char*;
+        using reference = const char&;
+        const char* p;
+        const char** cell;
+        reference operator*() const { return *p; }
+        It& operator++() {
+            ++p;
+            *cell = p;
+            return *this;
+        }
+        bool operator==(const It& o) const { return p == o.p; }
+        bool operator!=(const It& o) const { return p != o.p; }
+    };
+
+    void Run() {
+        It first{fText.data(), &fPos}, last{fText.data() + fText.size(), &fPos};
+        json::sax_parse(first, last, this);
+    }
+
+    size_t At(std::string pointer) const {
+        // The value itself, else the nearest enclosing value.
+        for (;;) {
+            auto it = fAt.find(pointer);
+            if (it != fAt.end()) return it->second;
+            size_t slash = pointer.find_last_of('/');
+            if (slash == std::string::npos) return 0;
+            pointer.resize(slash);
+        }
+    }
+
+    bool null() override { return Value(); }
+    bool boolean(bool) override { return Value(); }
+    bool number_integer(number_integer_t) override { return Value(true); }
+    bool number_unsigned(number_unsigned_t) override { return Value(true); }
+    bool number_float(number_float_t, const string_t&) override { return Value(true); }
+    bool string(string_t&) override { return Value(); }
+    bool binary(binary_t&) override { return Value(); }
+    bool start_object(std::size_t) override {
+        Value();
+        fSegs.push_back(Seg{false, -1, ""});
+        return true;
+    }
+    bool key(string_t& k) override {
+        fSegs.back().key = k;
+        return true;
+    }
+    bool end_object() override {
+        fSegs.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        Value();
+        fSegs.push_back(Seg{true, -1, ""});
+        return true;
+    }
+    bool end_array() override {
+        fSegs.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    struct Seg {
+        bool array;
+        int64_t index;
+        std::string key;
+    };
+    const std::string& fText;
+    const char* fPos;
+    std::vector<Seg> fSegs;
+    std::map<std::string, size_t> fAt;
+
+    // The lexer has just read the value's first token: a bracket, or the
+    // whole of a scalar (and after a number, the character that ended it).
+    // Its last character is where messages point.
+    bool Value(bool number = false) {
+        if (!fSegs.empty() && fSegs.back().array) ++fSegs.back().index;
+        std::string p;
+        for (const Seg& s : fSegs) p += "/" + (s.array ? std::to_string(s.index) : Escape(s.key));
+        size_t read = static_cast<size_t>(fPos - fText.data());
+        size_t back = number ? 2 : 1;
+        fAt.emplace(p, read >= back ? read - back : 0);
+        return true;
+    }
+    static std::string Escape(const std::string& k) {
+        std::string out;
+        for (char c : k) out += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
+        return out;
+    }
+};
+
+struct Bad {
+    std::string where;  // JSON pointer
+    std::string what;
+};
+
+std::string Sub(const std::string& where, const std::string& key) { return where + "/" + key; }
+std::string Sub(const std::string& where, size_t i) { return where + "/" + std::to_string(i); }
+
+int64_t Whole(const json& v, const std::string& where, int64_t lo, int64_t hi, const char* what) {
+    if (!v.is_number_integer()) throw Bad{where, std::string(what) + " must be a whole number"};
+    if (v.is_number_unsigned() ? v.get<uint64_t>() > static_cast<uint64_t>(hi) || (lo > 0 && v.get<uint64_t>() < static_cast<uint64_t>(lo))
+                               : v.get<int64_t>() < lo || v.get<int64_t>() > hi)
+        throw Bad{where, std::string(what) + " must lie between " + std::to_string(lo) + " and " + std::to_string(hi)};
+    return v.get<int64_t>();
+}
+
+CoordPt Point2(const json& v, const std::string& where) {
+    if (!v.is_array() || v.size() != 2) throw Bad{where, "a point is [x, y]"};
+    return CoordPt(static_cast<int32_t>(Whole(v[0], Sub(where, 0), INT32_MIN, INT32_MAX, "x")),
+                   static_cast<int32_t>(Whole(v[1], Sub(where, 1), INT32_MIN, INT32_MAX, "y")));
+}
+
+void OnlyKeys(const json& v, const std::string& where, std::initializer_list<const char*> keys, const char* what) {
+    for (auto& [k, x] : v.items()) {
+        (void)x;
+        bool known = false;
+        for (const char* name : keys) known = known || k == name;
+        if (!known) throw Bad{Sub(where, k), "unknown key \"" + k + "\" in " + what};
+    }
+}
+
+int16_t DialogId(const json& v, const std::string& where) {
+    return static_cast<int16_t>(Whole(v, where, INT16_MIN, INT16_MAX, "a dialog id"));
+}
+
+DialogStep ParseDialogStep(const json& v, const std::string& where) {
+    DialogStep s;
+    if (v.is_string()) {
+        const std::string& k = v.get_ref<const std::string&>();
+        if (k == "confirm") s.kind = DialogStep::Confirm;
+        else if (k == "cancel") s.kind = DialogStep::Cancel;
+        else if (k == "return") s.kind = DialogStep::PressReturn;
+        else throw Bad{where, "a dialog step is \"confirm\", \"cancel\", \"return\" or an object"};
+        return s;
+    }
+    if (!v.is_object()) throw Bad{where, "a dialog step is \"confirm\", \"cancel\", \"return\" or an object"};
+    OnlyKeys(v, where, {"dialog", "refused", "type", "click", "choose", "clickView", "confirm", "cancel", "return"},
+             "a dialog step");
+    int actions = 0;
+    auto item = [&](const json& x, const std::string& w) {
+        return static_cast<int16_t>(Whole(x, w, 1, INT16_MAX, "an item number"));
+    };
+    if (v.contains("type")) {
+        ++actions;
+        const json& t = v["type"];
+        std::string w = Sub(where, "type");
+        if (!t.is_array() || t.size() != 2 || !t[1].is_string()) throw Bad{w, "type is [item, \"text\"]"};
+        s.kind = DialogStep::SetText;
+        s.item = item(t[0], Sub(w, 0));
+        s.text = t[1].get<std::string>();
+    }
+    if (v.contains("click")) {
+        ++actions;
+        s.kind = DialogStep::Click;
+        s.item = item(v["click"], Sub(where, "click"));
+    }
+    if (v.contains("choose")) {
+        ++actions;
+        const json& t = v["choose"];
+        std::string w = Sub(where, "choose");
+        if (!t.is_array() || t.size() != 2) throw Bad{w, "choose is [item, entry]"};
+        s.kind = DialogStep::ChoosePopUp;
+        s.item = item(t[0], Sub(w, 0));
+        s.value = static_cast<int16_t>(Whole(t[1], Sub(w, 1), 1, INT16_MAX, "an entry number"));
+    }
+    if (v.contains("clickView")) {
+        ++actions;
+        const json& t = v["clickView"];
+        std::string w = Sub(where, "clickView");
+        if (!t.is_array() || t.size() != 3) throw Bad{w, "clickView is [item, h, v]"};
+        s.kind = DialogStep::ClickView;
+        s.item = item(t[0], Sub(w, 0));
+        s.where.h = static_cast<int16_t>(Whole(t[1], Sub(w, 1), INT16_MIN, INT16_MAX, "h"));
+        s.where.v = static_cast<int16_t>(Whole(t[2], Sub(w, 2), INT16_MIN, INT16_MAX, "v"));
+    }
+    for (const char* k : {"confirm", "cancel", "return"}) {
+        if (!v.contains(k)) continue;
+        ++actions;
+        const json& t = v[k];
+        std::string w = Sub(where, k);
+        if (!(t.is_boolean() && t.get<bool>())) throw Bad{w, std::string(k) + " must be true"};
+        s.kind = std::string(k) == "confirm" ? DialogStep::Confirm
+                 : std::string(k) == "cancel" ? DialogStep::Cancel
+                                              : DialogStep::PressReturn;
+    }
+    if (actions != 1)
+        throw Bad{where, "a dialog step does one thing: type, click, choose, clickView, confirm, cancel or return"};
+    if (v.contains("dialog")) s.dialog = DialogId(v["dialog"], Sub(where, "dialog"));
+    if (v.contains("refused")) {
+        if (!v["refused"].is_boolean()) throw Bad{Sub(where, "refused"), "refused must be true or false"};
+        s.refused = v["refused"].get<bool>();
+    }
+    return s;
+}
+
+void ParseAnswers(const json& v, const std::string& where, SessionAnswers& a) {
+    if (v.contains("confirms")) {
+        const json& c = v["confirms"];
+        std::string w = Sub(where, "confirms");
+        if (!c.is_array()) throw Bad{w, "confirms is a list of true (yes) and false (no)"};
+        for (size_t i = 0; i < c.size(); ++i) {
+            if (!c[i].is_boolean()) throw Bad{Sub(w, i), "an answer is true (yes) or false (no)"};
+            a.confirms.push_back(c[i].get<bool>());
+        }
+    }
+    if (v.contains("dialogs")) {
+        const json& d = v["dialogs"];
+        std::string w = Sub(where, "dialogs");
+        if (!d.is_array()) throw Bad{w, "dialogs is a list of dialog steps"};
+        for (size_t i = 0; i < d.size(); ++i) a.dialogs.push_back(ParseDialogStep(d[i], Sub(w, i)));
+    }
+    if (v.contains("keys")) {
+        const json& k = v["keys"];
+        std::string w = Sub(where, "keys");
+        if (!k.is_array()) throw Bad{w, "keys is a list of key names or key codes"};
+        for (size_t i = 0; i < k.size(); ++i) {
+            if (k[i].is_string()) {
+                int code = KeyCode(k[i].get<std::string>());
+                if (code < 0)
+                    throw Bad{Sub(w, i), "unknown key \"" + k[i].get<std::string>() +
+                                             "\" (option, shift, command, control, or a key code 0-127)"};
+                a.keys.insert(static_cast<int16_t>(code));
+            } else {
+                a.keys.insert(static_cast<int16_t>(Whole(k[i], Sub(w, i), 0, 127, "a key code")));
+            }
+        }
+    }
+    if (v.contains("modifiers"))
+        a.modifiers = static_cast<int32_t>(Whole(v["modifiers"], Sub(where, "modifiers"), INT32_MIN, INT32_MAX, "modifiers"));
+}
+
+DragScript ParseDrag(const json& v, const std::string& where, const CoordPt& click) {
+    DragScript d;
+    d.anchor = click;
+    if (v.is_array()) {
+        for (size_t i = 0; i < v.size(); ++i) d.steps.push_back(Point2(v[i], Sub(where, i)));
+        return d;
+    }
+    if (!v.is_object()) throw Bad{where, "a drag is a list of points or an object"};
+    OnlyKeys(v, where, {"anchor", "steps", "modeEvents", "ticks"}, "a drag");
+    if (v.contains("anchor")) d.anchor = Point2(v["anchor"], Sub(where, "anchor"));
+    if (v.contains("steps")) {
+        const json& s = v["steps"];
+        std::string w = Sub(where, "steps");
+        if (!s.is_array()) throw Bad{w, "steps is a list of points"};
+        for (size_t i = 0; i < s.size(); ++i) d.steps.push_back(Point2(s[i], Sub(w, i)));
+    }
+    if (v.contains("modeEvents")) {
+        const json& m = v["modeEvents"];
+        std::string w = Sub(where, "modeEvents");
+        if (!m.is_array()) throw Bad{w, "modeEvents is a list of {\"before\": step, \"group\": g, \"value\": v}"};
+        for (size_t i = 0; i < m.size(); ++i) {
+            std::string wi = Sub(w, i);
+            const json& e = m[i];
+            if (!e.is_object() || !e.contains("group") || !e.contains("value"))
+                throw Bad{wi, "a mode event is {\"before\": step, \"group\": g, \"value\": v}"};
+            OnlyKeys(e, wi, {"before", "group", "value"}, "a mode event");
+            size_t before = e.contains("before")
+                                ? static_cast<size_t>(Whole(e["before"], Sub(wi, "before"), 0, INT32_MAX, "before"))
+                                : 0;
+            ModeEvent me;
+            me.group = static_cast<int32_t>(Whole(e["group"], Sub(wi, "group"), 1, INT16_MAX, "a mode group"));
+            me.value = static_cast<int32_t>(Whole(e["value"], Sub(wi, "value"), INT32_MIN, INT32_MAX, "a mode value"));
+            d.modeEvents.emplace_back(before, me);
+        }
+    }
+    if (v.contains("ticks")) d.ticks = static_cast<int32_t>(Whole(v["ticks"], Sub(where, "ticks"), 0, INT32_MAX, "ticks"));
+    return d;
+}
+
+ToolEvent ParseEvent(const json& v, const std::string& where) {
+    ToolEvent e;
+    e.where = where;
+    if (!v.is_object()) throw Bad{where, "an event is an object: click, pick, mode or doubleClick"};
+    OnlyKeys(v, where,
+             {"click", "pick", "mode", "doubleClick", "hover", "drag", "drags", "keys", "modifiers", "confirms",
+              "dialogs", "note"},
+             "an event");
+    if (v.contains("note")) {
+        if (!v["note"].is_string()) throw Bad{Sub(where, "note"), "a note is a string"};
+        e.note = v["note"].get<std::string>();
+    }
+    int kinds = 0;
+    if (v.contains("click")) {
+        ++kinds;
+        e.kind = ToolEvent::Click;
+        e.at = Point2(v["click"], Sub(where, "click"));
+    }
+    if (v.contains("pick")) {
+        ++kinds;
+        e.kind = ToolEvent::Pick;
+        e.at = Point2(v["pick"], Sub(where, "pick"));
+    }
+    if (v.contains("mode")) {
+        ++kinds;
+        e.kind = ToolEvent::Mode;
+        const json& m = v["mode"];
+        std::string w = Sub(where, "mode");
+        if (!m.is_array() || m.size() != 2) throw Bad{w, "mode is [group, value]"};
+        e.mode.group = static_cast<int32_t>(Whole(m[0], Sub(w, 0), 1, INT16_MAX, "a mode group"));
+        e.mode.value = static_cast<int32_t>(Whole(m[1], Sub(w, 1), INT32_MIN, INT32_MAX, "a mode value"));
+    }
+    if (v.contains("doubleClick")) {
+        ++kinds;
+        e.kind = ToolEvent::DoubleClick;
+        if (!(v["doubleClick"].is_boolean() && v["doubleClick"].get<bool>()))
+            throw Bad{Sub(where, "doubleClick"), "doubleClick must be true"};
+    }
+    if (kinds != 1) throw Bad{where, "an event is one of click, pick, mode or doubleClick"};
+    if ((v.contains("drag") || v.contains("drags") || v.contains("hover")) && e.kind != ToolEvent::Click)
+        throw Bad{where, "drag, drags and hover belong to a click"};
+    if (v.contains("drag") && v.contains("drags")) throw Bad{where, "give drag or drags, not both"};
+    if (v.contains("drag")) e.drags.push_back(ParseDrag(v["drag"], Sub(where, "drag"), e.at));
+    if (v.contains("drags")) {
+        const json& d = v["drags"];
+        std::string w = Sub(where, "drags");
+        if (!d.is_array()) throw Bad{w, "drags is a list of drags"};
+        for (size_t i = 0; i < d.size(); ++i) e.drags.push_back(ParseDrag(d[i], Sub(w, i), e.at));
+    }
+    if (v.contains("hover")) {
+        if (!v["hover"].is_boolean()) throw Bad{Sub(where, "hover"), "hover must be true or false"};
+        e.pickFirst = v["hover"].get<bool>();
+    }
+    ParseAnswers(v, where, e.answers);
+    return e;
+}
+
+std::string PlugInName(const json& v, const std::string& where) {
+    if (!v.is_string() || v.get<std::string>().empty()) throw Bad{where, "a plug-in is named by a string"};
+    const std::string& n = v.get_ref<const std::string&>();
+    if (n.find('/') != std::string::npos || n == "." || n == "..")
+        throw Bad{where, "a plug-in name is a file name in the plug-in folder, without \"/\""};
+    return n;
+}
+
+SessionStep ParseStep(const json& v, const std::string& where) {
+    SessionStep s;
+    s.where = where;
+    if (!v.is_object()) throw Bad{where, "a step is an object: menu, tool, undo, deselectAll or note"};
+    OnlyKeys(v, where,
+             {"menu", "tool", "undo", "deselectAll", "note", "item", "events", "keys", "modifiers", "confirms",
+              "dialogs"},
+             "a step");
+    int kinds = 0;
+    if (v.contains("menu")) {
+        ++kinds;
+        s.kind = SessionStep::Menu;
+        s.plugIn = PlugInName(v["menu"], Sub(where, "menu"));
+    }
+    if (v.contains("tool")) {
+        ++kinds;
+        s.kind = SessionStep::Tool;
+        s.plugIn = PlugInName(v["tool"], Sub(where, "tool"));
+    }
+    for (const char* k : {"undo", "deselectAll"}) {
+        if (!v.contains(k)) continue;
+        ++kinds;
+        if (!(v[k].is_boolean() && v[k].get<bool>())) throw Bad{Sub(where, k), std::string(k) + " must be true"};
+        s.kind = std::string(k) == "undo" ? SessionStep::Undo : SessionStep::DeselectAll;
+    }
+    if (v.contains("note")) {
+        if (!v["note"].is_string()) throw Bad{Sub(where, "note"), "a note is a string"};
+        s.note = v["note"].get<std::string>();
+        if (kinds == 0) s.kind = SessionStep::Note;
+    }
+    if (kinds > 1) throw Bad{where, "a step is one of menu, tool, undo or deselectAll"};
+    if (kinds == 0 && !v.contains("note")) throw Bad{where, "a step is one of menu, tool, undo, deselectAll or note"};
+    if (v.contains("item")) {
+        if (s.kind != SessionStep::Menu) throw Bad{Sub(where, "item"), "item belongs to a menu step"};
+        s.item = static_cast<int16_t>(Whole(v["item"], Sub(where, "item"), INT16_MIN, INT16_MAX, "a menu item"));
+    }
+    if (v.contains("events")) {
+        if (s.kind != SessionStep::Tool) throw Bad{Sub(where, "events"), "events belong to a tool step"};
+        const json& ev = v["events"];
+        std::string w = Sub(where, "events");
+        if (!ev.is_array()) throw Bad{w, "events is a list of events"};
+        for (size_t i = 0; i < ev.size(); ++i) s.events.push_back(ParseEvent(ev[i], Sub(w, i)));
+    }
+    if (s.kind != SessionStep::Menu && s.kind != SessionStep::Tool)
+        for (const char* k : {"keys", "modifiers", "confirms", "dialogs"})
+            if (v.contains(k)) throw Bad{Sub(where, k), std::string(k) + " belong to a menu or tool step"};
+    ParseAnswers(v, where, s.answers);
+    return s;
+}
+
+}  // namespace
+
+int KeyCode(const std::string& name) {
+    if (name == "option") return kOptionKey;
+    if (name == "shift") return kShiftKey;
+    if (name == "command") return kCommandKey;
+    if (name == "control") return kControlKey;
+    return -1;
+}
+
+bool ParseSession(const std::string& text, const std::string& source, Session& out, std::string& error) {
+    out = Session();
+    out.source = source;
+    json j;
+    try {
+        j = json::parse(text);
+    } catch (const json::parse_error& e) {
+        std::string what = e.what();
+        size_t col = what.find("column ");
+        if (col != std::string::npos && what.find(": ", col) != std::string::npos) what = what.substr(what.find(": ", col) + 2);
+        error = source + ":" + LineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + what;
+        return false;
+    }
+    try {
+        if (!j.is_object()) throw Bad{"", "a session is a JSON object with a list of steps"};
+        OnlyKeys(j, "", {"format", "version", "name", "note", "steps"}, "a session");
+        if (j.contains("format") && j["format"] != "velmora-session")
+            throw Bad{"/format", "format must be \"velmora-session\""};
+        if (j.contains("version") && j["version"] != 1) throw Bad{"/version", "version must be 1"};
+        if (j.contains("name")) {
+            if (!j["name"].is_string()) throw Bad{"/name", "name must be a string"};
+            out.name = j["name"].get<std::string>();
+            if (out.name.empty() || out.name.find('/') != std::string::npos || out.name[0] == '.')
+                throw Bad{"/name", "name must be usable as a file name"};
+        }
+        if (j.contains("note") && !j["note"].is_string()) throw Bad{"/note", "a note is a string"};
+        if (!j.contains("steps")) throw Bad{"", "a session needs \"steps\""};
+        const json& steps = j["steps"];
+        if (!steps.is_array()) throw Bad{"/steps", "steps is a list of steps"};
+        for (size_t i = 0; i < steps.size(); ++i) {
+            std::string w = Sub("/steps", i);
+            out.steps.push_back(ParseStep(steps[i], w));
+            const SessionStep& s = out.steps.back();
+            if (s.kind != SessionStep::Menu && s.kind != SessionStep::Tool) continue;
+            bool tool = s.kind == SessionStep::Tool;
+            std::string nw = Sub(w, tool ? "tool" : "menu");
+            bool known = false;
+            for (const SessionPlugIn& p : out.plugIns) {
+                if (p.name != s.plugIn) continue;
+                known = true;
+                if (p.tool != tool)
+                    throw Bad{nw, s.plugIn + " was used as a " + (p.tool ? "tool" : "menu command") +
+                                      " before; a plug-in is one or the other"};
+            }
+            if (!known) out.plugIns.push_back(SessionPlugIn{s.plugIn, tool, nw});
+        }
+    } catch (const Bad& b) {
+        Places places(text);
+        places.Run();
+        error = source + ":" + LineColumn(text, places.At(b.where)) + ": " + (b.where.empty() ? "" : b.where + ": ") + b.what;
+        return false;
+    }
+    // Plug-in places become full ones, for the player's messages.
+    Places places(text);
+    places.Run();
+    for (SessionPlugIn& p : out.plugIns) p.where = source + ":" + LineColumn(text, places.At(p.where)) + ": " + p.where;
+    return true;
+}
+
+bool LoadSessionFile(const std::string& path, Session& out, std::string& error) {
+    std::string text;
+    if (!ReadFile(path, text, error)) return false;
+    return ParseSession(text, path, out, error);
+}
+
+// ---------------------------------------------------------------- playing
+
+namespace {
+
+std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+
+std::string Pt(const CoordPt& p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
+
+std::string KeysText(const std::set<int16_t>& keys) {
+    std::string out;
+    for (int16_t k : keys) {
+        if (!out.empty()) out += "+";
+        switch (k) {
+            case kOptionKey: out += "option"; break;
+            case kShiftKey: out += "shift"; break;
+            case kCommandKey: out += "command"; break;
+            case kControlKey: out += "control"; break;
+            default: out += "key " + std::to_string(k);
+        }
+    }
+    return out;
+}
+
+const char* ItemKind(DialogItemRes::Kind k) {
+    switch (k) {
+        case DialogItemRes::EditText: return "edit";
+        case DialogItemRes::CheckBox: return "check box";
+        case DialogItemRes::Radio: return "radio button";
+        case DialogItemRes::PopUp: return "pop-up";
+        default: return "";
+    }
+}
+
+}  // namespace
+
+SessionPlayer::SessionPlayer(Host& host, std::string plugInDir, std::ostream& log)
+    : fHost(host), fDir(std::move(plugInDir)), fLog(log) {
+    fSeenMark = fHost.seen.size();
+    fHistoryMark = fHost.Dialogs().history.size();
+}
+
+SessionPlayer::~SessionPlayer() { Finish(); }
+
+PlugIn* SessionPlayer::Find(const std::string& name) const {
+    for (const Loaded& l : fLoaded)
+        if (l.plugIn->Name() == name) return l.plugIn;
+    return nullptr;
+}
+
+bool SessionPlayer::Load(const Session& session, std::string& error) {
+    for (const SessionPlugIn& sp : session.plugIns) {
+        if (Find(sp.name)) continue;
+        std::string path = fDir + "/" + sp.name + ".so";
+        struct stat st;
+        if (::stat(path.c_str(), &st) != 0) {
+            error = sp.where + ": no plug-in \"" + sp.name + "\" in " + fDir + " (" + path + " is missing)";
+            return false;
+        }
+        PlugIn* p = fHost.Load(path);
+        if (!p) {
+            error = sp.where + ": plug-in \"" + sp.name + "\" cannot be loaded: " + fHost.loadError;
+            return false;
+        }
+        fLoaded.push_back(Loaded{p, sp.tool});
+        int32_t r = sp.tool ? p->CallTool(kToolInitialize) : p->CallMenu(kMenuActionCreate);
+        fLog << "loaded " << sp.name << " (" << (sp.tool ? "tool" : "menu command") << ") from " << path
+             << ": action 1 -> " << r << "\n";
+        LogSeen("    ");
+    }
+    return true;
+}
+
+void SessionPlayer::Finish() {
+    if (fFinished) return;
+    fFinished = true;
+    for (const Loaded& l : fLoaded) {
+        int32_t r = l.tool ? l.plugIn->CallTool(kToolFree) : l.plugIn->CallMenu(kMenuActionDispose);
+        fLog << "released " << l.plugIn->Name() << ": action 2 -> " << r << "\n";
+        LogSeen("    ");
+    }
+}
+
+void SessionPlayer::Arm(const SessionAnswers& a) {
+    for (bool c : a.confirms) {
+        fHost.confirms.push_back(c);
+        fConfirmsGiven.push_back(c);
+    }
+    for (const DialogStep& d : a.dialogs) fHost.Dialogs().steps.push_back(d);
+    fHost.keysDown = a.keys;
+    fHost.modifierFlags = a.modifiers;
+}
+
+// Answers nobody asked for do not carry over to the next step.
+void SessionPlayer::Disarm(const char* indent) {
+    if (!fHost.confirms.empty()) {
+        fLog << indent << "(" << fHost.confirms.size() << " scripted confirmation answer(s) not asked for)\n";
+        fConfirmsGiven.resize(fConfirmsGiven.size() - fHost.confirms.size());
+        fHost.confirms.clear();
+    }
+    if (!fHost.Dialogs().steps.empty()) {
+        fLog << indent << "(" << fHost.Dialogs().steps.size() << " scripted dialog step(s) not used)\n";
+        fHost.Dialogs().steps.clear();
+    }
+    if (!fHost.drags.empty()) {
+        fLog << indent << "(" << fHost.drags.size() << " scripted drag(s) not used)\n";
+        fHost.drags.clear();
+    }
+    fHost.keysDown.clear();
+    fHost.modifierFlags = 0;
+}
+
+void SessionPlayer::LogSeen(const char* indent) {
+    const auto& history = fHost.Dialogs().history;
+    for (; fSeenMark < fHost.seen.size(); ++fSeenMark) {
+        const Seen& s = fHost.seen[fSeenMark];
+        std::string ref = std::to_string(s.list) + "/" + std::to_string(s.index);
+        fLog << indent;
+        switch (s.kind) {
+            case Seen::NoteAlert: fLog << "note alert " << ref << ": " << Quote(s.text); break;
+            case Seen::StopAlert: fLog << "stop alert " << ref << ": " << Quote(s.text); break;
+            case Seen::Confirm:
+                fLog << "confirmation " << ref << ": " << Quote(s.text) << " -> ";
+                if (fConfirmsLogged < fConfirmsGiven.size()) fLog << (fConfirmsGiven[fConfirmsLogged++] ? "yes" : "no");
+                else fLog << "no (no answer scripted)";
+                break;
+            case Seen::Help: fLog << "help line: " << Quote(s.text); break;
+            case Seen::DataBar: fLog << "data bar: " << s.text; break;
+            case Seen::Dialog:
+                fLog << "dialog " << s.list << " " << Quote(s.text) << " "
+                     << (s.index == kSeenDialogShown ? "shown" : s.index == kSeenDialogConfirmed ? "confirmed" : "cancelled");
+                if (s.index != kSeenDialogShown && fHistoryMark < history.size()) {
+                    const DialogSnapshot& d = history[fHistoryMark++];
+                    for (const DialogItemState& it : d.items) {
+                        const char* kind = ItemKind(it.kind);
+                        if (!*kind || it.hidden) continue;
+                        fLog << "\n" << indent << "    item " << it.number << " (" << kind << "): ";
+                        if (it.kind == DialogItemRes::EditText) fLog << Quote(d.Shown(it.number));
+                        else if (it.kind == DialogItemRes::PopUp || it.hasPopUp)
+                            fLog << "entry " << it.choice << " " << Quote(d.ChoiceText(it.number));
+                        else fLog << (it.value ? "on" : "off");
+                    }
+                }
+                break;
+            case Seen::Message: fLog << "text in dialog " << s.list << ", item " << s.index << ": " << Quote(s.text); break;
+            case Seen::Beep: fLog << "beep"; break;
+            case Seen::Cursor: fLog << "cursor " << s.index; break;
+            case Seen::MenuCommand: fLog << "menu command " << Quote(s.text); break;
+            case Seen::Fault: fLog << "FAULT: " << s.text; break;
+        }
+        fLog << "\n";
+    }
+}
+
+void SessionPlayer::Play(const Session& session) {
+    int n = 0;
+    for (const SessionStep& s : session.steps) {
+        ++n;
+        fLog << "step " << n << " (" << s.where << "): ";
+        switch (s.kind) {
+            case SessionStep::Menu: fLog << "menu " << s.plugIn << ", item " << s.item; break;
+            case SessionStep::Tool: fLog << "tool " << s.plugIn; break;
+            case SessionStep::Undo: fLog << "undo"; break;
+            case SessionStep::DeselectAll: fLog << "deselect all"; break;
+            case SessionStep::Note: fLog << "note"; break;
+        }
+        if (!s.answers.keys.empty()) fLog << ", holding " << KeysText(s.answers.keys);
+        fLog << "\n";
+        if (!s.note.empty()) fLog << "    " << s.note << "\n";
+        switch (s.kind) {
+            case SessionStep::Menu: PlayMenu(s); break;
+            case SessionStep::Tool: PlayTool(s); break;
+            case SessionStep::Undo: fLog << (fHost.Undo() ? "    undone\n" : "    nothing to undo\n"); break;
+            case SessionStep::DeselectAll: fHost.DeselectAll(); break;
+            case SessionStep::Note: break;
+        }
+    }
+}
+
+void SessionPlayer::PlayMenu(const SessionStep& s) {
+    PlugIn* p = Find(s.plugIn);
+    if (!p) return;
+    Arm(s.answers);
+    int32_t r = p->RunMenu(s.item);
+    LogSeen("    ");
+    fLog << "    main -> " << r << (r == 0 ? " (carried out)" : " (not carried out)") << "\n";
+    Disarm("    ");
+}
+
+void SessionPlayer::PlayTool(const SessionStep& s) {
+    PlugIn* p = Find(s.plugIn);
+    if (!p) return;
+    fHost.modeBar.clear();
+    Arm(s.answers);
+    int32_t r = p->CallTool(kToolDoSetup);
+    LogSeen("    ");
+    fLog << "    DoSetup -> " << r << "\n";
+    for (size_t g = 0; g < fHost.modeBar.size(); ++g) {
+        const Host::ModeGroup& m = fHost.modeBar[g];
+        fLog << "    mode bar group " << g + 1 << ": ";
+        if (m.radio) fLog << "radio, choice " << m.value << " of " << m.count;
+        else fLog << "button";
+        if (!m.enabled) fLog << " (grey)";
+        fLog << "\n";
+    }
+    for (const ToolEvent& e : s.events) {
+        std::set<int16_t> stepKeys = s.answers.keys;
+        int32_t stepMods = s.answers.modifiers;
+        // The event's answers join the queue; its keys replace the step's while it lasts.
+        for (bool c : e.answers.confirms) {
+            fHost.confirms.push_back(c);
+            fConfirmsGiven.push_back(c);
+        }
+        for (const DialogStep& d : e.answers.dialogs) fHost.Dialogs().steps.push_back(d);
+        bool ownKeys = !e.answers.keys.empty() || e.answers.modifiers != 0;
+        if (ownKeys) {
+            fHost.keysDown = e.answers.keys;
+            fHost.modifierFlags = e.answers.modifiers;
+        }
+        PlayEvent(*p, e);
+        fHost.keysDown = stepKeys;
+        fHost.modifierFlags = stepMods;
+    }
+    r = p->CallTool(kToolDoSetDown);
+    LogSeen("    ");
+    fLog << "    DoSetDown -> " << r << "\n";
+    Disarm("    ");
+    fHost.modeBar.clear();
+    fHost.helpLine.clear();
+}
+
+void SessionPlayer::PlayEvent(PlugIn& p, const ToolEvent& e) {
+    std::string held = fHost.keysDown.empty() ? "" : ", holding " + KeysText(fHost.keysDown);
+    if (!e.note.empty()) fLog << "    (" << e.note << ")\n";
+    switch (e.kind) {
+        case ToolEvent::Pick: {
+            int32_t cursor = p.Pick(e.at);
+            LogSeen("        ");
+            fLog << "    pointer at " << Pt(e.at) << held << ": cursor " << cursor << (cursor ? "" : " (default)") << "\n";
+            break;
+        }
+        case ToolEvent::Click: {
+            if (e.pickFirst) {
+                int32_t cursor = p.Pick(e.at);
+                LogSeen("        ");
+                fLog << "    pointer at " << Pt(e.at) << ": cursor " << cursor << (cursor ? "" : " (default)") << "\n";
+            }
+            fLog << "    click at " << Pt(e.at) << held;
+            for (const DragScript& d : e.drags) {
+                fLog << ", drag from " << Pt(d.anchor);
+                if (!d.steps.empty()) fLog << " to " << Pt(d.steps.back());
+                fLog << " in " << d.steps.size() << " step(s)";
+            }
+            fLog << "\n";
+            fHost.drags.assign(e.drags.begin(), e.drags.end());
+            int32_t r = p.Click(e.at);
+            LogSeen("        ");
+            fLog << "        DoInterface -> " << r << "\n";
+            if (!fHost.drags.empty()) {
+                fLog << "        (" << fHost.drags.size() << " scripted drag(s) not used)\n";
+                fHost.drags.clear();
+            }
+            break;
+        }
+        case ToolEvent::Mode: {
+            fLog << "    mode bar group " << e.mode.group << " set to " << e.mode.value << held << "\n";
+            size_t g = static_cast<size_t>(e.mode.group);
+            if (g < 1 || g > fHost.modeBar.size()) {
+                fLog << "        SESSION: the tool has no mode group " << e.mode.group << "; nothing happens\n";
+                ++fProblems;
+                break;
+            }
+            Host::ModeGroup& m = fHost.modeBar[g - 1];
+            if (!m.enabled) {
+                fLog << "        the group is grey; nothing happens\n";
+                break;
+            }
+            if (m.radio) {
+                if (e.mode.value < 1 || e.mode.value > m.count) {
+                    fLog << "        SESSION: group " << g << " has choices 1 to " << m.count << "; nothing happens\n";
+                    ++fProblems;
+                    break;
+                }
+                m.value = static_cast<int16_t>(e.mode.value);
+            }
+            int32_t r = p.ModeEvent(e.mode.group, e.mode.value);
+            LogSeen("        ");
+            fLog << "        DoModeEvent -> " << r << "\n";
+            break;
+        }
+        case ToolEvent::DoubleClick: {
+            fLog << "    double-click on the tool's icon" << held << "\n";
+            int32_t r = p.CallTool(kToolDoDoubleClick);
+            LogSeen("        ");
+            fLog << "        DoDoubleClick -> " << r << "\n";
+            break;
+        }
+    }
+}
+
+}  // namespace standin

@@ -1,0 +1,117 @@
+// Sessions: what the user does with the plug-ins, as a list of steps
+// (described in docs/session-format.md), and the player that loads the
+// plug-ins, plays the steps against a host and writes a readable log of
+// what the user saw.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "standin/DialogDriver.h"
+#include "standin/Host.h"
+
+namespace standin {
+
+class PlugIn;
+
+// What the user answers and holds while one call runs.
+struct SessionAnswers {
+    std::vector<bool> confirms;
+    std::vector<DialogStep> dialogs;
+    std::set<int16_t> keys;  // key codes held
+    int32_t modifiers = 0;   // KT_GetModifierFlags
+};
+
+struct ToolEvent {
+    enum Kind { Click, Mode, DoubleClick, Pick };
+    Kind kind = Click;
+    std::string where;  // JSON pointer of the event
+    CoordPt at{0, 0};   // Click, Pick
+    bool pickFirst = true;  // Click: the pointer moves there first (DoPick)
+    std::vector<DragScript> drags;  // Click: one per drag the tool starts
+    ModeEvent mode;     // Mode
+    std::string note;   // printed in the log
+    SessionAnswers answers;
+};
+
+struct SessionStep {
+    enum Kind { Menu, Tool, Undo, DeselectAll, Note };
+    Kind kind = Menu;
+    std::string where;   // JSON pointer of the step
+    std::string plugIn;  // Menu, Tool
+    int16_t item = 0;    // Menu
+    std::string note;    // any step may carry one; printed in the log
+    SessionAnswers answers;          // Menu; Tool: for DoSetup and DoSetDown
+    std::vector<ToolEvent> events;   // Tool
+};
+
+struct SessionPlugIn {
+    std::string name;
+    bool tool = false;
+    std::string where;  // where the session first names it
+};
+
+struct Session {
+    std::string source;  // the file, for messages
+    std::string name;    // optional "name" of the session
+    std::vector<SessionStep> steps;
+    std::vector<SessionPlugIn> plugIns;  // in the order first named
+};
+
+// Reads a session; false with `error` reading "source:line:column: /pointer: what".
+bool ParseSession(const std::string& text, const std::string& source, Session& out, std::string& error);
+bool LoadSessionFile(const std::string& path, Session& out, std::string& error);
+
+// Key names a session may use for keys held ("option", "shift", "command",
+// "control"); -1 for an unknown name.
+int KeyCode(const std::string& name);
+
+class SessionPlayer {
+public:
+    SessionPlayer(Host& host, std::string plugInDir, std::ostream& log);
+    ~SessionPlayer();
+
+    // Loads every plug-in the session names from the plug-in folder and sends
+    // each action 1; false with `error` (naming the session file and the
+    // step) when one is missing or cannot be loaded.
+    bool Load(const Session& session, std::string& error);
+    // Plays every step, logging as it goes.
+    void Play(const Session& session);
+    // Sends action 2 to every loaded plug-in (also done by the destructor).
+    void Finish();
+
+    // Rules the plug-ins broke (the host's faults) and session steps that
+    // could not be carried out (a mode group the tool does not have).
+    size_t Faults() const { return fHost.faults; }
+    size_t Problems() const { return fProblems; }
+
+private:
+    struct Loaded {
+        PlugIn* plugIn;
+        bool tool;
+    };
+
+    Host& fHost;
+    std::string fDir;
+    std::ostream& fLog;
+    std::vector<Loaded> fLoaded;
+    size_t fSeenMark = 0;
+    size_t fHistoryMark = 0;
+    std::vector<bool> fConfirmsGiven;
+    size_t fConfirmsLogged = 0;
+    bool fFinished = false;
+    size_t fProblems = 0;
+
+    PlugIn* Find(const std::string& name) const;
+    void Arm(const SessionAnswers& a);
+    void Disarm(const char* indent);
+    void LogSeen(const char* indent);
+    void PlayMenu(const SessionStep& s);
+    void PlayTool(const SessionStep& s);
+    void PlayEvent(PlugIn& p, const ToolEvent& e);
+};
+
+}  // namespace standin

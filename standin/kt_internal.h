@@ -1,0 +1,61 @@
+// Shared by the host's callback files: entering a call, looking up handles,
+// strings, and the plan geometry of drawing objects.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/HostTypes.h"
+#include "standin/Host.h"
+
+namespace standin {
+namespace kt {
+
+// The host behind a callback block; a stale block is recorded as a fault
+// but still answered, so one bad call does not hide the ones after it.
+Host* Enter(CallBackBlock* cbp);
+
+// The object named by a non-zero handle; a handle that names nothing is a
+// fault (a plug-in using an object after deleting it). 0 gives nullptr quietly.
+Object* Live(Host& host, ObjectHandle h, const char* fn);
+
+std::string FromPStr(ConstStringPtr s);
+void ToPStr(const std::string& s, StringPtr out, size_t cap = 255);
+
+bool IsPolyshape(int16_t type);  // 2D polygon or polyline (5, 8, 21)
+
+// ---- plan geometry (kt_geometry.cpp)
+
+// Whether the object has plan geometry, and its box (members' union for
+// groups and other containers).
+bool GeometryBounds(const Host& host, const Object& o, CoordRect& out);
+
+// Moves the object and everything inside it.
+void MoveTree(Host& host, ObjectHandle h, int32_t dx, int32_t dy, int32_t dz);
+
+// The object's outline flattened into points (arcs within a quarter unit);
+// closed tells whether the last point joins the first. False when the kind
+// has no outline.
+bool Flatten(const Object& o, std::vector<XCoordPt>& pts, bool& closed);
+
+// The corners of a polygon standing for the object's outline (curves
+// flattened, repeats dropped); false for kinds that have no such outline.
+bool PolygonVertices(const Object& o, std::vector<Vertex>& verts, bool& closed);
+
+// Turns the object and everything inside it by degrees counter-clockwise
+// about c. Shapes that cannot stay their kind at that angle become polygons.
+void RotateTree(Host& host, ObjectHandle h, const XCoordPt& c, double degrees);
+
+struct Hit {
+    ObjectHandle handle = 0;
+    int16_t part = 0;  // 0 none, 1 a selection handle, 2 the outline, 3 inside a filled shape
+};
+// The topmost object at p within tol: the current layer from the last
+// member down, then the layers below it.
+Hit HitTest(const Host& host, const CoordPt& p, double tol);
+
+// Length in the drawing's units with the unit mark.
+std::string DimString(const Host& host, double coords);
+
+}  // namespace kt
+}  // namespace standin

@@ -1,0 +1,576 @@
+// The host's callbacks on drawing objects as such: identity, attributes,
+// the member and auxiliary trees, selection, walks, layers and classes,
+// auxiliary and data objects, and undo registration.
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+#include "host/KTESDK.h"
+#include "standin/kt_internal.h"
+
+using standin::Host;
+using standin::Object;
+namespace kt = standin::kt;
+
+namespace standin {
+namespace kt {
+
+Host* Enter(CallBackBlock* cbp) {
+    if (!cbp || !cbp->host) {
+        Host* h = Host::Current();
+        if (h) h->Fault("host called without a callback block");
+        return h;
+    }
+    Host& h = HostOf(cbp);
+    h.CheckBlock(cbp);
+    return &h;
+}
+
+Object* Live(Host& host, ObjectHandle h, const char* fn) {
+    if (!h) return nullptr;
+    Object* o = host.Obj(h);
+    if (!o) host.Fault(std::string(fn) + ": the handle names no object");
+    return o;
+}
+
+std::string FromPStr(ConstStringPtr s) { return s ? std::string(reinterpret_cast<const char*>(s + 1), s[0]) : ""; }
+
+void ToPStr(const std::string& s, StringPtr out, size_t cap) {
+    if (!out) return;
+    size_t n = std::min(s.size(), cap);
+    out[0] = static_cast<uint8_t>(n);
+    std::memcpy(out + 1, s.data(), n);
+}
+
+bool IsPolyshape(int16_t type) { return type == kObjPolygon || type == kObjPolyVariant || type == kObjPolyline; }
+
+}  // namespace kt
+
+// A data object: one handle naming both the object and its block.
+ObjectHandle Host::NewDataObject(int32_t tag, int32_t size) {
+    if (size < kDataObjectHeaderSize || NextAllocationFails()) {
+        memError = -108;
+        return 0;
+    }
+    Block b;
+    b.size = size;
+    b.data = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(size) + 1, 1));
+    if (!b.data) {
+        memError = -108;
+        return 0;
+    }
+    // The header: the tag as four characters, then the object kind.
+    for (int i = 0; i < 4; ++i) b.data[i] = static_cast<uint8_t>(static_cast<uint32_t>(tag) >> (24 - 8 * i));
+    b.data[4] = static_cast<uint8_t>(kObjDataObject >> 8);
+    b.data[5] = static_cast<uint8_t>(kObjDataObject & 0xFF);
+    ObjectHandle h = NewObject(kObjDataObject);
+    Obj(h)->tag = tag;
+    fBlocks[h] = b;
+    memError = 0;
+    return h;
+}
+
+}  // namespace standin
+
+#define KT_HOST(cbp, fail)          \
+    Host* hostp_ = kt::Enter(cbp);  \
+    if (!hostp_) return fail;       \
+    Host& host = *hostp_
+
+#define KT_OBJ(o, h, fail)                           \
+    Object* o = kt::Live(host, h, __func__);         \
+    if (!o) return fail
+
+namespace {
+
+// True when `inner` is `outer` or lies anywhere inside it.
+bool Within(const Host& host, ObjectHandle inner, ObjectHandle outer) {
+    for (ObjectHandle h = inner; h; h = host.Obj(h)->parent)
+        if (h == outer) return true;
+    return false;
+}
+
+bool AcceptsMembers(int16_t type) {
+    return type == kObjGroup || type == kObjLayer || type == kObjSymbolDef || type == kObjWall;
+}
+
+}  // namespace
+
+extern "C" {
+
+// ---------------------------------------------------------------- identity and attributes
+
+int16_t KT_GetObjectType(CallBackBlock* cbp, ObjectHandle h) {
+    KT_HOST(cbp, kObjNone);
+    KT_OBJ(o, h, kObjNone);
+    return o->type;
+}
+
+void KT_GetObjectName(CallBackBlock* cbp, ObjectHandle h, Str255 name) {
+    KT_HOST(cbp, );
+    if (name) name[0] = 0;
+    KT_OBJ(o, h, );
+    kt::ToPStr(o->name, name);
+}
+
+void KT_SetObjectName(CallBackBlock* cbp, ObjectHandle h, ConstStringPtr name) {
+    KT_HOST(cbp, );
+    KT_OBJ(o, h, );
+    o->name = kt::FromPStr(name);
+}
+
+int16_t KT_GetPenPat(CallBackBlock* cbp, ObjectHandle h) {
+    KT_HOST(cbp, 0);
+    KT_OBJ(o, h, 0);
+    return o->penPat;
+}
+
+void KT_SetPenPat(CallBackBlock* cbp, ObjectHandle h, int16_t pat) {
+    KT_HOST(cbp, );
+    KT_OBJ(o, h, );
+    o->penPat = pat;
+}
+
+int16_t KT_GetFillPat(CallBackBlock* cbp, ObjectHandle h) {
+    KT_HOST(cbp, 0);
+    KT_OBJ(o, h, 0);
+    return o->fillPat;
+}
+
+void KT_SetFillPat(CallBackBlock* cbp, ObjectHandle h, int16_t pat) {
+    KT_HOST(cbp, );
+    KT_OBJ(o, h, );
+    o->fillPat = pat;
+}
+
+int16_t KT_GetLineWeight(CallBackBlock* cbp, ObjectHandle h) {
+    KT_HOST(cbp, 0);
+    KT_OBJ(o, h, 0);
+    return o->lineWeight;
+}
+
+void KT_SetLineWeight(CallBackBlock* cbp, ObjectHandle h, int16_t mils) {
+    KT_HOST(cbp, );
+    KT_OBJ(o, h, );
+    o->lineWeight = mils;
+}
+
+void KT_GetColor(CallBackBlock* cbp, ObjectHandle h, ObjectColor* color) {
+    KT_HOST(cbp, );
+    KT_OBJ(o, h, );
+    if (color) *color = o->color;
+}
+
+void KT_SetColor(CallBackBlock* cbp, ObjectHandle h, ObjectColor color) {
+    KT_HOST(cbp, );
+    KT_OBJ(o, h, );
+    o->color = color;
+}
+
+int32_t KT_GetObjectClass(CallBackBlock* cbp, ObjectHandle h) {
+    KT_HOST(cbp, 0);
+    KT_OBJ(o, h, 0);
+    return o->classId;
+}
+
+void KT_SetObjectClass(CallBackBlock* cbp, ObjectHandle h, int32_t classId) {
+    KT_HOST(cbp, );
+    KT_OBJ(o, h, );
+    if (classId < 0 || static_cast<size_t>(classId) >= host.Classes().size()) {
+        host.Fault("KT_SetObjectClass: no class has this id");
+        return;
+    }
+    o->classId = classId;
+}
+
+Boolean KT_IsLocked(CallBackBlock* cbp, ObjectHandle h) {
+    KT_HOST(cbp, 0);
+    KT_OBJ(o, h, 0);
+    return o->locked;
+}
+
+Boolean KT_IsVisible(CallBackBlock* cbp, ObjectHandle h) {
+    KT_HOST(cbp, 0);
+    KT_OBJ(o, h, 0);
+    return o->visible;
+}
+
+void KT_SetVisibility(CallBackBlock* cbp, ObjectHandle h, Boolean visible) {
+    KT_HOST(cbp, );
+    KT_OBJ(o, h, );
+    o->visible = visible != 0;
+}
+
+// ---------------------------------------------------------------- the tree
+
+ObjectHandle KT_ParentObject(CallBackBlock* cbp, ObjectHandle h) {
+    KT_HOST(cbp, 0);
+    KT_OBJ(o, h, 0);
+    return o->parent;
+}
+
+ObjectHandle KT_FirstMemberObj(CallBackBlock* cbp, ObjectHandle container) {
+    KT_HOST(cbp, 0);
+    KT_OBJ(o, container, 0);
+    return o->firstMember;
+}
+
+ObjectHandle KT_LastMemberObj(CallBackBlock* cbp, ObjectHandle container) {
+    KT_HOST(cbp, 0);
+    KT_OBJ(o, container, 0);
+    return o->lastMember;
+}
+
+// Within whichever list the object is in: its container's members or its
+// owner's auxiliary objects.
+ObjectHandle KT_NextObject(CallBackBlock* cbp, ObjectHandle h) {
+    KT_HOST(cbp, 0);
+    KT_OBJ(o, h, 0);
+    return o->next;
+}
+
+ObjectHandle KT_PrevObject(CallBackBlock* cbp, ObjectHandle h) {
+    KT_HOST(cbp, 0);
+    KT_OBJ(o, h, 0);
+    return o->prev;
+}
+
+void KT_AddObjectToContainer(CallBackBlock* cbp, ObjectHandle h, ObjectHandle container) {
+    KT_HOST(cbp, );
+    KT_OBJ(o, h, );
+    KT_OBJ(c, container, );
+    if (!AcceptsMembers(c->type)) {
+        host.Fault("KT_AddObjectToContainer: the container cannot hold objects");
+        return;
+    }
+    if (o->type == kObjLayer || o->type == kObjDrawingHeader || Within(host, container, h)) {
+        host.Fault("KT_AddObjectToContainer: the object cannot go into that container");
+        return;
+    }
+    host.Append(h, container);
+}
+
+void KT_InsertObjectBefore(CallBackBlock* cbp, ObjectHandle h, ObjectHandle before) {
+    KT_HOST(cbp, );
+    KT_OBJ(o, h, );
+    KT_OBJ(b, before, );
+    if (!b->parent || h == before || o->type == kObjLayer || o->type == kObjDrawingHeader ||
+        Within(host, b->parent, h)) {
+        host.Fault("KT_InsertObjectBefore: the object cannot go there");
+        return;
+    }
+    host.InsertBefore(h, before);
+}
+
+void KT_DeleteObject(CallBackBlock* cbp, ObjectHandle h) {
+    KT_HOST(cbp, );
+    KT_OBJ(o, h, );
+    if (o->type == kObjDrawingHeader) {
+        host.Fault("KT_DeleteObject: the drawing header cannot be deleted");
+        return;
+    }
+    host.DeleteTree(h);
+}
+
+ObjectHandle KT_DuplicateObject(CallBackBlock* cbp, ObjectHandle h) {
+    KT_HOST(cbp, 0);
+    KT_OBJ(o, h, 0);
+    if (o->type == kObjDrawingHeader || o->type == kObjLayer) {
+        host.Fault("KT_DuplicateObject: layers and the header cannot be duplicated");
+        return 0;
+    }
+    return host.CloneTree(h);
+}
+
+// Nothing is cached: bounds and the like are worked out when asked.
+void KT_ResetObject(CallBackBlock* cbp, ObjectHandle h) {
+    KT_HOST(cbp, );
+    KT_OBJ(o, h, );
+    (void)o;
+}
+
+void KT_DrawObject(CallBackBlock* cbp, ObjectHandle h, Boolean) {
+    KT_HOST(cbp, );
+    KT_OBJ(o, h, );
+    (void)o;
+}
+
+// ---------------------------------------------------------------- selection
+
+Boolean KT_IsSelected(CallBackBlock* cbp, ObjectHandle h) {
+    KT_HOST(cbp, 0);
+    KT_OBJ(o, h, 0);
+    return o->selected;
+}
+
+void KT_SelectObject(CallBackBlock* cbp, ObjectHandle h, Boolean select) {
+    KT_HOST(cbp, );
+    KT_OBJ(o, h, );
+    o->selected = select != 0;
+}
+
+void KT_DeselectAll(CallBackBlock* cbp) {
+    KT_HOST(cbp, );
+    host.DeselectAll();
+}
+
+int32_t KT_NumSelectedObjects(CallBackBlock* cbp) {
+    KT_HOST(cbp, 0);
+    return static_cast<int32_t>(host.Selected().size());
+}
+
+ObjectHandle KT_FirstSelectedObject(CallBackBlock* cbp) {
+    KT_HOST(cbp, 0);
+    std::vector<ObjectHandle> sel = host.Selected();
+    return sel.empty() ? 0 : sel.front();
+}
+
+void KT_GetSelectionBounds(CallBackBlock* cbp, CoordRect* bounds) {
+    KT_HOST(cbp, );
+    if (!bounds) return;
+    *bounds = CoordRect(0, 0, 0, 0);
+    bool any = false;
+    for (ObjectHandle h : host.Selected()) {
+        CoordRect r;
+        if (!kt::GeometryBounds(host, *host.Obj(h), r)) continue;
+        if (any) bounds->Union(r);
+        else *bounds = r;
+        any = true;
+    }
+}
+
+// The selected objects go, in drawing order, into a new group on top of
+// the current layer, which is then the only selected object.
+ObjectHandle KT_GroupSelection(CallBackBlock* cbp) {
+    KT_HOST(cbp, 0);
+    std::vector<ObjectHandle> sel = host.Selected();
+    if (sel.empty()) return 0;
+    ObjectHandle g = host.CreateInCurrentLayer(kObjGroup);
+    for (ObjectHandle h : sel) {
+        host.Append(h, g);
+        host.Obj(h)->selected = false;
+    }
+    return g;
+}
+
+// ---------------------------------------------------------------- walks
+
+// The handles are taken before the first callback; one deleted by an
+// earlier callback is passed over.
+void KT_ForEachObject(CallBackBlock* cbp, int16_t options, ForEachObjectProc proc, void* env) {
+    KT_HOST(cbp, );
+    if (!proc) {
+        host.Fault("KT_ForEachObject without a callback");
+        return;
+    }
+    bool intoGroups = (options & kEachIntoGroups) != 0;
+    int base = options & ~kEachIntoGroups;
+    std::vector<ObjectHandle> list;
+    std::function<void(ObjectHandle)> add = [&](ObjectHandle h) {
+        list.push_back(h);
+        if (intoGroups && host.Obj(h)->type == kObjGroup)
+            for (ObjectHandle m : host.Members(h)) add(m);
+    };
+    switch (base) {
+        case kEachSelected:
+        case kEachSelectedSymbolsAndWalls:
+            for (ObjectHandle h : host.Selected()) add(h);
+            break;
+        case kEachAllObjects:
+            for (ObjectHandle layer : host.Layers())
+                for (ObjectHandle h : host.Members(layer)) add(h);
+            break;
+        default: host.Fault("KT_ForEachObject: unknown walk option " + std::to_string(options)); return;
+    }
+    for (ObjectHandle h : list) {
+        const Object* o = host.Obj(h);
+        if (!o) continue;
+        if (base == kEachSelectedSymbolsAndWalls && o->type != kObjSymbol && o->type != kObjWall) continue;
+        proc(h, cbp, env);
+    }
+}
+
+void KT_ForEachLayer(CallBackBlock* cbp, ForEachLayerProc proc, void* env) {
+    KT_HOST(cbp, );
+    if (!proc) {
+        host.Fault("KT_ForEachLayer without a callback");
+        return;
+    }
+    for (ObjectHandle layer : host.Layers())
+        if (host.Alive(layer)) proc(layer, cbp, env);
+}
+
+// ---------------------------------------------------------------- layers, classes, the header
+
+ObjectHandle KT_GetCurrentLayer(CallBackBlock* cbp) {
+    KT_HOST(cbp, 0);
+    return host.CurrentLayer();
+}
+
+void KT_SetCurrentLayer(CallBackBlock* cbp, ObjectHandle layer) {
+    KT_HOST(cbp, );
+    KT_OBJ(o, layer, );
+    if (o->type != kObjLayer) {
+        host.Fault("KT_SetCurrentLayer: not a layer");
+        return;
+    }
+    host.SetCurrentLayer(layer);
+}
+
+// A new layer goes on top; a name already taken gives none.
+ObjectHandle KT_CreateLayer(CallBackBlock* cbp, ConstStringPtr name, double scale) {
+    KT_HOST(cbp, 0);
+    std::string n = kt::FromPStr(name);
+    if (n.empty() || !(scale > 0) || host.FindLayer(n)) return 0;
+    return host.AddLayer(n, scale);
+}
+
+// Of a layer, or of the layer an object lies in.
+double KT_GetLayerScale(CallBackBlock* cbp, ObjectHandle layer) {
+    KT_HOST(cbp, 0.0);
+    KT_OBJ(o, layer, 0.0);
+    while (o && o->type != kObjLayer) o = host.Obj(o->parent);
+    return o ? o->scale : 0.0;
+}
+
+int16_t KT_GetProjection(CallBackBlock* cbp, ObjectHandle layer) {
+    KT_HOST(cbp, 0);
+    KT_OBJ(o, layer, 0);
+    if (o->type != kObjLayer) {
+        host.Fault("KT_GetProjection: not a layer");
+        return 0;
+    }
+    return o->projection;
+}
+
+void KT_SetProjection(CallBackBlock* cbp, ObjectHandle layer, int16_t projection, Boolean, Boolean) {
+    KT_HOST(cbp, );
+    KT_OBJ(o, layer, );
+    if (o->type != kObjLayer) {
+        host.Fault("KT_SetProjection: not a layer");
+        return;
+    }
+    o->projection = projection;
+}
+
+ObjectHandle KT_GetDrawingHeader(CallBackBlock* cbp) {
+    KT_HOST(cbp, 0);
+    return host.Header();
+}
+
+// Finds the class or makes it; -1 for an empty name.
+int32_t KT_AddClass(CallBackBlock* cbp, ConstStringPtr name) {
+    KT_HOST(cbp, -1);
+    std::string n = kt::FromPStr(name);
+    return n.empty() ? -1 : host.AddClass(n);
+}
+
+int32_t KT_ClassNameToID(CallBackBlock* cbp, ConstStringPtr name) {
+    KT_HOST(cbp, -1);
+    return host.ClassId(kt::FromPStr(name));
+}
+
+void KT_ClassIDToName(CallBackBlock* cbp, int32_t classId, Str255 name) {
+    KT_HOST(cbp, );
+    kt::ToPStr(host.ClassName(classId), name);
+}
+
+void KT_DoMenuName(CallBackBlock* cbp, ConstStringPtr menuName) {
+    KT_HOST(cbp, );
+    host.Show(standin::Seen::MenuCommand, 0, 0, kt::FromPStr(menuName));
+}
+
+// ---------------------------------------------------------------- auxiliary and data objects
+
+ObjectHandle KT_FirstAuxObject(CallBackBlock* cbp, ObjectHandle owner) {
+    KT_HOST(cbp, 0);
+    KT_OBJ(o, owner, 0);
+    return o->firstAux;
+}
+
+ObjectHandle KT_FindAuxObject(CallBackBlock* cbp, ObjectHandle owner, int16_t type) {
+    KT_HOST(cbp, 0);
+    KT_OBJ(o, owner, 0);
+    for (ObjectHandle a : host.AuxObjects(owner))
+        if (host.Obj(a)->type == type) return a;
+    return 0;
+}
+
+void KT_AttachAuxObject(CallBackBlock* cbp, ObjectHandle aux, ObjectHandle owner) {
+    KT_HOST(cbp, );
+    KT_OBJ(a, aux, );
+    KT_OBJ(o, owner, );
+    if (a->type == kObjLayer || a->type == kObjDrawingHeader || Within(host, owner, aux)) {
+        host.Fault("KT_AttachAuxObject: the object cannot be attached there");
+        return;
+    }
+    host.AttachAux(aux, owner);
+}
+
+// Detached, the object is in no list until attached or inserted again.
+void KT_RemoveAuxObject(CallBackBlock* cbp, ObjectHandle aux, ObjectHandle owner) {
+    KT_HOST(cbp, );
+    KT_OBJ(a, aux, );
+    if (!a->isAux || a->parent != owner) {
+        host.Fault("KT_RemoveAuxObject: not an auxiliary object of that owner");
+        return;
+    }
+    host.Unlink(aux);
+}
+
+void KT_DeleteAuxObject(CallBackBlock* cbp, ObjectHandle aux, ObjectHandle owner) {
+    KT_HOST(cbp, );
+    KT_OBJ(a, aux, );
+    if (!a->isAux || a->parent != owner) {
+        host.Fault("KT_DeleteAuxObject: not an auxiliary object of that owner");
+        return;
+    }
+    host.DeleteTree(aux);
+}
+
+ObjectHandle KT_NewDataObject(CallBackBlock* cbp, ObjectHandle owner, int32_t tag, int32_t size) {
+    KT_HOST(cbp, 0);
+    if (owner && !kt::Live(host, owner, __func__)) return 0;
+    if (size < kDataObjectHeaderSize) {
+        host.Fault("KT_NewDataObject: a size below the host's header");
+        return 0;
+    }
+    ObjectHandle h = host.NewDataObject(tag, size);
+    if (h && owner) host.AttachAux(h, owner);
+    return h;
+}
+
+ObjectHandle KT_FindDataObject(CallBackBlock* cbp, ObjectHandle owner, int32_t tag) {
+    KT_HOST(cbp, 0);
+    KT_OBJ(o, owner, 0);
+    for (ObjectHandle a : host.AuxObjects(owner)) {
+        const Object* d = host.Obj(a);
+        if (d->type == kObjDataObject && d->tag == tag) return a;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------- undo
+
+void KT_SetUndoMethod(CallBackBlock* cbp, int16_t method) {
+    KT_HOST(cbp, );
+    host.SetUndoMethod(method);
+}
+
+// A 0 handle (a creation that failed) registers nothing.
+void KT_AddAfterSwapObject(CallBackBlock* cbp, ObjectHandle h) {
+    KT_HOST(cbp, );
+    if (h) host.Register(standin::UndoEntry::After, h);
+}
+
+void KT_AddBeforeSwapObject(CallBackBlock* cbp, ObjectHandle h) {
+    KT_HOST(cbp, );
+    if (h) host.Register(standin::UndoEntry::Before, h);
+}
+
+void KT_AddBothSwapObject(CallBackBlock* cbp, ObjectHandle h) {
+    KT_HOST(cbp, );
+    if (h) host.Register(standin::UndoEntry::Both, h);
+}
+
+}  // extern "C"

@@ -1,0 +1,561 @@
+// The host's callbacks that make objects and read or change their
+// geometry: creation, end points, arcs, vertices (1-based), 3D points,
+// bounds, moves and conversion to polygons.
+#include <algorithm>
+#include <cmath>
+
+#include "host/KTESDK.h"
+#include "standin/kt_internal.h"
+
+using standin::Host;
+using standin::Object;
+using standin::Vertex;
+namespace kt = standin::kt;
+
+#define KT_HOST(cbp, fail)          \
+    Host* hostp_ = kt::Enter(cbp);  \
+    if (!hostp_) return fail;       \
+    Host& host = *hostp_
+
+#define KT_OBJ(o, h, fail)                           \
+    Object* o = kt::Live(host, h, __func__);         \
+    if (!o) return fail
+
+namespace {
+
+CoordRect Ordered(const CoordRect& r) {
+    return CoordRect(std::min(r.left, r.right), std::max(r.top, r.bottom), std::max(r.left, r.right),
+                     std::min(r.top, r.bottom));
+}
+
+bool Need(Host& host, const void* p, const char* fn) {
+    if (!p) host.Fault(std::string(fn) + ": a required address is 0");
+    return p != nullptr;
+}
+
+bool Is3D(int16_t type) { return type == kObjPoly3D || type == kObjLocus3D; }
+
+// The 1-based index names a vertex of an object with n of them.
+bool ValidIndex(Host& host, int32_t index, size_t n, const char* fn) {
+    if (index < 1 || static_cast<size_t>(index) > n) {
+        host.Fault(std::string(fn) + ": vertex index " + std::to_string(index) + " out of 1.." + std::to_string(n));
+        return false;
+    }
+    return true;
+}
+
+bool ValidVertexType(Host& host, int16_t type, const char* fn) {
+    if (type < kVertexCorner || type > kVertexContour) {
+        host.Fault(std::string(fn) + ": unknown vertex type " + std::to_string(type));
+        return false;
+    }
+    return true;
+}
+
+bool Polyshape(Host& host, const Object& o, const char* fn) {
+    if (!kt::IsPolyshape(o.type)) host.Fault(std::string(fn) + ": not a polygon or polyline");
+    return kt::IsPolyshape(o.type);
+}
+
+// A polygon holds corners only; the first curve vertex makes it a polyline.
+void NoteVertexType(Object& o, int16_t type) {
+    if (o.type == kObjPolygon && type != kVertexCorner) o.type = kObjPolyline;
+}
+
+ObjectHandle CreateBoxed(Host& host, int16_t type, const CoordRect* r, const char* fn) {
+    if (!Need(host, r, fn)) return 0;
+    ObjectHandle h = host.CreateInCurrentLayer(type);
+    host.Obj(h)->rect = Ordered(*r);
+    return h;
+}
+
+}  // namespace
+
+extern "C" {
+
+// ---------------------------------------------------------------- creation
+
+ObjectHandle KT_CreateLine(CallBackBlock* cbp, const CoordPt* start, const CoordPt* end) {
+    KT_HOST(cbp, 0);
+    if (!Need(host, start, __func__) || !Need(host, end, __func__)) return 0;
+    ObjectHandle h = host.CreateInCurrentLayer(kObjLine);
+    host.Obj(h)->verts = {Vertex{*start}, Vertex{*end}};
+    return h;
+}
+
+ObjectHandle KT_CreateRectangle(CallBackBlock* cbp, const CoordRect* r) {
+    KT_HOST(cbp, 0);
+    return CreateBoxed(host, kObjRect, r, __func__);
+}
+
+ObjectHandle KT_CreateRoundRect(CallBackBlock* cbp, const CoordRect* r, int32_t xDiam, int32_t yDiam) {
+    KT_HOST(cbp, 0);
+    ObjectHandle h = CreateBoxed(host, kObjRoundRect, r, __func__);
+    if (h) {
+        host.Obj(h)->xDiam = std::abs(xDiam);
+        host.Obj(h)->yDiam = std::abs(yDiam);
+    }
+    return h;
+}
+
+ObjectHandle KT_CreateOval(CallBackBlock* cbp, const CoordRect* r) {
+    KT_HOST(cbp, 0);
+    return CreateBoxed(host, kObjOval, r, __func__);
+}
+
+ObjectHandle KT_CreateArc(CallBackBlock* cbp, const CoordRect* r, double startAngle, double sweepAngle) {
+    KT_HOST(cbp, 0);
+    if (!std::isfinite(startAngle) || !std::isfinite(sweepAngle)) {
+        host.Fault("KT_CreateArc: an angle is not a number");
+        return 0;
+    }
+    ObjectHandle h = CreateBoxed(host, kObjArc, r, __func__);
+    if (h) {
+        host.Obj(h)->startAngle = startAngle;
+        host.Obj(h)->sweepAngle = sweepAngle;
+    }
+    return h;
+}
+
+ObjectHandle KT_CreateQArc(CallBackBlock* cbp, const CoordRect* r, int16_t quadrant) {
+    KT_HOST(cbp, 0);
+    if (quadrant < 1 || quadrant > 4) {
+        host.Fault("KT_CreateQArc: the quadrant is not 1 to 4");
+        return 0;
+    }
+    ObjectHandle h = CreateBoxed(host, kObjQuarterArc, r, __func__);
+    if (h) host.Obj(h)->quadrant = quadrant;
+    return h;
+}
+
+// Empty; a polygon until its first curve vertex makes it a polyline.
+ObjectHandle KT_CreatePolyshape(CallBackBlock* cbp) {
+    KT_HOST(cbp, 0);
+    return host.CreateInCurrentLayer(kObjPolygon);
+}
+
+ObjectHandle KT_CreatePolygon(CallBackBlock* cbp) {
+    KT_HOST(cbp, 0);
+    return host.CreateInCurrentLayer(kObjPolygon);
+}
+
+ObjectHandle KT_CreateLocus(CallBackBlock* cbp, const CoordPt* p) {
+    KT_HOST(cbp, 0);
+    if (!Need(host, p, __func__)) return 0;
+    ObjectHandle h = host.CreateInCurrentLayer(kObjLocus);
+    host.Obj(h)->verts = {Vertex{*p}};
+    return h;
+}
+
+ObjectHandle KT_CreateLocus3D(CallBackBlock* cbp, const CoordPt3* p) {
+    KT_HOST(cbp, 0);
+    if (!Need(host, p, __func__)) return 0;
+    ObjectHandle h = host.CreateInCurrentLayer(kObjLocus3D);
+    host.Obj(h)->pts3 = {*p};
+    return h;
+}
+
+ObjectHandle KT_Create3DPoly(CallBackBlock* cbp) {
+    KT_HOST(cbp, 0);
+    return host.CreateInCurrentLayer(kObjPoly3D);
+}
+
+ObjectHandle KT_CreateGroup(CallBackBlock* cbp) {
+    KT_HOST(cbp, 0);
+    return host.CreateInCurrentLayer(kObjGroup);
+}
+
+// The block is sized from 12-point type: a line per carriage return, each
+// character six tenths of the line height wide.
+ObjectHandle KT_CreateTextBlock(CallBackBlock* cbp, ConstStringPtr text, const CoordPt* topLeft) {
+    KT_HOST(cbp, 0);
+    if (!Need(host, text, __func__) || !Need(host, topLeft, __func__)) return 0;
+    std::string s = kt::FromPStr(text);
+    size_t lines = 1, longest = 0, run = 0;
+    for (char c : s) {
+        if (c == '\r' || c == '\n') {
+            ++lines;
+            run = 0;
+        } else {
+            longest = std::max(longest, ++run);
+        }
+    }
+    double lineHeight = host.unitsPerInch * host.unitsScale * 12.0 / 72.0;
+    int32_t height = std::max(1, Round(lineHeight * lines));
+    int32_t width = std::max(1, Round(lineHeight * 0.6 * longest));
+    ObjectHandle h = host.CreateInCurrentLayer(kObjText);
+    Object* o = host.Obj(h);
+    o->text = s;
+    o->rect = CoordRect(topLeft->x, topLeft->y, WrapAdd(topLeft->x, width), WrapSub(topLeft->y, height));
+    return h;
+}
+
+// ---------------------------------------------------------------- lines, rectangles, arcs
+
+void KT_GetEndPoints(CallBackBlock* cbp, ObjectHandle h, CoordPt* start, CoordPt* end) {
+    KT_HOST(cbp, );
+    if (start) *start = CoordPt(0, 0);
+    if (end) *end = CoordPt(0, 0);
+    KT_OBJ(o, h, );
+    if ((o->type != kObjLine && o->type != kObjWall) || o->verts.size() < 2) {
+        host.Fault("KT_GetEndPoints: not a line or wall");
+        return;
+    }
+    if (start) *start = o->verts[0].p;
+    if (end) *end = o->verts[1].p;
+}
+
+void KT_SetEndPoints(CallBackBlock* cbp, ObjectHandle h, const CoordPt* start, const CoordPt* end) {
+    KT_HOST(cbp, );
+    KT_OBJ(o, h, );
+    if (!Need(host, start, __func__) || !Need(host, end, __func__)) return;
+    if (o->type != kObjLine && o->type != kObjWall) {
+        host.Fault("KT_SetEndPoints: not a line or wall");
+        return;
+    }
+    o->verts = {Vertex{*start}, Vertex{*end}};
+}
+
+// Arcs as they were made; a quarter arc as the quarter of the ellipse
+// centred on the corner of its box; an oval as a full turn.
+void KT_GetArcInfo(CallBackBlock* cbp, ObjectHandle h, CoordRect* r, double* startAngle, double* sweepAngle) {
+    KT_HOST(cbp, );
+    KT_OBJ(o, h, );
+    CoordRect box = o->rect;
+    double start = 0, sweep = 360;
+    switch (o->type) {
+        case kObjArc:
+            start = o->startAngle;
+            sweep = o->sweepAngle;
+            break;
+        case kObjOval: break;
+        case kObjQuarterArc: {
+            CoordRect q = Ordered(o->rect);
+            int32_t w = q.right - q.left, ht = q.top - q.bottom;
+            int32_t cx = (o->quadrant == 1 || o->quadrant == 4) ? q.left : q.right;
+            int32_t cy = (o->quadrant == 1 || o->quadrant == 2) ? q.bottom : q.top;
+            box = CoordRect(cx - w, cy + ht, cx + w, cy - ht);
+            start = (o->quadrant - 1) * 90.0;
+            sweep = 90.0;
+            break;
+        }
+        default: host.Fault("KT_GetArcInfo: not an arc"); return;
+    }
+    if (r) *r = box;
+    if (startAngle) *startAngle = start;
+    if (sweepAngle) *sweepAngle = sweep;
+}
+
+void KT_GetRRectDiameters(CallBackBlock* cbp, ObjectHandle h, int32_t* xDiam, int32_t* yDiam) {
+    KT_HOST(cbp, );
+    KT_OBJ(o, h, );
+    if (o->type != kObjRoundRect) {
+        host.Fault("KT_GetRRectDiameters: not a rounded rectangle");
+        return;
+    }
+    if (xDiam) *xDiam = o->xDiam;
+    if (yDiam) *yDiam = o->yDiam;
+}
+
+int16_t KT_GetQArcQuadrant(CallBackBlock* cbp, ObjectHandle h) {
+    KT_HOST(cbp, 0);
+    KT_OBJ(o, h, 0);
+    if (o->type != kObjQuarterArc) {
+        host.Fault("KT_GetQArcQuadrant: not a quarter arc");
+        return 0;
+    }
+    return o->quadrant;
+}
+
+// ---------------------------------------------------------------- vertices, 1-based
+
+int32_t KT_CountVertices(CallBackBlock* cbp, ObjectHandle h) {
+    KT_HOST(cbp, 0);
+    KT_OBJ(o, h, 0);
+    return static_cast<int32_t>(Is3D(o->type) ? o->pts3.size() : o->verts.size());
+}
+
+Boolean KT_AddVertex(CallBackBlock* cbp, ObjectHandle h, const CoordPt* p, int16_t vertexType, int32_t radius) {
+    KT_HOST(cbp, 0);
+    KT_OBJ(o, h, 0);
+    if (!Need(host, p, __func__) || !Polyshape(host, *o, __func__) || !ValidVertexType(host, vertexType, __func__))
+        return 0;
+    o->verts.push_back(Vertex{*p, vertexType, radius});
+    NoteVertexType(*o, vertexType);
+    return 1;
+}
+
+// The new vertex takes index beforeIndex (1..n+1); later ones move up.
+Boolean KT_InsertVertex(CallBackBlock* cbp, ObjectHandle h, const CoordPt* p, int32_t beforeIndex, int16_t vertexType,
+                        int32_t radius) {
+    KT_HOST(cbp, 0);
+    KT_OBJ(o, h, 0);
+    if (!Need(host, p, __func__) || !Polyshape(host, *o, __func__) || !ValidVertexType(host, vertexType, __func__) ||
+        !ValidIndex(host, beforeIndex, o->verts.size() + 1, __func__))
+        return 0;
+    o->verts.insert(o->verts.begin() + (beforeIndex - 1), Vertex{*p, vertexType, radius});
+    NoteVertexType(*o, vertexType);
+    return 1;
+}
+
+// 3D polygons give their plan points as corners.
+void KT_GetVertex(CallBackBlock* cbp, ObjectHandle h, int32_t index, CoordPt* p, int16_t* vertexType, int32_t* radius) {
+    KT_HOST(cbp, );
+    if (p) *p = CoordPt(0, 0);
+    if (vertexType) *vertexType = kVertexCorner;
+    if (radius) *radius = 0;
+    KT_OBJ(o, h, );
+    if (Is3D(o->type)) {
+        if (!ValidIndex(host, index, o->pts3.size(), __func__)) return;
+        const CoordPt3& q = o->pts3[static_cast<size_t>(index) - 1];
+        if (p) *p = CoordPt(q.x, q.y);
+        return;
+    }
+    if (!ValidIndex(host, index, o->verts.size(), __func__)) return;
+    const Vertex& v = o->verts[static_cast<size_t>(index) - 1];
+    if (p) *p = v.p;
+    if (vertexType) *vertexType = v.type;
+    if (radius) *radius = v.radius;
+}
+
+void KT_SetVertex(CallBackBlock* cbp, ObjectHandle h, int32_t index, const CoordPt* p, int16_t vertexType, int32_t radius) {
+    KT_HOST(cbp, );
+    KT_OBJ(o, h, );
+    if (!Need(host, p, __func__) || !Polyshape(host, *o, __func__) || !ValidVertexType(host, vertexType, __func__) ||
+        !ValidIndex(host, index, o->verts.size(), __func__))
+        return;
+    o->verts[static_cast<size_t>(index) - 1] = Vertex{*p, vertexType, radius};
+    NoteVertexType(*o, vertexType);
+}
+
+void KT_DeleteVertex(CallBackBlock* cbp, ObjectHandle h, int32_t index) {
+    KT_HOST(cbp, );
+    KT_OBJ(o, h, );
+    if (o->type == kObjPoly3D) {
+        if (ValidIndex(host, index, o->pts3.size(), __func__)) o->pts3.erase(o->pts3.begin() + (index - 1));
+        return;
+    }
+    if (!Polyshape(host, *o, __func__) || !ValidIndex(host, index, o->verts.size(), __func__)) return;
+    o->verts.erase(o->verts.begin() + (index - 1));
+}
+
+// Rectangles, ovals and rounded rectangles are closed by nature.
+Boolean KT_GetPolyShapeClose(CallBackBlock* cbp, ObjectHandle h) {
+    KT_HOST(cbp, 0);
+    KT_OBJ(o, h, 0);
+    if (kt::IsPolyshape(o->type) || o->type == kObjPoly3D) return o->closed;
+    return o->type == kObjRect || o->type == kObjOval || o->type == kObjRoundRect;
+}
+
+void KT_SetPolyShapeClose(CallBackBlock* cbp, ObjectHandle h, Boolean closed) {
+    KT_HOST(cbp, );
+    KT_OBJ(o, h, );
+    if (!kt::IsPolyshape(o->type) && o->type != kObjPoly3D) {
+        host.Fault("KT_SetPolyShapeClose: not a polygon, polyline or 3D polygon");
+        return;
+    }
+    o->closed = closed != 0;
+}
+
+// Repeated consecutive vertices go, and on a closed shape a last vertex
+// that repeats the first.
+void KT_MakePolyshapeValid(CallBackBlock* cbp, ObjectHandle h) {
+    KT_HOST(cbp, );
+    KT_OBJ(o, h, );
+    if (o->type == kObjPoly3D) {
+        auto& v = o->pts3;
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+        if (o->closed && v.size() > 1 && v.front() == v.back()) v.pop_back();
+        return;
+    }
+    if (!Polyshape(host, *o, __func__)) return;
+    auto& v = o->verts;
+    v.erase(std::unique(v.begin(), v.end(), [](const Vertex& a, const Vertex& b) { return a.p == b.p; }), v.end());
+    if (o->closed && v.size() > 1 && v.front().p == v.back().p) v.pop_back();
+}
+
+// keepOriginal: a new polygon beside the object (none for an auxiliary
+// object), unselected; otherwise the object itself becomes the polygon.
+// A polygon is already one and comes back as it is.
+ObjectHandle KT_ConvertToPolygon(CallBackBlock* cbp, ObjectHandle h, Boolean keepOriginal) {
+    KT_HOST(cbp, 0);
+    KT_OBJ(o, h, 0);
+    if (o->type == kObjPolygon) return h;
+    std::vector<Vertex> verts;
+    bool closed = false;
+    if (!kt::PolygonVertices(*o, verts, closed)) return 0;
+
+    Object* target = o;
+    ObjectHandle result = h;
+    if (keepOriginal) {
+        result = host.NewObject(kObjPolygon);
+        target = host.Obj(result);
+        o = host.Obj(h);  // the object table may have grown
+        target->penPat = o->penPat;
+        target->fillPat = o->fillPat;
+        target->lineWeight = o->lineWeight;
+        target->color = o->color;
+        target->classId = o->classId;
+        if (o->parent && !o->isAux) {
+            ObjectHandle next = o->next;
+            if (next) host.InsertBefore(result, next);
+            else host.Append(result, o->parent);
+        }
+    }
+    target->type = kObjPolygon;
+    target->verts = std::move(verts);
+    target->closed = closed;
+    target->pts3.clear();
+    return result;
+}
+
+// ---------------------------------------------------------------- 3D
+
+void KT_GetLocus3DPosition(CallBackBlock* cbp, ObjectHandle h, CoordPt3* p) {
+    KT_HOST(cbp, );
+    if (p) *p = CoordPt3(0, 0, 0);
+    KT_OBJ(o, h, );
+    if (o->type != kObjLocus3D || o->pts3.empty()) {
+        host.Fault("KT_GetLocus3DPosition: not a 3D locus");
+        return;
+    }
+    if (p) *p = o->pts3[0];
+}
+
+void KT_SetLocus3DPosition(CallBackBlock* cbp, ObjectHandle h, const CoordPt3* p) {
+    KT_HOST(cbp, );
+    KT_OBJ(o, h, );
+    if (!Need(host, p, __func__)) return;
+    if (o->type != kObjLocus3D) {
+        host.Fault("KT_SetLocus3DPosition: not a 3D locus");
+        return;
+    }
+    o->pts3 = {*p};
+}
+
+Boolean KT_Add3DVertex(CallBackBlock* cbp, ObjectHandle h, const CoordPt3* p) {
+    KT_HOST(cbp, 0);
+    KT_OBJ(o, h, 0);
+    if (!Need(host, p, __func__)) return 0;
+    if (o->type != kObjPoly3D) {
+        host.Fault("KT_Add3DVertex: not a 3D polygon");
+        return 0;
+    }
+    o->pts3.push_back(*p);
+    return 1;
+}
+
+void KT_Get3DVertex(CallBackBlock* cbp, ObjectHandle h, int32_t index, CoordPt3* p) {
+    KT_HOST(cbp, );
+    if (p) *p = CoordPt3(0, 0, 0);
+    KT_OBJ(o, h, );
+    if (!Is3D(o->type)) {
+        host.Fault("KT_Get3DVertex: not a 3D object");
+        return;
+    }
+    if (ValidIndex(host, index, o->pts3.size(), __func__) && p) *p = o->pts3[static_cast<size_t>(index) - 1];
+}
+
+void KT_Set3DVertex(CallBackBlock* cbp, ObjectHandle h, int32_t index, const CoordPt3* p) {
+    KT_HOST(cbp, );
+    KT_OBJ(o, h, );
+    if (!Need(host, p, __func__)) return;
+    if (!Is3D(o->type)) {
+        host.Fault("KT_Set3DVertex: not a 3D object");
+        return;
+    }
+    if (ValidIndex(host, index, o->pts3.size(), __func__)) o->pts3[static_cast<size_t>(index) - 1] = *p;
+}
+
+// Two opposite corners, like a rectangle's top-left then bottom-right:
+// (left, top, highest z) and (right, bottom, lowest z). Objects without
+// height lie at z 0.
+void KT_GetObjectCube(CallBackBlock* cbp, ObjectHandle h, CoordPt3* first, CoordPt3* second) {
+    KT_HOST(cbp, );
+    if (first) *first = CoordPt3(0, 0, 0);
+    if (second) *second = CoordPt3(0, 0, 0);
+    KT_OBJ(o, h, );
+    CoordRect r;
+    if (!kt::GeometryBounds(host, *o, r)) return;
+    int32_t zLow = 0, zHigh = 0;
+    if (Is3D(o->type) && !o->pts3.empty()) {
+        zLow = zHigh = o->pts3[0].z;
+        for (const CoordPt3& q : o->pts3) {
+            zLow = std::min(zLow, q.z);
+            zHigh = std::max(zHigh, q.z);
+        }
+    } else if (o->type == kObjSymbol) {
+        zLow = std::min(o->zLow, o->zHigh);
+        zHigh = std::max(o->zLow, o->zHigh);
+    }
+    if (first) *first = CoordPt3(r.left, r.top, zHigh);
+    if (second) *second = CoordPt3(r.right, r.bottom, zLow);
+}
+
+// ---------------------------------------------------------------- bounds and moves
+
+// The exact box of the geometry; all zero for an object without any.
+void KT_GetObjectBounds(CallBackBlock* cbp, ObjectHandle h, CoordRect* bounds) {
+    KT_HOST(cbp, );
+    if (!Need(host, bounds, __func__)) return;
+    *bounds = CoordRect(0, 0, 0, 0);
+    KT_OBJ(o, h, );
+    CoordRect r;
+    if (kt::GeometryBounds(host, *o, r)) *bounds = r;
+}
+
+void KT_MoveObject(CallBackBlock* cbp, ObjectHandle h, int32_t dx, int32_t dy) {
+    KT_HOST(cbp, );
+    KT_OBJ(o, h, );
+    kt::MoveTree(host, h, dx, dy, 0);
+}
+
+// 3D loci, 3D polygons and symbols take dz; other objects move in plan.
+void KT_MoveObject3D(CallBackBlock* cbp, ObjectHandle h, int32_t dx, int32_t dy, int32_t dz) {
+    KT_HOST(cbp, );
+    KT_OBJ(o, h, );
+    kt::MoveTree(host, h, dx, dy, dz);
+}
+
+}  // extern "C"
+
+extern "C" {
+
+// The object keeps its handle: shapes that cannot keep their kind at the
+// angle turn into polygons in place.
+void KT_RotateObject(CallBackBlock* cbp, ObjectHandle* h, const CoordPt* centre, double degrees) {
+    KT_HOST(cbp, );
+    if (!Need(host, h, __func__) || !Need(host, centre, __func__)) return;
+    KT_OBJ(o, *h, );
+    if (!std::isfinite(degrees)) {
+        host.Fault("KT_RotateObject: the angle is not a number");
+        return;
+    }
+    if (o->type == kObjLayer || o->type == kObjDrawingHeader) {
+        host.Fault("KT_RotateObject: layers and the header cannot be turned");
+        return;
+    }
+    kt::RotateTree(host, *h, XCoordPt(centre->x, centre->y), degrees);
+}
+
+void KT_LineLineIntersect(CallBackBlock* cbp, const XCoordPt* a1, const XCoordPt* a2, const XCoordPt* b1,
+                          const XCoordPt* b2, Boolean* parallel, Boolean* onBoth, XCoordPt* at) {
+    KT_HOST(cbp, );
+    if (parallel) *parallel = 1;
+    if (onBoth) *onBoth = 0;
+    if (!a1 || !a2 || !b1 || !b2) {
+        host.Fault("KT_LineLineIntersect: a required address is 0");
+        return;
+    }
+    XCoordPt r = *a2 - *a1, s = *b2 - *b1, d = *b1 - *a1;
+    double denom = r.x * s.y - r.y * s.x;
+    // Parallel when the sine of the angle between them vanishes.
+    if (denom == 0 || std::fabs(denom) <= 1e-12 * r.Length() * s.Length()) return;
+    double u = (d.x * s.y - d.y * s.x) / denom;  // along a
+    double v = (d.x * r.y - d.y * r.x) / denom;  // along b
+    if (parallel) *parallel = 0;
+    if (onBoth) *onBoth = u >= 0 && u <= 1 && v >= 0 && v <= 1;
+    if (at) *at = *a1 + r * u;
+}
+
+}  // extern "C"

@@ -1,0 +1,97 @@
+// The host's information and units callbacks, and the toolbox layer's
+// keys, cursors, ticks, beep and free-memory reports.
+#include <cstring>
+
+#include "host/KTESDK.h"
+#include "host/KTEmul.h"
+#include "standin/kt_internal.h"
+
+using standin::Host;
+namespace kt = standin::kt;
+
+#define KT_HOST(cbp, fail)          \
+    Host* hostp_ = kt::Enter(cbp);  \
+    if (!hostp_) return fail;       \
+    Host& host = *hostp_
+
+extern "C" {
+
+// The full product (kind 1), version 7.0.
+void KT_GetHostInfo(CallBackBlock* cbp, int16_t* product, int16_t* majorVersion, int16_t* minorVersion) {
+    KT_HOST(cbp, );
+    (void)host;
+    if (product) *product = 1;
+    if (majorVersion) *majorVersion = 7;
+    if (minorVersion) *minorVersion = 0;
+}
+
+// Coordinate steps per drawing unit, drawing units per inch, the unit's mark.
+void KT_GetUnits(CallBackBlock* cbp, UnitsRecord* units) {
+    KT_HOST(cbp, );
+    if (!units) return;
+    std::memset(units, 0, sizeof *units);
+    units->fUnitsPerInch = host.unitsPerInch;
+    units->fScale = DoubleToExtended(host.unitsScale);
+    kt::ToPStr(host.unitMark, units->fMark, sizeof units->fMark - 1);
+}
+
+// A length in inches as drawing coordinates.
+double KT_UnitsLengthToCoordLength(CallBackBlock* cbp, double unitsLength) {
+    KT_HOST(cbp, 0.0);
+    return unitsLength * host.unitsPerInch * host.unitsScale;
+}
+
+void KT_CoordToDimString(CallBackBlock* cbp, int32_t length, Str255 out) {
+    KT_HOST(cbp, );
+    kt::ToPStr(kt::DimString(host, length), out);
+}
+
+int32_t KT_GetTickCount(CallBackBlock* cbp) {
+    KT_HOST(cbp, 0);
+    return host.ticks;
+}
+
+// ---------------------------------------------------------------- toolbox
+
+// Key k is bit (k & 7) of byte (k >> 3) of the 16-byte map.
+void GetKeys(uint32_t keyMap[4]) {
+    uint8_t bytes[16] = {};
+    if (Host* host = Host::Current())
+        for (int16_t k : host->keysDown)
+            if (k >= 0 && k < 128) bytes[k >> 3] = static_cast<uint8_t>(bytes[k >> 3] | (1u << (k & 7)));
+    if (keyMap) std::memcpy(keyMap, bytes, sizeof bytes);
+}
+
+Boolean IsKeyDown(int16_t key) {
+    Host* host = Host::Current();
+    return host && host->keysDown.count(key) != 0;
+}
+
+void SetCursorId(int16_t id) {
+    if (Host* host = Host::Current()) host->Show(standin::Seen::Cursor, 0, id, "");
+}
+
+void SpinCursor(void) {}
+
+int32_t TickCount(void) {
+    Host* host = Host::Current();
+    return host ? host->ticks : 0;
+}
+
+void SoundBeep(int16_t duration) {
+    if (Host* host = Host::Current()) host->Show(standin::Seen::Beep, 0, duration, "");
+}
+
+int32_t FreeMem(void) {
+    Host* host = Host::Current();
+    return host ? host->freeMemory : 0;
+}
+
+void MeasurePurgeableSpace(int32_t* total, int32_t* contiguous) {
+    Host* host = Host::Current();
+    int32_t free = host ? host->freeMemory : 0;
+    if (total) *total = free;
+    if (contiguous) *contiguous = free;
+}
+
+}  // extern "C"

@@ -1,0 +1,210 @@
+// velmora: the stand-in host as a program. Loads a drawing (or starts an
+// empty one), plays a session of user steps through real plug-ins, and
+// writes the resulting drawing, an SVG plan view and a log of what the user
+// saw.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+#include <streambuf>
+#include <string>
+
+#include "standin/DrawingIO.h"
+#include "standin/Session.h"
+#include "standin/Svg.h"
+
+using namespace standin;
+
+namespace {
+
+const char kUsage[] =
+    "usage: velmora --session FILE [--drawing FILE] [--plugins DIR] [--out DIR] [--name NAME] [--quiet]\n"
+    "\n"
+    "  --session FILE   the steps to play (docs/session-format.md)\n"
+    "  --drawing FILE   the drawing to start from (docs/drawing-format.md); default: an empty drawing\n"
+    "  --plugins DIR    where the plug-ins are; default: plugins/ beside this program\n"
+    "  --out DIR        where to write NAME.json, NAME.svg and NAME.log; default: out\n"
+    "  --name NAME      default: the session's \"name\", else the session file's name without .json\n"
+    "                   (for a file named session.json: the name of its folder)\n"
+    "  --quiet          do not print the log\n"
+    "\n"
+    "Exit status: 0 done; 1 bad input (nothing written); 2 written, but a plug-in broke a host rule\n"
+    "or a step could not be carried out (see the log).\n";
+
+int Fail(const std::string& message) {
+    std::cerr << "velmora: " << message << "\n";
+    return 1;
+}
+
+// Writes what the log gets to the terminal as well.
+class Tee : public std::streambuf {
+public:
+    Tee(std::streambuf* a, std::streambuf* b) : fA(a), fB(b) {}
+
+protected:
+    int overflow(int c) override {
+        if (c == EOF) return !EOF;
+        if (fA->sputc(static_cast<char>(c)) == EOF) return EOF;
+        if (fB && fB->sputc(static_cast<char>(c)) == EOF) return EOF;
+        return c;
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        fA->sputn(s, n);
+        if (fB) fB->sputn(s, n);
+        return n;
+    }
+    int sync() override {
+        if (fB) fB->pubsync();
+        return fA->pubsync();
+    }
+
+private:
+    std::streambuf* fA;
+    std::streambuf* fB;
+};
+
+std::string Dirname(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string Basename(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string ProgramDir(const char* argv0) {
+    char buf[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n > 0) {
+        buf[n] = 0;
+        return Dirname(buf);
+    }
+    return Dirname(argv0);
+}
+
+bool MakeDirs(const std::string& dir, std::string& error) {
+    std::string path;
+    size_t pos = 0;
+    while (pos != std::string::npos) {
+        pos = dir.find('/', pos + 1);
+        path = dir.substr(0, pos);
+        if (path.empty()) continue;
+        if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) {
+            error = path + ": cannot make the folder (" + std::strerror(errno) + ")";
+            return false;
+        }
+    }
+    struct stat st;
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        error = dir + ": not a folder";
+        return false;
+    }
+    return true;
+}
+
+std::string DefaultName(const Session& s, const std::string& path) {
+    if (!s.name.empty()) return s.name;
+    std::string base = Basename(path);
+    if (base.size() > 5 && base.compare(base.size() - 5, 5, ".json") == 0) base.resize(base.size() - 5);
+    if (base == "session") {
+        char real[PATH_MAX];
+        std::string dir = ::realpath(Dirname(path).c_str(), real) ? Basename(real) : Basename(Dirname(path));
+        if (!dir.empty() && dir != "." && dir != "/" && dir != "..") return dir;
+    }
+    return base.empty() ? "session" : base;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string sessionPath, drawingPath, plugInDir, outDir = "out", name;
+    bool quiet = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc) return false;
+            into = argv[++i];
+            return true;
+        };
+        bool ok = true;
+        if (a == "--session") ok = value(sessionPath);
+        else if (a == "--drawing") ok = value(drawingPath);
+        else if (a == "--plugins") ok = value(plugInDir);
+        else if (a == "--out") ok = value(outDir);
+        else if (a == "--name") ok = value(name);
+        else if (a == "--quiet") quiet = true;
+        else if (a == "--help" || a == "-h") {
+            std::cout << kUsage;
+            return 0;
+        } else {
+            std::cerr << "velmora: unknown argument \"" << a << "\"\n" << kUsage;
+            return 1;
+        }
+        if (!ok) {
+            std::cerr << "velmora: " << a << " needs a value\n" << kUsage;
+            return 1;
+        }
+    }
+    if (sessionPath.empty()) {
+        std::cerr << "velmora: --session is required\n" << kUsage;
+        return 1;
+    }
+    if (plugInDir.empty()) plugInDir = ProgramDir(argv[0]) + "/plugins";
+    if (!name.empty() && (name.find('/') != std::string::npos || name[0] == '.'))
+        return Fail("--name " + name + ": not usable as a file name");
+
+    std::string error;
+    Session session;
+    if (!LoadSessionFile(sessionPath, session, error)) return Fail(error);
+    if (name.empty()) name = DefaultName(session, sessionPath);
+
+    Host host;
+    if (!drawingPath.empty() && !LoadDrawingFile(host, drawingPath, error)) return Fail(error);
+
+    std::ostringstream logText;
+    Tee tee(logText.rdbuf(), quiet ? nullptr : std::cout.rdbuf());
+    std::ostream log(&tee);
+    log << "velmora: session " << sessionPath << " on "
+        << (drawingPath.empty() ? std::string("an empty drawing") : "drawing " + drawingPath) << "\n";
+    size_t faults = 0, problems = 0;
+    {
+        SessionPlayer player(host, plugInDir, log);
+        if (!player.Load(session, error)) return Fail(error);
+        player.Play(session);
+        player.Finish();
+        faults = player.Faults();
+        problems = player.Problems();
+    }
+    size_t objects = 0, selected = 0;
+    for (ObjectHandle l : host.Layers())
+        for (ObjectHandle h : host.Members(l)) {
+            ++objects;
+            if (host.Obj(h)->selected) ++selected;
+        }
+    log << "drawing: " << host.Layers().size() << " layer(s), " << objects << " object(s) on them, " << selected
+        << " selected\n";
+    log << "faults: " << faults << ", session problems: " << problems << "\n";
+    log.flush();
+
+    if (!MakeDirs(outDir, error)) return Fail(error);
+    std::string base = outDir + "/" + name;
+    if (!SaveDrawingFile(host, base + ".json", error)) return Fail(error);
+    if (!WriteSvgFile(host, base + ".svg", error)) return Fail(error);
+    std::string logCopy = logText.str();
+    if (!WriteFileAtomically(base + ".log", [&](std::ostream& os) { os << logCopy; }, error)) return Fail(error);
+    if (!quiet) std::cout << "wrote " << base << ".json, " << base << ".svg, " << base << ".log\n";
+    if (faults || problems) {
+        std::cerr << "velmora: " << sessionPath << ": " << faults << " fault(s), " << problems
+                  << " session problem(s); see " << base << ".log\n";
+        return 2;
+    }
+    return 0;
+}

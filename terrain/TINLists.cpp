@@ -1,0 +1,538 @@
+#include "terrain/TINLists.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "terrain/TerrainStatus.h"
+
+int32_t SortedSearchHit(int32_t n, int32_t s, int32_t e) {
+    int32_t lo = 0, hi = n - 1;
+    while (hi >= lo) {
+        int32_t p = lo + (hi - lo) / 2;
+        if (p < s) lo = p + 1;
+        else if (p > e) hi = p - 1;
+        else return p;
+    }
+    return s;
+}
+
+// ---------------------------------------------------------------- chunk sequence
+
+void TVtxChunkSeq::Release() {
+    for (int32_t c = 0; c < fChunks.Count(); ++c) TerrainMem::Free(fChunks[c]);
+    fChunks.Release();
+    fFen.Release();
+    fLastKey.Release();
+    fOwner.Release();
+    fCount = 0;
+}
+
+int32_t TVtxChunkSeq::Prefix(int32_t c) const {
+    int32_t s = 0;
+    for (int32_t i = c; i > 0; i -= i & -i) s += fFen[i];
+    return s;
+}
+
+void TVtxChunkSeq::FenAdd(int32_t c, int32_t d) {
+    int32_t n = fChunks.Count();
+    for (int32_t i = c + 1; i <= n; i += i & -i) fFen[i] += d;
+}
+
+void TVtxChunkSeq::FenRebuild() {
+    int32_t n = fChunks.Count();
+    for (int32_t i = 1; i <= n; ++i) fFen[i] = fChunks[i - 1]->n;
+    for (int32_t i = 1; i <= n; ++i) {
+        int32_t j = i + (i & -i);
+        if (j <= n) fFen[j] += fFen[i];
+    }
+}
+
+int32_t TVtxChunkSeq::Locate(int32_t i, int32_t* offset) const {
+    int32_t n = fChunks.Count();
+    int32_t pos = 0, rem = i;
+    int32_t step = 1;
+    while (step * 2 <= n) step *= 2;
+    for (; step > 0; step >>= 1) {
+        if (pos + step <= n && fFen[pos + step] <= rem) {
+            pos += step;
+            rem -= fFen[pos];
+        }
+    }
+    if (pos == n) {  // one past the end: the end of the last chunk
+        *offset = fChunks[n - 1]->n;
+        return n - 1;
+    }
+    *offset = rem;
+    return pos;
+}
+
+TTINVtx* TVtxChunkSeq::At(int32_t i) const {
+    int32_t off;
+    int32_t c = Locate(i, &off);
+    return fChunks[c]->item[off];
+}
+
+bool TVtxChunkSeq::TrackOwners(int32_t ordLimit) {
+    if (!fOwner.Resize(ordLimit)) return false;
+    for (int32_t c = 0; c < fChunks.Count(); ++c)
+        for (int32_t k = 0; k < fChunks[c]->n; ++k) fOwner[fChunks[c]->item[k]->fOrd] = fChunks[c];
+    return true;
+}
+
+int32_t TVtxChunkSeq::IndexOf(const TTINVtx* v) const {
+    if (v->fOrd < 0 || v->fOrd >= fOwner.Count()) return -1;
+    const Chunk* c = fOwner[v->fOrd];
+    if (!c) return -1;
+    for (int32_t k = 0; k < c->n; ++k)
+        if (c->item[k] == v) return Prefix(c->pos) + k;
+    return -1;
+}
+
+bool TVtxChunkSeq::AddChunkAtEnd() {
+    int32_t n = fChunks.Count();
+    if (!fChunks.Reserve(n + 1) || !fFen.Resize(n + 2) || !fLastKey.Reserve(n + 1)) return false;
+    Chunk* c = static_cast<Chunk*>(TerrainMem::Alloc(sizeof(Chunk)));
+    if (!c) return false;
+    c->n = 0;
+    c->pos = n;
+    fChunks.Push(c);
+    fLastKey.Push(INT32_MIN);
+    FenRebuild();
+    return true;
+}
+
+bool TVtxChunkSeq::Split(int32_t ci) {
+    int32_t n = fChunks.Count();
+    if (!fChunks.Reserve(n + 1) || !fFen.Resize(n + 2) || !fLastKey.Reserve(n + 1)) return false;
+    Chunk* c = static_cast<Chunk*>(TerrainMem::Alloc(sizeof(Chunk)));
+    if (!c) return false;
+    Chunk* old = fChunks[ci];
+    int32_t keep = old->n / 2;
+    c->n = old->n - keep;
+    std::memcpy(c->item, old->item + keep, sizeof(TTINVtx*) * static_cast<size_t>(c->n));
+    old->n = keep;
+    fChunks.InsertAt(ci + 1, c);
+    fLastKey.InsertAt(ci + 1, Key(c->item[c->n - 1]));
+    fLastKey[ci] = Key(old->item[old->n - 1]);
+    for (int32_t k = ci + 1; k <= n; ++k) fChunks[k]->pos = k;
+    if (fOwner.Count())
+        for (int32_t k = 0; k < c->n; ++k) fOwner[c->item[k]->fOrd] = c;
+    FenRebuild();
+    return true;
+}
+
+bool TVtxChunkSeq::InsertAt(int32_t i, TTINVtx* v) {
+    if (fOwner.Count() && (v->fOrd < 0 || v->fOrd >= fOwner.Count())) return false;
+    if (fChunks.Count() == 0 && !AddChunkAtEnd()) return false;
+    int32_t off;
+    int32_t ci = Locate(i, &off);
+    if (fChunks[ci]->n == kChunkCap) {
+        if (ci == fChunks.Count() - 1 && off == kChunkCap) {
+            if (!AddChunkAtEnd()) return false;
+            ci = fChunks.Count() - 1;
+            off = 0;
+        } else {
+            if (!Split(ci)) return false;
+            ci = Locate(i, &off);
+        }
+    }
+    Chunk* c = fChunks[ci];
+    std::memmove(c->item + off + 1, c->item + off, sizeof(TTINVtx*) * static_cast<size_t>(c->n - off));
+    c->item[off] = v;
+    ++c->n;
+    if (off == c->n - 1) fLastKey[ci] = Key(v);
+    FenAdd(ci, 1);
+    if (fOwner.Count()) fOwner[v->fOrd] = c;
+    ++fCount;
+    return true;
+}
+
+// ---------------------------------------------------------------- sorted lists
+
+bool TTavoSortedLList::Insert(TTINVtx* v) { return InsertByKey(fKey(v), v); }
+
+namespace {
+int32_t KeyZ(const TTINVtx* v) { return v->z; }
+}  // namespace
+
+TTINVtxListByZ::TTINVtxListByZ() : TTavoSortedLList(KeyZ, TVtxChunkSeq::kByZ) {}
+
+bool TTINVtxListByZ::Insert(TTINVtx* v) { return InsertByKey(v->z, v); }
+
+bool TTINVtxListByZ::InsertAll(TTINVtx* const* vs, int32_t m) {
+    if (fSeq.Count() != 0) {
+        for (int32_t i = 0; i < m; ++i)
+            if (!Insert(vs[i])) return false;
+        return true;
+    }
+    // Each insertion lands in the run of its elevation at an offset that
+    // depends only on how many entries lie below, in and above the run at
+    // that moment; the runs are then put in order by replaying the offsets.
+    TArr<int32_t> keys, rank, off, fen, cnt, start, slotFen;
+    TArr<TTINVtx*> grouped, ordered;
+    if (!keys.Resize(m) || !rank.Resize(m) || !off.Resize(m) || !grouped.Resize(m) || !ordered.Resize(m)) return false;
+    for (int32_t i = 0; i < m; ++i) keys[i] = vs[i]->z;
+    std::sort(keys.Data(), keys.Data() + m);
+    int32_t d = static_cast<int32_t>(std::unique(keys.Data(), keys.Data() + m) - keys.Data());
+    if (!fen.Resize(d + 1) || !cnt.Resize(d) || !start.Resize(d + 1)) return false;
+    for (int32_t i = 0; i < m; ++i) {
+        int32_t r = static_cast<int32_t>(std::lower_bound(keys.Data(), keys.Data() + d, vs[i]->z) - keys.Data());
+        rank[i] = r;
+        int32_t below = 0;
+        for (int32_t j = r; j > 0; j -= j & -j) below += fen[j];
+        int32_t c = cnt[r];
+        off[i] = c == 0 ? 0 : SortedSearchHit(i, below, below + c - 1) + 1 - below;
+        for (int32_t j = r + 1; j <= d; j += j & -j) ++fen[j];
+        ++cnt[r];
+    }
+    int32_t maxRun = 0;
+    for (int32_t r = 0; r < d; ++r) {
+        start[r + 1] = start[r] + cnt[r];
+        if (cnt[r] > maxRun) maxRun = cnt[r];
+    }
+    for (int32_t r = 0; r < d; ++r) cnt[r] = 0;
+    TArr<int32_t> groupedOff;
+    if (!groupedOff.Resize(m)) return false;
+    for (int32_t i = 0; i < m; ++i) {
+        int32_t at = start[rank[i]] + cnt[rank[i]]++;
+        grouped[at] = vs[i];
+        groupedOff[at] = off[i];
+    }
+    if (!slotFen.Resize(maxRun + 1)) return false;
+    for (int32_t r = 0; r < d; ++r) {
+        int32_t b = start[r], c = start[r + 1] - b;
+        if (c == 1) {
+            ordered[b] = grouped[b];
+            continue;
+        }
+        // Replay backwards: the j-th insertion takes the (offset+1)-th slot
+        // still free.
+        for (int32_t k = 1; k <= c; ++k) slotFen[k] = k & -k;
+        int32_t top = 1;
+        while (top * 2 <= c) top *= 2;
+        for (int32_t j = c - 1; j >= 0; --j) {
+            int32_t want = groupedOff[b + j] + 1, pos = 0;
+            for (int32_t step = top; step > 0; step >>= 1)
+                if (pos + step <= c && slotFen[pos + step] < want) {
+                    pos += step;
+                    want -= slotFen[pos];
+                }
+            ordered[b + pos] = grouped[b + j];
+            for (int32_t k = pos + 1; k <= c; k += k & -k) --slotFen[k];
+        }
+    }
+    for (int32_t i = 0; i < m; ++i)
+        if (!fSeq.InsertAt(i, ordered[i])) return false;
+    return true;
+}
+
+TTINVtx* TTINVtxListByZ::NewVtx(int32_t x, int32_t y, int32_t z) {
+    int32_t ord = fPool.Count();
+    TTINVtx* v = fPool.New();
+    if (!v) return nullptr;
+    v->x = x;
+    v->y = y;
+    v->z = z;
+    v->fOrd = ord;
+    return v;
+}
+
+TTINTriangle* TTINTriangleList::NewTri() {
+    TTINTriangle* t = fPool.New();
+    if (t) t->fIDNum = fPool.Count();
+    return t;
+}
+
+TBrklnList::~TBrklnList() {
+    for (int32_t i = 0; i < fItems.Count(); ++i) delete fItems[i];
+}
+
+// ---------------------------------------------------------------- number index
+
+int32_t TKeyAndHdlArray::Init(int32_t n) {
+    fUsed = 0;
+    fEntries.Release();
+    if (n < 0 || !fEntries.Resize(n)) return kErrKeyArrayInit;
+    return 0;
+}
+
+void TKeyAndHdlArray::Append(int32_t key, void* ptr) {
+    if (fUsed >= fEntries.Count()) return;
+    fEntries[fUsed].key = key;
+    fEntries[fUsed].ptr = ptr;
+    ++fUsed;
+}
+
+void TKeyAndHdlArray::Sort() {
+    int32_t n = fEntries.Count();
+    for (int32_t gap = n / 2; gap > 0; gap /= 2)
+        for (int32_t i = gap; i < n; ++i)
+            for (int32_t j = i - gap; j >= 0 && fEntries[j + gap].key < fEntries[j].key; j -= gap) {
+                Entry t = fEntries[j];
+                fEntries[j] = fEntries[j + gap];
+                fEntries[j + gap] = t;
+            }
+}
+
+void* TKeyAndHdlArray::Find(int32_t key) const {
+    int32_t lo = 0, hi = fEntries.Count() - 1;
+    while (lo <= hi) {
+        int32_t mid = lo + (hi - lo) / 2;
+        if (key < fEntries[mid].key) hi = mid - 1;
+        else if (key > fEntries[mid].key) lo = mid + 1;
+        else return fEntries[mid].ptr;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- plan-position index
+
+namespace {
+uint64_t HashXY(int32_t x, int32_t y) {
+    uint64_t h = (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y);
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ULL;
+    h ^= h >> 33;
+    return h;
+}
+int64_t Abs64(int64_t v) { return v < 0 ? -v : v; }
+}  // namespace
+
+struct TXYAndHdlArray::Query {
+    int64_t qx, qy;
+    int64_t best;
+    int32_t win;
+    // Ties: the entry the original scan starts from, and its array index.
+    bool anchorReady;
+    const TTINVtx* anchor;
+    int32_t anchorIdx;
+    int32_t winRank;
+    int64_t winSec;
+};
+
+TXYAndHdlArray::TXYAndHdlArray() : fCount(0), fNearest(false), fUniverse(nullptr), fByX(TVtxChunkSeq::kByX) {}
+
+TXYAndHdlArray::~TXYAndHdlArray() {}
+
+int32_t TXYAndHdlArray::InitTavoXYAndHdlArray(int32_t expected) {
+    fCount = 0;
+    fNearest = false;
+    int32_t cap = 64;
+    while (cap < expected * 2 && cap < (1 << 30)) cap *= 2;
+    if (!fTable.Resize(cap)) return kErrVtxArrayInit;
+    return 0;
+}
+
+bool TXYAndHdlArray::BuildKd(int32_t lo, int32_t hi, int depth) {
+    if (hi - lo <= 0) return true;
+    if (depth > 200) return false;
+    int32_t mid = lo + (hi - lo) / 2;
+    int32_t minX = fKd[lo].x, maxX = minX, minY = fKd[lo].y, maxY = minY;
+    for (int32_t i = lo + 1; i < hi; ++i) {
+        minX = std::min(minX, fKd[i].x);
+        maxX = std::max(maxX, fKd[i].x);
+        minY = std::min(minY, fKd[i].y);
+        maxY = std::max(maxY, fKd[i].y);
+    }
+    bool byY = (static_cast<int64_t>(maxX) - minX) < (static_cast<int64_t>(maxY) - minY);
+    KdNode* base = fKd.Data();
+    if (!byY)
+        std::nth_element(base + lo, base + mid, base + hi, [](const KdNode& a, const KdNode& b) { return a.x < b.x; });
+    else
+        std::nth_element(base + lo, base + mid, base + hi, [](const KdNode& a, const KdNode& b) { return a.y < b.y; });
+    fKd[mid].meta = byY ? static_cast<uint32_t>(kAxisY) : 0u;
+    return BuildKd(lo, mid, depth + 1) && BuildKd(mid + 1, hi, depth + 1);
+}
+
+int32_t TXYAndHdlArray::InitTavoXYAndHdlArray(const TTINVtxListByZ& universe) {
+    fCount = 0;
+    fNearest = true;
+    fUniverse = &universe;
+    int32_t n = universe.Count();
+    int32_t ords = universe.MadeCount();
+    if (!fKd.Resize(n) || !fKdPosOf.Resize(ords) || !fByX.TrackOwners(ords)) return kErrVtxArrayInit;
+    TVtxSeqIter it(universe.Seq());
+    int32_t i = 0;
+    for (TTINVtx* v = it.Next(); v; v = it.Next()) fKd[i++] = KdNode{v->x, v->y, v->fOrd, 0};
+    if (!BuildKd(0, n, 0)) return kErrVtxArrayInit;
+    for (int32_t k = 0; k < ords; ++k) fKdPosOf[k] = -1;
+    for (int32_t k = 0; k < n; ++k) fKdPosOf[fKd[k].ord] = k;
+    return 0;
+}
+
+bool TXYAndHdlArray::TableInsert(const TXYPair& xy, TTINVtx* v) {
+    if ((fCount + 1) * 2 > fTable.Count()) {
+        TArr<Slot> bigger;
+        if (!bigger.Resize(fTable.Count() * 2)) return false;
+        uint64_t mask = static_cast<uint64_t>(bigger.Count() - 1);
+        for (int32_t i = 0; i < fTable.Count(); ++i) {
+            const Slot& s = fTable[i];
+            if (!s.v) continue;
+            uint64_t h = HashXY(s.x, s.y) & mask;
+            while (bigger[static_cast<int32_t>(h)].v) h = (h + 1) & mask;
+            bigger[static_cast<int32_t>(h)] = s;
+        }
+        fTable.Swap(bigger);
+    }
+    uint64_t mask = static_cast<uint64_t>(fTable.Count() - 1);
+    uint64_t h = HashXY(xy.x, xy.y) & mask;
+    while (fTable[static_cast<int32_t>(h)].v) h = (h + 1) & mask;
+    fTable[static_cast<int32_t>(h)] = Slot{xy.x, xy.y, v};
+    return true;
+}
+
+int32_t TXYAndHdlArray::AddXYAndHdl(const TXYPair& xy, TTINVtx* v) {
+    if (!fNearest) {
+        if (fTable.Count() == 0 || !TableInsert(xy, v)) return kErrNoMemVtxIndex;
+        ++fCount;
+        return 0;
+    }
+    if (v->fOrd < 0 || v->fOrd >= fKdPosOf.Count() || fKdPosOf[v->fOrd] < 0) return kErrNoMemVtxIndex;
+    int32_t n = fByX.Count();
+    int32_t s = fByX.CountBelow(xy.x);
+    int32_t e = s == n || fByX.At(s)->x != xy.x ? s : fByX.CountAtMost(xy.x);
+    // A new entry goes in front of the equal one the search meets.
+    int32_t at = e > s ? SortedSearchHit(n, s, e - 1) : s;
+    if (!fByX.InsertAt(at, v)) return kErrNoMemVtxIndex;
+    // The path from the root follows from the index alone; marks are set
+    // from the node upward until a subtree already marked.
+    int32_t pos = fKdPosOf[v->fOrd];
+    int32_t path[64];
+    int depth = 0;
+    int32_t lo = 0, hi = fKd.Count();
+    while (lo < hi && depth < 64) {
+        int32_t mid = lo + (hi - lo) / 2;
+        path[depth++] = mid;
+        if (pos == mid) break;
+        if (pos < mid) hi = mid;
+        else lo = mid + 1;
+    }
+    fKd[pos].meta |= kEntered;
+    for (int k = depth - 1; k >= 0; --k) {
+        uint32_t& m = fKd[path[k]].meta;
+        if (m & kNonEmpty) break;
+        m |= kNonEmpty;
+    }
+    ++fCount;
+    return 0;
+}
+
+TTINVtx* TXYAndHdlArray::Find(const TXYPair& xy) const {
+    if (!fNearest) {
+        if (fTable.Count() == 0) return nullptr;
+        uint64_t mask = static_cast<uint64_t>(fTable.Count() - 1);
+        uint64_t h = HashXY(xy.x, xy.y) & mask;
+        while (const TTINVtx* v = fTable[static_cast<int32_t>(h)].v) {
+            const Slot& s = fTable[static_cast<int32_t>(h)];
+            if (s.x == xy.x && s.y == xy.y) return const_cast<TTINVtx*>(v);
+            h = (h + 1) & mask;
+        }
+        return nullptr;
+    }
+    bool exact = false;
+    TTINVtx* v = GetHdlByXYNearest(xy, &exact);
+    return exact ? v : nullptr;
+}
+
+void TXYAndHdlArray::ResolveTieAnchor(Query& q) const {
+    q.anchorReady = true;
+    int32_t n = fByX.Count();
+    int32_t x = static_cast<int32_t>(q.qx);
+    int32_t s = fByX.CountBelow(x);
+    int32_t e = fByX.CountAtMost(x);
+    int32_t m;
+    if (e > s) {
+        m = SortedSearchHit(n, s, e - 1);
+    } else if (s == n) {
+        m = n - 1;
+    } else if (s == 0) {
+        m = 0;
+    } else {
+        // The nearer in x of the last entry below and the first above; ties
+        // keep the one above.
+        int64_t below = q.qx - fByX.At(s - 1)->x;
+        int64_t above = fByX.At(s)->x - q.qx;
+        m = below < above ? s - 1 : s;
+    }
+    q.anchorIdx = m;
+    q.anchor = fByX.At(m);
+}
+
+void TXYAndHdlArray::Consider(Query& q, int32_t i) const {
+    const KdNode& k = fKd[i];
+    int64_t d = Abs64(q.qx - k.x) + Abs64(q.qy - k.y);
+    if (d > q.best) return;
+    if (d == q.best && q.win >= 0) {
+        // Equal distance: the original scan keeps the entry nearest below its
+        // start (the start itself first), else the nearest above it.
+        if (!q.anchorReady) ResolveTieAnchor(q);
+        auto rank = [&](const TTINVtx* v, int32_t* r, int64_t* sec) {
+            if (v == q.anchor) {
+                *r = 0;
+                *sec = 0;
+                return;
+            }
+            int32_t idx = fByX.IndexOf(v);
+            if (idx < q.anchorIdx) {
+                *r = 1;
+                *sec = q.anchorIdx - idx;
+            } else {
+                *r = 2;
+                *sec = idx - q.anchorIdx;
+            }
+        };
+        if (q.winRank < 0) rank(fUniverse->Made(fKd[q.win].ord), &q.winRank, &q.winSec);
+        int32_t r;
+        int64_t sec;
+        rank(fUniverse->Made(k.ord), &r, &sec);
+        if (r < q.winRank || (r == q.winRank && sec < q.winSec)) {
+            q.win = i;
+            q.winRank = r;
+            q.winSec = sec;
+        }
+        return;
+    }
+    q.best = d;
+    q.win = i;
+    q.winRank = -1;
+}
+
+void TXYAndHdlArray::Search(Query& q, int32_t lo, int32_t hi) const {
+    while (lo < hi) {
+        int32_t mid = lo + (hi - lo) / 2;
+        const KdNode& k = fKd[mid];
+        if (!(k.meta & kNonEmpty)) return;
+        int64_t diff = (k.meta & kAxisY) ? q.qy - k.y : q.qx - k.x;
+        if (k.meta & kEntered) Consider(q, mid);
+        if (diff < 0) {
+            Search(q, lo, mid);
+            if (-diff > q.best) return;
+            lo = mid + 1;
+        } else {
+            Search(q, mid + 1, hi);
+            if (diff > q.best) return;
+            hi = mid;
+        }
+    }
+}
+
+TTINVtx* TXYAndHdlArray::GetHdlByXYNearest(const TXYPair& xy, bool* exact) const {
+    *exact = false;
+    if (!fNearest || fCount == 0) return nullptr;
+    Query q;
+    q.qx = xy.x;
+    q.qy = xy.y;
+    q.best = INT64_MAX;
+    q.win = -1;
+    q.anchorReady = false;
+    q.anchor = nullptr;
+    q.anchorIdx = 0;
+    q.winRank = -1;
+    q.winSec = 0;
+    Search(q, 0, fKd.Count());
+    if (q.win < 0) return nullptr;
+    *exact = q.best == 0;
+    return fUniverse->Made(fKd[q.win].ord);
+}

@@ -1,0 +1,316 @@
+// Snipper driven through its main in the stand-in host.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "standin/Host.h"
+#include "standin/PlugIn.h"
+
+using namespace standin;
+
+namespace {
+
+const int16_t kAlerts = 11001;
+
+class SnipperTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        tool = host.Load(std::string(VELMORA_PLUGIN_DIR) + "/Snipper.so");
+        ASSERT_NE(tool, nullptr) << host.loadError;
+        tool->CallTool(kToolInitialize);
+        tool->CallTool(kToolDoSetup);
+    }
+    void TearDown() override {
+        if (tool) tool->CallTool(kToolFree);
+        EXPECT_EQ(host.faults, 0u) << Faults();
+    }
+
+    std::string Faults() const {
+        std::string s;
+        for (const Seen& x : host.seen)
+            if (x.kind == Seen::Fault) s += x.text + "\n";
+        return s;
+    }
+
+    // Indexes of the note alerts shown, all of which must come from list 11001.
+    std::vector<int16_t> Alerts() const {
+        std::vector<int16_t> out;
+        for (const Seen& x : host.seen)
+            if (x.kind == Seen::NoteAlert) {
+                EXPECT_EQ(x.list, kAlerts);
+                out.push_back(x.index);
+            }
+        return out;
+    }
+
+    ObjectHandle Make(int16_t type, bool selected) {
+        ObjectHandle h = host.CreateInCurrentLayer(type);
+        host.Obj(h)->selected = selected;
+        return h;
+    }
+    ObjectHandle Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, bool selected) {
+        ObjectHandle h = Make(kObjLine, selected);
+        host.Obj(h)->verts = {Vtx(x0, y0), Vtx(x1, y1)};
+        return h;
+    }
+    ObjectHandle Box(int16_t type, CoordRect r, bool selected) {
+        ObjectHandle h = Make(type, selected);
+        host.Obj(h)->rect = r;
+        return h;
+    }
+    static Vertex Vtx(int32_t x, int32_t y, int16_t type = kVertexCorner, int32_t radius = 0) {
+        Vertex v;
+        v.p = CoordPt(x, y);
+        v.type = type;
+        v.radius = radius;
+        return v;
+    }
+    ObjectHandle Polyline(std::vector<Vertex> verts, bool closed, bool selected) {
+        ObjectHandle h = Make(kObjPolyline, selected);
+        host.Obj(h)->verts = std::move(verts);
+        host.Obj(h)->closed = closed;
+        return h;
+    }
+    ObjectHandle Hole(ObjectHandle owner, CoordRect r) {
+        ObjectHandle h = host.NewObject(kObjPolyline);
+        Object* o = host.Obj(h);
+        o->verts = {Vtx(r.left, r.bottom), Vtx(r.right, r.bottom), Vtx(r.right, r.top), Vtx(r.left, r.top)};
+        o->closed = true;
+        host.AttachAux(h, owner);
+        return h;
+    }
+
+    // The whole drawing, handles included, for before-and-after comparisons.
+    std::string Dump() const {
+        std::ostringstream s;
+        std::function<void(ObjectHandle, int)> walk = [&](ObjectHandle h, int depth) {
+            const Object& o = *host.Obj(h);
+            s << std::string(static_cast<size_t>(depth) * 2, ' ') << (o.isAux ? "aux " : "") << '#' << h << " type "
+              << o.type << " pen " << o.penPat << " fill " << o.fillPat << " lw " << o.lineWeight << " col "
+              << int(o.color.fillFore) << '/' << int(o.color.fillBack) << '/' << int(o.color.penFore) << '/'
+              << int(o.color.penBack) << " sel " << o.selected << " lock " << o.locked << " closed " << o.closed
+              << " rect " << o.rect.left << ',' << o.rect.top << ',' << o.rect.right << ',' << o.rect.bottom
+              << " arc " << o.startAngle << ',' << o.sweepAngle << " verts";
+            for (const Vertex& v : o.verts) s << " (" << v.p.x << ',' << v.p.y << ' ' << v.type << ' ' << v.radius << ')';
+            s << '\n';
+            for (ObjectHandle m : host.Members(h)) walk(m, depth + 1);
+            for (ObjectHandle a : host.AuxObjects(h)) walk(a, depth + 1);
+        };
+        for (ObjectHandle l : host.Layers()) walk(l, 0);
+        return s.str();
+    }
+
+    Host host;
+    PlugIn* tool = nullptr;
+};
+
+// ------------------------------------------------------------ the actions
+
+TEST_F(SnipperTest, SetupShowsTheHelpLineAndOtherActionsDoNothing) {
+    EXPECT_EQ(host.helpLine, tool->Res().String(11000, 1));
+    EXPECT_FALSE(host.helpLine.empty());
+    std::string before = Dump();
+    for (int32_t action : std::vector<int32_t>{kToolDoSetDown, kToolDoModeEvent, kToolDoDoubleClick, 0, 9, -1})
+        EXPECT_EQ(tool->CallTool(action, 1, 1), 0) << action;
+    EXPECT_EQ(Dump(), before);
+    EXPECT_TRUE(Alerts().empty());
+    EXPECT_EQ(tool->UserData(), nullptr);  // no state
+}
+
+// ------------------------------------------------------------ refusals
+
+struct RefusalCase {
+    const char* name;
+    // Builds the drawing; the object (or empty space) clicked lies at (50, 0).
+    void (*build)(SnipperTest&);
+    int32_t result;
+    std::vector<int16_t> alerts;
+    int16_t cursor;
+    bool undoDeclared;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+void Cutter(SnipperTest& t) { t.Line(200, -50, 200, 50, true); }
+
+const RefusalCase kRefusals[] = {
+    {"EmptySpace", [](SnipperTest& t) { Cutter(t); }, 2, {}, 17000, false},
+    {"QuarterArcWithSelection",
+     [](SnipperTest& t) {
+         Cutter(t);
+         // Quadrant 1 of the box about (0, 0): from (50, 0) round to (0, 50).
+         t.host.Obj(t.Box(kObjQuarterArc, CoordRect(0, 50, 50, 0), false))->quadrant = 1;
+     },
+     0, {5}, 17000, false},
+    {"TextWithSelection",
+     [](SnipperTest& t) {
+         Cutter(t);
+         t.host.Obj(t.Box(kObjText, CoordRect(0, 40, 100, 0), false))->text = "label";
+     },
+     0, {5}, 17000, false},
+    {"SymbolWithSelection",
+     [](SnipperTest& t) {
+         Cutter(t);
+         t.Box(kObjSymbol, CoordRect(0, 40, 100, 0), false);
+     },
+     0, {5}, 17000, false},
+    {"NothingSelected", [](SnipperTest& t) { t.Line(0, 0, 100, 0, false); }, 0, {2}, 17001, false},
+    {"LockedWithSelection",
+     [](SnipperTest& t) {
+         Cutter(t);
+         t.host.Obj(t.Line(0, 0, 100, 0, false))->locked = true;
+     },
+     0, {4}, 17001, false},
+    {"LockedWithoutSelection", [](SnipperTest& t) { t.host.Obj(t.Line(0, 0, 100, 0, false))->locked = true; }, 0,
+     {2}, 17001, false},
+    {"NothingTrimmedUnfilled",
+     [](SnipperTest& t) {
+         t.Line(500, -50, 500, 50, true);  // crosses nothing
+         t.host.Obj(t.Box(kObjRect, CoordRect(0, 40, 100, 0), false))->fillPat = 0;
+     },
+     0, {1}, 17001, true},
+    {"NothingTrimmedFilled",
+     [](SnipperTest& t) {
+         t.Line(500, -50, 500, 50, true);
+         t.host.Obj(t.Box(kObjRect, CoordRect(0, 40, 100, 0), false))->fillPat = 1;
+     },
+     0, {1, 6}, 17001, true},
+};
+
+class SnipperRefusal : public SnipperTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(SnipperRefusal, ShowsItsAlertAndChangesNothing) {
+    const RefusalCase& c = GetParam();
+    c.build(*this);
+    std::string before = Dump();
+    size_t objects = host.ObjectCount();
+
+    EXPECT_EQ(tool->Pick(CoordPt(50, 0)), c.cursor);
+    EXPECT_EQ(tool->Click(CoordPt(50, 0)), c.result);
+    EXPECT_EQ(Alerts(), c.alerts);
+    EXPECT_EQ(Dump(), before);
+    EXPECT_EQ(host.ObjectCount(), objects);
+    // Only a trim the host could not do declares undo, and it registers nothing.
+    ASSERT_FALSE(host.UndoHistory().empty());
+    EXPECT_EQ(host.UndoHistory().back().method, c.undoDeclared ? kUndoSwap : 0);
+    EXPECT_TRUE(host.UndoHistory().back().entries.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SnipperRefusal, ::testing::ValuesIn(kRefusals),
+                         [](const ::testing::TestParamInfo<RefusalCase>& i) { return std::string(i.param.name); });
+
+// ------------------------------------------------------------ trimming
+
+// An open polyline along the x axis turning up at a radius-20 corner at
+// (200, 0), filled and styled, with two holes. Cutters cross it at x = 50
+// and x = 150.
+class SnipperTrim : public SnipperTest {
+protected:
+    void Build(bool objectSelected, bool twoCutters) {
+        object = Polyline({Vtx(0, 0), Vtx(200, 0, kVertexArc, 20), Vtx(200, 100)}, false, objectSelected);
+        Object& o = *host.Obj(object);
+        o.penPat = 5;
+        o.fillPat = 3;
+        o.lineWeight = 14;
+        o.color = ObjectColor{1, 2, 3, 4};
+        hole1 = Hole(object, CoordRect(20, 60, 40, 40));
+        hole2 = Hole(object, CoordRect(120, 60, 140, 40));
+        Line(50, -30, 50, 30, true);
+        if (twoCutters) Line(150, -30, 150, 30, true);
+        before = Dump();
+    }
+
+    void ExpectStyled(ObjectHandle piece, bool selected) {
+        const Object& p = *host.Obj(piece);
+        EXPECT_EQ(p.type, kObjPolyline);
+        EXPECT_EQ(p.penPat, 5);
+        EXPECT_EQ(p.fillPat, 3);
+        EXPECT_EQ(p.lineWeight, 14);
+        EXPECT_EQ(p.color.fillFore, 1);
+        EXPECT_EQ(p.color.fillBack, 2);
+        EXPECT_EQ(p.color.penFore, 3);
+        EXPECT_EQ(p.color.penBack, 4);
+        EXPECT_EQ(p.selected, selected);
+        EXPECT_EQ(p.parent, host.CurrentLayer());
+    }
+
+    std::vector<Vertex> Verts(ObjectHandle h) const { return host.Obj(h)->verts; }
+
+    std::vector<UndoEntry::Kind> Registered() const {
+        std::vector<UndoEntry::Kind> out;
+        for (const UndoEntry& e : host.UndoHistory().back().entries) out.push_back(e.kind);
+        return out;
+    }
+
+    ObjectHandle object = 0, hole1 = 0, hole2 = 0;
+    std::string before;
+};
+
+class SnipperTwoPieces : public SnipperTrim, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SnipperTwoPieces, TakeHolesStyleAndSelectionAndUndoRestoresAll) {
+    const bool objectSelected = GetParam();
+    Build(objectSelected, true);
+    std::vector<ObjectHandle> layerBefore = host.Members(host.CurrentLayer());
+
+    EXPECT_EQ(tool->Click(CoordPt(100, 0)), 0);
+    EXPECT_TRUE(Alerts().empty());
+    EXPECT_FALSE(host.Alive(object));
+    EXPECT_FALSE(host.Alive(hole1));
+    EXPECT_FALSE(host.Alive(hole2));
+
+    // The pieces stand where the object stood, first then second.
+    std::vector<ObjectHandle> layer = host.Members(host.CurrentLayer());
+    ASSERT_EQ(layer.size(), layerBefore.size() + 1);
+    ObjectHandle first = layer[0], second = layer[1];
+    ExpectStyled(first, objectSelected);
+    ExpectStyled(second, objectSelected);
+    EXPECT_EQ(Verts(first), (std::vector<Vertex>{Vtx(0, 0), Vtx(50, 0)}));
+    EXPECT_EQ(Verts(second), (std::vector<Vertex>{Vtx(150, 0), Vtx(200, 0, kVertexArc, 20), Vtx(200, 100)}));
+
+    // Both holes, as they were, on the first piece; none on the second.
+    std::vector<ObjectHandle> holes = host.AuxObjects(first);
+    ASSERT_EQ(holes.size(), 2u);
+    EXPECT_EQ(Verts(holes[0]), (std::vector<Vertex>{Vtx(20, 40), Vtx(40, 40), Vtx(40, 60), Vtx(20, 60)}));
+    EXPECT_EQ(Verts(holes[1]), (std::vector<Vertex>{Vtx(120, 40), Vtx(140, 40), Vtx(140, 60), Vtx(120, 60)}));
+    EXPECT_TRUE(host.Obj(holes[0])->closed);
+    EXPECT_TRUE(host.AuxObjects(second).empty());
+
+    // The object is registered before anything of it changes; both pieces after.
+    EXPECT_EQ(host.UndoHistory().back().method, kUndoSwap);
+    EXPECT_EQ(Registered(), (std::vector<UndoEntry::Kind>{UndoEntry::Before, UndoEntry::After, UndoEntry::After}));
+    EXPECT_EQ(host.UndoHistory().back().entries[0].handle, object);
+    EXPECT_EQ(host.UndoHistory().back().entries[0].snapshot.size(), 3u);  // with its two holes
+
+    ASSERT_TRUE(host.Undo());
+    EXPECT_EQ(Dump(), before);
+    EXPECT_TRUE(host.Alive(hole1));
+    EXPECT_TRUE(host.Alive(hole2));
+}
+
+INSTANTIATE_TEST_SUITE_P(ObjectSelected, SnipperTwoPieces, ::testing::Bool());
+
+TEST_F(SnipperTrim, OnlySecondPieceIsRegisteredAndStyledAndGetsNoHoles) {
+    Build(false, false);
+    EXPECT_EQ(tool->Click(CoordPt(20, 0)), 0);  // before the only cut
+    EXPECT_TRUE(Alerts().empty());
+    EXPECT_FALSE(host.Alive(object));
+    EXPECT_FALSE(host.Alive(hole1));
+    EXPECT_FALSE(host.Alive(hole2));
+
+    std::vector<ObjectHandle> layer = host.Members(host.CurrentLayer());
+    ASSERT_EQ(layer.size(), 2u);  // the piece and the cutter
+    ObjectHandle piece = layer[0];
+    ExpectStyled(piece, false);
+    EXPECT_EQ(Verts(piece), (std::vector<Vertex>{Vtx(50, 0), Vtx(200, 0, kVertexArc, 20), Vtx(200, 100)}));
+    EXPECT_TRUE(host.AuxObjects(piece).empty());
+    EXPECT_EQ(Registered(), (std::vector<UndoEntry::Kind>{UndoEntry::Before, UndoEntry::After}));
+
+    ASSERT_TRUE(host.Undo());
+    EXPECT_EQ(Dump(), before);
+}
+
+}  // namespace

@@ -1,0 +1,513 @@
+// Drawing files: every kind of object survives save and load with all its
+// fields, structure and order; hand-written files mean what the format
+// says; malformed files are refused with a message naming the place.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <map>
+
+#include "standin/DrawingIO.h"
+
+using namespace standin;
+
+namespace {
+
+Object& Obj(Host& h, ObjectHandle o) { return *h.Obj(o); }
+
+ObjectHandle Make(Host& host, int16_t type, ObjectHandle container) {
+    ObjectHandle h = host.NewObject(type);
+    host.Append(h, container);
+    return h;
+}
+
+// A drawing that holds every kind of object the stand-in keeps, each with
+// fields away from their defaults, nested in every way the host allows.
+void BuildEveryKind(Host& host) {
+    host.unitsPerInch = 254;
+    host.unitsScale = 0.1;
+    host.unitMark = "mm";
+    int32_t walls = host.AddClass("Walls");
+    int32_t notes = host.AddClass("Notes \"quoted\"");
+    ObjectHandle first = host.CurrentLayer();
+    Obj(host, first).name = "Ground";
+
+    ObjectHandle line = host.CreateInCurrentLayer(kObjLine);
+    Obj(host, line).verts = {Vertex{CoordPt(-5, 7)}, Vertex{CoordPt(2147483647, -2147483647 - 1)}};
+    Obj(host, line).penPat = 5;
+    Obj(host, line).lineWeight = 14;
+    Obj(host, line).color = ObjectColor{1, 2, 3, 4};
+    Obj(host, line).classId = walls;
+
+    ObjectHandle rect = Make(host, kObjRect, first);
+    Obj(host, rect).rect = CoordRect(0, 50, 100, 0);
+    Obj(host, rect).fillPat = 2;
+    Obj(host, rect).locked = true;
+
+    ObjectHandle oval = Make(host, kObjOval, first);
+    Obj(host, oval).rect = CoordRect(10, 30, 40, 10);
+    Obj(host, oval).visible = false;
+
+    ObjectHandle poly = Make(host, kObjPolygon, first);
+    Obj(host, poly).verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(10, 0), kVertexArc, 3}, Vertex{CoordPt(10, 10), kVertexBezier, 0}};
+    Obj(host, poly).closed = true;
+    // A hole, as an auxiliary object of the polygon.
+    ObjectHandle hole = host.NewObject(kObjPolygon);
+    Obj(host, hole).verts = {Vertex{CoordPt(2, 2)}, Vertex{CoordPt(3, 2)}, Vertex{CoordPt(3, 3)}};
+    host.AttachAux(hole, poly);
+
+    ObjectHandle arc = Make(host, kObjArc, first);
+    Obj(host, arc).rect = CoordRect(-10, 10, 10, -10);
+    Obj(host, arc).startAngle = 0.1;  // not exact in binary: must come back bit for bit
+    Obj(host, arc).sweepAngle = -123.456789012345678;
+
+    ObjectHandle variant = Make(host, kObjPolyVariant, first);
+    Obj(host, variant).verts = {Vertex{CoordPt(1, 1)}, Vertex{CoordPt(2, 3)}};
+
+    ObjectHandle locus3 = Make(host, kObjLocus3D, first);
+    Obj(host, locus3).pts3 = {CoordPt3(1, 2, -3)};
+
+    ObjectHandle text = Make(host, kObjText, first);
+    Obj(host, text).text = "Two\rlines \"quoted\" \\ <tag> & \xC3\xA9t\xC3\xA9 \x01";
+    Obj(host, text).rect = CoordRect(0, 100, 60, 80);
+    Obj(host, text).classId = notes;
+
+    ObjectHandle group = Make(host, kObjGroup, first);
+    Obj(host, group).selected = true;
+    ObjectHandle inner = Make(host, kObjGroup, group);
+    ObjectHandle qarc = Make(host, kObjQuarterArc, inner);
+    Obj(host, qarc).rect = CoordRect(0, 5, 5, 0);
+    Obj(host, qarc).quadrant = 3;
+    ObjectHandle rrect = Make(host, kObjRoundRect, group);
+    Obj(host, rrect).rect = CoordRect(0, 20, 30, 0);
+    Obj(host, rrect).xDiam = 4;
+    Obj(host, rrect).yDiam = 6;
+
+    ObjectHandle locus = Make(host, kObjLocus, first);
+    Obj(host, locus).verts = {Vertex{CoordPt(9, 9)}};
+    Obj(host, locus).selected = true;
+
+    ObjectHandle pline = Make(host, kObjPolyline, first);
+    Obj(host, pline).verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(5, 5)}, Vertex{CoordPt(10, 0), kVertexCubic, 0}};
+
+    ObjectHandle poly3 = Make(host, kObjPoly3D, first);
+    Obj(host, poly3).pts3 = {CoordPt3(0, 0, 1), CoordPt3(10, 0, 2), CoordPt3(10, 10, 3)};
+    Obj(host, poly3).closed = true;
+
+    ObjectHandle wall = Make(host, kObjWall, first);
+    Obj(host, wall).verts = {Vertex{CoordPt(0, -20)}, Vertex{CoordPt(100, -20)}};
+    ObjectHandle record = host.NewObject(kObjRecord);
+    Obj(host, record).name = "Door record";
+    host.AttachAux(record, wall);
+
+    ObjectHandle light = Make(host, kObjLight, first);
+    Obj(host, light).pts3 = {CoordPt3(5, 5, 300)};
+
+    ObjectHandle ref = Make(host, kObjLayerRef, first);
+    Obj(host, ref).name = "Upper";
+
+    // A second layer, current, scaled and projected, with a symbol whose
+    // definition is a header member listed after it.
+    ObjectHandle upper = host.AddLayer("Upper", 50);
+    Obj(host, upper).projection = 3;
+    Obj(host, upper).visible = false;
+    host.SetCurrentLayer(upper);
+    ObjectHandle symbol = Make(host, kObjSymbol, upper);
+    Obj(host, symbol).rect = CoordRect(0, 10, 10, 0);
+    Obj(host, symbol).zLow = -5;
+    Obj(host, symbol).zHigh = 40;
+    ObjectHandle style = Make(host, kObjTextStyle, upper);
+    Obj(host, style).name = "Heading";
+    ObjectHandle def = Make(host, kObjSymbolDef, host.Header());
+    Obj(host, def).name = "Chair";
+    ObjectHandle defLine = Make(host, kObjLine, def);
+    Obj(host, defLine).verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(1, 1)}};
+    Obj(host, symbol).definition = def;
+    ObjectHandle symbol2 = Make(host, kObjSymbol, upper);
+    Obj(host, symbol2).definition = def;
+
+    // Data objects on the header: one with a printable tag and bytes of
+    // every value, one whose tag is not four letters, one that is nothing
+    // but the host's header.
+    ObjectHandle dtm = host.NewDataObject(0x44544D30, 300);
+    Block* b = host.Blk(dtm);
+    for (int i = 0; i < 300; ++i) b->data[i] = static_cast<uint8_t>(i * 7);
+    b->state = 0x40;
+    host.AttachAux(dtm, host.Header());
+    ObjectHandle odd = host.NewDataObject(0x00010203, 23);
+    host.AttachAux(odd, host.Header());
+    ObjectHandle plain = host.NewDataObject(0x53755061, kDataObjectHeaderSize);
+    host.AttachAux(plain, wall);
+}
+
+// Two drawings hold the same objects in the same places with the same
+// fields; handles may differ.
+class SameDrawing {
+public:
+    SameDrawing(Host& a, Host& b) : fA(a), fB(b) {}
+
+    void Check() {
+        EXPECT_EQ(fA.unitsPerInch, fB.unitsPerInch);
+        EXPECT_EQ(fA.unitsScale, fB.unitsScale);
+        EXPECT_EQ(fA.unitMark, fB.unitMark);
+        Tree(fA.Header(), fB.Header(), "header");
+        ASSERT_TRUE(fMap.count(fA.CurrentLayer()));
+        EXPECT_EQ(fMap[fA.CurrentLayer()], fB.CurrentLayer());
+        for (auto& [a, b] : fRefs) {
+            ASSERT_TRUE(fMap.count(fA.Obj(a)->definition));
+            EXPECT_EQ(fMap[fA.Obj(a)->definition], fB.Obj(b)->definition);
+        }
+    }
+
+private:
+    Host& fA;
+    Host& fB;
+    std::map<ObjectHandle, ObjectHandle> fMap;
+    std::vector<std::pair<ObjectHandle, ObjectHandle>> fRefs;
+
+    void Tree(ObjectHandle ha, ObjectHandle hb, const std::string& where) {
+        fMap[ha] = hb;
+        const Object& a = *fA.Obj(ha);
+        const Object& b = *fB.Obj(hb);
+        SCOPED_TRACE(where);
+        EXPECT_EQ(a.type, b.type);
+        EXPECT_EQ(a.penPat, b.penPat);
+        EXPECT_EQ(a.fillPat, b.fillPat);
+        EXPECT_EQ(a.lineWeight, b.lineWeight);
+        EXPECT_EQ(0, std::memcmp(&a.color, &b.color, sizeof a.color));
+        EXPECT_EQ(fA.ClassName(a.classId), fB.ClassName(b.classId));
+        EXPECT_EQ(a.locked, b.locked);
+        EXPECT_EQ(a.visible, b.visible);
+        EXPECT_EQ(a.selected, b.selected);
+        EXPECT_EQ(a.name, b.name);
+        EXPECT_EQ(a.verts, b.verts);
+        EXPECT_EQ(a.closed, b.closed);
+        EXPECT_EQ(a.pts3, b.pts3);
+        EXPECT_EQ(a.rect, b.rect);
+        EXPECT_EQ(0, std::memcmp(&a.startAngle, &b.startAngle, sizeof(double)));
+        EXPECT_EQ(0, std::memcmp(&a.sweepAngle, &b.sweepAngle, sizeof(double)));
+        EXPECT_EQ(a.xDiam, b.xDiam);
+        EXPECT_EQ(a.yDiam, b.yDiam);
+        EXPECT_EQ(a.quadrant, b.quadrant);
+        EXPECT_EQ(a.text, b.text);
+        EXPECT_EQ(a.zLow, b.zLow);
+        EXPECT_EQ(a.zHigh, b.zHigh);
+        EXPECT_EQ(a.scale, b.scale);
+        EXPECT_EQ(a.projection, b.projection);
+        EXPECT_EQ(a.tag, b.tag);
+        if (a.definition) fRefs.emplace_back(ha, hb);
+        Block* ba = fA.Blk(ha);
+        Block* bb = fB.Blk(hb);
+        ASSERT_EQ(ba != nullptr, bb != nullptr);
+        if (ba) {
+            EXPECT_EQ(ba->state, bb->state);
+            ASSERT_EQ(ba->size, bb->size);
+            EXPECT_EQ(0, std::memcmp(ba->data, bb->data, static_cast<size_t>(ba->size)));
+        }
+        auto ma = fA.Members(ha), mb = fB.Members(hb);
+        ASSERT_EQ(ma.size(), mb.size());
+        for (size_t i = 0; i < ma.size(); ++i) Tree(ma[i], mb[i], where + "/member " + std::to_string(i));
+        auto xa = fA.AuxObjects(ha), xb = fB.AuxObjects(hb);
+        ASSERT_EQ(xa.size(), xb.size());
+        for (size_t i = 0; i < xa.size(); ++i) Tree(xa[i], xb[i], where + "/aux " + std::to_string(i));
+    }
+};
+
+size_t CountKinds(const Host& host, ObjectHandle h, std::map<int16_t, int>& kinds) {
+    size_t n = 1;
+    ++kinds[host.Obj(h)->type];
+    for (ObjectHandle m : host.Members(h)) n += CountKinds(host, m, kinds);
+    for (ObjectHandle a : host.AuxObjects(h)) n += CountKinds(host, a, kinds);
+    return n;
+}
+
+}  // namespace
+
+TEST(DrawingFile, EveryKindSurvivesSaveLoadSave) {
+    Host original;
+    BuildEveryKind(original);
+    std::map<int16_t, int> kinds;
+    CountKinds(original, original.Header(), kinds);
+    for (int16_t t : {kObjLine, kObjRect, kObjOval, kObjPolygon, kObjArc, kObjPolyVariant, kObjLocus3D, kObjText,
+                      kObjGroup, kObjQuarterArc, kObjRoundRect, kObjSymbol, kObjSymbolDef, kObjLocus, kObjPolyline,
+                      kObjPoly3D, kObjLayerRef, kObjLayer, kObjRecord, kObjWall, kObjTextStyle, kObjLight,
+                      kObjDataObject})
+        EXPECT_GT(kinds[t], 0) << "the sample lacks type " << t;
+
+    std::string first = SaveDrawingToString(original);
+    Host copy;
+    std::string error;
+    ASSERT_TRUE(LoadDrawing(copy, first, "every.json", error)) << error;
+    SameDrawing(original, copy).Check();
+    EXPECT_EQ(SaveDrawingToString(copy), first);
+    // The starting layer of the fresh host was replaced, not kept beside.
+    EXPECT_EQ(copy.Layers().size(), 2u);
+    EXPECT_EQ(copy.ObjectCount(), original.ObjectCount());
+}
+
+TEST(DrawingFile, LoadingTwiceIntoOneHostReplacesTheDrawing) {
+    Host original;
+    BuildEveryKind(original);
+    std::string text = SaveDrawingToString(original);
+    Host host;
+    std::string error;
+    ASSERT_TRUE(LoadDrawing(host, text, "a.json", error)) << error;
+    size_t count = host.ObjectCount();
+    ASSERT_TRUE(LoadDrawing(host, text, "a.json", error)) << error;
+    EXPECT_EQ(host.ObjectCount(), count);
+    EXPECT_EQ(host.Classes().size(), original.Classes().size());
+    EXPECT_EQ(SaveDrawingToString(host), text);
+}
+
+TEST(DrawingFile, DefaultsAreLeftOutAndTheLayoutIsOneObjectPerLine) {
+    Host host;
+    ObjectHandle h = host.CreateInCurrentLayer(kObjLine);
+    Obj(host, h).verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(10, -5)}};
+    Obj(host, h).selected = false;
+    EXPECT_EQ(SaveDrawingToString(host),
+              "{\n"
+              "  \"format\": \"velmora-drawing\",\n"
+              "  \"version\": 1,\n"
+              "  \"units\": {\"unitsPerInch\": 1, \"scale\": 1, \"mark\": \"\\\"\"},\n"
+              "  \"classes\": [],\n"
+              "  \"currentLayer\": \"Layer-1\",\n"
+              "  \"layers\": [\n"
+              "    {\"type\": \"layer\", \"name\": \"Layer-1\", \"members\": [\n"
+              "      {\"type\": \"line\", \"points\": [[0, 0], [10, -5]]}\n"
+              "    ]}\n"
+              "  ]\n"
+              "}\n");
+}
+
+TEST(DrawingFile, HandWrittenDrawingMeansWhatTheFormatSays) {
+    const char* text = R"({
+  "units": {"unitsPerInch": 72, "scale": 2.5, "mark": "pt"},
+  "classes": ["Walls", "Doors"],
+  "currentLayer": 1,
+  "layers": [
+    {"name": "Base", "members": [
+      {"type": "rect", "rect": [1, 2, 30, 40], "class": "Doors", "fill": 2, "color": [35, 0, 215, 0]},
+      {"type": "polyline", "points": [[0, 0], [5, 0, 3, 2]], "closed": true, "selected": true},
+      {"type": "symbol", "definition": 7}
+    ]},
+    {"type": "layer", "name": "Top", "scale": 100, "projection": 2},
+    {"type": "symbolDefinition", "id": 7, "name": "Tree"}
+  ],
+  "aux": [
+    {"type": "data", "tag": "DTM0", "base64": "AAEC/w=="},
+    {"type": "data", "tag": 258, "hex": "0aFF"},
+    {"type": "data", "tag": "SuPo"}
+  ]
+})";
+    Host host;
+    std::string error;
+    ASSERT_TRUE(LoadDrawing(host, text, "hand.json", error)) << error;
+    EXPECT_EQ(host.unitsPerInch, 72);
+    EXPECT_EQ(host.unitsScale, 2.5);
+    EXPECT_EQ(host.unitMark, "pt");
+    auto layers = host.Layers();
+    ASSERT_EQ(layers.size(), 2u);
+    EXPECT_EQ(host.CurrentLayer(), layers[1]);  // position 1 of the list
+    EXPECT_EQ(Obj(host, layers[1]).name, "Top");
+    EXPECT_EQ(Obj(host, layers[1]).scale, 100);
+    EXPECT_EQ(Obj(host, layers[1]).projection, 2);
+
+    auto base = host.Members(layers[0]);
+    ASSERT_EQ(base.size(), 3u);
+    const Object& r = Obj(host, base[0]);
+    EXPECT_EQ(r.type, kObjRect);
+    EXPECT_EQ(r.rect.left, 1);
+    EXPECT_EQ(r.rect.bottom, 2);
+    EXPECT_EQ(r.rect.right, 30);
+    EXPECT_EQ(r.rect.top, 40);
+    EXPECT_EQ(host.ClassName(r.classId), "Doors");
+    EXPECT_EQ(r.fillPat, 2);
+    EXPECT_EQ(r.color.fillFore, 35);
+    EXPECT_EQ(r.color.penFore, 215);
+    EXPECT_EQ(r.penPat, 2);      // left out: the default
+    EXPECT_EQ(r.lineWeight, 7);  // left out: the default
+    EXPECT_FALSE(r.selected);
+
+    const Object& p = Obj(host, base[1]);
+    EXPECT_EQ(p.type, kObjPolyline);
+    ASSERT_EQ(p.verts.size(), 2u);
+    EXPECT_EQ(p.verts[1], (Vertex{CoordPt(5, 0), kVertexArc, 2}));
+    EXPECT_TRUE(p.closed);
+    EXPECT_TRUE(p.selected);
+
+    auto header = host.Members(host.Header());
+    ASSERT_EQ(header.size(), 3u);
+    EXPECT_EQ(Obj(host, header[2]).type, kObjSymbolDef);
+    EXPECT_EQ(Obj(host, base[2]).definition, header[2]);
+
+    auto aux = host.AuxObjects(host.Header());
+    ASSERT_EQ(aux.size(), 3u);
+    EXPECT_EQ(Obj(host, aux[0]).tag, ('D' << 24) | ('T' << 16) | ('M' << 8) | '0');
+    Block* b = host.Blk(aux[0]);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->size, 4);
+    EXPECT_EQ(std::vector<uint8_t>(b->data, b->data + 4), (std::vector<uint8_t>{0x00, 0x01, 0x02, 0xFF}));
+    EXPECT_EQ(Obj(host, aux[1]).tag, 258);
+    b = host.Blk(aux[1]);
+    ASSERT_EQ(b->size, 2);
+    EXPECT_EQ(b->data[0], 0x0A);
+    EXPECT_EQ(b->data[1], 0xFF);
+    // No bytes given: the host's fresh header, which starts with the tag.
+    b = host.Blk(aux[2]);
+    ASSERT_EQ(b->size, kDataObjectHeaderSize);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(b->data), 4), "SuPo");
+}
+
+TEST(DrawingFile, StringsThatAreNotUtf8SurviveAsHex) {
+    Host host;
+    ObjectHandle h = host.CreateInCurrentLayer(kObjText);
+    Obj(host, h).text = std::string("caf\xE9\0x", 6);  // a Latin-1 byte and a NUL
+    std::string text = SaveDrawingToString(host);
+    EXPECT_NE(text.find("{\"hex\": \"636166e90078\"}"), std::string::npos) << text;
+    Host back;
+    std::string error;
+    ASSERT_TRUE(LoadDrawing(back, text, "hex.json", error)) << error;
+    EXPECT_EQ(Obj(back, back.Members(back.CurrentLayer())[0]).text, std::string("caf\xE9\0x", 6));
+}
+
+TEST(DrawingFile, Base64MatchesKnownEncodings) {
+    // The examples of the base64 standard.
+    const std::pair<const char*, const char*> cases[] = {
+        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"}};
+    for (auto& [plain, coded] : cases) {
+        EXPECT_EQ(Base64Encode(reinterpret_cast<const uint8_t*>(plain), std::strlen(plain)), coded);
+        std::string back;
+        EXPECT_TRUE(Base64Decode(coded, back));
+        EXPECT_EQ(back, plain);
+    }
+    std::string out;
+    for (const char* bad : {"Zg=", "Z===", "Zm9v!A==", "Zg==Zg==", "=Zg="}) EXPECT_FALSE(Base64Decode(bad, out)) << bad;
+}
+
+namespace {
+
+struct BadDrawing {
+    const char* name;
+    const char* text;
+    const char* message;  // the whole message
+};
+
+// Each value in trouble sits on a line of its own, so the line number in
+// the message is checked against the text itself.
+const BadDrawing kBadDrawings[] = {
+    {"not JSON", "{\n  \"layers\": [\n    {\"name\": \"A\",}\n  ]\n}",
+     "bad.json:3:18: syntax error while parsing object key - unexpected '}'; expected string literal"},
+    {"cut short", "{\n  \"layers\": [\n",
+     "bad.json:3:1: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
+    {"not an object", "[1, 2]", "bad.json:1:1: a drawing is a JSON object"},
+    {"unknown key at the top", "{\n  \"layer\": []\n}", "bad.json:2:9: /layer: unknown key \"layer\" in a drawing"},
+    {"unknown key in an object",
+     "{\"layers\": [{\"members\": [\n  {\"type\": \"line\", \"colour\": [1, 2, 3, 4]}\n]}]}",
+     "bad.json:2:27: /layers/0/members/0/colour: unknown key \"colour\" in an object"},
+    {"key twice", "{\"layers\": [{\"members\": [\n  {\"type\": \"line\", \"type\": \"rect\"}\n]}]}",
+     "bad.json:2:25: /layers/0/members/0/type: \"type\" appears twice"},
+    {"unknown type", "{\"layers\": [{\"members\": [\n  {\"type\": \"lin\"}\n]}]}",
+     "bad.json:2:16: /layers/0/members/0/type: unknown object type \"lin\""},
+    {"no type", "{\"layers\": [{\"members\": [\n  {\"points\": [[0, 0]]}\n]}]}",
+     "bad.json:2:22: /layers/0/members/0: an object needs a \"type\""},
+    {"point of three numbers", "{\"layers\": [{\"members\": [\n  {\"type\": \"line\", \"points\": [[0, 0], [1, 2, 3]]}\n]}]}",
+     "bad.json:2:48: /layers/0/members/0/points/1: a point is [x, y] or [x, y, vertex type, radius]"},
+    {"coordinate too large", "{\"layers\": [{\"members\": [\n  {\"type\": \"locus\", \"points\": [[2147483648, 0]]}\n]}]}",
+     "bad.json:2:47: /layers/0/members/0/points/0/0: a coordinate must lie between -2147483648 and 2147483647"},
+    {"coordinate not whole", "{\"layers\": [{\"members\": [\n  {\"type\": \"locus\", \"points\": [[1.5, 0]]}\n]}]}",
+     "bad.json:2:40: /layers/0/members/0/points/0/0: a coordinate must be a whole number"},
+    {"colour index out of range", "{\"layers\": [{\"members\": [\n  {\"type\": \"rect\", \"color\": [0, 256, 0, 0]}\n]}]}",
+     "bad.json:2:42: /layers/0/members/0/color/1: a colour index must lie between 0 and 255"},
+    {"rect of three", "{\"layers\": [{\"members\": [\n  {\"type\": \"rect\", \"rect\": [0, 0, 1]}\n]}]}",
+     "bad.json:2:36: /layers/0/members/0/rect: rect is [left, bottom, right, top]"},
+    {"class not listed", "{\"classes\": [\"Walls\"], \"layers\": [{\"members\": [\n  {\"type\": \"line\", \"class\": \"Wall\"}\n]}]}",
+     "bad.json:2:34: /layers/0/members/0/class: class \"Wall\" is not in the drawing's classes"},
+    {"class listed twice", "{\"classes\": [\n\"A\", \"A\"], \"layers\": [{}]}",
+     "bad.json:2:9: /classes/1: class \"A\" is listed twice"},
+    {"definition missing", "{\"layers\": [{\"members\": [\n  {\"type\": \"symbol\", \"definition\": 4}\n]}]}",
+     "bad.json:2:36: /layers/0/members/0/definition: no object has id 4"},
+    {"id twice", "{\"layers\": [{\"members\": [{\"type\": \"group\", \"id\": 1},\n  {\"type\": \"group\", \"id\": 1}\n]}]}",
+     "bad.json:2:27: /layers/0/members/1/id: id 1 is used twice"},
+    {"bad base64", "{\"layers\": [{}], \"aux\": [\n  {\"type\": \"data\", \"tag\": \"ABCD\", \"base64\": \"AB$=\"}\n]}",
+     "bad.json:2:50: /aux/0/base64: not valid base64"},
+    {"bytes on a line", "{\"layers\": [{\"members\": [\n  {\"type\": \"line\", \"hex\": \"00\"}\n]}]}",
+     "bad.json:2:31: /layers/0/members/0: only data objects hold bytes"},
+    {"tag of three letters", "{\"layers\": [{}], \"aux\": [\n  {\"type\": \"data\", \"tag\": \"DTM\"}\n]}",
+     "bad.json:2:31: /aux/0/tag: a tag is four characters or a number"},
+    {"no layer", "{\n  \"layers\": [{\"type\": \"symbolDefinition\"}]\n}\n",
+     "bad.json:2:42: /layers: a drawing needs at least one layer"},
+    {"current layer unknown", "{\"layers\": [{\"name\": \"A\"}],\n  \"currentLayer\": \"B\"}",
+     "bad.json:2:21: /currentLayer: no layer is named \"B\""},
+    {"current layer not a layer", "{\"layers\": [{\"name\": \"A\"}, {\"type\": \"symbolDefinition\"}],\n  \"currentLayer\": 1}",
+     "bad.json:2:19: /currentLayer: layers has no layer at position 1"},
+    {"other format", "{\n  \"format\": \"velmora-session\", \"layers\": [{}]}",
+     "bad.json:2:29: /format: format must be \"velmora-drawing\""},
+    {"later version", "{\n  \"version\": 2, \"layers\": [{}]}", "bad.json:2:14: /version: version must be 1"},
+    {"members not a list", "{\"layers\": [{\"members\":\n  {\"type\": \"line\"}}]}",
+     "bad.json:2:18: /layers/0/members: members must be a list of objects"},
+    {"a number among objects", "{\"layers\": [{\"members\": [\n  3]}]}",
+     "bad.json:2:3: /layers/0/members/0: expected an object here"},
+    {"unknown units key", "{\"units\": {\"perInch\": 3},\n  \"layers\": [{}]}",
+     "bad.json:1:24: /units/perInch: unknown key \"perInch\" in units"},
+    {"units scale zero", "{\"units\": {\"scale\": 0},\n  \"layers\": [{}]}",
+     "bad.json:1:22: /units/scale: scale must be a number above 0"},
+};
+
+}  // namespace
+
+TEST(DrawingFile, MalformedFilesAreRefusedWithThePlace) {
+    for (const BadDrawing& bad : kBadDrawings) {
+        SCOPED_TRACE(bad.name);
+        Host host;
+        ObjectHandle keep = host.CreateInCurrentLayer(kObjLocus);
+        Obj(host, keep).verts = {Vertex{CoordPt(1, 1)}};
+        std::string before = SaveDrawingToString(host);
+        size_t objects = host.ObjectCount();
+        std::string error;
+        EXPECT_FALSE(LoadDrawing(host, bad.text, "bad.json", error));
+        EXPECT_EQ(error, bad.message);
+        // Nothing of the refused file stays behind.
+        EXPECT_EQ(SaveDrawingToString(host), before);
+        EXPECT_EQ(host.ObjectCount(), objects);
+    }
+}
+
+TEST(DrawingFile, DeepNestingIsRefusedNotRecursedInto) {
+    std::string text = "{\"layers\": [{\"members\": [";
+    for (int i = 0; i < 5000; ++i) text += "{\"type\": \"group\", \"members\": [";
+    for (int i = 0; i < 5000; ++i) text += "]}";
+    text += "]}]}";
+    Host host;
+    std::string error;
+    EXPECT_FALSE(LoadDrawing(host, text, "deep.json", error));
+    EXPECT_NE(error.find("nested too deeply"), std::string::npos) << error;
+}
+
+TEST(DrawingFile, FilesAreWrittenWholeOrNotAtAll) {
+    char dirTemplate[] = "/tmp/velmora-io-XXXXXX";
+    ASSERT_NE(::mkdtemp(dirTemplate), nullptr);
+    std::string dir = dirTemplate;
+    Host host;
+    host.CreateInCurrentLayer(kObjLocus);
+    std::string error;
+    ASSERT_TRUE(SaveDrawingFile(host, dir + "/a.json", error)) << error;
+    Host back;
+    ASSERT_TRUE(LoadDrawingFile(back, dir + "/a.json", error)) << error;
+    EXPECT_EQ(SaveDrawingToString(back), SaveDrawingToString(host));
+    // No temporary file is left beside it.
+    std::string listing;
+    ASSERT_TRUE(ReadFile(dir + "/a.json", listing, error));
+    EXPECT_NE(::access((dir + "/.a.json.tmp" + std::to_string(::getpid())).c_str(), F_OK), 0);
+
+    EXPECT_FALSE(SaveDrawingFile(host, dir + "/no/such/folder/b.json", error));
+    EXPECT_EQ(error.rfind(dir + "/no/such/folder/b.json: cannot be written", 0), 0u) << error;
+
+    EXPECT_FALSE(LoadDrawingFile(back, dir + "/missing.json", error));
+    EXPECT_EQ(error, dir + "/missing.json: cannot be read (No such file or directory)");
+    std::remove((dir + "/a.json").c_str());
+    ::rmdir(dir.c_str());
+}

@@ -1,0 +1,438 @@
+// The SVG plan view: well-formed XML, one group per layer, every visible
+// object drawn where it lies (y flipped), colours from the palette, line
+// weights, text, and the extent framed.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "standin/Svg.h"
+
+using namespace standin;
+
+namespace {
+
+// ---------------------------------------------------------------- a small XML checker
+
+struct Element {
+    std::string name;
+    std::map<std::string, std::string> attrs;
+    std::string text;  // character data directly inside, entities resolved
+    std::vector<Element> kids;
+};
+
+// Parses a whole document: an optional declaration, comments, one root
+// element. Refuses what XML refuses: bad nesting, unquoted or repeated
+// attributes, a raw '<' or a stray '&' in text or values, unknown entities,
+// control characters, content after the root.
+class XmlChecker {
+public:
+    explicit XmlChecker(std::string s) : fS(std::move(s)) {}
+
+    bool Parse(Element& root) {
+        try {
+            Skip();
+            if (Starts("<?xml")) {
+                size_t e = fS.find("?>", fI);
+                if (e == std::string::npos) throw std::string("unclosed declaration");
+                fI = e + 2;
+            }
+            Misc();
+            if (!Starts("<")) throw std::string("no root element");
+            root = ParseElement();
+            Misc();
+            if (fI != fS.size()) throw std::string("content after the root element");
+            return true;
+        } catch (const std::string& e) {
+            error = e + " at " + std::to_string(fI);
+            return false;
+        }
+    }
+    std::string error;
+
+private:
+    std::string fS;
+    size_t fI = 0;
+
+    bool Starts(const char* p) const { return fS.compare(fI, std::strlen(p), p) == 0; }
+    void Skip() {
+        while (fI < fS.size() && std::isspace(static_cast<unsigned char>(fS[fI]))) ++fI;
+    }
+    void Misc() {
+        for (;;) {
+            Skip();
+            if (!Starts("<!--")) return;
+            size_t e = fS.find("-->", fI);
+            if (e == std::string::npos) throw std::string("unclosed comment");
+            fI = e + 3;
+        }
+    }
+    static bool NameChar(char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == ':' || c == '.';
+    }
+    std::string Name() {
+        size_t b = fI;
+        if (fI >= fS.size() || !(std::isalpha(static_cast<unsigned char>(fS[fI])) || fS[fI] == '_' || fS[fI] == ':'))
+            throw std::string("bad name");
+        while (fI < fS.size() && NameChar(fS[fI])) ++fI;
+        return fS.substr(b, fI - b);
+    }
+    std::string Chars(char stop) {
+        std::string out;
+        while (fI < fS.size() && fS[fI] != stop) {
+            unsigned char c = static_cast<unsigned char>(fS[fI]);
+            if (c == '<') throw std::string("raw '<'");
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') throw std::string("control character");
+            if (c == '&') {
+                size_t semi = fS.find(';', fI);
+                if (semi == std::string::npos) throw std::string("stray '&'");
+                std::string ent = fS.substr(fI + 1, semi - fI - 1);
+                static const std::map<std::string, std::string> named = {
+                    {"lt", "<"}, {"gt", ">"}, {"amp", "&"}, {"quot", "\""}, {"apos", "'"}};
+                auto it = named.find(ent);
+                if (it != named.end()) out += it->second;
+                else if (ent.size() > 1 && ent[0] == '#') out += '?';
+                else throw std::string("unknown entity &" + ent + ";");
+                fI = semi + 1;
+                continue;
+            }
+            out += fS[fI++];
+        }
+        return out;
+    }
+    Element ParseElement() {
+        ++fI;  // '<'
+        Element e;
+        e.name = Name();
+        for (;;) {
+            Skip();
+            if (Starts("/>")) {
+                fI += 2;
+                return e;
+            }
+            if (Starts(">")) {
+                ++fI;
+                break;
+            }
+            std::string a = Name();
+            Skip();
+            if (!Starts("=")) throw std::string("attribute without value");
+            ++fI;
+            Skip();
+            if (fI >= fS.size() || (fS[fI] != '"' && fS[fI] != '\'')) throw std::string("unquoted attribute");
+            char q = fS[fI++];
+            std::string v = Chars(q);
+            if (fI >= fS.size()) throw std::string("unclosed attribute");
+            ++fI;
+            if (!e.attrs.emplace(a, v).second) throw std::string("repeated attribute " + a);
+        }
+        for (;;) {
+            e.text += Chars('<');
+            if (fI >= fS.size()) throw std::string("unclosed element " + e.name);
+            if (Starts("</")) {
+                fI += 2;
+                if (Name() != e.name) throw std::string("mismatched end of " + e.name);
+                Skip();
+                if (!Starts(">")) throw std::string("bad end tag");
+                ++fI;
+                return e;
+            }
+            if (Starts("<!--")) {
+                size_t end = fS.find("-->", fI);
+                if (end == std::string::npos) throw std::string("unclosed comment");
+                fI = end + 3;
+                continue;
+            }
+            e.kids.push_back(ParseElement());
+        }
+    }
+};
+
+Element ParseSvg(const std::string& svg) {
+    Element root;
+    XmlChecker x(svg);
+    EXPECT_TRUE(x.Parse(root)) << x.error;
+    return root;
+}
+
+std::string Render(const Host& host) {
+    std::ostringstream ss;
+    WriteSvg(host, ss);
+    return ss.str();
+}
+
+Object& Add(Host& host, int16_t type, ObjectHandle container = 0) {
+    ObjectHandle h = host.NewObject(type);
+    host.Append(h, container ? container : host.CurrentLayer());
+    return *host.Obj(h);
+}
+
+void Collect(const Element& e, std::vector<const Element*>& out) {
+    out.push_back(&e);
+    for (const Element& k : e.kids) Collect(k, out);
+}
+
+std::vector<double> Numbers(const std::string& s) {
+    std::vector<double> out;
+    std::istringstream in(s);
+    double d;
+    while (in >> d) out.push_back(d);
+    return out;
+}
+
+}  // namespace
+
+TEST(XmlCheck, RefusesWhatIsNotWellFormed) {
+    const char* bad[] = {
+        "<a><b></a></b>",        "<a x=1/>",          "<a x='1' x='2'/>", "<a>1 < 2</a>",  "<a>AT&T</a>",
+        "<a>&nbsp;</a>",         "<a/><b/>",          "<a>",               "text",          "<a x=\"<\"/>",
+        "<a>\x01</a>",           "<a></A>",
+    };
+    for (const char* b : bad) {
+        Element e;
+        XmlChecker x(b);
+        EXPECT_FALSE(x.Parse(e)) << b;
+    }
+    Element e;
+    XmlChecker ok("<?xml version=\"1.0\"?>\n<a k='v' m=\"&lt;&amp;\"><!-- c --><b/>x &gt; y</a>\n");
+    ASSERT_TRUE(ok.Parse(e)) << ok.error;
+    EXPECT_EQ(e.attrs["m"], "<&");
+    EXPECT_EQ(e.text, "x > y");
+}
+
+TEST(Palette, CubeFromWhiteThenRampsThenBlack) {
+    auto hex = [](Rgb c) {
+        char b[8];
+        std::snprintf(b, sizeof b, "%02x%02x%02x", c.r, c.g, c.b);
+        return std::string(b);
+    };
+    EXPECT_EQ(hex(PaletteColor(0)), "ffffff");
+    EXPECT_EQ(hex(PaletteColor(5)), "ffff00");    // blue steps down first
+    EXPECT_EQ(hex(PaletteColor(35)), "ff0000");   // then green, six steps of six
+    EXPECT_EQ(hex(PaletteColor(180)), "00ffff");  // red down to none
+    EXPECT_EQ(hex(PaletteColor(214)), "000033");  // the cube without its black
+    EXPECT_EQ(hex(PaletteColor(215)), "ee0000");
+    EXPECT_EQ(hex(PaletteColor(225)), "00ee00");
+    EXPECT_EQ(hex(PaletteColor(244)), "000011");
+    EXPECT_EQ(hex(PaletteColor(245)), "eeeeee");
+    EXPECT_EQ(hex(PaletteColor(254)), "111111");
+    EXPECT_EQ(hex(PaletteColor(255)), "000000");
+}
+
+TEST(Svg, EveryVisibleObjectIsDrawnWhereItLies) {
+    Host host;
+    host.AddClass("Walls");
+    Object& line = Add(host, kObjLine);
+    line.verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(100, 50)}};
+    line.classId = host.ClassId("Walls");
+    Object& rect = Add(host, kObjRect);
+    rect.rect = CoordRect(10, 40, 30, 20);  // left, top, right, bottom
+    Object& oval = Add(host, kObjOval);
+    oval.rect = CoordRect(0, 10, 20, 0);
+    Object& arc = Add(host, kObjArc);
+    arc.rect = CoordRect(-10, 10, 10, -10);
+    arc.startAngle = 0;
+    arc.sweepAngle = 90;
+    Object& poly = Add(host, kObjPolygon);
+    poly.verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(10, 0)}, Vertex{CoordPt(10, 10)}};
+    poly.closed = true;
+    Object& pline = Add(host, kObjPolyline);
+    pline.verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(5, 5)}};
+    Object& locus = Add(host, kObjLocus);
+    locus.verts = {Vertex{CoordPt(7, 8)}};
+    Object& p3 = Add(host, kObjPoly3D);
+    p3.pts3 = {CoordPt3(1, 1, 100), CoordPt3(2, 3, 200)};
+    Object& text = Add(host, kObjText);
+    text.text = "A < B & \"C\"";
+    text.rect = CoordRect(0, 60, 50, 50);
+    Object& group = Add(host, kObjGroup);
+    Object& member = Add(host, kObjRect, group.handle);
+    member.rect = CoordRect(1, 2, 3, 1);
+    Object& hidden = Add(host, kObjLine);
+    hidden.verts = {Vertex{CoordPt(-1000, -1000)}, Vertex{CoordPt(-999, -999)}};
+    hidden.visible = false;
+    Object& data = *host.Obj(host.NewDataObject(0x41424344, 30));
+    host.Append(data.handle, host.CurrentLayer());
+    ObjectHandle second = host.AddLayer("Second \"layer\"");
+    Object& other = Add(host, kObjLocus, second);
+    other.verts = {Vertex{CoordPt(100, 0)}};
+
+    std::string svg = Render(host);
+    Element root = ParseSvg(svg);
+    ASSERT_EQ(root.name, "svg");
+    std::vector<const Element*> layers;
+    for (const Element& k : root.kids)
+        if (k.name == "g") layers.push_back(&k);
+    ASSERT_EQ(layers.size(), 2u);
+    EXPECT_EQ(layers[0]->attrs.at("data-name"), "Layer-1");
+    EXPECT_EQ(layers[1]->attrs.at("data-name"), "Second \"layer\"");
+
+    const auto& k = layers[0]->kids;
+    // line, rect, oval, arc, polygon, polyline, locus, 3D polygon, text, group;
+    // the hidden line and the data object draw nothing.
+    ASSERT_EQ(k.size(), 10u) << svg;
+    EXPECT_EQ(k[0].name, "line");
+    EXPECT_EQ(k[0].attrs.at("x1"), "0");
+    EXPECT_EQ(k[0].attrs.at("y1"), "0");
+    EXPECT_EQ(k[0].attrs.at("x2"), "100");
+    EXPECT_EQ(k[0].attrs.at("y2"), "-50");  // y up in the drawing, down in SVG
+    EXPECT_EQ(k[0].attrs.at("data-class"), "Walls");
+    EXPECT_EQ(k[1].name, "rect");
+    EXPECT_EQ(k[1].attrs.at("x"), "10");
+    EXPECT_EQ(k[1].attrs.at("y"), "-40");
+    EXPECT_EQ(k[1].attrs.at("width"), "20");
+    EXPECT_EQ(k[1].attrs.at("height"), "20");
+    EXPECT_EQ(k[2].name, "ellipse");
+    EXPECT_EQ(Numbers(k[2].attrs.at("cx") + " " + k[2].attrs.at("cy") + " " + k[2].attrs.at("rx") + " " +
+                      k[2].attrs.at("ry")),
+              (std::vector<double>{10, -5, 10, 5}));
+    // A quarter turn counter-clockwise from (10, 0) to (0, 10): in SVG's
+    // y-down frame that is the negative sweep direction.
+    EXPECT_EQ(k[3].name, "path");
+    EXPECT_EQ(k[3].attrs.at("d"), "M10 0A10 10 0 0 0 0 -10");
+    EXPECT_EQ(k[4].attrs.at("d"), "M0 0L10 0L10 -10L0 0Z");
+    EXPECT_EQ(k[5].attrs.at("d"), "M0 0L5 -5");
+    EXPECT_EQ(k[6].name, "path");  // a locus: a cross centred on it
+    std::vector<double> cross = Numbers([&] {
+        std::string d = k[6].attrs.at("d");
+        for (char& c : d)
+            if (std::isalpha(static_cast<unsigned char>(c))) c = ' ';
+        return d;
+    }());
+    ASSERT_EQ(cross.size(), 6u);
+    EXPECT_NEAR(cross[0] + cross[2] / 2, 7, 1e-3);   // horizontal stroke centred on x
+    EXPECT_NEAR(cross[1], -8, 1e-3);
+    EXPECT_NEAR(cross[3], 7, 1e-3);
+    EXPECT_NEAR(cross[4] + cross[5] / 2, -8, 1e-3);  // vertical stroke centred on y
+    EXPECT_EQ(k[7].attrs.at("d"), "M1 -1L2 -3");      // the 3D polygon seen from above
+    EXPECT_EQ(k[8].name, "text");
+    EXPECT_EQ(k[8].text, "A < B & \"C\"");
+    EXPECT_EQ(k[8].attrs.at("x"), "0");
+    EXPECT_EQ(k[8].attrs.at("font-size"), "10");  // the block's height, one line
+    EXPECT_EQ(k[9].name, "g");
+    ASSERT_EQ(k[9].kids.size(), 1u);
+    EXPECT_EQ(k[9].kids[0].attrs.at("y"), "-2");
+    ASSERT_EQ(layers[1]->kids.size(), 1u);
+}
+
+TEST(Svg, ViewBoxFramesTheExtentWithItsYFlipped) {
+    Host host;
+    Object& a = Add(host, kObjLine);
+    a.verts = {Vertex{CoordPt(-200, 100)}, Vertex{CoordPt(800, 600)}};
+    Element root = ParseSvg(Render(host));
+    std::vector<double> vb = Numbers(root.attrs.at("viewBox"));
+    ASSERT_EQ(vb.size(), 4u);
+    // The drawing spans x -200..800 and y 100..600, so SVG y -600..-100.
+    EXPECT_LT(vb[0], -200);
+    EXPECT_LT(vb[1], -600);
+    EXPECT_GT(vb[0] + vb[2], 800);
+    EXPECT_GT(vb[1] + vb[3], -100);
+    // With a small margin only: the drawing fills most of the picture.
+    EXPECT_LT(vb[2], 1000 * 1.2);
+    // The picture keeps the drawing's proportions.
+    double w = std::stod(root.attrs.at("width")), h = std::stod(root.attrs.at("height"));
+    EXPECT_NEAR(w / h, vb[2] / vb[3], 0.01);
+}
+
+TEST(Svg, PenFillAndWeightComeFromTheObject) {
+    Host host;
+    Object& plain = Add(host, kObjRect);
+    plain.rect = CoordRect(0, 10, 10, 0);
+    Object& styled = Add(host, kObjRect);
+    styled.rect = CoordRect(20, 10, 30, 0);
+    styled.color = ObjectColor{35, 0, 215, 0};  // fill red, pen the first red of the ramp
+    styled.fillPat = 2;
+    styled.lineWeight = 14;
+    Object& noPen = Add(host, kObjRect);
+    noPen.rect = CoordRect(40, 10, 50, 0);
+    noPen.penPat = 0;
+    noPen.fillPat = 1;  // the background colour: fill back, black here
+
+    Element root = ParseSvg(Render(host));
+    const Element& layer = root.kids.back();
+    ASSERT_EQ(layer.kids.size(), 3u);
+    // The layer carries the defaults: black pen, no fill.
+    EXPECT_EQ(layer.attrs.at("stroke"), "#000000");
+    EXPECT_EQ(layer.attrs.at("fill"), "none");
+    EXPECT_EQ(layer.kids[0].attrs.count("stroke"), 0u);
+    EXPECT_EQ(layer.kids[0].attrs.count("fill"), 0u);
+    EXPECT_EQ(layer.kids[1].attrs.at("stroke"), "#ee0000");
+    EXPECT_EQ(layer.kids[1].attrs.at("fill"), "#ff0000");
+    EXPECT_NEAR(std::stod(layer.kids[1].attrs.at("stroke-width")), 2 * std::stod(layer.attrs.at("stroke-width")),
+                1e-6);
+    EXPECT_EQ(layer.kids[2].attrs.at("stroke"), "none");
+    EXPECT_EQ(layer.kids[2].attrs.at("fill"), "#000000");
+}
+
+TEST(Svg, ManyObjectsStreamOutWellFormed) {
+    Host host;
+    const int n = 20000;
+    for (int i = 0; i < n; ++i) {
+        Object& o = Add(host, i % 2 ? kObjLine : kObjLocus);
+        o.verts = {Vertex{CoordPt(i, i % 97)}, Vertex{CoordPt(i + 3, 0)}};
+        if (i % 2 == 0) o.verts.resize(1);
+    }
+    Element root = ParseSvg(Render(host));
+    ASSERT_FALSE(root.kids.empty());
+    std::vector<const Element*> all;
+    Collect(root.kids.back(), all);
+    EXPECT_EQ(all.size(), static_cast<size_t>(n) + 1);  // the layer and each object
+}
+
+TEST(Svg, EmptyDrawingIsStillAPicture) {
+    Host host;
+    Element root = ParseSvg(Render(host));
+    EXPECT_EQ(root.name, "svg");
+    EXPECT_EQ(Numbers(root.attrs.at("viewBox")).size(), 4u);
+}
+
+TEST(Svg, EachKindWithPlanGeometryGivesOneElement) {
+    struct Case {
+        int16_t type;
+        const char* element;
+        void (*setUp)(Object&);
+    };
+    const Case cases[] = {
+        {kObjLine, "line", [](Object& o) { o.verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(4, 4)}}; }},
+        {kObjRect, "rect", [](Object& o) { o.rect = CoordRect(0, 4, 4, 0); }},
+        {kObjOval, "ellipse", [](Object& o) { o.rect = CoordRect(0, 4, 4, 0); }},
+        {kObjPolygon, "path", [](Object& o) { o.verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(4, 0)}, Vertex{CoordPt(4, 4)}}; }},
+        {kObjArc, "path", [](Object& o) { o.rect = CoordRect(0, 4, 4, 0); o.sweepAngle = 180; }},
+        {kObjPolyVariant, "path", [](Object& o) { o.verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(4, 0)}}; }},
+        {kObjLocus3D, "path", [](Object& o) { o.pts3 = {CoordPt3(1, 1, 9)}; }},
+        {kObjText, "text", [](Object& o) { o.text = "t"; o.rect = CoordRect(0, 4, 4, 0); }},
+        {kObjGroup, "g", [](Object&) {}},
+        {kObjQuarterArc, "path", [](Object& o) { o.rect = CoordRect(0, 4, 4, 0); o.quadrant = 2; }},
+        {kObjRoundRect, "path", [](Object& o) { o.rect = CoordRect(0, 4, 8, 0); o.xDiam = o.yDiam = 2; }},
+        {kObjSymbol, "g", [](Object& o) { o.rect = CoordRect(0, 4, 4, 0); o.name = "S"; }},
+        {kObjLocus, "path", [](Object& o) { o.verts = {Vertex{CoordPt(2, 2)}}; }},
+        {kObjPolyline, "path", [](Object& o) { o.verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(4, 1), kVertexArc, 1}, Vertex{CoordPt(8, 0)}}; }},
+        {kObjPoly3D, "path", [](Object& o) { o.pts3 = {CoordPt3(0, 0, 1), CoordPt3(4, 0, 2), CoordPt3(4, 4, 3)}; o.closed = true; }},
+        {kObjWall, "path", [](Object& o) { o.verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(8, 0)}}; }},
+        {kObjLight, "path", [](Object& o) { o.pts3 = {CoordPt3(2, 2, 50)}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Host host;
+        Object& o = Add(host, c.type);
+        c.setUp(o);
+        if (c.type == kObjGroup) Add(host, kObjLocus, o.handle).verts = {Vertex{CoordPt(1, 1)}};
+        std::string svg = Render(host);
+        Element root = ParseSvg(svg);
+        const Element& layer = root.kids.back();
+        ASSERT_EQ(layer.kids.size(), 1u) << svg;
+        EXPECT_EQ(layer.kids[0].name, c.element) << svg;
+        if (layer.kids[0].name == "path") {
+            EXPECT_FALSE(layer.kids[0].attrs.at("d").empty());
+        }
+    }
+    // Kinds without plan geometry draw nothing.
+    for (int16_t t : {kObjLayerRef, kObjRecord, kObjTextStyle, kObjSymbolDef}) {
+        Host host;
+        Add(host, t).rect = CoordRect(0, 4, 4, 0);
+        Element root = ParseSvg(Render(host));
+        EXPECT_TRUE(root.kids.back().kids.empty()) << t;
+    }
+}
