@@ -56,7 +56,6 @@ void Usage() {
 
 }  // namespace
 
-extern long gDbgFrames, gDbgCalls, gDbgSteps, gDbgLinear, gDbgLoc, gDbgTests, gDbgSwaps, gDbgTPID;
 int main(int argc, char** argv) {
     long n = 0;
     unsigned seed = 1;
@@ -147,8 +146,6 @@ int main(int argc, char** argv) {
             std::printf("%ld %ld %ld\n", indexOf(t->fVtxs[0]), indexOf(t->fVtxs[1]), indexOf(t->fVtxs[2]));
         }
     }
-    std::fprintf(stderr, "frames %ld calls %ld locs %ld steps %ld linear %ld\n", gDbgFrames, gDbgCalls, gDbgLoc, gDbgSteps, gDbgLinear);
-    std::fprintf(stderr, "tpid %ld tests %ld swaps %ld\n", gDbgTPID, gDbgTests, gDbgSwaps);
     delete tin;
     return status ? 1 : 0;
 }

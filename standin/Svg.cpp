@@ -510,11 +510,28 @@ private:
         }
     }
 
+    static bool Polyshape(int16_t type) {
+        return type == kObjPolygon || type == kObjPolyVariant || type == kObjPolyline;
+    }
+
     void WritePath(const Object& o, const Path& p, bool pie, const XCoordPt& centre, int depth) {
         Indent(depth);
         fOut << "<path d=\"";
         PathData(p, pie, centre);
+        // A polyshape's holes are polyshapes attached to it: part of its outline.
+        bool holes = false;
+        if (Polyshape(o.type))
+            for (ObjectHandle a = o.firstAux; a; a = fHost.Obj(a)->next) {
+                const Object& h = *fHost.Obj(a);
+                if (!Polyshape(h.type)) continue;
+                Path hp = PathOf(h);
+                if (hp.Empty()) continue;
+                fOut << ' ';
+                PathData(hp, false, centre);
+                holes = true;
+            }
         fOut << '"';
+        if (holes) fOut << " fill-rule=\"evenodd\"";
         Style(o, p.closed || pie);
         fOut << "/>\n";
     }

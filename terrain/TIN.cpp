@@ -54,9 +54,15 @@ TTIN::TTIN(TLandMgr* owner)
       fContourMap(nullptr),
       fTINVtxTriMgr(nullptr),
       fBoundaryPoly(0),
+      fUseShortcuts(true),
       fSource(nullptr),
       fChainStamp(0),
       fSymMarks(false),
+      fHintMinX(0),
+      fHintMinY(0),
+      fHintW(1),
+      fHintH(1),
+      fHintG(0),
       fElevHint(nullptr) {
     std::memset(&fParams, 0, sizeof(fParams));
 }

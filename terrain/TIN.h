@@ -147,6 +147,10 @@ public:
     TTINContourMap* fContourMap;
     TTINVtxTriMgr* fTINVtxTriMgr;
     ObjectHandle fBoundaryPoly;
+    // The shortcuts of the build (bulk vertex list, location hints, marks kept
+    // on both sides) give the same results as the plain steps; tests turn
+    // them off to compare.
+    bool fUseShortcuts;
 
 private:
     friend class TTINVtxTriMgr;
@@ -165,6 +169,14 @@ private:
     // While vertices are inserted every edge mark is kept equal on both
     // sides, so a marked edge is known done without reading the neighbour.
     bool fSymMarks;
+    // Where recent insertions landed, by a coarse grid over the plan: a walk
+    // from there finds a point strictly inside a triangle without the
+    // nearest-vertex search (whose start only matters on an edge).
+    TArr<TTINTriangle*> fHints;
+    int64_t fHintMinX, fHintMinY, fHintW, fHintH;
+    int32_t fHintG;
+    TTINTriangle** HintCell(const CoordPt& p);
+    void MakeHints();
     TTINTriangle* fElevHint;
 
     int32_t BuildSteps();

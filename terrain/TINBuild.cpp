@@ -57,9 +57,7 @@ int32_t TTIN::DelauneyizeFirstTrianglesOfHull() {
 // The recursion of the original (test each neighbour taken as it was on
 // entry; after a flip spread to both triangles and stop; after a passed test
 // spread to the neighbour) run on an explicit stack, in the same order.
-long gDbgFrames=0, gDbgCalls=0;
 int32_t TTIN::DelauneyizeWithNeighbors(TTINTriangle* t) {
-    ++gDbgCalls;
     enum { kNext = 0, kAfterSelf = 1, kAfterBoth = 2, kAfterNabr = 3 };
     fFlipStack.Clear();
     auto push = [&](TTINTriangle* tri) -> bool {
@@ -68,7 +66,6 @@ int32_t TTIN::DelauneyizeWithNeighbors(TTINTriangle* t) {
         for (int k = 0; k < 3; ++k) f.nb[k] = tri->fNeighbors[k];
         f.i = 0;
         f.stage = kNext;
-        ++gDbgFrames;
         return fFlipStack.Push(f);
     };
     if (!push(t)) return kErrNoMemWorkList;
@@ -154,17 +151,50 @@ int32_t TTINVtxTriMgr::AssignAllTrisToAllVtxs() {
     return 0;
 }
 
+void TTIN::MakeHints() {
+    fHints.Release();
+    fHintG = 0;
+    int32_t n = fTINVtxListByZ->Count();
+    if (n < 64) return;
+    int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
+    TVtxSeqIter it(fTINVtxListByZ->Seq());
+    for (const TTINVtx* v = it.Next(); v; v = it.Next()) {
+        if (v->x < minX) minX = v->x;
+        if (v->x > maxX) maxX = v->x;
+        if (v->y < minY) minY = v->y;
+        if (v->y > maxY) maxY = v->y;
+    }
+    int32_t g = 1;
+    while (static_cast<int64_t>(g) * g * 4 < n) ++g;
+    if (!fHints.Resize(g * g)) return;  // only a shortcut: go on without it
+    fHintG = g;
+    fHintMinX = minX;
+    fHintMinY = minY;
+    fHintW = maxX - minX + 1;
+    fHintH = maxY - minY + 1;
+}
+
+TTINTriangle** TTIN::HintCell(const CoordPt& p) {
+    if (!fHintG) return nullptr;
+    int64_t cx = (p.x - fHintMinX) * fHintG / fHintW, cy = (p.y - fHintMinY) * fHintG / fHintH;
+    if (cx < 0 || cy < 0 || cx >= fHintG || cy >= fHintG) return nullptr;
+    return &fHints[static_cast<int32_t>(cy * fHintG + cx)];
+}
+
 int32_t TTIN::AddInteriorVerticesAndTriangulate() {
     fTriLastFoundIn = nullptr;
     int32_t status = 0;
     // The hull phase ends with every edge marked on both sides.
-    fSymMarks = true;
+    fSymMarks = fUseShortcuts;
+    if (fUseShortcuts) MakeHints();
     TVtxSeqIter it(fTINVtxListByZ->Seq());
     for (TTINVtx* v = it.Next(); v && !status; v = it.Next()) {
         status = AddOneVertexAndTriangulate(v);
         ShowBusyCursor();
     }
     fSymMarks = false;
+    fHints.Release();
+    fHintG = 0;
     fTriLastFoundIn = nullptr;
     return status;
 }
@@ -280,6 +310,8 @@ int32_t TTIN::AddOneVertexAndAdjustTriangles(TTINVtx* v, TTINTriangle* t, int16_
         status = fVtxArrayByX->AddXYAndHdl(TXYPair{v->x, v->y}, v);
         if (!status) v->SetHighest(t, 1);
     }
+    if (!status)
+        if (TTINTriangle** cell = HintCell(v->GetXY())) *cell = t;
     return status;
 }
 

@@ -96,7 +96,7 @@ int32_t TTINVtxTriMgr::CollectPlain() {
     const TTINSource* src = fTIN->fSource;
     int32_t status = 0;
     TArr<TTINVtx*> pending;
-    fPending = &pending;
+    fPending = fTIN->fUseShortcuts ? &pending : nullptr;
     if (src) {
         for (int32_t i = 0; i < src->polyCount && !status; ++i) {
             status = Add3DPolyVtxsToTINVtxListByZ(src->polys[i]);

@@ -237,9 +237,7 @@ int InCircle(int32_t ax, int32_t ay, int32_t bx, int32_t by, int32_t cx, int32_t
     return SignOf(sum);
 }
 
-long gDbgTests=0, gDbgSwaps=0, gDbgTPID=0;
 bool TrianglePairIsDelaunay(TTINTriangle* pair[2], bool* alreadyDone) {
-    ++gDbgTPID;
     TTINTriangle* t0 = pair[0];
     TTINTriangle* t1 = pair[1];
     if (!t0 || !t1) {
@@ -250,7 +248,6 @@ bool TrianglePairIsDelaunay(TTINTriangle* pair[2], bool* alreadyDone) {
     CommonEdgeIdxs(t0, t1, e);
     *alreadyDone = e[0] < 0 || e[1] < 0 || (t0->EdgeChecked(e[0]) && t1->EdgeChecked(e[1]));
     if (*alreadyDone) return true;
-    ++gDbgTests;
 
     const TTINVtx* a = t0->fVtxs[RotateIdx(e[0], 1)];
     const TTINVtx* o = t0->fVtxs[RotateIdx(e[0], 2)];
@@ -291,7 +288,6 @@ void RelinkNabr(TTINTriangle* tri, const TTINTriangle* from, TTINTriangle* to, c
 }
 
 void SwapPairOfTriangles(TTINTriangle* pair[2], bool outerMarks) {
-    ++gDbgSwaps;
     TTINTriangle* A = pair[0];
     TTINTriangle* B = pair[1];
     int16_t k[2];

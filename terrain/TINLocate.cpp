@@ -17,10 +17,8 @@ TTINTriangle* TTIN::LocateLinear(const CoordPt& p, int16_t* edge) const {
     return nullptr;
 }
 
-long gDbgSteps=0, gDbgLinear=0, gDbgLoc=0;
 TTINTriangle* TTIN::Locate(TTINTriangle* start, const CoordPt& p, int16_t* edge) const {
     *edge = -1;
-    ++gDbgLoc;
     if (!start) return nullptr;
     TTINTriangle* cur = start;
     TTINTriangle* prev = nullptr;
@@ -37,7 +35,6 @@ TTINTriangle* TTIN::Locate(TTINTriangle* start, const CoordPt& p, int16_t* edge)
             *edge = e;
             return cur;
         }
-        ++gDbgSteps;
         if (!next) return nullptr;  // outside the network
         if (next == cur || next == prev) break;
         prev = cur;
@@ -51,12 +48,29 @@ TTINTriangle* TTIN::Locate(TTINTriangle* start, const CoordPt& p, int16_t* edge)
             lam = 0;
         }
     }
-    ++gDbgLinear;
+    // The walk went round in a circle: search the list instead.
     return LocateLinear(p, edge);
 }
 
 TTINTriangle* TTINVtxTriMgr::GetTriangleInWhichXYFalls(const CoordPt& p, int16_t* edge) {
     *edge = -1;
+    if (TTINTriangle** cell = fTIN->HintCell(p)) {
+        // A point strictly inside a triangle is found there from any start;
+        // only a point on an edge needs the start the nearest vertex gives.
+        if (*cell) {
+            int16_t e;
+            TTINTriangle* t = fTIN->Locate(*cell, p, &e);
+            if (t && e < 0) {
+                const TTINVtx* const* v = t->fVtxs;
+                if (Orient2D(v[0]->x, v[0]->y, v[1]->x, v[1]->y, p.x, p.y) < 0 &&
+                    Orient2D(v[1]->x, v[1]->y, v[2]->x, v[2]->y, p.x, p.y) < 0 &&
+                    Orient2D(v[2]->x, v[2]->y, v[0]->x, v[0]->y, p.x, p.y) < 0) {
+                    fTIN->fTriLastFoundIn = t;
+                    return t;
+                }
+            }
+        }
+    }
     if (fTIN->fVtxArrayByX) {
         bool exact;
         TTINVtx* v = fTIN->fVtxArrayByX->GetHdlByXYNearest(TXYPair{p.x, p.y}, &exact);

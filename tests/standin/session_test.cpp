@@ -171,6 +171,57 @@ TEST(Session, UnknownPlugInIsRefusedBeforeAnythingRuns) {
                          "/Nope.so is missing)");
 }
 
+TEST(Session, TheLogShowsWhatTheUserSaw) {
+    Host host;
+    Session s;
+    std::string error;
+    ASSERT_TRUE(ParseSession(R"({"steps": [{"menu": "TestMenu", "confirms": [false]}]})", "s.json", s, error)) << error;
+    std::ostringstream log;
+    SessionPlayer player(host, kPlugIns, log);
+    // What a plug-in could have shown while it was created.
+    host.Show(Seen::NoteAlert, 11001, 1, "Nothing to trim.");
+    host.Show(Seen::StopAlert, 11001, 2, "Locked.");
+    host.Show(Seen::Confirm, 11000, 3, "Delete all?");
+    host.Show(Seen::Help, 0, 0, "Click a line.");
+    host.Show(Seen::DataBar, 0, 0, "L 3\" | A 45.00");
+    host.Show(Seen::Dialog, 12000, kSeenDialogShown, "Settings");
+    host.Show(Seen::Message, 12000, 4, "Total: 3");
+    host.Show(Seen::Dialog, 12000, kSeenDialogConfirmed, "Settings");
+    DialogSnapshot snap;
+    snap.id = 12000;
+    snap.items.resize(7);
+    for (int16_t i = 0; i < 7; ++i) snap.items[static_cast<size_t>(i)].number = static_cast<int16_t>(i + 1);
+    snap.items[4].kind = DialogItemRes::EditText;
+    snap.items[4].text = snap.items[4].shown = "10";
+    snap.items[5].kind = DialogItemRes::CheckBox;
+    snap.items[5].value = 1;
+    snap.items[6].kind = DialogItemRes::PopUp;
+    snap.items[6].hasPopUp = true;
+    snap.items[6].choice = 2;
+    snap.items[6].entries = {"inches", "metres"};
+    host.Dialogs().history.push_back(snap);
+    host.Show(Seen::Beep, 0, 1, "");
+    host.Show(Seen::Cursor, 0, 17002, "");
+    host.Fault("KT_Something: a rule broken");
+    ASSERT_TRUE(player.Load(s, error)) << error;
+    EXPECT_EQ(log.str(),
+              "loaded TestMenu (menu command) from " + kPlugIns + "/TestMenu.so: action 1 -> 0\n"
+              "    note alert 11001/1: \"Nothing to trim.\"\n"
+              "    stop alert 11001/2: \"Locked.\"\n"
+              "    confirmation 11000/3: \"Delete all?\" -> no (no answer scripted)\n"
+              "    help line: \"Click a line.\"\n"
+              "    data bar: L 3\" | A 45.00\n"
+              "    dialog 12000 \"Settings\" shown\n"
+              "    text in dialog 12000, item 4: \"Total: 3\"\n"
+              "    dialog 12000 \"Settings\" confirmed\n"
+              "        item 5 (edit): \"10\"\n"
+              "        item 6 (check box): on\n"
+              "        item 7 (pop-up): entry 2 \"metres\"\n"
+              "    beep\n"
+              "    cursor 17002\n"
+              "    FAULT: KT_Something: a rule broken\n");
+}
+
 // ---------------------------------------------------------------- reading
 
 namespace {

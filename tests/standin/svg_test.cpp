@@ -246,7 +246,7 @@ TEST(Svg, EveryVisibleObjectIsDrawnWhereItLies) {
     p3.pts3 = {CoordPt3(1, 1, 100), CoordPt3(2, 3, 200)};
     Object& text = Add(host, kObjText);
     text.text = "A < B & \"C\"";
-    text.rect = CoordRect(0, 60, 50, 50);
+    text.rect = CoordRect(0, 60, 100, 50);
     Object& group = Add(host, kObjGroup);
     Object& member = Add(host, kObjRect, group.handle);
     member.rect = CoordRect(1, 2, 3, 1);
@@ -310,11 +310,31 @@ TEST(Svg, EveryVisibleObjectIsDrawnWhereItLies) {
     EXPECT_EQ(k[8].name, "text");
     EXPECT_EQ(k[8].text, "A < B & \"C\"");
     EXPECT_EQ(k[8].attrs.at("x"), "0");
-    EXPECT_EQ(k[8].attrs.at("font-size"), "10");  // the block's height, one line
+    EXPECT_EQ(k[8].attrs.at("font-size"), "10");  // the block's height, one line, and it fits the width
     EXPECT_EQ(k[9].name, "g");
     ASSERT_EQ(k[9].kids.size(), 1u);
     EXPECT_EQ(k[9].kids[0].attrs.at("y"), "-2");
     ASSERT_EQ(layers[1]->kids.size(), 1u);
+}
+
+TEST(Svg, TextFillsItsBlock) {
+    Host host;
+    Object& narrow = Add(host, kObjText);
+    narrow.text = "abcd";  // four characters at 0.6 of the size in a block 12 wide: size 5
+    narrow.rect = CoordRect(0, 10, 12, 0);
+    Object& lines = Add(host, kObjText);
+    lines.text = "a\rb\rc";  // three lines share a block 30 high: size 10 each
+    lines.rect = CoordRect(0, 30, 100, 0);
+    Element root = ParseSvg(Render(host));
+    const Element& layer = root.kids.back();
+    ASSERT_EQ(layer.kids.size(), 2u);
+    EXPECT_EQ(layer.kids[0].attrs.at("font-size"), "5");
+    EXPECT_EQ(layer.kids[1].attrs.at("font-size"), "10");
+    ASSERT_EQ(layer.kids[1].kids.size(), 3u);
+    EXPECT_EQ(layer.kids[1].kids[2].name, "tspan");
+    EXPECT_EQ(layer.kids[1].kids[2].text, "c");
+    // The baselines step down a line at a time from the block's top.
+    EXPECT_NEAR(std::stod(layer.kids[1].kids[2].attrs.at("y")) - std::stod(layer.kids[1].kids[1].attrs.at("y")), 10, 1e-3);
 }
 
 TEST(Svg, ViewBoxFramesTheExtentWithItsYFlipped) {
@@ -435,4 +455,21 @@ TEST(Svg, EachKindWithPlanGeometryGivesOneElement) {
         Element root = ParseSvg(Render(host));
         EXPECT_TRUE(root.kids.back().kids.empty()) << t;
     }
+}
+
+TEST(Svg, HolesAreCutOutOfTheirPolygon) {
+    Host host;
+    Object& outer = Add(host, kObjPolygon);
+    outer.verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(30, 0)}, Vertex{CoordPt(30, 30)}, Vertex{CoordPt(0, 30)}};
+    outer.closed = true;
+    outer.fillPat = 2;
+    ObjectHandle hole = host.NewObject(kObjPolygon);
+    host.Obj(hole)->verts = {Vertex{CoordPt(10, 10)}, Vertex{CoordPt(20, 10)}, Vertex{CoordPt(20, 20)}};
+    host.Obj(hole)->closed = true;
+    host.AttachAux(hole, outer.handle);
+    Element root = ParseSvg(Render(host));
+    const Element& layer = root.kids.back();
+    ASSERT_EQ(layer.kids.size(), 1u);
+    EXPECT_EQ(layer.kids[0].attrs.at("d"), "M0 0L30 0L30 -30L0 -30L0 0Z M10 -10L20 -10L20 -20L10 -10Z");
+    EXPECT_EQ(layer.kids[0].attrs.at("fill-rule"), "evenodd");
 }

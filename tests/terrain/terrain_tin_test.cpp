@@ -1,0 +1,248 @@
+// Building TINs from points: the Delaunay property checked with exact
+// integers, the counts and areas that any triangulation of the set must
+// have, and the edge cases of the hull, the fan and the insertion.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "TinTestSupport.h"
+
+namespace {
+
+using namespace tintest;
+
+std::vector<CoordPt3> RandomPoints(int n, int extent, int zRange, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::vector<CoordPt3> p;
+    for (int i = 0; i < n; ++i)
+        p.push_back(CoordPt3(static_cast<int32_t>(rng() % extent), static_cast<int32_t>(rng() % extent),
+                             static_cast<int32_t>(rng() % zRange)));
+    return p;
+}
+
+struct SetCase {
+    const char* name;
+    std::vector<CoordPt3> pts;
+};
+
+std::vector<SetCase> PointSets() {
+    std::vector<SetCase> sets;
+    sets.push_back({"random 2000", RandomPoints(2000, 100000, 1000, 1)});
+    sets.push_back({"random dense 3000", RandomPoints(3000, 300, 50, 2)});  // many collinear and co-circular
+    sets.push_back({"random equal z", RandomPoints(1500, 5000, 1, 3)});
+    std::vector<CoordPt3> grid;
+    for (int i = 0; i < 40; ++i)
+        for (int j = 0; j < 35; ++j) grid.push_back(CoordPt3(i * 10, j * 10, (i * 7 + j * 3) % 11));
+    sets.push_back({"grid", grid});
+    std::vector<CoordPt3> rings;  // points on circles around one centre: co-circular sets
+    const int32_t pyth[][2] = {{0, 65}, {16, 63}, {25, 60}, {33, 56}, {39, 52}, {52, 39}, {56, 33}, {60, 25}, {63, 16}, {65, 0}};
+    for (int r = 1; r <= 4; ++r)
+        for (const auto& q : pyth)
+            for (int sx = -1; sx <= 1; sx += 2)
+                for (int sy = -1; sy <= 1; sy += 2)
+                    rings.push_back(CoordPt3(1000 + sx * q[0] * r, 1000 + sy * q[1] * r, r));
+    rings.push_back(CoordPt3(1000, 1000, 0));
+    sets.push_back({"co-circular rings", rings});
+    return sets;
+}
+
+TEST(TerrainTIN, DelaunayOnIntegerPointSets) {
+    for (const SetCase& c : PointSets()) {
+        SCOPED_TRACE(c.name);
+        int32_t status;
+        TINPtr tin = BuildFromPoints(c.pts, &status);
+        ASSERT_EQ(status, 0);
+        ExpectSoundTIN(tin.get());
+        ExpectEmptyCircles(tin.get());
+        EXPECT_EQ(tin->fNeedTriangles, 0);
+        EXPECT_EQ(tin->fNeedContours, 0);
+    }
+}
+
+TEST(TerrainTIN, ShortcutsGiveTheSameTriangles) {
+    for (const SetCase& c : PointSets()) {
+        SCOPED_TRACE(c.name);
+        int32_t s1, s2;
+        TINPtr fast = BuildFromPoints(c.pts, &s1, true);
+        TINPtr plain = BuildFromPoints(c.pts, &s2, false);
+        ASSERT_EQ(s1, 0);
+        ASSERT_EQ(s2, 0);
+        EXPECT_TRUE(TriangleSet(fast.get()) == TriangleSet(plain.get()));
+        auto a = Vertices(fast.get()), b = Vertices(plain.get());
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i]->fOrd, b[i]->fOrd);
+            EXPECT_EQ(a[i]->fHighestDir, b[i]->fHighestDir);
+            EXPECT_EQ(a[i]->fHighestTri->fIDNum, b[i]->fHighestTri->fIDNum);
+        }
+    }
+}
+
+TEST(TerrainTIN, SquareWithItsCentre) {
+    // The centre lies on the fan's diagonal: both triangles split into four.
+    std::vector<CoordPt3> pts = {{0, 0, 1}, {10, 0, 2}, {10, 10, 3}, {0, 10, 4}, {5, 5, 0}};
+    int32_t status;
+    TINPtr tin = BuildFromPoints(pts, &status);
+    ASSERT_EQ(status, 0);
+    ExpectSoundTIN(tin.get());
+    auto tris = Triangles(tin.get());
+    ASSERT_EQ(tris.size(), 4u);
+    const TTINVtx* centre = VertexAt(tin.get(), 5, 5);
+    for (const TTINTriangle* t : tris) EXPECT_GE(t->GetVtxIdx(centre), 0);
+    // The hull starts at the lower-left corner and goes up the left side.
+    ASSERT_EQ(tin->fConvexHullVtxList->Count(), 4);
+    EXPECT_EQ(tin->fConvexHullVtxList->At(0), VertexAt(tin.get(), 0, 0));
+    EXPECT_EQ(tin->fConvexHullVtxList->At(1), VertexAt(tin.get(), 0, 10));
+    EXPECT_EQ(tin->fConvexHullVtxList->At(2), VertexAt(tin.get(), 10, 10));
+}
+
+TEST(TerrainTIN, HullCases) {
+    struct Case {
+        const char* name;
+        std::vector<CoordPt3> pts;
+        std::vector<std::pair<int, int>> hull;  // expected, in order
+    } cases[] = {
+        {"vertex on a hull edge (collinear hull points listed, nearest first)",
+         {{0, 0, 5}, {20, 0, 5}, {20, 20, 5}, {0, 20, 5}, {10, 0, 1}, {0, 10, 0}, {7, 9, 3}},
+         {{0, 0}, {0, 10}, {0, 20}, {20, 20}, {20, 0}, {10, 0}}},
+        {"two lowest: the smaller x starts",
+         {{5, 0, 1}, {1, 0, 1}, {3, 8, 1}},
+         {{1, 0}, {3, 8}, {5, 0}}},
+        {"collinear runs at the start",
+         {{0, 0, 1}, {0, 5, 1}, {0, 10, 1}, {0, 15, 1}, {5, 0, 1}, {10, 0, 1}, {15, 0, 1}, {15, 15, 1}, {7, 7, 0}},
+         {{0, 0}, {0, 5}, {0, 10}, {0, 15}, {15, 15}, {15, 0}, {10, 0}, {5, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int32_t status;
+        TINPtr tin = BuildFromPoints(c.pts, &status);
+        ASSERT_EQ(status, 0);
+        ExpectSoundTIN(tin.get());
+        ExpectEmptyCircles(tin.get());
+        ASSERT_EQ(tin->fConvexHullVtxList->Count(), static_cast<int32_t>(c.hull.size()));
+        for (size_t i = 0; i < c.hull.size(); ++i) {
+            EXPECT_EQ(tin->fConvexHullVtxList->At(static_cast<int32_t>(i))->x, c.hull[i].first) << i;
+            EXPECT_EQ(tin->fConvexHullVtxList->At(static_cast<int32_t>(i))->y, c.hull[i].second) << i;
+            EXPECT_TRUE(tin->fConvexHullVtxList->At(static_cast<int32_t>(i))->IsOnHull());
+        }
+    }
+}
+
+TEST(TerrainTIN, StatusOfUnbuildableSets) {
+    struct Case {
+        const char* name;
+        std::vector<CoordPt3> pts;
+        int32_t status;
+    } cases[] = {
+        {"no points", {}, kErrTooFewVertices},
+        {"two points", {{0, 0, 1}, {5, 5, 2}}, kErrTooFewVertices},
+        {"three points, two at one position", {{0, 0, 1}, {5, 5, 2}, {0, 0, 7}}, kErrTooFewVertices},
+        {"three collinear", {{0, 0, 1}, {5, 5, 2}, {10, 10, 3}}, kErrFanNoTurn},
+        {"many collinear", {{0, 0, 1}, {3, 1, 2}, {6, 2, 3}, {9, 3, 0}, {-3, -1, 9}}, kErrFanNoTurn},
+    };
+    for (const Case& c : cases) {
+        int32_t status;
+        TINPtr tin = BuildFromPoints(c.pts, &status);
+        EXPECT_EQ(status, c.status) << c.name;
+        EXPECT_EQ(TINStatusClass(status), c.status >> 16) << c.name;
+        EXPECT_EQ(tin->fNeedTriangles, 1) << c.name;  // a failed build keeps its flags
+    }
+}
+
+TEST(TerrainTIN, DuplicatesKeepTheFirstAndEqualElevationsStayTogether) {
+    std::vector<CoordPt3> pts = {{0, 0, 5}, {10, 0, 5}, {5, 9, 1}, {0, 0, 99}, {5, 3, 5}, {10, 0, -4}, {5, 9, 5}};
+    int32_t status;
+    TINPtr tin = BuildFromPoints(pts, &status);
+    ASSERT_EQ(status, 0);
+    auto v = Vertices(tin.get());
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_EQ(VertexAt(tin.get(), 0, 0)->z, 5);
+    EXPECT_EQ(VertexAt(tin.get(), 10, 0)->z, 5);
+    EXPECT_EQ(VertexAt(tin.get(), 5, 9)->z, 1);
+    for (size_t i = 1; i < v.size(); ++i) EXPECT_LE(v[i - 1]->z, v[i]->z);
+    ExpectSoundTIN(tin.get());
+}
+
+TEST(TerrainTIN, HighTrianglesLeadTowardTheHighestNeighbour) {
+    std::vector<CoordPt3> pts = RandomPoints(500, 10000, 300, 9);
+    int32_t status;
+    TINPtr tin = BuildFromPoints(pts, &status);
+    ASSERT_EQ(status, 0);
+    for (const TTINVtx* v : Vertices(tin.get())) {
+        const TTINTriangle* t = v->fHighestTri;
+        int16_t i = t->GetVtxIdx(v);
+        ASSERT_GE(i, 0);
+        ASSERT_TRUE(v->fHighestDir == 1 || v->fHighestDir == -1);
+        // The neighbour it leads to is at least as high as any other corner
+        // of that triangle's candidates: never lower than the vertex's other
+        // corner in the same triangle when that corner is the triangle's top.
+        const TTINVtx* lead = t->fVtxs[RotateIdx(i, v->fHighestDir)];
+        int16_t o[3];
+        t->SortVtxIdxsByZ(o);
+        const TTINVtx* top = t->fVtxs[o[2]];
+        if (top != v) {
+            EXPECT_EQ(lead, top);
+        }
+    }
+}
+
+TEST(TerrainTIN, CountAndAreaOnLargerRandomSets) {
+    for (unsigned seed : {21u, 22u}) {
+        std::vector<CoordPt3> pts = RandomPoints(20000, 1 << 20, 100000, seed);
+        int32_t status;
+        TINPtr tin = BuildFromPoints(pts, &status);
+        ASSERT_EQ(status, 0);
+        ExpectSoundTIN(tin.get());
+        ExpectEmptyCircles(tin.get());
+    }
+}
+
+TEST(TerrainTIN, VertexOnAHullEdgeSplitsOneTriangle) {
+    std::vector<CoordPt3> pts = {{0, 0, 1}, {20, 0, 2}, {20, 20, 3}, {0, 20, 4}, {7, 11, 0}};
+    int32_t status;
+    TINPtr tin = BuildFromPoints(pts, &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(Triangles(tin.get()).size(), 4u);
+    TTINVtx* v = tin->fTINVtxListByZ->NewVtx(10, 0, 9);
+    ASSERT_TRUE(tin->fTINVtxListByZ->Insert(v));
+    ASSERT_EQ(tin->AddOneVertexAndAdjustTriangles(v, nullptr, -1), 0);
+    EXPECT_EQ(Triangles(tin.get()).size(), 5u);
+    EXPECT_EQ(tin->fConvexHullVtxList->Count(), 4);
+    // Without the plan index the new vertex waits for the final pass.
+    EXPECT_EQ(v->fHighestTri, nullptr);
+    ASSERT_EQ(tin->AssignHighTrianglesToVertices(), 0);
+    ExpectSoundTIN(tin.get());
+    ExpectEmptyCircles(tin.get());
+}
+
+TEST(TerrainTIN, ContoursOnlyAndEmptyDeletes) {
+    TTIN tin(nullptr);
+    const uint8_t name[] = {1, 'A'};
+    tin.InitVars(name, name, name, 254);
+    EXPECT_EQ(tin.fParams.contourInterval, 254);
+    EXPECT_EQ(tin.fParams.majorEvery, 5);
+    EXPECT_EQ(tin.fParams.useBreaklines, 1);
+    EXPECT_DOUBLE_EQ(tin.fParams.slopeThreshold, 15.0);
+    ASSERT_TRUE(tin.CreateVtxTriMgr());
+    tin.DeleteVtxHullAndTriLists();  // never built: nothing to do
+    EXPECT_EQ(tin.fTINVtxListByZ, nullptr);
+    EXPECT_EQ(tin.fTINTriangleList, nullptr);
+    tin.fNeedTriangles = 0;
+    tin.fNeedContours = 1;
+    EXPECT_EQ(tin.MakeSomethingOfMyself(), 0);
+    EXPECT_EQ(tin.fNeedContours, 0);
+    EXPECT_EQ(tin.fTINTriangleList, nullptr);
+}
+
+TEST(TerrainTIN, LayerNamesAreCutToTwentyOneCharacters) {
+    const uint8_t name[] = {21, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p', 'q', 'r', 's', 't', 'u'};
+    const uint8_t suffix[] = {3, '-', '2', 'D'};
+    TTIN tin(nullptr);
+    tin.InitVars(name, suffix, suffix, 1);
+    EXPECT_EQ(tin.fParams.layerName2D[0], 21);
+    EXPECT_EQ(0, std::memcmp(tin.fParams.layerName2D, name, 22));
+    EXPECT_EQ(0, std::memcmp(tin.fParams.layerName3D, name, 22));
+}
+
+}  // namespace
