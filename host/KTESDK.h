@@ -94,6 +94,13 @@ void KT_GetArcInfo(CallBackBlock* cbp, ObjectHandle h, CoordRect* r, double* sta
 void KT_GetRRectDiameters(CallBackBlock* cbp, ObjectHandle h, int32_t* xDiam, int32_t* yDiam);
 int16_t KT_GetQArcQuadrant(CallBackBlock* cbp, ObjectHandle h);
 
+// ---- arrowheads of lines: the document's default style and size, and
+// which ends of a line carry one
+void KT_GetDefaultArrowHeads(CallBackBlock* cbp, int16_t* style, int16_t* size);
+void KT_SetArrowHeads(CallBackBlock* cbp, ObjectHandle line, Boolean atStart, Boolean atEnd, int16_t style, int16_t size);
+void KT_GetArrowHeads(CallBackBlock* cbp, ObjectHandle line, Boolean* atStart, Boolean* atEnd, int16_t* style,
+                      int16_t* size);
+
 // ---- polyshapes (1-based vertex indexes)
 int32_t KT_CountVertices(CallBackBlock* cbp, ObjectHandle h);
 Boolean KT_AddVertex(CallBackBlock* cbp, ObjectHandle h, const CoordPt* p, int16_t vertexType, int32_t radius);

@@ -1,6 +1,8 @@
 #include "terrain/ContourMap.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 
 namespace {
 
@@ -64,9 +66,11 @@ bool TTINContourPolyline::AddXY(const TXYPair& p) {
     if (fNumXYs == fMaxXYs) {
         // Geometric growth: long contours cost amortised constant time per point.
         int32_t cap = fMaxXYs < 50 ? 50 : fMaxXYs + fMaxXYs / 2;
-        void* b = TerrainMem::Realloc(fXYs, static_cast<size_t>(cap) * sizeof(TXYPair));
+        TXYPair* b = static_cast<TXYPair*>(TerrainMem::Alloc(static_cast<size_t>(cap) * sizeof(TXYPair)));
         if (!b) return false;
-        fXYs = static_cast<TXYPair*>(b);
+        if (fNumXYs) std::memcpy(b, fXYs, static_cast<size_t>(fNumXYs) * sizeof(TXYPair));
+        TerrainMem::Free(fXYs);
+        fXYs = b;
         fMaxXYs = cap;
     }
     fXYs[fNumXYs++] = p;
@@ -135,7 +139,7 @@ bool TTINContourMap::IsDone(const TTINTriangle* t) const {
     if (p < 0) return true;  // not a triangle of this TIN: never thread into it
     if (fStamp[p] == fEpoch) return true;
     if (!fSkipActive) return false;
-    if (t->fHoriz) return true;
+    if (t->GetHoriz()) return true;
     int below = 0, on = 0, above = 0;
     for (int i = 0; i < 3; ++i) {
         int r = Rel(t->fVtxs[i]->z, fLevel);
@@ -174,9 +178,9 @@ int32_t TTINContourMap::FlagHorizontalTriangles(TTIN* tin) {
     TArr<Flat> flats;
     for (int32_t i = 0; i < n; ++i) {
         TTINTriangle* t = list->At(i);
-        t->fHoriz = t->IsExactlyHorizontal() ? 1 : 0;
+        t->SetHoriz(t->IsExactlyHorizontal() ? 1 : 0);
         if (t->fIDNum != i + 1) numbered = false;
-        if (t->fHoriz && !flats.Push(Flat{t->fVtxs[0]->z, i})) return kErrNoMemContour;
+        if (t->GetHoriz() && !flats.Push(Flat{t->fVtxs[0]->z, i})) return kErrNoMemContour;
     }
     if (!numbered) {
         if (!fPosByAddr.Resize(n)) return kErrNoMemContour;
@@ -231,7 +235,7 @@ int32_t TTINContourMap::DrawContAroundThisTriAndNabrs(TTIN*, TTINTriangle* seed,
     int16_t s = -1;
     for (int16_t i = 0; i < 3; ++i) {
         const TTINTriangle* n = seed->fNeighbors[i];
-        if (n && n->fHoriz) {
+        if (n && n->GetHoriz()) {
             if (IsDone(n)) {
                 SetDone(seed);
                 return 0;
@@ -256,7 +260,7 @@ int32_t TTINContourMap::DrawContAroundThisTriAndNabrs(TTIN*, TTINTriangle* seed,
     // Pivots around each rim vertex through the flat triangles.
     for (int32_t guard = 0; guard <= fStepBound; ++guard) {
         TTINTriangle* n = t->fNeighbors[i];
-        if (n && n->fHoriz) {
+        if (n && n->GetHoriz()) {
             int16_t j = n->NabrIdx(t);
             if (j < 0) break;
             i = RotateIdx(j, 1);

@@ -23,6 +23,7 @@ enum : int32_t {
     kErrDTMBadUnits = 0xC000E,     // the drawing's units give no usable scale
     kErrDTMUnstorable = 0xC0010,   // a parameter real is not finite, so it cannot be stored
     kErrDTMTooBig = 0xC0011,       // the image would pass the largest block size
+    kErrDTMTrailing = 0xC0012,     // bytes follow the last TIN record: the counts are off
     kErrDTMVersion = 0xD0000,
     kErrDTMListSlot = 1,           // an empty or foreign entry met while numbering
     kErrDTMNoMemImage = 0x10050,   // the save's image cannot be allocated

@@ -1,5 +1,10 @@
 // Forcing breakline segments into the triangulation, and removing flat
 // triangles by swapping them with sloping neighbours.
+#include <cmath>
+
+#include <algorithm>
+#include <cmath>
+
 #include "terrain/TIN.h"
 
 namespace {
@@ -18,6 +23,39 @@ int32_t StepAroundVtx(const TTINVtx* a, TTINTriangle* t0, TTINTriangle* first, T
     }
     *cur = next == t0 ? nullptr : next;
     return 0;
+}
+
+// The whole-unit points around the place where the breakline segment l0-l1
+// crosses the edge r-s, nearest first (ties: the truncated point first).
+// The crossing is taken on the whole segment's line: measured from each new
+// end instead, every step's rounding would carry into the next and the chain
+// would drift off the segment.
+int CrossingCandidates(const CoordPt& l0, const CoordPt& l1, const TTINVtx* a, const TTINVtx* r, const TTINVtx* s,
+                       CoordPt out[4]) {
+    double rx = r->x, ry = r->y, ex = double(s->x) - rx, ey = double(s->y) - ry;
+    auto cross = [&](double px, double py, double qx, double qy, double* cx, double* cy) {
+        double dx = qx - px, dy = qy - py;
+        double den = dx * ey - dy * ex;
+        if (den == 0) return false;
+        double u = ((rx - px) * dy - (ry - py) * dx) / den;  // along r-s
+        if (!(u >= 0 && u <= 1)) return false;
+        *cx = rx + u * ex;
+        *cy = ry + u * ey;
+        return true;
+    };
+    double cx, cy;
+    if (!cross(l0.x, l0.y, l1.x, l1.y, &cx, &cy) && !cross(a->x, a->y, l1.x, l1.y, &cx, &cy)) return 0;
+    int32_t fx, fy;
+    if (!DoubleToCoord(std::floor(cx), &fx) || !DoubleToCoord(std::floor(cy), &fy)) return 0;
+    int32_t tx = fx, ty = fy;
+    DoubleToCoord(cx, &tx);
+    DoubleToCoord(cy, &ty);
+    out[0] = CoordPt(fx, fy), out[1] = CoordPt(fx + 1, fy), out[2] = CoordPt(fx, fy + 1), out[3] = CoordPt(fx + 1, fy + 1);
+    auto key = [&](const CoordPt& p) {
+        return std::make_pair(std::hypot(p.x - cx, p.y - cy), (p.x == tx && p.y == ty) ? 0 : 1);
+    };
+    std::sort(out, out + 4, [&](const CoordPt& p, const CoordPt& q) { return key(p) < key(q); });
+    return 4;
 }
 
 bool StrictlyBetween(const TTINVtx* f, const TTINVtx* a, const TTINVtx* b) {
@@ -43,6 +81,8 @@ int32_t TTIN::ApplyBreaklines() {
 }
 
 int32_t TTIN::ApplyBrklnBetweenTwoVtxs(TTINVtx* a, TTINVtx* b) {
+    const TTINVtx* a0 = a;
+    const CoordPt p0 = a->GetXY();
     // Each pass either joins a to b, or moves a one crossing closer to b;
     // more passes than the network has triangles means no progress.
     int64_t bound = 2 * static_cast<int64_t>(fTINTriangleList ? fTINTriangleList->Count() : 0) + 16;
@@ -89,25 +129,50 @@ int32_t TTIN::ApplyBrklnBetweenTwoVtxs(TTINVtx* a, TTINVtx* b) {
                 int16_t across = RotateIdx(d, 1);
                 TTINTriangle* g = cur->fNeighbors[across];
                 if (!g) return kErrBrkNoNabr;
-                if (!ThirdVtxOfNabr(cur, g)) return kErrBrkNoOpposite;
+                // The crossing point: a vertex already standing there (the
+                // chain goes on from it), else the nearest whole-unit point
+                // that keeps the four triangles of the split clockwise.
+                TTINVtx* o = ThirdVtxOfNabr(cur, g);
+                if (!o) return kErrBrkNoOpposite;
+                auto fits = [&](const CoordPt& v) {
+                    return Orient2D(a->x, a->y, r->x, r->y, v.x, v.y) < 0 &&
+                           Orient2D(a->x, a->y, v.x, v.y, s->x, s->y) < 0 &&
+                           Orient2D(v.x, v.y, r->x, r->y, o->x, o->y) < 0 &&
+                           Orient2D(s->x, s->y, v.x, v.y, o->x, o->y) < 0;
+                };
+                CoordPt cand[4];
+                int nCand = CrossingCandidates(p0, pb, a, r, s, cand);
+                if (nCand == 0) {  // no crossing on the edge: the original's truncated point
+                    LineIntersection(pa, pb, r->GetXY(), s->GetXY(), &cand[0]);
+                    nCand = 1;
+                }
                 CoordPt x;
-                LineIntersection(pa, pb, r->GetXY(), s->GetXY(), &x);
-                // The crossing is truncated to whole units and may land on a
-                // vertex that is already there: continue from it.
-                int16_t edge;
-                TTINTriangle* at = Locate(cur, x, &edge);
                 TTINVtx* existing = nullptr;
-                for (int k = 0; at && k < 3 && !existing; ++k)
-                    if (at->fVtxs[k]->x == x.x && at->fVtxs[k]->y == x.y) existing = at->fVtxs[k];
+                bool chosen = false;
+                for (int k = 0; k < nCand && !chosen; ++k) {
+                    int16_t edge;
+                    TTINTriangle* at = Locate(cur, cand[k], &edge);
+                    TTINVtx* there = nullptr;
+                    for (int j = 0; at && j < 3 && !there; ++j)
+                        if (at->fVtxs[j]->x == cand[k].x && at->fVtxs[j]->y == cand[k].y) there = at->fVtxs[j];
+                    if (there == a) continue;  // the chain's own end: no step forward
+                    if (there) existing = there;
+                    if (there || fits(cand[k])) {
+                        x = cand[k];
+                        chosen = true;
+                    }
+                }
+                // No whole-unit point in the sliver can take the crossing.
+                if (!chosen) return kErrBrkTooManySteps;
                 if (existing) {
-                    if (existing == a) return kErrBrkTooManySteps;
                     nextA = existing;
                     break;
                 }
-                int32_t z = a->z;
-                if (a->z != b->z) {
-                    double f = Dist2D(pa, x) / Dist2D(pa, pb);
-                    if (!DoubleToCoord(f * (static_cast<double>(b->z) - a->z) + a->z, &z)) z = a->z;
+                // Elevation along the whole segment, for the same reason.
+                int32_t z = a0->z;
+                if (a0->z != b->z) {
+                    double f = Dist2D(p0, x) / Dist2D(p0, pb);
+                    if (!DoubleToCoord(f * (static_cast<double>(b->z) - a0->z) + a0->z, &z)) z = a0->z;
                 }
                 TTINVtx* v = fTINVtxListByZ->NewVtx(x.x, x.y, z);
                 if (!v) return kErrBrkNoVtx;

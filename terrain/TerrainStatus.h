@@ -21,7 +21,7 @@ enum : TINStatus {
     kErrNoMemVtxIndex = 0x10019,      // growing the plan-position index
     kErrNoMemWorkList = 0x1001A,      // a work list of the build
     kErrNoMemVtxList = 0x1001B,       // growing the vertex list
-    kErrNoMemBrkln = 0x1001C,         // the position index of the breakline pass
+    kErrNoMemSource = 0x1001D,        // keeping the points gathered from the drawing
 
     // class 9: a step of the build
     kErrNoVtxListObj = 0x90001,

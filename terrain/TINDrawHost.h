@@ -1,0 +1,16 @@
+// Small host steps shared by the terrain drawing files.
+#pragma once
+
+#include "terrain/TINDraw.h"
+
+// The TIN's 2D and 3D layers, made when missing.
+ObjectHandle TINLayer2D(const TTINDrawEnv& env, TTIN* tin, ObjectHandle reference);
+ObjectHandle TINLayer3D(const TTINDrawEnv& env, TTIN* tin, ObjectHandle reference);
+void SetPenFore(CallBackBlock* cbp, ObjectHandle h, uint8_t pen);
+// A group in the groups class inside the layer, registered for undo; 0 when
+// the host cannot make one.
+ObjectHandle MakeTINGroup(const TTINDrawEnv& env, ObjectHandle layer);
+// Into the container; registered for undo when the container is a layer.
+void PutInContainer(const TTINDrawEnv& env, ObjectHandle h, ObjectHandle container, int16_t containerType);
+// Moves a text block by half its size so that it centres on where it was made.
+void CentreTextOn(CallBackBlock* cbp, ObjectHandle text);

@@ -1,0 +1,57 @@
+// Layers, the terrain classes, the host checks and the small string and
+// number helpers the terrain modeller shares.
+#pragma once
+
+#include <cstdint>
+
+#include "host/HostTypes.h"
+
+// ---- layers (a layer's identity is its name; FindLayerByName and the
+// drawing's own FindOrCreateLayer are in TINDraw.h)
+// The layer `name`, made with the reference layer's scale when missing; 0
+// when there is none and none can be made: never another layer, so a TIN's
+// output cannot land among its data points.
+ObjectHandle FindOrCreateTINLayer(CallBackBlock* cbp, ConstStringPtr name, ObjectHandle reference);
+// Makes `layer` current, hides every layer but `shown`, shows `layer` and
+// opens the host's layer options.
+int32_t ActivateLayer(CallBackBlock* cbp, ObjectHandle layer, ObjectHandle shown);
+
+extern "C" void _SetLayerShown(ObjectHandle layer, CallBackBlock* cbp, void* env);
+
+// ---- the twelve terrain classes (entries as in TINDraw.h), with the
+// delete flags that pick the parts a walk removes
+enum { kDTMClassEntries = 12 };
+
+struct TDTMClassEntry {
+    int16_t id;
+    uint8_t name[22];
+    Boolean deleteFlag;
+};
+
+// Names from string list 11103; the host's ids fetched again.
+void AddClasses(CallBackBlock* cbp);
+// The delete flag of the first entry with this id; false when none has it.
+Boolean IsFlaggedDTMClass(int16_t classId);
+// Entries 1 to 12; 0 (the class None) before AddClasses.
+int16_t DTMClassID(int entry);
+void SetDTMClassFlag(int entry, Boolean flag);
+void SetAllDTMClassFlags(Boolean flag);
+const TDTMClassEntry& DTMClassEntry(int entry);
+
+// ---- host checks (toolbox calls: no callback block needed)
+// More than 0x20000 bytes free, or purgeable.
+Boolean HostEnoughMemory();
+// The watch after more than 20 ticks since the stamp the contour tracing sets.
+void HostBusyCursorTick();
+extern int32_t gTerrainBusyStamp;
+// Hands the two checks above to the terrain engine (its EnoughMemory and
+// ShowBusyCursor); the Landform entry does this once it is loaded.
+void InstallTerrainHostHooks();
+
+// ---- strings and numbers (length-prefixed)
+// At most `limit` bytes are written, length byte included.
+StringPtr PStrCopy(ConstStringPtr source, StringPtr dest, int16_t limit);
+void PStrAppend(StringPtr dest, ConstStringPtr source, int16_t limit);
+Boolean PStrEqual(ConstStringPtr a, ConstStringPtr b);
+void FormatTwoDecimals(const double* value, StringPtr dest);
+int32_t GetUnitsFactor(CallBackBlock* cbp);

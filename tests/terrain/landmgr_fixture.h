@@ -1,0 +1,201 @@
+// A stand-in host with Landform's resources and a terrain manager holding
+// an empty TIN list, for driving the TIN commands and their dialogs
+// directly, plus builders for data layers and readers of the drawing.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/KTESDK.h"
+#include "standin/DialogDriver.h"
+#include "standin/Host.h"
+#include "standin/PlugIn.h"
+#include "terrain/LandMgr.h"
+#include "terrain/TINCommands.h"
+#include "terrain/TerrainDialogs.h"
+#include "terrain/TerrainLayers.h"
+
+namespace landtest {
+
+inline std::string PText(ConstStringPtr s) { return std::string(reinterpret_cast<const char*>(s + 1), s[0]); }
+
+struct PStr {
+    Str255 s;
+    explicit PStr(const std::string& t) { CToPStr(t.c_str(), s); }
+    operator ConstStringPtr() const { return s; }
+};
+
+typedef std::function<int32_t(int32_t x, int32_t y)> ZOf;
+
+class LandTest : public ::testing::Test {
+public:
+    standin::Host host;
+    standin::Resources res;
+    // Stands for Landform being called: the host takes strings, alerts and
+    // dialogs from its resources.
+    std::unique_ptr<standin::PlugIn> landform;
+    CallBackBlock* cbp = nullptr;
+    TLandMgr* mgr = nullptr;
+
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(res.Load(VELMORA_SOURCE_DIR "/terrain/Landform.rsrc.json")) << res.error;
+        landform = std::make_unique<standin::PlugIn>(host, "Landform", "", nullptr, nullptr, res);
+        cbp = host.EnterCall(landform.get());
+        mgr = new TLandMgr(cbp);
+        mgr->fTINList = new TLinkedList;
+        ASSERT_TRUE(mgr->fTINList->ILinkedList());
+        AddClasses(cbp);
+    }
+
+    void TearDown() override {
+        if (mgr) {
+            TLinkedListIter it(mgr->fTINList);
+            for (void* p = it.First(); it.More(); p = it.Next()) TINCmd::DisposeTIN(static_cast<TTIN*>(p));
+            mgr->fTINList->Free();
+            delete mgr->fTINList;
+            delete mgr;
+        }
+        EXPECT_EQ(0u, host.faults) << Faults();
+        EXPECT_TRUE(host.Dialogs().steps.empty()) << "unplayed dialog steps: " << host.Dialogs().steps.size();
+        EXPECT_TRUE(host.confirms.empty()) << "unasked confirmations: " << host.confirms.size();
+        host.LeaveCall();
+    }
+
+public:
+    std::string Faults() const {
+        std::string out;
+        for (const standin::Seen& s : host.seen)
+            if (s.kind == standin::Seen::Fault) out += s.text + "\n";
+        return out;
+    }
+
+    // ---- the drawing
+
+    ObjectHandle MakeLayer(const std::string& name, double scale = 1.0) { return host.AddLayer(name, scale); }
+    ObjectHandle LayerNamed(const std::string& name) const { return host.FindLayer(name); }
+    void UseLayer(ObjectHandle layer) { KT_SetCurrentLayer(cbp, layer); }
+
+    ObjectHandle Locus(int32_t x, int32_t y, int32_t z) {
+        CoordPt3 p(x, y, z);
+        return KT_CreateLocus3D(cbp, &p);
+    }
+
+    // 3D loci on the grid x0..x1, y0..y1 in the current layer.
+    void Grid(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t step, const ZOf& z) {
+        for (int32_t y = y0; y <= y1; y += step)
+            for (int32_t x = x0; x <= x1; x += step) Locus(x, y, z(x, y));
+    }
+
+    ObjectHandle Symbol(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t zLow, int32_t zHigh) {
+        ObjectHandle h = host.CreateInCurrentLayer(kObjSymbol);
+        standin::Object* o = host.Obj(h);
+        o->rect = CoordRect(left, top, right, bottom);
+        o->zLow = zLow;
+        o->zHigh = zHigh;
+        return h;
+    }
+
+    // A data layer with a grid of loci, made current.
+    ObjectHandle DataLayer(const std::string& name, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t step,
+                           const ZOf& z) {
+        ObjectHandle layer = MakeLayer(name);
+        UseLayer(layer);
+        Grid(x0, y0, x1, y1, step, z);
+        return layer;
+    }
+
+    // Runs the create command in a user action of its own.
+    int32_t Create() {
+        host.BeginUserAction("create");
+        return mgr->CreateTINorDiffTIN();
+    }
+
+    // A plain TIN of a new data layer, made with the new-TIN dialog's defaults.
+    TTIN* PlainTIN(const std::string& name, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t step, const ZOf& z) {
+        DataLayer(name, x0, y0, x1, y1, step, z);
+        host.Dialogs().In(kDlgNewTIN).Confirm();
+        int32_t status = Create();
+        EXPECT_EQ(0, status) << std::hex << status;
+        return mgr->GetTINByName(PStr(name), false);
+    }
+
+    int32_t Settings(TTIN* tin, int16_t selector) {
+        host.BeginUserAction("settings");
+        int16_t depth = 0;
+        return TINCmd::ChangeTINSettingsOrViewOptions(tin, selector, &tin->fParams, &depth);
+    }
+
+    // ---- reading the drawing
+
+    int32_t ClassId(int entry) const { return DTMClassID(entry); }
+
+    // Objects of the entry's class in the layer, group members included.
+    int CountClass(ObjectHandle layer, int entry) const {
+        int n = 0;
+        std::function<void(ObjectHandle)> walk = [&](ObjectHandle c) {
+            for (ObjectHandle h : host.Members(c)) {
+                if (host.Obj(h)->classId == ClassId(entry)) ++n;
+                if (host.Obj(h)->type == kObjGroup) walk(h);
+            }
+        };
+        if (layer) walk(layer);
+        return n;
+    }
+    int CountClass(const std::string& layer, int entry) const { return CountClass(LayerNamed(layer), entry); }
+
+    // Every object of the drawing with what it looks like, layer by layer;
+    // empty layers, visibility and the current layer are left out.
+    std::string Fingerprint() const {
+        std::ostringstream out;
+        std::function<void(ObjectHandle, int)> walk = [&](ObjectHandle c, int depth) {
+            for (ObjectHandle h : host.Members(c)) {
+                const standin::Object& o = *host.Obj(h);
+                out << std::string(static_cast<size_t>(depth), ' ') << o.type << " c" << o.classId << " f" << o.fillPat
+                    << " w" << o.lineWeight << " p" << int(o.color.penFore) << "/" << int(o.color.fillFore) << (o.closed ? " closed" : "");
+                for (const standin::Vertex& v : o.verts) out << " (" << v.p.x << "," << v.p.y << ")";
+                for (const CoordPt3& q : o.pts3) out << " (" << q.x << "," << q.y << "," << q.z << ")";
+                if (o.type == kObjSymbol || o.type == kObjText)
+                    out << " [" << o.rect.left << "," << o.rect.top << "," << o.rect.right << "," << o.rect.bottom
+                        << "," << o.zLow << "," << o.zHigh << "]" << o.text;
+                out << "\n";
+                if (o.IsContainer()) walk(h, depth + 1);
+            }
+        };
+        for (ObjectHandle layer : host.Layers()) {
+            if (host.Members(layer).empty()) continue;
+            out << "layer " << host.Obj(layer)->name << "\n";
+            walk(layer, 1);
+        }
+        return out.str();
+    }
+
+    // The title of the last message dialog, and how many were shown.
+    std::string LastMessage() {
+        const standin::DialogSnapshot* s = host.Dialogs().Last(kDlgMsg);
+        return s ? s->Text(2) : std::string("(none)");
+    }
+    int Shown(int16_t dialog) const {
+        int n = 0;
+        for (const standin::Seen& s : host.seen)
+            if (s.kind == standin::Seen::Dialog && s.list == dialog && s.index == standin::kSeenDialogShown) ++n;
+        return n;
+    }
+    std::string Problem(int16_t n) const { return res.String(kProblemList, n); }
+
+    std::vector<int16_t> Alerts(standin::Seen::Kind kind) const {
+        std::vector<int16_t> out;
+        for (const standin::Seen& s : host.seen)
+            if (s.kind == kind) out.push_back(s.index);
+        return out;
+    }
+};
+
+}  // namespace landtest

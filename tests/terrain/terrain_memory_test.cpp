@@ -1,0 +1,80 @@
+// Allocation failures anywhere in a build end it with a memory status (or,
+// where the original skips what it cannot make, with a smaller sound TIN).
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "TinTestSupport.h"
+
+namespace {
+
+using namespace tintest;
+
+struct FailureGuard {
+    ~FailureGuard() { TerrainMem::FailNthAllocation(0); }
+};
+
+bool AllowedAfterFailure(int32_t s) {
+    if (s == 0 || TINStatusClass(s) == 1) return true;
+    switch (s) {
+        case kErrNoVtxArrayObj:
+        case kErrVtxArrayInit:
+        case kErrNoVtxListObj:
+        case kErrSplitNoMem:
+        case kErrBrkNoVtx:
+        case kErrHullFirst:       // the original's own values for
+        case kErrHullAppend:      // a hull list that cannot grow
+        case kErrTooFewVertices:  // every vertex skipped
+            return true;
+        default:
+            return false;
+    }
+}
+
+TEST(TerrainMemory, EveryAllocationFailureIsReported) {
+    FailureGuard guard;
+    std::vector<CoordPt3> loci;
+    for (int i = 0; i < 80; ++i) loci.push_back(CoordPt3((i * 37) % 101, (i * 61) % 97, (i * 13) % 7));
+    std::vector<CoordPt3> p1 = {{0, 50, 3}, {100, 45, 3}}, p2 = {{20, 0, 1}, {30, 96, 5}, {80, 90, 2}};
+    std::vector<TTINSourcePoly> polys = {{p1.data(), 2, false}, {p2.data(), 3, true}};
+    TTINSource src;
+    src.polys = polys.data();
+    src.polyCount = 2;
+    src.loci = loci.data();
+    src.lociCount = static_cast<int32_t>(loci.size());
+
+    uint64_t before = TerrainMem::AllocationCount();
+    int32_t status;
+    { TINPtr clean = BuildFromSource(src, &status); ASSERT_EQ(status, 0); }
+    int total = static_cast<int>(TerrainMem::AllocationCount() - before);
+    ASSERT_GT(total, 10);
+
+    std::set<int32_t> seen;
+    for (int sticky = 0; sticky < 2; ++sticky)
+        for (int n = 1; n <= total + 2; ++n) {
+            TerrainMem::FailNthAllocation(n, sticky != 0);
+            TINPtr tin = BuildFromSource(src, &status);
+            TerrainMem::FailNthAllocation(0);
+            seen.insert(status);
+            EXPECT_TRUE(AllowedAfterFailure(status)) << "failure " << n << " gave 0x" << std::hex << status;
+            if (tin && status == 0) ExpectSoundTIN(tin.get());
+        }
+    // The written-through sites of the original now stop with class 1.
+    EXPECT_TRUE(seen.count(kErrNoMemFanTriangle));
+    EXPECT_TRUE(seen.count(kErrNoMemVtxList));
+}
+
+TEST(TerrainMemory, LowMemoryStopsInsertion) {
+    std::vector<CoordPt3> pts = {{0, 0, 1}, {10, 0, 2}, {0, 10, 3}, {10, 10, 4}, {5, 4, 0}};
+    static bool low = true;
+    SetTerrainHooks(nullptr, [](void*) { return !low; }, nullptr);
+    int32_t status;
+    TINPtr tin = BuildFromPoints(pts, &status);
+    EXPECT_EQ(status, kErrMemLowInsert);
+    low = false;
+    TINPtr ok = BuildFromPoints(pts, &status);
+    EXPECT_EQ(status, 0);
+    SetTerrainHooks(nullptr, nullptr, nullptr);
+}
+
+}  // namespace
