@@ -202,9 +202,7 @@ namespace standin {
 const Resources& CallerResources() {
     static const Resources none;
     Host* h = Host::Current();
-    if (!h) return none;
-    if (const Resources* r = h->Dialogs().TestResources()) return *r;
-    return h->CurrentResources();
+    return h ? h->CurrentResources() : none;
 }
 
 // ---------------------------------------------------------------- snapshots

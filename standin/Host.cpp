@@ -547,6 +547,7 @@ bool Host::CheckBlock(CallBackBlock* cbp) {
 
 const Resources& Host::CurrentResources() const {
     static const Resources none;
+    if (const Resources* test = fDialogs->TestResources()) return *test;
     return fCalling ? fCalling->Res() : none;
 }
 

@@ -99,7 +99,7 @@ void TTINContourMap::ReleaseAll() {
 }
 
 void TTINContourMap::ReleaseWork() {
-    fStamp.Release();
+    fInfo.Release();
     fPosByAddr.Release();
     fFlatPos.Release();
     fFlatZ.Release();
@@ -137,23 +137,20 @@ int32_t TTINContourMap::Pos(const TTINTriangle* t) const {
 bool TTINContourMap::IsDone(const TTINTriangle* t) const {
     int32_t p = Pos(t);
     if (p < 0) return true;  // not a triangle of this TIN: never thread into it
-    if (fStamp[p] == fEpoch) return true;
+    const TriInfo& info = fInfo[p];
+    if (info.stamp == fEpoch) return true;
     if (!fSkipActive) return false;
-    if (t->GetHoriz()) return true;
-    int below = 0, on = 0, above = 0;
-    for (int i = 0; i < 3; ++i) {
-        int r = Rel(t->fVtxs[i]->z, fLevel);
-        below += r < 0;
-        on += r == 0;
-        above += r > 0;
-    }
-    return above == 3 || below == 3 || (on == 1 && (above == 2 || below == 2));
+    // Flat; all above or all below; one corner on the level and the other two
+    // on one side of it.
+    int32_t l = fLevel;
+    return info.lo == info.hi || info.lo > l || info.hi < l || (info.lo == l && info.mid > l) ||
+           (info.hi == l && info.mid < l);
 }
 
 void TTINContourMap::SetDone(const TTINTriangle* t) {
     if (!t) return;
     int32_t p = Pos(t);
-    if (p >= 0) fStamp[p] = fEpoch;
+    if (p >= 0) fInfo[p].stamp = fEpoch;
 }
 
 int32_t CheckContourParams(int32_t interval, int32_t majorEvery) {
@@ -168,7 +165,7 @@ int32_t TTINContourMap::FlagHorizontalTriangles(TTIN* tin) {
     fFlatPos.Release();
     fFlatZ.Release();
     int32_t n = list ? list->Count() : 0;
-    if (!fStamp.Resize(0) || !fStamp.Resize(n)) return kErrNoMemContour;
+    if (!fInfo.Resize(0) || !fInfo.Resize(n)) return kErrNoMemContour;
     fEpoch = 0;
     bool numbered = true;
     struct Flat {
@@ -179,6 +176,11 @@ int32_t TTINContourMap::FlagHorizontalTriangles(TTIN* tin) {
     for (int32_t i = 0; i < n; ++i) {
         TTINTriangle* t = list->At(i);
         t->SetHoriz(t->IsExactlyHorizontal() ? 1 : 0);
+        int32_t a = t->fVtxs[0]->z, b = t->fVtxs[1]->z, c = t->fVtxs[2]->z;
+        if (a > b) std::swap(a, b);
+        if (b > c) std::swap(b, c);
+        if (a > b) std::swap(a, b);
+        fInfo[i] = TriInfo{0, a, b, c};
         if (t->fIDNum != i + 1) numbered = false;
         if (t->GetHoriz() && !flats.Push(Flat{t->fVtxs[0]->z, i})) return kErrNoMemContour;
     }
@@ -602,7 +604,7 @@ int32_t TTINContourMap::MakeSomethingOfMyself(TTIN* tin) {
                 break;
             }
             if (++fEpoch == 0) {  // the stamps wrapped: clear them once
-                std::fill(fStamp.Data(), fStamp.Data() + fStamp.Count(), 0u);
+                for (int32_t i = 0; i < fInfo.Count(); ++i) fInfo[i].stamp = 0;
                 fEpoch = 1;
             }
             fSkipActive = false;

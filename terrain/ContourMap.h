@@ -104,7 +104,13 @@ private:
     bool fSkipActive;
     uint32_t fEpoch;
     int32_t fStepBound;
-    TArr<uint32_t> fStamp;
+    // Per triangle by list position: the level stamp of its done flag and its
+    // lowest, middle and highest elevation (one cache line read per test).
+    struct TriInfo {
+        uint32_t stamp;
+        int32_t lo, mid, hi;
+    };
+    TArr<TriInfo> fInfo;
     // Triangle -> list position when the triangles' numbers are not their
     // positions (sorted by address).
     struct PosEntry {

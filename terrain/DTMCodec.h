@@ -28,6 +28,8 @@ enum : int32_t {
     kErrDTMListSlot = 1,           // an empty or foreign entry met while numbering
     kErrDTMNoMemImage = 0x10050,   // the save's image cannot be allocated
     kErrDTMNoMemRead = 0x10051,    // the reader's work arrays cannot be allocated
+    kErrDTMVtxIndex = 0x9003B,     // the vertex index by number cannot be made
+    kErrDTMTriIndex = 0x9003C,     // the triangle index by number cannot be made
     kErrDTMNoMemTIN = 0x1000C,
     kErrDTMResize = 0x10002,
     kErrDTMBlockSize = 0x10003,

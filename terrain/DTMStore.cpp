@@ -124,7 +124,7 @@ int32_t ReadGeometry(TDTMReader& r, const TDTMUnits& u, TTIN* tin, bool* dropped
     int32_t nv;
     if (!r.Count(&nv, kDTMVtxRecSize)) return r.Status();
     TArr<int32_t> keys, highNum;
-    if (!keys.Resize(nv) || !highNum.Resize(nv)) return kErrDTMNoMemRead;
+    if (!keys.Resize(nv) || !highNum.Resize(nv)) return kErrDTMVtxIndex;
     int32_t lastZ = INT32_MIN;
     for (int32_t i = 0; i < nv; ++i) {
         int32_t id, x, y, z, high;
@@ -149,7 +149,7 @@ int32_t ReadGeometry(TDTMReader& r, const TDTMUnits& u, TTIN* tin, bool* dropped
     }
     TNumIndex vIdx;
     bool repeated;
-    if (!vIdx.Build(keys, &repeated)) return kErrDTMNoMemRead;
+    if (!vIdx.Build(keys, &repeated)) return kErrDTMVtxIndex;
     if (repeated) bad = true;
     keys.Release();
 
@@ -171,7 +171,7 @@ int32_t ReadGeometry(TDTMReader& r, const TDTMUnits& u, TTIN* tin, bool* dropped
     if (!r.Count(&nt, kDTMTriRecSize)) return r.Status();
     TArr<int32_t> triKeys, nabrNum;
     TArr<uint8_t> corner;
-    if (!triKeys.Resize(nt) || !nabrNum.Resize(3 * nt) || !corner.Resize(nv)) return kErrDTMNoMemRead;
+    if (!triKeys.Resize(nt) || !nabrNum.Resize(3 * nt) || !corner.Resize(nv)) return kErrDTMTriIndex;
     for (int32_t j = 0; j < nt; ++j) {
         int32_t id, vn[3];
         r.I32(&id);
@@ -228,7 +228,7 @@ int32_t ReadGeometry(TDTMReader& r, const TDTMUnits& u, TTIN* tin, bool* dropped
     }
 
     TNumIndex tIdx;
-    if (!tIdx.Build(triKeys, &repeated)) return kErrDTMNoMemRead;
+    if (!tIdx.Build(triKeys, &repeated)) return kErrDTMTriIndex;
     if (repeated) bad = true;
     for (int32_t j = 0; j < nt; ++j) {
         TTINTriangle* t = tl->At(j);
@@ -262,23 +262,16 @@ int32_t ResolveBases(TTIN* const* tins, int32_t n, const TArr<int32_t>& nums, in
     TArr<int32_t> keys, pos;
     if (!keys.Resize(n) || !pos.Resize(2 * n)) return kErrDTMNoMemRead;
     for (int32_t i = 0; i < n; ++i) keys[i] = tins[i]->fIDNum;
-    TArr<uint64_t> sorted;
-    if (!sorted.Resize(n)) return kErrDTMNoMemRead;
-    for (int32_t i = 0; i < n; ++i)
-        sorted[i] = static_cast<uint64_t>(static_cast<uint32_t>(keys[i]) ^ 0x80000000u) << 32 | static_cast<uint32_t>(i);
-    std::sort(sorted.Data(), sorted.Data() + n);
-    auto find = [&](int32_t id) -> int32_t {
-        uint64_t k = static_cast<uint64_t>(static_cast<uint32_t>(id) ^ 0x80000000u) << 32;
-        const uint64_t* p = std::lower_bound(sorted.Data(), sorted.Data() + n, k);
-        if (p == sorted.Data() + n || (*p >> 32) != (k >> 32)) return -1;
-        return static_cast<int32_t>(*p & 0xFFFFFFFFu);  // the first TIN with that number
-    };
+    // A repeated number names the first TIN that bears it.
+    TNumIndex index;
+    bool repeated;
+    if (!index.Build(keys, &repeated)) return kErrDTMNoMemRead;
     TArr<uint8_t> hasBase;
     if (!hasBase.Resize(n)) return kErrDTMNoMemRead;
     for (int32_t i = 0; i < n; ++i) {
         for (int k = 0; k < 2; ++k) {
             int32_t num = nums[2 * i + k];
-            int32_t p = num == kNone ? -1 : find(num);
+            int32_t p = num == kNone ? -1 : index.Find(num);
             if (p == i) {
                 p = -1;
                 ++*cut;
@@ -564,8 +557,10 @@ int32_t Prepare(TTIN* const* tins, int32_t n, const TDTMUnits& u, TArr<TTIN*>* l
 
 }  // namespace
 
-int32_t DTMReadTINRecord(TDTMReader& r, const TDTMUnits& u, TTIN* tin, int32_t bases[2], bool* dropped) {
+int32_t DTMReadTINRecord(TDTMReader& r, const TDTMUnits& u, TTIN* tin, int32_t bases[2], bool* dropped,
+                         bool* repaired) {
     *dropped = false;
+    if (repaired) *repaired = false;
     bases[0] = bases[1] = kNone;
     tin->InitVars(kEmptyName, kEmptyName, kEmptyName, u.L);
     int16_t version;
@@ -577,7 +572,7 @@ int32_t DTMReadTINRecord(TDTMReader& r, const TDTMUnits& u, TTIN* tin, int32_t b
     if (!r.Ok()) return r.Status();
     tin->fVersion = version;
     tin->fIDNum = id;
-    int32_t status = ReadTINParamsRecord(r, &tin->fParams, &tin->fVersion, u);
+    int32_t status = ReadTINParamsRecord(r, &tin->fParams, &tin->fVersion, u, repaired);
     if (status) return status;
     return ReadGeometry(r, u, tin, dropped);
 }
@@ -614,9 +609,10 @@ int32_t DTMReadBlock(const uint8_t* block, size_t size, const TDTMUnits& u, TLan
             status = kErrDTMAppendTIN;
             break;
         }
-        bool dropped = false;
-        status = DTMReadTINRecord(r, u, tin, &bases[2 * i], &dropped);
+        bool dropped = false, repaired = false;
+        status = DTMReadTINRecord(r, u, tin, &bases[2 * i], &dropped, &repaired);
         rep.geometryDropped += dropped;
+        rep.paramsRepaired += repaired;
     }
     // A block this system wrote ends with its last record.
     if (!status && r.Left() != 0) status = kErrDTMTrailing;

@@ -32,6 +32,9 @@ struct TDTMReadReport {
     // Base links cut because they named the TIN itself or a TIN that has
     // bases of its own (which also cuts every cycle).
     int32_t baseLinksCut = 0;
+    // TINs whose contour interval, major spacing or grid step was not
+    // positive and took its default.
+    int32_t paramsRepaired = 0;
 };
 
 // Reads a whole block (the host's 22 bytes first) into new TTINs appended
@@ -44,8 +47,10 @@ int32_t DTMReadBlock(const uint8_t* block, size_t size, const TDTMUnits& u, TLan
 // One TIN record at the reader's position into `tin` (fresh from its
 // constructor). The stored inner and outer base numbers go to bases[0] and
 // bases[1]. *dropped is set when the geometry was read but did not hold
-// together and was dropped. Returns 0 or a status.
-int32_t DTMReadTINRecord(TDTMReader& r, const TDTMUnits& u, TTIN* tin, int32_t bases[2], bool* dropped);
+// together and was dropped; *repaired when a spacing took its default.
+// Returns 0 or a status.
+int32_t DTMReadTINRecord(TDTMReader& r, const TDTMUnits& u, TTIN* tin, int32_t bases[2], bool* dropped,
+                         bool* repaired = nullptr);
 
 // Deletes every TIN of the array and empties it.
 void DTMFreeTINs(TArr<TTIN*>* tins);

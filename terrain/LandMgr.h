@@ -16,9 +16,8 @@ enum : TINStatus {
     kLandNoMemNewTIN = 0x10013,
     kLandNoMemFloatChooser = 0x10015,
     kLandNoMemVtxTriMgr = 0x10040,
-    kLandListAppend = 0x10041,     // the new TIN cannot be added to the TIN list
-    kLandNoTINLayer = 0x10042,        // a TIN's 2D or 3D layer cannot be found or made
-    kLandNoMemSource = 0x10043,       // the points of the data layer cannot be gathered
+    kLandListAppend = 0x10041,  // the new TIN cannot be added to the TIN list
+    kLandNoTINLayer = 0x10042,  // a TIN's 2D or 3D layer cannot be found or made
     kLandNewTINDlgInit = 0x40001,
     kLandNoMemNewTINDlg = 0x40002,
     kLandChooserInit = 0x40003,
@@ -32,7 +31,7 @@ enum : TINStatus {
     kLandLayerIsTINs = 0x100000,
     kLandBaseAlwaysRecalc = 0x110000,
     kLandNothingToBuild = 0x130000,
-    kLandLayerNameTooLong = 0x140000,  // the data layer's name does not fit a TIN name
+    kLandLayerNameTooLong = 0x140000,  // the data layer's name cannot name a TIN
 };
 
 // Prompts of the TIN chooser (string list 11101).

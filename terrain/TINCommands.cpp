@@ -6,6 +6,7 @@
 #include "terrain/ContourGeometry.h"
 #include "terrain/ContourMap.h"
 #include "terrain/TINDraw.h"
+#include "terrain/TINHostSource.h"
 #include "terrain/TerrainDialogs.h"
 #include "terrain/TerrainLayers.h"
 
@@ -39,65 +40,6 @@ void HullBounds(TTIN* tin, int32_t min[2], int32_t max[2], int32_t size[2]) {
 TTINDrawOps& Ops() {
     static TTINDrawOps ops = DefaultTINDrawOps();
     return ops;
-}
-
-// ---------------------------------------------------------------- the data layer's points
-
-// The points of a plain TIN's data layer, gathered for the build: its 3D
-// polygons in drawing order, its 3D loci, and the bounds of the one selected
-// closed polygon on it (the boundary).
-struct TSourcePoints {
-    TArr<CoordPt3> vtxs;  // every polygon's vertices, polygon after polygon
-    TArr<int32_t> counts;
-    TArr<uint8_t> closed;
-    TArr<TTINSourcePoly> polys;
-    TArr<CoordPt3> loci;
-    TTINSource source;
-};
-
-int32_t GatherSource(CallBackBlock* cbp, TTIN* tin, TSourcePoints* pts) {
-    tin->fBoundaryPoly = 0;
-    ObjectHandle layer = FindLayerByName(cbp, tin->fParams.tinName);
-    if (!layer) return 0;
-    ObjectHandle boundary = 0;
-    int boundaries = 0;
-    for (ObjectHandle h = KT_FirstMemberObj(cbp, layer); h; h = KT_NextObject(cbp, h)) {
-        int16_t type = KT_GetObjectType(cbp, h);
-        if (type == kObjPoly3D) {
-            int32_t n = KT_CountVertices(cbp, h);
-            for (int32_t l = 1; l <= n; ++l) {
-                CoordPt3 p;
-                KT_Get3DVertex(cbp, h, l, &p);
-                if (!pts->vtxs.Push(p)) return kLandNoMemSource;
-            }
-            if (!pts->counts.Push(n) || !pts->closed.Push(KT_GetPolyShapeClose(cbp, h) ? 1 : 0)) return kLandNoMemSource;
-        } else if (type == kObjLocus3D) {
-            CoordPt3 p;
-            KT_GetLocus3DPosition(cbp, h, &p);
-            if (!pts->loci.Push(p)) return kLandNoMemSource;
-        } else if (type == kObjPolygon && KT_IsSelected(cbp, h) && KT_GetPolyShapeClose(cbp, h) &&
-                   KT_ParentObject(cbp, h) == layer) {
-            boundary = h;
-            ++boundaries;
-        }
-        ShowBusyCursor();
-    }
-    // Two or more selected closed polygons: no boundary.
-    if (boundaries == 1) tin->fBoundaryPoly = boundary;
-    int32_t at = 0;
-    for (int32_t i = 0; i < pts->counts.Count(); ++i) {
-        TTINSourcePoly poly{pts->vtxs.Data() + at, pts->counts[i], pts->closed[i] != 0};
-        if (!pts->polys.Push(poly)) return kLandNoMemSource;
-        at += pts->counts[i];
-    }
-    TTINSource& s = pts->source;
-    s.polys = pts->polys.Data();
-    s.polyCount = pts->polys.Count();
-    s.loci = pts->loci.Data();
-    s.lociCount = pts->loci.Count();
-    s.hasBoundary = tin->fBoundaryPoly != 0;
-    if (s.hasBoundary) KT_GetObjectBounds(cbp, tin->fBoundaryPoly, &s.boundary);
-    return 0;
 }
 
 // ---------------------------------------------------------------- parts
@@ -155,10 +97,9 @@ int32_t DrawTrianglesAndContours(TTIN* tin) {
     return status;
 }
 
-int32_t DrawMeshAndFloat(TTIN* tin, int32_t status) {
+int32_t DrawMeshAndArrowsIfAsked(TTIN* tin) {
     const TTINDrawOps& ops = Ops();
-    if (!status && (tin->fDrawMesh || tin->fDrawArrows) && ops.makeMeshAndArrows) status = ops.makeMeshAndArrows(tin);
-    return status;
+    return (tin->fDrawMesh || tin->fDrawArrows) && ops.makeMeshAndArrows ? ops.makeMeshAndArrows(tin) : 0;
 }
 
 int32_t FloatTINLayer(TTIN* tin) {
@@ -191,7 +132,7 @@ int32_t Redraw(TTIN* tin, const TINParams& oldParams, const TINParams& newParams
         status = DrawTrianglesAndContours(tin);
         if (status) return status;
     }
-    status = DrawMeshAndFloat(tin, status);
+    if (!status) status = DrawMeshAndArrowsIfAsked(tin);
     tin->fParams.alwaysRecalc = 0;
     if (!status) status = FloatTINLayer(tin);
     return status;
@@ -245,11 +186,15 @@ int32_t BuildTIN(TTIN* tin) {
     if (tin->fParams.isPlainTIN) tin->fInnerTIN = tin->fOuterTIN = nullptr;
     else if (!tin->fInnerTIN || !tin->fOuterTIN) return kErrCFTooFew;
     const bool needContours = tin->fNeedContours != 0;
-    TSourcePoints points;
+    TTINHostSource points;
     if (tin->fNeedTriangles && tin->fParams.isPlainTIN) {
-        int32_t status = GatherSource(CBPOf(tin), tin, &points);
+        CallBackBlock* cbp = CBPOf(tin);
+        ObjectHandle data = FindLayerByName(cbp, tin->fParams.tinName);
+        int32_t status = points.Gather(cbp, data);
         if (status) return status;
-        tin->SetSource(&points.source);
+        tin->fBoundaryPoly = TTINHostSource::SelectedBoundary(cbp, data);
+        points.SetBoundary(cbp, tin->fBoundaryPoly);
+        tin->SetSource(&points.Source());
     }
     int32_t status = tin->MakeSomethingOfMyself();
     tin->SetSource(nullptr);
@@ -314,7 +259,7 @@ int32_t CreateTIN(TTIN* tin, int32_t mode, TTIN* outer, const int32_t range[2]) 
         if (status) return status;
     }
     if (!status && tin->fDrawHull && Ops().makeHull) Ops().makeHull(tin);
-    status = DrawMeshAndFloat(tin, status);
+    if (!status) status = DrawMeshAndArrowsIfAsked(tin);
     if (!status) status = FloatTINLayer(tin);
     return status;
 }
@@ -323,7 +268,8 @@ int32_t ChangeTIN(TTIN* tin) {
     if (!tin->fParams.isPlainTIN) {
         const TTIN* inner = tin->fInnerTIN;
         const TTIN* outer = tin->fOuterTIN;
-        if ((inner && inner->fParams.alwaysRecalc) || (outer && outer->fParams.alwaysRecalc)) return kLandBaseAlwaysRecalc;
+        if ((inner && inner->fParams.alwaysRecalc) || (outer && outer->fParams.alwaysRecalc))
+            return kLandBaseAlwaysRecalc;
     }
     KT_SetUndoMethod(CBPOf(tin), kUndoSwap);
     const TINParams params = tin->fParams;

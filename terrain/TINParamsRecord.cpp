@@ -104,7 +104,7 @@ void WriteTINParamsRecord(TDTMWriter& w, const TINParams& p, int16_t version, co
     Walk(f, const_cast<TINParams&>(p), version);
 }
 
-int32_t ReadTINParamsRecord(TDTMReader& r, TINParams* p, int16_t* version, const TDTMUnits& u) {
+int32_t ReadTINParamsRecord(TDTMReader& r, TINParams* p, int16_t* version, const TDTMUnits& u, bool* repaired) {
     // Nothing of a record that fails is kept.
     TINParams in = *p;
     ReadFields f{r, u};
@@ -112,7 +112,23 @@ int32_t ReadTINParamsRecord(TDTMReader& r, TINParams* p, int16_t* version, const
     if (!r.Ok()) return r.Status();
     in.useBreaklines = 1;
     if (*version == 2) in.groupObjects = 1;
+    // The spacings divide the elevation range: a stored one that is not
+    // positive (an earlier reader truncated 1 to 0) falls back to the default.
+    bool fixed = false;
+    if (in.contourInterval <= 0) {
+        in.contourInterval = p->contourInterval;
+        fixed = true;
+    }
+    if (in.majorEvery <= 0) {
+        in.majorEvery = p->majorEvery;
+        fixed = true;
+    }
+    if (in.gridStep <= 0) {
+        in.gridStep = p->gridStep;
+        fixed = true;
+    }
     if (in.contourInterval <= 0 || in.majorEvery <= 0 || in.gridStep <= 0) return kErrDTMBadParam;
+    if (repaired) *repaired = fixed;
     *p = in;
     *version = 3;
     return 0;

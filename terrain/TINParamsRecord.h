@@ -24,7 +24,9 @@ void WriteTINParamsRecord(TDTMWriter& w, const TINParams& p, int16_t version, co
 // Reads the record over `p`, which holds the defaults (TTIN::InitVars), so
 // fields a short record lacks keep them. useBreaklines comes back 1 whatever
 // was stored; a version 2 record turns groupObjects on. *version becomes 3:
-// whatever was read is written back in the full layout. Returns 0 or a
-// status: the reader's, or kErrDTMBadParam when the contour interval, the
-// major spacing or the grid step is not positive.
-int32_t ReadTINParamsRecord(TDTMReader& r, TINParams* p, int16_t* version, const TDTMUnits& u);
+// whatever was read is written back in the full layout. A contour interval,
+// major spacing or grid step that is not positive keeps its default, and
+// *repaired tells. Returns 0 or a status: the reader's, or kErrDTMBadParam
+// when such a default is not positive either.
+int32_t ReadTINParamsRecord(TDTMReader& r, TINParams* p, int16_t* version, const TDTMUnits& u,
+                            bool* repaired = nullptr);

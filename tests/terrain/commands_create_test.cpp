@@ -69,7 +69,8 @@ TEST_F(TINCreateTest, PlainTINFromTheDataLayerIsBuiltDrawnAndShown) {
     // The defaults draw 2D contours and 3D triangles, nothing else.
     EXPECT_EQ(32, CountClass("Ground-3D", 6));
     EXPECT_GT(CountClass("Ground-2D", 1) + CountClass("Ground-2D", 2), 0);
-    for (int entry : {3, 4, 5, 8, 11, 12}) EXPECT_EQ(0, CountClass("Ground-2D", entry) + CountClass("Ground-3D", entry)) << entry;
+    for (int entry : {3, 4, 5, 8, 11, 12})
+        EXPECT_EQ(0, CountClass("Ground-2D", entry) + CountClass("Ground-3D", entry)) << entry;
     for (ObjectHandle h : host.Members(LayerNamed("Ground-3D"))) {
         if (host.Obj(h)->classId != ClassId(10)) continue;
         for (ObjectHandle t : host.Members(h))
@@ -152,8 +153,10 @@ TEST_F(TINCreateTest, APlainTINBesideTwoTINsKeepsNoBasesWhateverThePopUpsShow) {
         std::function<void(standin::DialogDriver&)> script;
     } cases[] = {
         {"Plain", [](standin::DialogDriver& d) { d.In(kDlgNewTIN).Confirm(); }},
-        {"Chosen", [](standin::DialogDriver& d) { d.In(kDlgNewTIN).Choose(kOuterPopUp, 2).Choose(kInnerPopUp, 1).Confirm(); }},
-        {"Back", [](standin::DialogDriver& d) {
+        {"Chosen",
+         [](standin::DialogDriver& d) { d.In(kDlgNewTIN).Choose(kOuterPopUp, 2).Choose(kInnerPopUp, 1).Confirm(); }},
+        {"Back",
+         [](standin::DialogDriver& d) {
              d.In(kDlgNewTIN).Click(kRadioCutFill).Choose(kInnerPopUp, 1).Click(kRadioPlain).Confirm();
          }},
     };
@@ -173,6 +176,36 @@ TEST_F(TINCreateTest, APlainTINBesideTwoTINsKeepsNoBasesWhateverThePopUpsShow) {
             const TTINVtx* v = tin->fTINVtxListByZ->At(i);
             EXPECT_EQ(hill(v->x, v->y), v->z);
         }
+    }
+}
+
+TEST_F(TINCreateTest, OneSelectedClosedPolygonOnTheDataLayerBoundsTheLoci) {
+    struct Case {
+        const char* name;
+        int boundaries;  // selected closed polygons drawn on the data layer
+        bool closed;
+        int32_t vertices;
+    } cases[] = {
+        {"one", 1, true, 9},   // the loci of 0..500 both ways, edges included
+        {"two", 2, true, 25},  // two: no boundary
+        {"open", 1, false, 25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ObjectHandle layer = DataLayer(c.name, 0, 0, 1000, 1000, 250, Plane);
+        KT_DeselectAll(cbp);
+        for (int k = 0; k < c.boundaries; ++k) {
+            ObjectHandle p = KT_CreatePolyshape(cbp);
+            for (CoordPt q : {CoordPt(0, 0), CoordPt(500, 0), CoordPt(500, 500 + k), CoordPt(0, 500)})
+                KT_AddVertex(cbp, p, &q, kVertexCorner, 0);
+            KT_SetPolyShapeClose(cbp, p, c.closed);
+        }
+        host.Dialogs().In(kDlgNewTIN).Confirm();
+        ASSERT_EQ(0, Create());
+        TTIN* tin = mgr->GetTINByName(PStr(c.name), false);
+        ASSERT_NE(nullptr, tin);
+        EXPECT_EQ(c.vertices, tin->fTINVtxListByZ->Count());
+        EXPECT_EQ(25u + c.boundaries, host.Members(layer).size());
     }
 }
 

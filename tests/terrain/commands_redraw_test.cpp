@@ -89,7 +89,8 @@ TEST_F(TINRedrawTest, ViewOptionsRedrawExactlyThePartsAskedForOnTheTINsLayers) {
         {"labels without contours", {kLabels}},
         {"nothing", {}},
     };
-    const int16_t boxes[] = {kCont2D, kLabels, kHull, kArrows, kSmooth, kTri2D, kColour, kMesh, kCont3D, kTri3D, kLines};
+    const int16_t boxes[] = {kCont2D, kLabels, kHull,   kArrows, kSmooth, kTri2D,
+                             kColour, kMesh,   kCont3D, kTri3D,  kLines};
     int contours2D = -1;
     for (const ViewRow& row : rows) {
         SCOPED_TRACE(row.name);

@@ -114,7 +114,7 @@ TEST(DTMExtended80, NonFiniteAndInvalidAreRefused) {
     EXPECT_EQ(d, std::numeric_limits<double>::max());
 }
 
-TEST(DTMLengths, TheFormatsExample) {
+TEST(DTMLengths, TwoAndAHalfInches) {
     TDTMUnits u;
     u.L = 1;
     u.E = 1000;

@@ -58,9 +58,9 @@ size_t RecalcRecord(int32_t n, int32_t i) { return 30 + 22 * static_cast<size_t>
 
 }  // namespace
 
-// The format's example: one TIN of three vertices, three hull entries and
-// one triangle needs 1041 bytes; with alwaysRecalc set, 881.
-TEST(DTMStore, TheFormatsExampleBlock) {
+// One TIN of three vertices, three hull entries and one triangle needs
+// 1041 bytes; with alwaysRecalc set, 881.
+TEST(DTMStore, ThreeVertexTINBlock) {
     TINPtr tin = HandTIN("Site");
     TTIN* list[] = {tin.get()};
     int64_t size = 0;
@@ -560,7 +560,7 @@ TEST(DTMStore, EntriesThatCannotBeNumbered) {
         EXPECT_EQ(DTMBuildImage(list, 1, TDTMUnits(), &img), kErrDTMListSlot) << row.what;
         EXPECT_EQ(img.Size(), 0) << row.what;
     }
-    // A triangle without a corner is written as -1, as the format allows; it
+    // A triangle without a corner is written with -1 (none) there; it
     // reads back as geometry to rebuild.
     TINPtr tin = HandTIN();
     tin->fTINTriangleList->At(0)->fVtxs[2] = nullptr;
@@ -632,4 +632,21 @@ TEST(DTMStore, UnusableUnitsAreAStatus) {
     TTIN* list[] = {tin.get()};
     TDTMImage img;
     EXPECT_EQ(DTMBuildImage(list, 1, bad, &img), kErrDTMBadUnits);
+}
+
+// A contour interval an earlier reader truncated to 0 loads with the default
+// (one inch in the drawing's units) instead of refusing the whole block.
+TEST(DTMStore, AZeroContourIntervalLoadsWithItsDefault) {
+    TINPtr tin = HandTIN();
+    tin->fParams.contourInterval = 7;
+    TDTMUnits u;
+    u.L = 96;
+    std::vector<uint8_t> b = Image({tin.get()}, u);
+    std::memset(b.data() + 52 + 14 + 66, 0, 10);
+    TINSet got;
+    TDTMReadReport rep;
+    ASSERT_EQ(Read(b, &got, &rep, u), 0);
+    EXPECT_EQ(rep.paramsRepaired, 1);
+    EXPECT_EQ(got[0]->fParams.contourInterval, 96);
+    ExpectSameShape(got[0], tin.get());
 }

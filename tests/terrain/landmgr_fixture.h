@@ -119,7 +119,8 @@ public:
     }
 
     // A plain TIN of a new data layer, made with the new-TIN dialog's defaults.
-    TTIN* PlainTIN(const std::string& name, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t step, const ZOf& z) {
+    TTIN* PlainTIN(const std::string& name, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t step,
+                   const ZOf& z) {
         DataLayer(name, x0, y0, x1, y1, step, z);
         host.Dialogs().In(kDlgNewTIN).Confirm();
         int32_t status = Create();
@@ -159,7 +160,8 @@ public:
             for (ObjectHandle h : host.Members(c)) {
                 const standin::Object& o = *host.Obj(h);
                 out << std::string(static_cast<size_t>(depth), ' ') << o.type << " c" << o.classId << " f" << o.fillPat
-                    << " w" << o.lineWeight << " p" << int(o.color.penFore) << "/" << int(o.color.fillFore) << (o.closed ? " closed" : "");
+                    << " w" << o.lineWeight << " p" << int(o.color.penFore) << "/" << int(o.color.fillFore)
+                    << (o.closed ? " closed" : "");
                 for (const standin::Vertex& v : o.verts) out << " (" << v.p.x << "," << v.p.y << ")";
                 for (const CoordPt3& q : o.pts3) out << " (" << q.x << "," << q.y << "," << q.z << ")";
                 if (o.type == kObjSymbol || o.type == kObjText)

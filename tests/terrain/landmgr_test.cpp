@@ -495,4 +495,68 @@ TEST_F(TINManagerTest, AllTerrainDataGoesOnlyAfterTwoYeses) {
     }
 }
 
+TEST_F(TINManagerTest, LayerClassAndStringHelpers) {
+    // Copies and appends never write past their limit.
+    const std::string forty(40, 'x'), long255(255, 'y');
+    Str255 out;
+    EXPECT_EQ(21, PStrCopy(PStr(forty), out, 22)[0]);
+    EXPECT_EQ(255, PStrCopy(PStr(long255), out, 256)[0]);
+    PStrCopy(PStr(std::string(20, 'a')), out, 22);
+    PStrAppend(out, PStr("bcdef"), 22);
+    EXPECT_EQ(std::string(20, 'a') + "b", PText(out));
+    EXPECT_TRUE(PStrEqual(PStr("Site-2D"), PStr("SITE-2d")));
+    EXPECT_FALSE(PStrEqual(PStr("Site"), PStr("Site ")));
+    const double value = 1234.5678;
+    FormatTwoDecimals(&value, out);
+    EXPECT_EQ("1234.57", PText(out));
+    host.unitsPerInch = 25;
+    EXPECT_EQ(25, GetUnitsFactor(cbp));
+
+    // A TIN layer is found, or made with the reference layer's scale, or
+    // none: never the reference layer itself.
+    ObjectHandle data = MakeLayer("Data", 48.0);
+    ObjectHandle flat = MakeLayer("Flat", 0.0);
+    ObjectHandle made = FindOrCreateTINLayer(cbp, PStr("Data-2D"), data);
+    ASSERT_NE(0u, made);
+    EXPECT_EQ(48.0, host.Obj(made)->scale);
+    EXPECT_EQ(made, FindOrCreateTINLayer(cbp, PStr("data-2d"), flat));
+    const size_t layers = host.Layers().size();
+    EXPECT_EQ(0u, FindOrCreateTINLayer(cbp, PStr("Flat-2D"), flat));
+    EXPECT_EQ(0u, FindOrCreateTINLayer(cbp, PStr(""), data));
+    EXPECT_EQ(layers, host.Layers().size());
+
+    // The class table: names from the resources, flags per entry.
+    for (int entry = 1; entry <= kDTMClassEntries; ++entry) {
+        EXPECT_EQ(res.String(11103, static_cast<int16_t>(entry)), host.ClassName(ClassId(entry)));
+        EXPECT_FALSE(IsFlaggedDTMClass(static_cast<int16_t>(ClassId(entry))));
+    }
+    SetDTMClassFlag(5, true);
+    EXPECT_TRUE(IsFlaggedDTMClass(static_cast<int16_t>(ClassId(5))));
+    EXPECT_FALSE(IsFlaggedDTMClass(static_cast<int16_t>(ClassId(6))));
+    EXPECT_FALSE(IsFlaggedDTMClass(0));
+    EXPECT_FALSE(IsFlaggedDTMClass(static_cast<int16_t>(host.AddClass("Walls"))));
+    SetAllDTMClassFlags(false);
+    EXPECT_FALSE(IsFlaggedDTMClass(static_cast<int16_t>(ClassId(5))));
+}
+
+TEST_F(TINManagerTest, HostChecksReachTheTerrainEngine) {
+    InstallTerrainHostHooks();
+    host.freeMemory = 0x20001;
+    const bool enough = EnoughMemory();
+    host.freeMemory = 0x20000;
+    const bool tooLittle = EnoughMemory();
+    // The watch only after more than 20 ticks since the stamp.
+    host.ticks = 20;
+    ShowBusyCursor();
+    const size_t early = Alerts(standin::Seen::Cursor).size();
+    host.ticks = 21;
+    ShowBusyCursor();
+    ShowBusyCursor();
+    SetTerrainHooks(nullptr, nullptr, nullptr);
+    EXPECT_TRUE(enough);
+    EXPECT_FALSE(tooLittle);
+    EXPECT_EQ(0u, early);
+    EXPECT_EQ((std::vector<int16_t>{4, 4}), Alerts(standin::Seen::Cursor));
+}
+
 }  // namespace

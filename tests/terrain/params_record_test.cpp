@@ -231,7 +231,7 @@ TEST(TINParamsRecord, FieldsSitAtTheirOffsets) {
     }
 }
 
-// 15 degrees, the default slope threshold, as the format's example gives it.
+// 15 degrees, the default slope threshold.
 TEST(TINParamsRecord, DefaultSlopeThresholdBytes) {
     TINParams p = Defaults(1);
     std::vector<uint8_t> b = Write(p, 3, TDTMUnits());
@@ -371,6 +371,50 @@ TEST(TINParamsRecord, NamesLongerThan21AreClamped) {
     EXPECT_EQ(back.layerName2D[21], 'Q');
 }
 
+// A spacing that is not positive (as an earlier reader's truncation could
+// leave it) takes its default; the rest of the record is read.
+TEST(TINParamsRecord, SpacingsThatAreNotPositiveTakeTheirDefaults) {
+    TDTMUnits u = Units(1, 1000);
+    struct Row {
+        const char* what;
+        size_t offset;
+        const char* hex;
+    } rows[] = {
+        {"contour interval 0", 66, "00 00 00 00 00 00 00 00 00 00"},
+        {"contour interval -1 inch", 66, "BF FF 80 00 00 00 00 00 00 00"},
+        {"contour interval rounding to 0", 66, "3F F3 83 12 6E 97 8D 4F E0 00"},
+        {"major spacing 0", 76, "00 00"},
+        {"major spacing -2", 76, "FF FE"},
+        {"grid step 0", 159, "00 00 00 00 00 00 00 00 00 00"},
+    };
+    for (const Row& row : rows) {
+        std::vector<uint8_t> b = Write(Distinct(), 3, u);
+        std::vector<uint8_t> patch = dtmtest::FromHex(row.hex);
+        std::memcpy(b.data() + row.offset, patch.data(), patch.size());
+        TDTMReader r(b.data(), b.size());
+        TINParams back = Defaults(250);
+        int16_t version = 3;
+        bool repaired = false;
+        ASSERT_EQ(ReadTINParamsRecord(r, &back, &version, u, &repaired), 0) << row.what;
+        EXPECT_TRUE(repaired) << row.what;
+        TINParams expect = Distinct();
+        if (row.offset == 66) expect.contourInterval = 250;
+        if (row.offset == 76) expect.majorEvery = 5;
+        if (row.offset == 159) expect.gridStep = 250;
+        ExpectSameParams(back, expect);
+    }
+    // With no usable default either, the record is refused.
+    std::vector<uint8_t> b = Write(Distinct(), 3, u);
+    std::memset(b.data() + 66, 0, 10);
+    TDTMReader r(b.data(), b.size());
+    TINParams back = Defaults(250);
+    back.contourInterval = 0;
+    int16_t version = 3;
+    EXPECT_EQ(ReadTINParamsRecord(r, &back, &version, u), kErrDTMBadParam);
+    EXPECT_EQ(back.contourInterval, 0);
+    EXPECT_EQ(back.majorEvery, 5);
+}
+
 // A refused record leaves the parameters as they were.
 TEST(TINParamsRecord, BadRecordsAreRefused) {
     TDTMUnits u;
@@ -380,11 +424,6 @@ TEST(TINParamsRecord, BadRecordsAreRefused) {
         const char* hex;
         int32_t status;
     } rows[] = {
-        {"contour interval 0", 66, "00 00 00 00 00 00 00 00 00 00", kErrDTMBadParam},
-        {"contour interval -1", 66, "BF FF 80 00 00 00 00 00 00 00", kErrDTMBadParam},
-        {"major spacing 0", 76, "00 00", kErrDTMBadParam},
-        {"major spacing -2", 76, "FF FE", kErrDTMBadParam},
-        {"grid step 0", 159, "00 00 00 00 00 00 00 00 00 00", kErrDTMBadParam},
         {"slope threshold NaN", 133, "7F FF C0 00 00 00 00 00 00 00", kErrDTMBadReal},
         {"reserved real infinite", 479, "FF FF 80 00 00 00 00 00 00 00", kErrDTMBadReal},
         {"contour base 2^40", 88, "40 27 80 00 00 00 00 00 00 00", kErrDTMBadLength},
