@@ -20,18 +20,6 @@
 // The callback block of the call in progress (one per plug-in library).
 extern CallBackBlock* gCBP;
 
-enum { kMenuActionCreate = 1, kMenuActionDispose = 2, kMenuActionRun = 3 };
-enum {
-    kToolInitialize = 1,
-    kToolFree = 2,
-    kToolDoSetup = 3,
-    kToolDoSetDown = 4,
-    kToolDoPick = 5,
-    kToolDoInterface = 6,
-    kToolDoModeEvent = 7,
-    kToolDoDoubleClick = 8,
-};
-
 namespace frame {
 
 // ---------------------------------------------------------------- menu commands

@@ -123,4 +123,17 @@ enum { kVertexCorner = 0, kVertexBezier = 1, kVertexCubic = 2, kVertexArc = 3, k
 
 enum { kDataObjectHeaderSize = 22 };
 
+// Actions of the two forms of `main`.
+enum { kMenuActionCreate = 1, kMenuActionDispose = 2, kMenuActionRun = 3 };
+enum {
+    kToolInitialize = 1,
+    kToolFree = 2,
+    kToolDoSetup = 3,
+    kToolDoSetDown = 4,
+    kToolDoPick = 5,
+    kToolDoInterface = 6,
+    kToolDoModeEvent = 7,
+    kToolDoDoubleClick = 8,
+};
+
 enum { kOptionKey = 58, kShiftKey = 56, kCommandKey = 55, kControlKey = 59 };

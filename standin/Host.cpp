@@ -54,6 +54,7 @@ Block* Host::Blk(Handle h) {
 }
 
 bool Host::NextAllocationFails() {
+    ++fAllocationsAsked;
     if (fFailCountdown <= 0) return false;
     return --fFailCountdown == 0;
 }

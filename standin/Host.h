@@ -121,6 +121,9 @@ public:
     // 0 turns failures off. Counts InternalAlloc and new handle blocks.
     void FailNthAllocation(int n) { fFailCountdown = n; }
     bool NextAllocationFails();
+    // Allocations asked for so far, failed ones included (what
+    // FailNthAllocation counts), for stepping a failure through every one.
+    uint64_t AllocationsAsked() const { return fAllocationsAsked; }
 
     // ---- drawing
     ObjectHandle Header() const { return fHeader; }
@@ -151,6 +154,11 @@ public:
     int32_t ClassId(const std::string& name) const;  // -1 when unknown
     std::string ClassName(int32_t id) const;
     const std::vector<std::string>& Classes() const { return fClasses; }
+
+    // What KT_GetHostInfo reports: the full product (kind 1), version 7.0.
+    int16_t productKind = 1;
+    int16_t majorVersion = 7;
+    int16_t minorVersion = 0;
 
     // Units: coordinates per inch = unitsPerInch * scale.
     int32_t unitsPerInch = 1;
@@ -231,6 +239,7 @@ private:
     uint32_t fNextId = 1;
     size_t fObjectCount = 0;
     int fFailCountdown = 0;
+    uint64_t fAllocationsAsked = 0;
     ObjectHandle fHeader = 0;
     ObjectHandle fCurrentLayer = 0;
     std::vector<std::string> fClasses;

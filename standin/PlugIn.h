@@ -16,18 +16,6 @@ class Host;
 typedef int32_t (*MenuMain)(int32_t action, MenuMessage* message, void** userData, CallBackBlock* cbp);
 typedef int32_t (*ToolMain)(int32_t action, intptr_t msg1, intptr_t msg2, void** userData, CallBackBlock* cbp);
 
-enum MenuAction { kMenuActionCreate = 1, kMenuActionDispose = 2, kMenuActionRun = 3 };
-enum ToolAction {
-    kToolInitialize = 1,
-    kToolFree = 2,
-    kToolDoSetup = 3,
-    kToolDoSetDown = 4,
-    kToolDoPick = 5,
-    kToolDoInterface = 6,
-    kToolDoModeEvent = 7,
-    kToolDoDoubleClick = 8,
-};
-
 class PlugIn {
 public:
     PlugIn(Host& host, std::string name, std::string path, void* lib, void* entry, Resources res);

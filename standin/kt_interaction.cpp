@@ -38,7 +38,7 @@ void DeliverModeEvent(Host& host, const standin::ModeEvent& ev) {
     Host::ModeGroup& g = host.modeBar[static_cast<size_t>(ev.group) - 1];
     if (!g.enabled) return;
     if (g.radio) g.value = static_cast<int16_t>(ev.value);
-    if (standin::PlugIn* p = host.Calling()) p->CallTool(standin::kToolDoModeEvent, ev.group, ev.value);
+    if (standin::PlugIn* p = host.Calling()) p->CallTool(kToolDoModeEvent, ev.group, ev.value);
 }
 
 bool ValidGroup(Host& host, int16_t group, const char* fn) {

@@ -16,13 +16,12 @@ namespace kt = standin::kt;
 
 extern "C" {
 
-// The full product (kind 1), version 7.0.
+// The full product (kind 1), version 7.0, unless a test plays another host.
 void KT_GetHostInfo(CallBackBlock* cbp, int16_t* product, int16_t* majorVersion, int16_t* minorVersion) {
     KT_HOST(cbp, );
-    (void)host;
-    if (product) *product = 1;
-    if (majorVersion) *majorVersion = 7;
-    if (minorVersion) *minorVersion = 0;
+    if (product) *product = host.productKind;
+    if (majorVersion) *majorVersion = host.majorVersion;
+    if (minorVersion) *minorVersion = host.minorVersion;
 }
 
 // Coordinate steps per drawing unit, drawing units per inch, the unit's mark.

@@ -31,14 +31,19 @@ bool AddPoint(TTINContourPolyline* p, const TXYPair& xy) {
     return p->AddXY(xy);
 }
 
-// A closed polyline does not repeat its first point at the end.
+TContourStartProc gStartProc = nullptr;
+void* gStartEnv = nullptr;
+
+inline bool Same(const TXYPair& a, const TXYPair& b) { return a.x == b.x && a.y == b.y; }
+
+// A closed polyline does not repeat its first point at the end. A closing
+// edge that would run back along its first or last edge (a contour that
+// returned to its start and went on along an edge at the level) leaves the
+// polyline open, so that no edge is drawn twice.
 void Close(TTINContourPolyline* p) {
-    while (p->Count() > 1) {
-        const TXYPair& f = p->XY(0);
-        const TXYPair& l = p->XY(p->Count() - 1);
-        if (f.x != l.x || f.y != l.y) break;
-        p->RemoveLastXY();
-    }
+    while (p->Count() > 1 && Same(p->XY(0), p->XY(p->Count() - 1))) p->RemoveLastXY();
+    int32_t n = p->Count();
+    if (n >= 3 && (Same(p->XY(n - 2), p->XY(0)) || Same(p->XY(n - 1), p->XY(1)))) return;
     p->SetClosedFlag(1);
 }
 
@@ -515,9 +520,14 @@ int32_t TTINContourMap::Trace(TTINTriangle* t0, int16_t a, TTINVtx* base, int32_
         cur = next;
         e = c.vtx;
     }
-    if (status || !Append(poly)) {
+    // A polyline whose points all truncated to one is no contour.
+    if (status || poly->Count() < 2) {
         delete poly;
-        return status ? status : kErrNoMemContour;
+        return status;
+    }
+    if (!Append(poly)) {
+        delete poly;
+        return kErrNoMemContour;
     }
     return 0;
 }
@@ -556,6 +566,11 @@ int32_t TTINContourMap::StartSearch(int32_t level, bool major) {
     return 0;
 }
 
+void SetContourStartHook(TContourStartProc proc, void* env) {
+    gStartProc = proc;
+    gStartEnv = env;
+}
+
 int32_t TTINContourMap::MakeSomethingOfMyself(TTIN* tin) {
     ReleaseAll();
     fTIN = tin;
@@ -589,6 +604,7 @@ int32_t TTINContourMap::MakeSomethingOfMyself(TTIN* tin) {
     }
 
     if (!status) {
+        if (gStartProc) gStartProc(gStartEnv);
         int64_t interval = prm.contourInterval, base = prm.contourBase;
         int32_t lowZ = vl->First()->z, highZ = vl->Last()->z;
         auto firstAtOrAbove = [&](int64_t a) {

@@ -89,10 +89,6 @@ public:
     int32_t Count() const { return fTINContourPolylineList.Count(); }
     TTINContourPolyline* At(int32_t i) const { return fTINContourPolylineList[i]; }
 
-    // The done flag of a triangle at the current level.
-    bool IsDone(const TTINTriangle* t) const;
-    void SetDone(const TTINTriangle* t);
-
 private:
     TArr<TTINContourPolyline*> fTINContourPolylineList;
 
@@ -128,6 +124,9 @@ private:
     TArr<uint8_t> fNoHigh;
     TArr<TTINVtx*> fVtx;
 
+    // The done flag of a triangle at the current level.
+    bool IsDone(const TTINTriangle* t) const;
+    void SetDone(const TTINTriangle* t);
     void ReleaseAll();
     void ReleaseWork();
     int32_t Pos(const TTINTriangle* t) const;
@@ -136,6 +135,11 @@ private:
     int32_t StartSearch(int32_t level, bool major);
     int32_t Trace(TTINTriangle* t0, int16_t a, TTINVtx* base, int32_t level, bool major);
 };
+
+// Called once as every tracing starts (the host adapter stamps its busy
+// cursor's tick count there); none by default.
+typedef void (*TContourStartProc)(void* env);
+void SetContourStartHook(TContourStartProc proc, void* env);
 
 // Makes the TIN's contour map afresh (the old one is deleted first); on a
 // status other than 0 no map is left.

@@ -389,14 +389,16 @@ struct TWriteSet {
 class TGeometryWriter {
 public:
     TGeometryWriter(TDTMWriter& w, const TDTMUnits& u, const TTIN* tin)
-        : fW(w), fU(u), fVl(tin->fTINVtxListByZ), fTl(tin->fTINTriangleList) {}
+        : fW(w), fU(u), fTin(tin), fVl(tin->fTINVtxListByZ), fTl(tin->fTINTriangleList) {}
 
-    int32_t Write(const TTIN* tin) {
+    int32_t Write() {
         int32_t made = fVl ? fVl->MadeCount() : 0;
         if (!fNumOfOrd.Resize(made)) return kErrDTMNoMemImage;
         if (fVl && !fVtxs.Build(made, [this](int32_t i) { return fVl->Made(i); })) return kErrDTMNoMemImage;
         if (fTl && !fTris.Build(fTl->Count(), [this](int32_t i) { return fTl->At(i); })) return kErrDTMNoMemImage;
-        fContiguous = fVtxs.Contiguous() && fTris.Contiguous();
+        // The pools are laid out in chunks; were they not, nothing could be
+        // numbered by address.
+        if (!fVtxs.Contiguous() || !fTris.Contiguous()) return kErrDTMListSlot;
 
         fW.I32(fVl ? fVl->Count() : 0);
         if (fVl) {
@@ -428,7 +430,7 @@ public:
             }
         }
 
-        const TConvexHullList* hull = tin->fConvexHullVtxList;
+        const TConvexHullList* hull = fTin->fConvexHullVtxList;
         fW.I32(hull ? hull->Count() : 0);
         for (int32_t i = 0; hull && i < hull->Count(); ++i) {
             int32_t k = VtxNum(hull->At(i));
@@ -464,7 +466,7 @@ public:
 
         // Only what was appended is counted; a breakline without vertices is
         // left out.
-        const TBrklnList* bl = tin->fBrklnList;
+        const TBrklnList* bl = fTin->fBrklnList;
         int32_t nb = 0;
         for (int32_t i = 0; bl && i < bl->Count(); ++i) nb += WrittenBrkln(bl->At(i));
         fW.I32(nb);
@@ -488,19 +490,14 @@ public:
 private:
     TDTMWriter& fW;
     const TDTMUnits& fU;
+    const TTIN* fTin;
     const TTINVtxListByZ* fVl;
     const TTINTriangleList* fTl;
     TVtxPoolIndex fVtxs;
     TTriPoolIndex fTris;
-    bool fContiguous = true;
     TArr<int32_t> fNumOfOrd;  // vertex number by pool position; 0 while unlisted
 
-    // Should a pool ever not be laid out in chunks, the records are asked.
-    int32_t VtxOrd(const TTINVtx* v) const {
-        if (!v) return -1;
-        if (fContiguous) return fVtxs.Pos(v);
-        return v->fOrd >= 0 && v->fOrd < fVl->MadeCount() && fVl->Made(v->fOrd) == v ? v->fOrd : -1;
-    }
+    int32_t VtxOrd(const TTINVtx* v) const { return fVtxs.Pos(v); }
     // 0 for an entry that cannot be numbered.
     int32_t VtxNum(const TTINVtx* v) const {
         int32_t ord = VtxOrd(v);
@@ -508,10 +505,7 @@ private:
     }
     // -1 for none; 0 for a triangle not of this list.
     int32_t TriNum(const TTINTriangle* t) const {
-        if (!t) return kNone;
-        if (!fTl) return 0;
-        if (fContiguous) return fTris.Pos(t) + 1;
-        return t->fIDNum >= 1 && t->fIDNum <= fTl->Count() && fTl->At(t->fIDNum - 1) == t ? t->fIDNum : 0;
+        return t ? fTris.Pos(t) + 1 : kNone;
     }
 };
 
@@ -526,7 +520,7 @@ int32_t WriteTIN(TDTMWriter& w, const TWriteSet& set, const TTIN* tin) {
         return w.Status();
     }
     int32_t status = w.Status();
-    if (!status) status = TGeometryWriter(w, set.u, tin).Write(tin);
+    if (!status) status = TGeometryWriter(w, set.u, tin).Write();
     return status;
 }
 

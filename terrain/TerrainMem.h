@@ -18,6 +18,16 @@ void* Realloc(void* p, size_t oldSize, size_t size);
 void* AllocAligned(size_t size, size_t align);
 void Free(void* p);
 
+// Where the blocks come from: malloc and free unless a host hands over its
+// own allocator (a plug-in's memory is the host's to account for). Set it
+// before the first allocation and not again while any block is live; null
+// procedures restore malloc and free. The host's blocks need only be
+// aligned to 16 bytes.
+typedef void* (*AllocProc)(size_t size);
+typedef void (*FreeProc)(void* p);
+void SetAllocator(AllocProc alloc, FreeProc free);
+bool UsesHostAllocator();
+
 // Test hook: the nth allocation from now (1 = the next one) fails, and so
 // does every later one while `sticky`; 0 turns failures off.
 void FailNthAllocation(int n, bool sticky = false);

@@ -107,6 +107,18 @@ TEST(ContourLevels, IntervalOrMajorSpacingOfZeroOrLessIsRefused) {
     }
 }
 
+TEST(ContourLevels, StartHookRunsOncePerTracing) {
+    Tin tin({{0, 0, 0}, {1000, 0, 100}, {0, 1000, 50}});
+    ASSERT_TRUE(tin.Built());
+    int calls = 0;
+    SetContourStartHook([](void* env) { ++*static_cast<int*>(env); }, &calls);
+    EXPECT_EQ(tin.Contour(0, 10, 0, 100), 0);
+    EXPECT_EQ(tin.Contour(0, 0, 0, 100), kErrContourInterval);  // refused before it starts
+    SetContourStartHook(nullptr, nullptr);
+    EXPECT_EQ(tin.Contour(0, 10, 0, 100), 0);
+    EXPECT_EQ(calls, 1);
+}
+
 // ---------------------------------------------------------------- the rules at a level
 
 TEST(ContourOnLevel, OneTriangle) {
@@ -231,6 +243,34 @@ TEST(ContourOnLevel, CrossingsWithinAUnitOfAVertexKeepTheMap) {
     for (const TTINContourPolyline* p : tin.AtLevel(1000))
         for (int32_t i = 0; i < p->Count(); ++i) nearV |= p->XY(i).x == 999 && p->XY(i).y == 500;
     EXPECT_TRUE(nearV);
+}
+
+TEST(ContourOnLevel, RingThatTruncatesToOnePointIsNoContour) {
+    // A peak one unit above the level 10 with its neighbours far below: every
+    // crossing lies within a unit of the peak and truncates onto it.
+    Tin tin({{0, 0, 11}, {500, 0, -989}, {0, 500, -989}, {-500, 0, -989}, {0, -500, -989}, {400, 380, -989},
+             {-380, 400, -989}, {-400, -380, -989}, {380, -400, -989}});
+    ASSERT_TRUE(tin.Built());
+    ASSERT_EQ(tin.Contour(0, 10, -500, 10), 0);
+    EXPECT_TRUE(tin.AtLevel(10).empty());
+    EXPECT_EQ(tin.AtLevel(0).size(), 1u);
+    EXPECT_EQ(tin.AtLevel(-500).size(), 1u);
+    EXPECT_TRUE(NoRepeatedPoints(tin.get()));
+}
+
+TEST(ContourOnLevel, TerracedTerrainIsTracedOnceAtEveryLevel) {
+    // Elevations in steps of 10 put many corners, edges and flat areas
+    // exactly at the levels.
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        std::uniform_int_distribution<int32_t> step(0, 4);
+        Tin tin(Sample(60, seed, 500, 500, 500, false, [&](int32_t, int32_t) { return 10 * step(rng); }));
+        ASSERT_TRUE(tin.Built());
+        ASSERT_EQ(tin.Contour(0, 10, 0, 40), 0);
+        EXPECT_TRUE(NoRepeatedPoints(tin.get()));
+        for (int32_t level = 0; level <= 40; level += 10) EXPECT_TRUE(LevelTracedOnce(tin, level)) << level;
+    }
 }
 
 // ---------------------------------------------------------------- closed forms

@@ -115,15 +115,25 @@ inline double Dist(double ax, double ay, double bx, double by) { return std::hyp
 
 // The segments the level cuts from the triangles, computed without the
 // tracer: per triangle the crossing points of its edges (exact) and its
-// corners on the level; an edge lying on the level counts once. Flat
-// triangles are left out.
+// corners on the level; an edge lying on the level counts once. A flat
+// triangle at the level adds only its hull edges (its other rim edges come
+// from the sloping triangles beside it).
 inline std::vector<Seg> LevelSegments(const TTIN* tin, int32_t level) {
     std::vector<Seg> out;
     std::set<std::pair<const TTINVtx*, const TTINVtx*>> edgesOnLevel;
     const TTINTriangleList* list = tin->fTINTriangleList;
     for (int32_t i = 0; list && i < list->Count(); ++i) {
         const TTINTriangle* t = list->At(i);
-        if (t->IsExactlyHorizontal()) continue;
+        if (t->IsExactlyHorizontal()) {
+            for (int k = 0; k < 3 && t->fVtxs[0]->z == level; ++k) {
+                if (t->fNeighbors[k]) continue;
+                const TTINVtx* a = t->fVtxs[k];
+                const TTINVtx* b = t->fVtxs[(k + 1) % 3];
+                out.push_back(Seg{static_cast<double>(a->x), static_cast<double>(a->y), static_cast<double>(b->x),
+                                  static_cast<double>(b->y)});
+            }
+            continue;
+        }
         std::vector<std::pair<double, double>> pts;
         std::vector<const TTINVtx*> onLevel;
         for (int k = 0; k < 3; ++k) {

@@ -272,18 +272,22 @@ TEST(DTMStore, AnEmptyContainerReadsAsNoTIN) {
 }
 
 // A valid block cut at every length reads as a status and leaves the
-// caller's array as it was. (Each TIN read takes fresh record pools, so the
-// block is kept small: one TIN without geometry, a version 2 record, and
-// breaklines.)
+// caller's array as it was. Every TIN read takes fresh record pools, so the
+// block is small: a TIN without geometry, one with a breakline, and a
+// version 2 record.
 TEST(DTMStore, EveryTruncationIsAStatus) {
-    TINPtr recalc = AlwaysRecalc("Later"), old = Build(SquareAndCentre()), site = SiteWithBreaklines(3, 6);
+    TINPtr recalc = AlwaysRecalc("Later"), hand = HandTIN("Hand"), old = Build(SquareAndCentre());
     old->fVersion = 2;
-    std::vector<uint8_t> b = Image({recalc.get(), old.get(), site.get()});
+    TBrkln* ring = new TBrkln;
+    ring->SetClosed(1);
+    for (int32_t i = 0; i < 3; ++i) ASSERT_TRUE(ring->AddVtx(hand->fTINVtxListByZ->At(i)));
+    ASSERT_TRUE(hand->fBrklnList->Append(ring));
+    std::vector<uint8_t> b = Image({recalc.get(), hand.get(), old.get()});
     {
         TINSet whole;
         ASSERT_EQ(Read(b, &whole), 0);
         ASSERT_EQ(whole.Count(), 3);
-        ASSERT_GT(whole[2]->fBrklnList->Count(), 0);
+        ASSERT_EQ(whole[1]->fBrklnList->Count(), 1);
     }
     TINSet got;
     TINPtr keep = NewTIN("Already there");
@@ -649,4 +653,33 @@ TEST(DTMStore, AZeroContourIntervalLoadsWithItsDefault) {
     EXPECT_EQ(rep.paramsRepaired, 1);
     EXPECT_EQ(got[0]->fParams.contourInterval, 96);
     ExpectSameShape(got[0], tin.get());
+}
+
+// TIN records of versions 1 and 2 load with the defaults of what they lack
+// and are saved back as version 3.
+TEST(DTMStore, OlderRecordVersionsLoadAndSaveAsVersion3) {
+    struct Row {
+        int16_t version;
+        size_t size;
+        uint8_t drawHull, groupObjects;
+        double slope;
+    } rows[] = {{1, 1040, 0, 0, 30.0}, {2, 373, 1, 1, 15.0}};
+    for (const Row& row : rows) {
+        TINPtr tin = HandTIN();
+        tin->fVersion = row.version;
+        tin->fParams.drawHull = 1;
+        tin->fParams.groupObjects = 0;
+        tin->fParams.slopeThreshold = 30.0;
+        std::vector<uint8_t> b = Image({tin.get()});
+        ASSERT_EQ(b.size(), row.size) << row.version;
+        EXPECT_EQ(Hex(b.data() + 52, 2), row.version == 1 ? "00 01" : "00 02");
+        TINSet got;
+        ASSERT_EQ(Read(b, &got), 0) << row.version;
+        EXPECT_EQ(got[0]->fVersion, 3);
+        EXPECT_EQ(got[0]->fParams.drawHull, row.drawHull);
+        EXPECT_EQ(got[0]->fParams.groupObjects, row.groupObjects);
+        EXPECT_EQ(got[0]->fParams.slopeThreshold, row.slope);
+        ExpectSameShape(got[0], tin.get());
+        EXPECT_EQ(Image({got[0]}).size(), 1041u);
+    }
 }
