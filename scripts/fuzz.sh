@@ -3,11 +3,11 @@
 # (AddressSanitizer, UndefinedBehaviorSanitizer, libFuzzer) and runs it on
 # the seeds for a bounded time.
 #   FUZZ_SECONDS  run time (default 60)
-#   BUILD_DIR     build directory (default build-fuzz)
+#   BUILD_DIR     build directory (default build-dtm-fuzz)
 #   FUZZ_WRITE_SEEDS=1  also rewrite fuzz/seeds from the writer
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${BUILD_DIR:-build-fuzz}
+build=${BUILD_DIR:-build-dtm-fuzz}
 seconds=${FUZZ_SECONDS:-60}
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON \
   -DVELMORA_SANITIZE=ON -DVELMORA_TESTS=OFF -DVELMORA_BENCHMARKS=OFF \

@@ -596,33 +596,40 @@ TEST(DTMStore, NumberingAtSave) {
     for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(a->fTINVtxListByZ->At(i)->fIDNum, i + 1);
 }
 
-// Whichever allocation fails, a read ends in a status with nothing kept (or
-// succeeds), and a build of the image likewise.
+// Whichever allocation fails, a read ends in a status with nothing kept,
+// and a build of the image likewise.
 TEST(DTMStore, EveryAllocationFailureIsAStatus) {
-    TINPtr site = SiteWithBreaklines(21, 40), hand = HandTIN();
+    TINPtr site = SiteWithBreaklines(21, 12), hand = HandTIN();
     std::vector<uint8_t> b = Image({site.get(), hand.get()});
-    int failures = 0;
-    for (int k = 1; k < 400; ++k) {
+    uint64_t before = TerrainMem::AllocationCount();
+    {
+        TINSet whole;
+        ASSERT_EQ(Read(b, &whole), 0);
+    }
+    int allocations = static_cast<int>(TerrainMem::AllocationCount() - before);
+    ASSERT_GT(allocations, 10);
+    for (int k = 1; k <= allocations; ++k) {
         TINSet got;
         TerrainMem::FailNthAllocation(k);
         int32_t s = Read(b, &got);
         TerrainMem::FailNthAllocation(0);
-        if (s == 0) {
-            ASSERT_EQ(got.Count(), 2) << k;
-            continue;
-        }
-        ++failures;
+        EXPECT_NE(s, 0) << k;
         EXPECT_EQ(got.Count(), 0) << k;
     }
-    EXPECT_GT(failures, 10);
     TTIN* list[] = {site.get(), hand.get()};
-    for (int k = 1; k < 20; ++k) {
+    before = TerrainMem::AllocationCount();
+    {
+        TDTMImage img;
+        ASSERT_EQ(DTMBuildImage(list, 2, TDTMUnits(), &img), 0);
+    }
+    allocations = static_cast<int>(TerrainMem::AllocationCount() - before);
+    for (int k = 1; k <= allocations; ++k) {
         TDTMImage img;
         TerrainMem::FailNthAllocation(k);
         int32_t s = DTMBuildImage(list, 2, TDTMUnits(), &img);
         TerrainMem::FailNthAllocation(0);
-        std::vector<uint8_t> built(img.Data(), img.Data() + img.Size());
-        EXPECT_EQ(built, s ? std::vector<uint8_t>() : b) << k;
+        EXPECT_NE(s, 0) << k;
+        EXPECT_EQ(img.Size(), 0) << k;
     }
 }
 

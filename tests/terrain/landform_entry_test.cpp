@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -360,6 +362,53 @@ TEST_F(LandformEntryTest, ALoadThatFailsKeepsNoTINAndChangesNothing) {
     EXPECT_NE(0, mgr->GetAllTINInfoFromDrawing());
     EXPECT_EQ(nullptr, mgr->fTINList);
     host.LeaveCall();
+}
+
+// An allocator that knows its blocks, as the host does.
+struct CountingAllocator {
+    static std::set<void*>& Blocks() {
+        static std::set<void*> blocks;
+        return blocks;
+    }
+    static void* Alloc(size_t size) {
+        void* p = std::malloc(size);
+        if (p) Blocks().insert(p);
+        return p;
+    }
+    static void Free(void* p) {
+        EXPECT_EQ(1u, Blocks().erase(p)) << "a block the allocator did not give";
+        std::free(p);
+    }
+};
+
+TEST(LandformMemory, TheEngineTakesItsBlocksFromTheAllocatorHandedOver) {
+    ASSERT_FALSE(TerrainMem::UsesHostAllocator());
+    TerrainMem::SetAllocator(CountingAllocator::Alloc, CountingAllocator::Free);
+    EXPECT_TRUE(TerrainMem::UsesHostAllocator());
+    uint8_t* plain = static_cast<uint8_t*>(TerrainMem::Alloc(10));
+    void* aligned = TerrainMem::AllocAligned(3000, 4096);
+    ASSERT_NE(nullptr, plain);
+    ASSERT_NE(nullptr, aligned);
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(plain) % 16);
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(aligned) % 4096);
+    for (int i = 0; i < 10; ++i) plain[i] = static_cast<uint8_t>(i + 1);
+    uint8_t* grown = static_cast<uint8_t*>(TerrainMem::Realloc(plain, 10, 1 << 21));
+    ASSERT_NE(nullptr, grown);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(i + 1, grown[i]);
+    EXPECT_EQ(2u, CountingAllocator::Blocks().size());
+    // A failure the engine's own hook scripts never reaches the allocator.
+    TerrainMem::FailNthAllocation(1);
+    EXPECT_EQ(nullptr, TerrainMem::Alloc(8));
+    TerrainMem::FailNthAllocation(0);
+    EXPECT_EQ(2u, CountingAllocator::Blocks().size());
+    // Nor does a size beyond what the allocator can be asked for.
+    EXPECT_EQ(nullptr, TerrainMem::Alloc(SIZE_MAX - 8));
+    TerrainMem::Free(grown);
+    TerrainMem::Free(aligned);
+    TerrainMem::Free(nullptr);
+    EXPECT_TRUE(CountingAllocator::Blocks().empty());
+    TerrainMem::SetAllocator(nullptr, nullptr);
+    EXPECT_FALSE(TerrainMem::UsesHostAllocator());
 }
 
 }  // namespace

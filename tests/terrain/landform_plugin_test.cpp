@@ -157,7 +157,7 @@ TEST_F(LandformPluginTest, EveryMenuItemThroughMain) {
     ASSERT_NE(nullptr, shown);
     std::string text = shown->Text(2);
     text.erase(std::remove(text.begin(), text.end(), ','), text.end());
-    EXPECT_NE(std::string::npos, text.find("1000000")) << shown->Text(2);
+    EXPECT_NE(std::string::npos, text.find(" 1000000.00")) << shown->Text(2);
 
     // 7: loci and a symbol of the current layer land on the surface; a
     // locus beyond the TIN stays where it is.
@@ -249,6 +249,54 @@ TEST_F(LandformPluginTest, TINsPersistInTheSavedDrawing) {
 
     EXPECT_EQ(0, reloaded->CallMenu(kDispose));
     EXPECT_EQ(live, again.LiveAllocations());
+    EXPECT_EQ(0u, again.faults) << Faults(again);
+}
+
+TEST_F(LandformPluginTest, ACutAndFillTINKeepsItsBasesFromRunToRun) {
+    // Existing ground, and a design surface 100 higher over a 500 by 500
+    // pad inside it: between them 25,000,000 cubic units.
+    const ObjectHandle existing = host.AddLayer("Existing");
+    AddGrid(host, existing, 0, 0, 11, 100);
+    const ObjectHandle design = host.AddLayer("Design");
+    for (int j = 0; j <= 5; ++j)
+        for (int i = 0; i <= 5; ++i) {
+            const int32_t x = 200 + 100 * i, y = 200 + 100 * j;
+            AddLocus3D(host, design, x, y, PlaneZ(x, y) + 100);
+        }
+    const ObjectHandle earthworks = host.AddLayer("Earthworks");
+    for (ObjectHandle layer : {existing, design}) {
+        host.SetCurrentLayer(layer);
+        host.Dialogs().In(kDlgNewTIN).Confirm();
+        ASSERT_EQ(0, Use(1));
+    }
+    // Too few points on the current layer and two TINs: cut and fill, the
+    // first TIN subtracted from the second.
+    host.SetCurrentLayer(earthworks);
+    host.Dialogs().In(kDlgNewTIN).Confirm();
+    ASSERT_EQ(0, Use(1));
+    ASSERT_EQ((std::vector<std::string>{"Existing", "Design", "Earthworks"}), StoredNames(host));
+    const std::string saved = standin::SaveDrawingToString(host);
+
+    standin::Host again;
+    std::string error;
+    ASSERT_TRUE(standin::LoadDrawing(again, saved, "saved", error)) << error;
+    standin::PlugIn* reloaded = again.Load(std::string(VELMORA_PLUGIN_DIR) + "/Landform.so");
+    ASSERT_NE(nullptr, reloaded) << again.loadError;
+    ASSERT_EQ(0, reloaded->CallMenu(kCreate));
+    ASSERT_EQ(again.FindLayer("Earthworks"), again.CurrentLayer());
+    // A rebuild needs both bases: a TIN that lost one would be dropped.
+    EXPECT_EQ(0, reloaded->RunMenu(2));
+    EXPECT_EQ((std::vector<std::string>{"Existing", "Design", "Earthworks"}), StoredNames(again));
+    again.Dialogs().In(kDlgAreaVolume).Confirm();
+    EXPECT_EQ(1, reloaded->RunMenu(6));
+    const standin::DialogSnapshot* shown = again.Dialogs().Last(kDlgAreaVolume);
+    ASSERT_NE(nullptr, shown);
+    std::string text = shown->Text(2);
+    text.erase(std::remove(text.begin(), text.end(), ','), text.end());
+    // All of it on one side of the datum (the commas are gone from the text).
+    EXPECT_NE(std::string::npos, text.find(" 250000.00")) << shown->Text(2);
+    EXPECT_NE(std::string::npos, text.find(" 0.00 25000000.00")) << shown->Text(2);
+    EXPECT_EQ(0, reloaded->CallMenu(kDispose));
     EXPECT_EQ(0u, again.faults) << Faults(again);
 }
 
