@@ -18,33 +18,11 @@
 #include <vector>
 
 #include "terrain/ContourMap.h"
+#include "bench/bench_points.h"
 #include "terrain/TINBuilder.h"
 #include "terrain/TINMeshGrid.h"
 
 namespace {
-
-bool ReadPoints(const char* path, std::vector<CoordPt3>* pts) {
-    FILE* f = std::fopen(path, "r");
-    if (!f) return false;
-    char line[512];
-    while (std::fgets(line, sizeof line, f)) {
-        for (char* c = line; *c; ++c)
-            if (*c == ',' || *c == ';' || *c == '\t') *c = ' ';
-        char* p = line;
-        char* end;
-        double v[3];
-        int n = 0;
-        for (; n < 3; ++n) {
-            v[n] = std::strtod(p, &end);
-            if (end == p) break;
-            p = end;
-        }
-        if (n < 3) continue;  // a header or an empty line
-        pts->push_back(CoordPt3(static_cast<int32_t>(v[0]), static_cast<int32_t>(v[1]), static_cast<int32_t>(v[2])));
-    }
-    std::fclose(f);
-    return true;
-}
 
 double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
@@ -97,7 +75,7 @@ int main(int argc, char** argv) {
 
     std::vector<CoordPt3> pts;
     if (file) {
-        if (!ReadPoints(file, &pts)) {
+        if (!bench::ReadPoints(file, &pts)) {
             std::fprintf(stderr, "cannot read %s\n", file);
             return 1;
         }
@@ -194,7 +172,6 @@ int main(int argc, char** argv) {
             std::printf("\n");
         }
     }
-    DeleteTINContourMap(tin);
     delete tin;
     return status ? 1 : 0;
 }

@@ -16,32 +16,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/bench_points.h"
 #include "terrain/TINBuilder.h"
 
 namespace {
-
-bool ReadPoints(const char* path, std::vector<CoordPt3>* pts) {
-    FILE* f = std::fopen(path, "r");
-    if (!f) return false;
-    char line[512];
-    while (std::fgets(line, sizeof line, f)) {
-        for (char* c = line; *c; ++c)
-            if (*c == ',' || *c == ';' || *c == '\t') *c = ' ';
-        char* p = line;
-        char* end;
-        double v[3];
-        int n = 0;
-        for (; n < 3; ++n) {
-            v[n] = std::strtod(p, &end);
-            if (end == p) break;
-            p = end;
-        }
-        if (n < 3) continue;  // a header or an empty line
-        pts->push_back(CoordPt3(static_cast<int32_t>(v[0]), static_cast<int32_t>(v[1]), static_cast<int32_t>(v[2])));
-    }
-    std::fclose(f);
-    return true;
-}
 
 long PeakRssKb() {
     rusage ru;
@@ -85,7 +63,7 @@ int main(int argc, char** argv) {
 
     std::vector<CoordPt3> pts;
     if (file) {
-        if (!ReadPoints(file, &pts)) {
+        if (!bench::ReadPoints(file, &pts)) {
             std::fprintf(stderr, "cannot read %s\n", file);
             return 1;
         }

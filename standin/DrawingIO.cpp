@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <sstream>
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "standin/TextSupport.h"
 
 namespace standin {
 
@@ -223,19 +226,25 @@ bool WriteFileAtomically(const std::string& path, const std::function<void(std::
 
 namespace {
 
-// A buffered writer: the whole drawing never sits in memory as text.
-class Out {
+// The drawing as JSON text, written as it goes.
+class Out : public ChunkedOut {
 public:
-    explicit Out(std::ostream& os) : fOs(os) { fBuf.reserve(kChunk + 4096); }
-    ~Out() { Flush(); }
+    explicit Out(std::ostream& os) : ChunkedOut(os) {}
 
     void Raw(const char* s) { fBuf += s; }
     void Raw(const std::string& s) { fBuf += s; }
     void Char(char c) { fBuf += c; }
-    void Int(int64_t v) {
-        char b[24];
-        auto r = std::to_chars(b, b + sizeof b, v);
-        fBuf.append(b, r.ptr);
+    void Int(int64_t v) { AppendInt(v); }
+    // [a, b, ...]
+    void Ints(std::initializer_list<int64_t> values) {
+        Char('[');
+        const char* sep = "";
+        for (int64_t v : values) {
+            Raw(sep);
+            Int(v);
+            sep = ", ";
+        }
+        Char(']');
     }
     // Shortest text that reads back as the same double; NaN and the
     // infinities have no JSON form and are written as null.
@@ -286,18 +295,6 @@ public:
         fBuf += "\": ";
     }
     void Indent(int depth) { fBuf.append(static_cast<size_t>(depth) * 2, ' '); }
-    void MaybeFlush() {
-        if (fBuf.size() >= kChunk) Flush();
-    }
-    void Flush() {
-        fOs.write(fBuf.data(), static_cast<std::streamsize>(fBuf.size()));
-        fBuf.clear();
-    }
-
-private:
-    static const size_t kChunk = 1 << 20;
-    std::ostream& fOs;
-    std::string fBuf;
 };
 
 std::string TagText(int32_t tag, bool& printable) {
@@ -468,37 +465,19 @@ private:
             fOut.Char('[');
             for (size_t i = 0; i < o.pts3.size(); ++i) {
                 if (i) fOut.Raw(", ");
-                fOut.Char('[');
-                fOut.Int(o.pts3[i].x);
-                fOut.Raw(", ");
-                fOut.Int(o.pts3[i].y);
-                fOut.Raw(", ");
-                fOut.Int(o.pts3[i].z);
-                fOut.Char(']');
+                fOut.Ints({o.pts3[i].x, o.pts3[i].y, o.pts3[i].z});
             }
             fOut.Char(']');
         }
         if (o.rect != d.rect) {
             fOut.Key("rect");
-            fOut.Char('[');
-            fOut.Int(o.rect.left);
-            fOut.Raw(", ");
-            fOut.Int(o.rect.bottom);
-            fOut.Raw(", ");
-            fOut.Int(o.rect.right);
-            fOut.Raw(", ");
-            fOut.Int(o.rect.top);
-            fOut.Char(']');
+            fOut.Ints({o.rect.left, o.rect.bottom, o.rect.right, o.rect.top});
         }
         DoubleField("startAngle", o.startAngle, d.startAngle);
         DoubleField("sweepAngle", o.sweepAngle, d.sweepAngle);
         if (o.xDiam != d.xDiam || o.yDiam != d.yDiam) {
             fOut.Key("diameters");
-            fOut.Char('[');
-            fOut.Int(o.xDiam);
-            fOut.Raw(", ");
-            fOut.Int(o.yDiam);
-            fOut.Char(']');
+            fOut.Ints({o.xDiam, o.yDiam});
         }
         IntField("quadrant", o.quadrant, d.quadrant);
         if (!o.text.empty()) {
@@ -507,11 +486,7 @@ private:
         }
         if (o.zLow != d.zLow || o.zHigh != d.zHigh) {
             fOut.Key("z");
-            fOut.Char('[');
-            fOut.Int(o.zLow);
-            fOut.Raw(", ");
-            fOut.Int(o.zHigh);
-            fOut.Char(']');
+            fOut.Ints({o.zLow, o.zHigh});
         }
         auto def = fIds.find(o.definition);
         if (o.definition && def != fIds.end()) {
@@ -533,15 +508,7 @@ private:
         if (o.color.fillFore != d.color.fillFore || o.color.fillBack != d.color.fillBack ||
             o.color.penFore != d.color.penFore || o.color.penBack != d.color.penBack) {
             fOut.Key("color");
-            fOut.Char('[');
-            fOut.Int(o.color.fillFore);
-            fOut.Raw(", ");
-            fOut.Int(o.color.fillBack);
-            fOut.Raw(", ");
-            fOut.Int(o.color.penFore);
-            fOut.Raw(", ");
-            fOut.Int(o.color.penBack);
-            fOut.Char(']');
+            fOut.Ints({o.color.fillFore, o.color.fillBack, o.color.penFore, o.color.penBack});
         }
         BoolField("locked", o.locked, d.locked);
         BoolField("visible", o.visible, d.visible);
@@ -611,43 +578,6 @@ namespace {
 struct Bad {
     std::string below;
     std::string what;
-};
-
-std::string PointerToken(const std::string& key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
-    }
-    return out;
-}
-
-// Counts how far the parser has read, so that a complaint about a value
-// can say where in the text the value ended.
-struct CountingIterator {
-    using iterator_category = std::input_iterator_tag;
-    using value_type = char;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const char*;
-    using reference = const char&;
-
-    const char* p;
-    const char** cell;
-
-    reference operator*() const { return *p; }
-    CountingIterator& operator++() {
-        ++p;
-        *cell = p;
-        return *this;
-    }
-    CountingIterator operator++(int) {
-        CountingIterator old = *this;
-        ++*this;
-        return old;
-    }
-    bool operator==(const CountingIterator& o) const { return p == o.p; }
-    bool operator!=(const CountingIterator& o) const { return p != o.p; }
 };
 
 int HexDigit(char c) {
@@ -848,14 +778,8 @@ public:
     }
 
     bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) override {
-        std::string what = ex.what();
-        size_t col = what.find("column ");
-        if (col != std::string::npos) {
-            size_t colon = what.find(": ", col);
-            if (colon != std::string::npos) what = what.substr(colon + 2);
-        }
         // The line and column of the offending character say it all.
-        fError = fSource + ":" + LineColumn(fText, position > 0 ? position - 1 : 0) + ": " + what;
+        fError = fSource + ":" + LineColumn(fText, position > 0 ? position - 1 : 0) + ": " + ParseComplaint(ex.what());
         return false;
     }
 
@@ -928,7 +852,7 @@ private:
             if (s.array) {
                 if (s.index >= 0) p += "/" + std::to_string(s.index);
             }
-            else if (!s.key.empty()) p += "/" + PointerToken(s.key);
+            else if (!s.key.empty()) p += "/" + JsonPointerToken(s.key);
         }
         return p;
     }
@@ -1042,7 +966,7 @@ private:
                         } catch (Bad& b) {
                             throw Bad{"/mark" + b.below, b.what};
                         }
-                    } else throw Bad{"/" + PointerToken(k), "unknown key \"" + k + "\" in units"};
+                    } else throw Bad{"/" + JsonPointerToken(k), "unknown key \"" + k + "\" in units"};
                 }
                 fHaveUnits = true;
                 break;

@@ -59,21 +59,26 @@ bool Host::NextAllocationFails() {
     return --fFailCountdown == 0;
 }
 
-Handle Host::NewBlock(int32_t size) {
+bool Host::MakeBlock(int32_t size, Block* out) {
     if (size < 0 || NextAllocationFails()) {
         memError = -108;
-        return 0;
+        return false;
     }
-    Block b;
-    b.size = size;
-    b.data = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(size) + 1, 1));
-    if (!b.data) {
+    out->size = size;
+    out->data = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(size) + 1, 1));
+    if (!out->data) {
         memError = -108;
-        return 0;
+        return false;
     }
+    memError = 0;
+    return true;
+}
+
+Handle Host::NewBlock(int32_t size) {
+    Block b;
+    if (!MakeBlock(size, &b)) return 0;
     Handle h = NewHandleId();
     fBlocks[h] = b;
-    memError = 0;
     return h;
 }
 

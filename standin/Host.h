@@ -252,6 +252,9 @@ private:
     int fCallDepth = 0;
     std::unique_ptr<DialogDriver> fDialogs;
 
+    // A zeroed block of size bytes, counted as an allocation; false (and
+    // memError set) when there is none.
+    bool MakeBlock(int32_t size, Block* out);
     void Snapshot(ObjectHandle h, std::vector<Object>& out) const;
     void Restore(const UndoEntry& e);
 };

@@ -4,18 +4,12 @@
 #include <cstring>
 
 #include "host/HostClasses.h"
+#include "standin/PlugInMemory.h"
 
 namespace {
 
-void* Take(size_t size) {
-    void* p = nullptr;
-    InternalAlloc(static_cast<uint32_t>(size), &p);
-    return p;
-}
-
-void Give(void* p) {
-    if (p) InternalFree(p);
-}
+using standin::PlugInAlloc;
+using standin::PlugInFree;
 
 const int16_t kMaxCells = 32767;
 
@@ -26,7 +20,7 @@ const int16_t kMaxCells = 32767;
 TArrayHandler::TArrayHandler(int16_t cellSize)
     : fCellSize(cellSize > 0 ? cellSize : 1), fCount(0), fCapacity(0), fCells(nullptr) {}
 
-TArrayHandler::~TArrayHandler() { Give(fCells); }
+TArrayHandler::~TArrayHandler() { PlugInFree(fCells); }
 
 Boolean TArrayHandler::AppendCellAndData(const void* cell) {
     if (fCount == kMaxCells) return false;
@@ -34,10 +28,10 @@ Boolean TArrayHandler::AppendCellAndData(const void* cell) {
         // Doubling keeps appends cheap; the cap keeps the count in 16 bits.
         int32_t capacity = fCapacity ? fCapacity * 2 : 8;
         if (capacity > kMaxCells) capacity = kMaxCells;
-        auto* cells = static_cast<uint8_t*>(Take(static_cast<size_t>(capacity) * static_cast<size_t>(fCellSize)));
+        auto* cells = static_cast<uint8_t*>(PlugInAlloc(static_cast<size_t>(capacity) * static_cast<size_t>(fCellSize)));
         if (!cells) return false;
         if (fCount) std::memcpy(cells, fCells, static_cast<size_t>(fCount) * static_cast<size_t>(fCellSize));
-        Give(fCells);
+        PlugInFree(fCells);
         fCells = cells;
         fCapacity = static_cast<int16_t>(capacity);
     }
@@ -68,17 +62,17 @@ TLinkedList::~TLinkedList() {}
 
 Boolean TLinkedList::ILinkedList() {
     fHead = fTail = fCurrent = nullptr;
-    if (!fSpare) fSpare = static_cast<TLinkNode*>(Take(sizeof(TLinkNode)));
+    if (!fSpare) fSpare = static_cast<TLinkNode*>(PlugInAlloc(sizeof(TLinkNode)));
     return fSpare != nullptr;
 }
 
 void TLinkedList::Free() {
     for (TLinkNode* n = fHead; n;) {
         TLinkNode* next = n->fNext;
-        Give(n);
+        PlugInFree(n);
         n = next;
     }
-    Give(fSpare);
+    PlugInFree(fSpare);
     fHead = fTail = fCurrent = fSpare = nullptr;
 }
 
@@ -91,7 +85,7 @@ int16_t TLinkedList::Compare(void* a, void* b) {
 Boolean TLinkedList::Link(void* data, TLinkNode* before) {
     TLinkNode* node = fSpare;
     if (node) fSpare = nullptr;
-    else node = static_cast<TLinkNode*>(Take(sizeof(TLinkNode)));
+    else node = static_cast<TLinkNode*>(PlugInAlloc(sizeof(TLinkNode)));
     if (!node) return false;
     node->fData = data;
     node->fNext = before;
@@ -117,7 +111,7 @@ void TLinkedList::Remove() {
     else fTail = n->fPrev;
     fCurrent = n->fNext;
     if (!fSpare) fSpare = n;
-    else Give(n);
+    else PlugInFree(n);
 }
 
 int32_t TLinkedList::SetPos(int32_t index) {

@@ -10,6 +10,7 @@
 
 #include "standin/DrawingIO.h"
 #include "standin/PlugIn.h"
+#include "standin/TextSupport.h"
 
 namespace standin {
 
@@ -25,26 +26,8 @@ class Places : public nlohmann::json_sax<json> {
 public:
     explicit Places(const std::string& text) : fText(text), fPos(text.data()) {}
 
-    struct It {
-        using iterator_category = std::input_iterator_tag;
-        using value_type = char;
-        using difference_type = std::ptrdiff_t;
-        using pointer = const char*;
-        using reference = const char&;
-        const char* p;
-        const char** cell;
-        reference operator*() const { return *p; }
-        It& operator++() {
-            ++p;
-            *cell = p;
-            return *this;
-        }
-        bool operator==(const It& o) const { return p == o.p; }
-        bool operator!=(const It& o) const { return p != o.p; }
-    };
-
     void Run() {
-        It first{fText.data(), &fPos}, last{fText.data() + fText.size(), &fPos};
+        CountingIterator first{fText.data(), &fPos}, last{fText.data() + fText.size(), &fPos};
         json::sax_parse(first, last, this);
     }
 
@@ -107,16 +90,11 @@ private:
     bool Value(bool number = false) {
         if (!fSegs.empty() && fSegs.back().array) ++fSegs.back().index;
         std::string p;
-        for (const Seg& s : fSegs) p += "/" + (s.array ? std::to_string(s.index) : Escape(s.key));
+        for (const Seg& s : fSegs) p += "/" + (s.array ? std::to_string(s.index) : JsonPointerToken(s.key));
         size_t read = static_cast<size_t>(fPos - fText.data());
         size_t back = number ? 2 : 1;
         fAt.emplace(p, read >= back ? read - back : 0);
         return true;
-    }
-    static std::string Escape(const std::string& k) {
-        std::string out;
-        for (char c : k) out += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
-        return out;
     }
 };
 
@@ -432,10 +410,7 @@ bool ParseSession(const std::string& text, const std::string& source, Session& o
     try {
         j = json::parse(text);
     } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        size_t col = what.find("column ");
-        if (col != std::string::npos && what.find(": ", col) != std::string::npos) what = what.substr(what.find(": ", col) + 2);
-        error = source + ":" + LineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + what;
+        error = source + ":" + LineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + ParseComplaint(e.what());
         return false;
     }
     try {

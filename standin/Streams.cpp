@@ -6,28 +6,22 @@
 #include <string>
 
 #include "host/HostClasses.h"
+#include "standin/PlugInMemory.h"
 
 namespace {
 
-void* Take(size_t size) {
-    void* p = nullptr;
-    InternalAlloc(static_cast<uint32_t>(size), &p);
-    return p;
-}
-
-void Give(void* p) {
-    if (p) InternalFree(p);
-}
+using standin::PlugInAlloc;
+using standin::PlugInFree;
 
 // Grows the buffer to hold at least `size` bytes; new bytes are 0.
 bool Reserve(TStream& s, int32_t size) {
     if (size <= s.fCapacity) return true;
     int32_t capacity = std::max<int32_t>(size, s.fCapacity * 2);
-    auto* data = static_cast<uint8_t*>(Take(static_cast<size_t>(capacity)));
+    auto* data = static_cast<uint8_t*>(PlugInAlloc(static_cast<size_t>(capacity)));
     if (!data) return false;
     std::memset(data, 0, static_cast<size_t>(capacity));
     if (s.fSize) std::memcpy(data, s.fData, static_cast<size_t>(s.fSize));
-    Give(s.fData);
+    PlugInFree(s.fData);
     s.fData = data;
     s.fCapacity = capacity;
     return true;
@@ -40,7 +34,7 @@ int32_t gNextFile = 1;
 TStream::~TStream() {}
 
 void TStream::Free() {
-    Give(fData);
+    PlugInFree(fData);
     fData = nullptr;
     fSize = fCapacity = fPos = 0;
 }

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "standin/DrawingIO.h"
+#include "standin/TextSupport.h"
 #include "standin/Trim.h"
 
 namespace standin {
@@ -50,10 +51,9 @@ bool PatternColor(int16_t pat, uint8_t fore, uint8_t back, std::string& out) {
     return true;
 }
 
-class Out {
+class Out : public ChunkedOut {
 public:
-    explicit Out(std::ostream& os) : fOs(os) { fBuf.reserve(kChunk + 4096); }
-    ~Out() { Flush(); }
+    explicit Out(std::ostream& os) : ChunkedOut(os) {}
     Out& operator<<(const char* s) {
         fBuf += s;
         return *this;
@@ -67,9 +67,7 @@ public:
         return *this;
     }
     Out& Int(int64_t v) {
-        char b[24];
-        auto r = std::to_chars(b, b + sizeof b, v);
-        fBuf.append(b, r.ptr);
+        AppendInt(v);
         return *this;
     }
     // Up to three decimals, no trailing zeros: enough for a plan view.
@@ -107,18 +105,6 @@ public:
         }
         return *this;
     }
-    void MaybeFlush() {
-        if (fBuf.size() >= kChunk) Flush();
-    }
-    void Flush() {
-        fOs.write(fBuf.data(), static_cast<std::streamsize>(fBuf.size()));
-        fBuf.clear();
-    }
-
-private:
-    static const size_t kChunk = 1 << 20;
-    std::ostream& fOs;
-    std::string fBuf;
 };
 
 struct Box {
@@ -451,15 +437,11 @@ private:
                 return;
             }
             case kObjQuarterArc: {
-                // The quarter of the ellipse centred on the box corner opposite it.
-                double l = std::min(o.rect.left, o.rect.right), r = std::max(o.rect.left, o.rect.right);
-                double b = std::min(o.rect.top, o.rect.bottom), t = std::max(o.rect.top, o.rect.bottom);
-                int q = (o.quadrant >= 1 && o.quadrant <= 4) ? o.quadrant : 1;
-                XCoordPt c(q == 1 || q == 4 ? l : r, q == 1 || q == 2 ? b : t);
-                Path p;
-                if (r > l && t > b) p.parts.push_back(PathPart::Ellipse(c, r - l, t - b, (q - 1) * kPi / 2, kPi / 2));
-                if (!p.Empty()) {
-                    WritePath(o, p, o.fillPat != 0, c, depth);
+                PathPart e = QuarterArcPart(o);
+                if (e.rx > 0 && e.ry > 0) {
+                    Path p;
+                    p.parts.push_back(e);
+                    WritePath(o, p, o.fillPat != 0, e.c, depth);
                     return;
                 }
                 break;

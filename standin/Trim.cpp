@@ -455,6 +455,15 @@ XCoordPt Path::At(double s) const {
     return parts[static_cast<size_t>(i)].At(s - i);
 }
 
+PathPart QuarterArcPart(const Object& o) {
+    const CoordRect& r = o.rect;
+    double l = std::min(r.left, r.right), rt = std::max(r.left, r.right);
+    double b = std::min(r.top, r.bottom), t = std::max(r.top, r.bottom);
+    int q = (o.quadrant >= 1 && o.quadrant <= 4) ? o.quadrant : 1;
+    XCoordPt c(q == 1 || q == 4 ? l : rt, q == 1 || q == 2 ? b : t);
+    return PathPart::Ellipse(c, rt - l, t - b, (q - 1) * kPi / 2, kPi / 2);
+}
+
 Path PathOf(const Object& o) {
     Path path;
     switch (o.type) {

@@ -50,6 +50,10 @@ struct Path {
 // polyshape (types 2, 3, 4, 5, 6, 8, 13, 21); empty for any other kind.
 Path PathOf(const Object& o);
 
+// A quarter arc's quarter of the ellipse centred on the corner of its box
+// opposite it; rx or ry is 0 when the box is flat.
+PathPart QuarterArcPart(const Object& o);
+
 struct CutPoint {
     double s;
     XCoordPt p;

@@ -17,17 +17,6 @@ const double kFlatTolerance = 0.25;  // greatest gap between an arc and its chor
 XCoordPt ToX(const CoordPt& p) { return XCoordPt(p.x, p.y); }
 double Dist(const XCoordPt& a, const XCoordPt& b) { return (a - b).Length(); }
 
-// The ellipse centre a quarter arc turns about: the corner of its box
-// opposite the quarter it covers.
-PathPart QuarterArcPart(const Object& o) {
-    const CoordRect& r = o.rect;
-    double l = std::min(r.left, r.right), rt = std::max(r.left, r.right);
-    double b = std::min(r.top, r.bottom), t = std::max(r.top, r.bottom);
-    int q = (o.quadrant >= 1 && o.quadrant <= 4) ? o.quadrant : 1;
-    XCoordPt c(q == 1 || q == 4 ? l : rt, q == 1 || q == 2 ? b : t);
-    return PathPart::Ellipse(c, rt - l, t - b, (q - 1) * kPi / 2, kPi / 2);
-}
-
 // The plan outline of any object with one; 3D polygons by their plan
 // points, text and symbols by their boxes, walls by their centre lines.
 Path OutlineOf(const Object& o) {

@@ -12,11 +12,6 @@ using standin::Host;
 using standin::Seen;
 namespace kt = standin::kt;
 
-#define KT_HOST(cbp, fail)          \
-    Host* hostp_ = kt::Enter(cbp);  \
-    if (!hostp_) return fail;       \
-    Host& host = *hostp_
-
 namespace {
 
 const double kPi = 3.141592653589793;

@@ -8,6 +8,18 @@
 #include "host/HostTypes.h"
 #include "standin/Host.h"
 
+// Opens a callback: `host` is the host behind the block, or the callback
+// returns `fail` (empty for a void one).
+#define KT_HOST(cbp, fail)                                   \
+    ::standin::Host* hostp_ = ::standin::kt::Enter(cbp);     \
+    if (!hostp_) return fail;                                \
+    ::standin::Host& host = *hostp_
+
+// `o` is the live object of handle h, or the callback returns `fail`.
+#define KT_OBJ(o, h, fail)                                           \
+    ::standin::Object* o = ::standin::kt::Live(host, h, __func__);   \
+    if (!o) return fail
+
 namespace standin {
 namespace kt {
 

@@ -48,17 +48,12 @@ bool IsPolyshape(int16_t type) { return type == kObjPolygon || type == kObjPolyV
 
 // A data object: one handle naming both the object and its block.
 ObjectHandle Host::NewDataObject(int32_t tag, int32_t size) {
-    if (size < kDataObjectHeaderSize || NextAllocationFails()) {
+    if (size < kDataObjectHeaderSize) {
         memError = -108;
         return 0;
     }
     Block b;
-    b.size = size;
-    b.data = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(size) + 1, 1));
-    if (!b.data) {
-        memError = -108;
-        return 0;
-    }
+    if (!MakeBlock(size, &b)) return 0;
     // The header: the tag as four characters, then the object kind.
     for (int i = 0; i < 4; ++i) b.data[i] = static_cast<uint8_t>(static_cast<uint32_t>(tag) >> (24 - 8 * i));
     b.data[4] = static_cast<uint8_t>(kObjDataObject >> 8);
@@ -66,20 +61,10 @@ ObjectHandle Host::NewDataObject(int32_t tag, int32_t size) {
     ObjectHandle h = NewObject(kObjDataObject);
     Obj(h)->tag = tag;
     fBlocks[h] = b;
-    memError = 0;
     return h;
 }
 
 }  // namespace standin
-
-#define KT_HOST(cbp, fail)          \
-    Host* hostp_ = kt::Enter(cbp);  \
-    if (!hostp_) return fail;       \
-    Host& host = *hostp_
-
-#define KT_OBJ(o, h, fail)                           \
-    Object* o = kt::Live(host, h, __func__);         \
-    if (!o) return fail
 
 namespace {
 

@@ -12,15 +12,6 @@ using standin::Object;
 using standin::Vertex;
 namespace kt = standin::kt;
 
-#define KT_HOST(cbp, fail)          \
-    Host* hostp_ = kt::Enter(cbp);  \
-    if (!hostp_) return fail;       \
-    Host& host = *hostp_
-
-#define KT_OBJ(o, h, fail)                           \
-    Object* o = kt::Live(host, h, __func__);         \
-    if (!o) return fail
-
 namespace {
 
 CoordRect Ordered(const CoordRect& r) {

@@ -8,15 +8,6 @@ using standin::Host;
 using standin::Object;
 namespace kt = standin::kt;
 
-#define KT_HOST(cbp, fail)          \
-    Host* hostp_ = kt::Enter(cbp);  \
-    if (!hostp_) return fail;       \
-    Host& host = *hostp_
-
-#define KT_OBJ(o, h, fail)                           \
-    Object* o = kt::Live(host, h, __func__);         \
-    if (!o) return fail
-
 namespace {
 
 // The drawing's default arrowhead.

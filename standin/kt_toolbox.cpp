@@ -9,11 +9,6 @@
 using standin::Host;
 namespace kt = standin::kt;
 
-#define KT_HOST(cbp, fail)          \
-    Host* hostp_ = kt::Enter(cbp);  \
-    if (!hostp_) return fail;       \
-    Host& host = *hostp_
-
 extern "C" {
 
 // The full product (kind 1), version 7.0, unless a test plays another host.

@@ -95,18 +95,16 @@ int32_t MakeGroupAndPolysForContourPolylines(const TTINDrawEnv& env, TTIN* tin, 
     const TTINContourMap* map = tin->fContourMap;
     if (!map || map->Count() == 0) return 0;
     if (vtxType < 0 || vtxType > 4) vtxType = 0;
+    // Both layers before anything is made in either.
+    ObjectHandle layers[2] = {0, 0};
+    if (draw2D && !(layers[0] = TINLayer2D(env, tin, current))) return kLandNoTINLayer;
+    if (draw3D && !(layers[1] = TINLayer3D(env, tin, current))) return kLandNoTINLayer;
     for (int pass = 0; pass < 2; ++pass) {
         bool is3D = pass == 1;
-        if (!(is3D ? draw3D : draw2D)) continue;
-        ObjectHandle layer = is3D ? TINLayer3D(env, tin, current) : TINLayer2D(env, tin, current);
-        ObjectHandle parent = layer;
-        int16_t parentType = kObjLayer;
-        if (groups) {
-            if (ObjectHandle g = MakeTINGroup(env, layer)) {
-                parent = g;
-                parentType = kObjGroup;
-            }
-        }
+        ObjectHandle layer = layers[pass];
+        if (!layer) continue;
+        int16_t parentType;
+        ObjectHandle parent = PartContainer(env, layer, groups, &parentType);
         KT_SetCurrentLayer(cbp, layer);
         int32_t status = MakeOnePolyForEachContourPolyline(env, tin, parent, parentType, vtxType, labels, is3D);
         KT_SetCurrentLayer(cbp, current);

@@ -6,16 +6,6 @@
 
 #include "terrain/TIN.h"
 
-enum : TINStatus {
-    kErrContourMemLow = 0x10017,      // free memory too low before a level
-    kErrContourNoHighTri = 0xE0001,   // a vertex has no high triangle
-    kErrContourEmptySlot = 0xE0003,   // an empty slot in the vertex list
-    kErrContourNoLookFrom = 0xE0004,  // a thread step has no look-from index
-    kErrContourInterval = 0xE0007,    // the contour interval is 0 or less
-    kErrContourMajorEvery = 0xE0008,  // the major spacing is 0 or less
-    kErrNoMemContour = 0x10020,       // a polyline, its points or the working arrays
-};
-
 constexpr int16_t kDirCW = 1;
 constexpr int16_t kNotFound = -1;
 
@@ -142,7 +132,8 @@ typedef void (*TContourStartProc)(void* env);
 void SetContourStartHook(TContourStartProc proc, void* env);
 
 // Makes the TIN's contour map afresh (the old one is deleted first); on a
-// status other than 0 no map is left.
+// status other than 0 no map is left. The TIN owns the map and frees it
+// when it is deleted.
 int32_t MakeTINContourMap(TTIN* tin);
 void DeleteTINContourMap(TTIN* tin);
 

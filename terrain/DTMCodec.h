@@ -8,36 +8,7 @@
 #include <cstring>
 
 #include "host/HostTypes.h"
-
-// Status values of the terrain data object beyond those of the build.
-enum : int32_t {
-    kErrDTMNoHeader = 0xC0002,
-    kErrDTMAppendTIN = 0xC0003,
-    kErrDTMBrkAppend = 0xC0005,
-    kErrDTMBrkNoPos = 0xC0007,
-    kErrDTMTruncated = 0xC0009,    // the block ends before its content does
-    kErrDTMBadCount = 0xC000A,     // a count is negative or needs more bytes than are left
-    kErrDTMBadReal = 0xC000B,      // a stored real is not a finite number
-    kErrDTMBadLength = 0xC000C,    // a stored length lies outside the coordinate range
-    kErrDTMBadParam = 0xC000D,     // contour interval, major spacing or grid step not positive
-    kErrDTMBadUnits = 0xC000E,     // the drawing's units give no usable scale
-    kErrDTMUnstorable = 0xC0010,   // a parameter real is not finite, so it cannot be stored
-    kErrDTMTooBig = 0xC0011,       // the image would pass the largest block size
-    kErrDTMTrailing = 0xC0012,     // bytes follow the last TIN record: the counts are off
-    kErrDTMVersion = 0xD0000,
-    kErrDTMListSlot = 1,           // an empty or foreign entry met while numbering
-    kErrDTMNoMemImage = 0x10050,   // the save's image cannot be allocated
-    kErrDTMNoMemRead = 0x10051,    // the reader's work arrays cannot be allocated
-    kErrDTMVtxIndex = 0x9003B,     // the vertex index by number cannot be made
-    kErrDTMTriIndex = 0x9003C,     // the triangle index by number cannot be made
-    kErrDTMNoMemTIN = 0x1000C,
-    kErrDTMResize = 0x10002,
-    kErrDTMBlockSize = 0x10003,
-    kErrDTMSetState = 0x10005,
-    kErrDTMGetState = 0x10006,
-    kErrDTMNoObject = 1,
-    kErrDTMSaveNoHeader = 0x40065,
-};
+#include "terrain/TerrainStatus.h"
 
 // The drawing's scale: coordinates per inch = L * E.
 struct TDTMUnits {

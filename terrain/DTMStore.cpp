@@ -10,16 +10,6 @@ const int32_t kNone = -1;
 // with its name in the container.
 const int64_t kMinTINBytes = 22 + 14 + kTINParamsSizeV2 + 16;
 
-// Appends at the end of the vertex list, so a stored vertex section keeps its
-// order (the list's own Insert may reorder equal elevations).
-struct TVtxListAppender : TTINVtxListByZ {
-    static bool Append(TTINVtxListByZ* list, TTINVtx* v) {
-        TVtxChunkSeq TTavoSortedLList::*seq = &TVtxListAppender::fSeq;
-        TVtxChunkSeq& s = list->*seq;
-        return s.InsertAt(s.Count(), v);
-    }
-};
-
 // Stored number -> position. Numbers written by this system are 1..n in
 // order and need no table; anything else is sorted once and searched.
 class TNumIndex {
@@ -137,7 +127,7 @@ int32_t ReadGeometry(TDTMReader& r, const TDTMUnits& u, TTIN* tin, bool* dropped
         r.I16(&dir);
         if (!r.Ok()) return r.Status();
         TTINVtx* v = vl->NewVtx(x, y, z);
-        if (!v || !TVtxListAppender::Append(vl, v)) return kErrDTMListSlot;
+        if (!v || !vl->Append(v)) return kErrDTMListSlot;
         v->fIDNum = id;
         v->fHighestDir = dir;
         if (dir != 1 && dir != -1 && dir != 999) bad = true;
@@ -207,6 +197,7 @@ int32_t ReadGeometry(TDTMReader& r, const TDTMUnits& u, TTIN* tin, bool* dropped
         TBrkln* b = new TBrkln;
         if (!b) return kErrDTMListSlot;
         b->SetClosed(closed);
+        b->SetElevation(elevation);
         int32_t status = 0;
         for (int32_t e = 0; e < m && !status; ++e) {
             int32_t k;
@@ -214,6 +205,8 @@ int32_t ReadGeometry(TDTMReader& r, const TDTMUnits& u, TTIN* tin, bool* dropped
             else if (k < 1 || k > nv) status = kErrDTMBrkNoPos;
             else if (!b->AddVtx(vl->Made(k - 1))) status = kErrDTMBrkAppend;
         }
+        // As written, not as the appends above would have it.
+        b->SetLevel(level);
         // A breakline without vertices is not kept.
         if (status || m == 0) {
             delete b;

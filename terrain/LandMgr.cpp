@@ -308,7 +308,7 @@ int32_t TLandMgr::FloatObjects(int32_t* flag) {
 int32_t DeleteAllDTMInfo(CallBackBlock* cbp, Boolean* changed) {
     *changed = false;
     ObjectHandle header = KT_GetDrawingHeader(cbp);
-    if (!header) return 0xC0008;
+    if (!header) return kErrDTMDeleteNoHeader;
     ObjectHandle data = KT_FindDataObject(cbp, header, kDTMTagValue);
     if (!data) {
         KT_PostNoteAlert(cbp, kLandStrings, 38);

@@ -10,30 +10,6 @@
 #include "terrain/TerrainMem.h"
 #include "terrain/TerrainStatus.h"
 
-// Status values of the TIN commands and the manager beyond the core's.
-enum : TINStatus {
-    kLandNoMemChooser = 0x1000A,
-    kLandNoMemNewTIN = 0x10013,
-    kLandNoMemFloatChooser = 0x10015,
-    kLandNoMemVtxTriMgr = 0x10040,
-    kLandListAppend = 0x10041,  // the new TIN cannot be added to the TIN list
-    kLandNoTINLayer = 0x10042,  // a TIN's 2D or 3D layer cannot be found or made
-    kLandNewTINDlgInit = 0x40001,
-    kLandNoMemNewTINDlg = 0x40002,
-    kLandChooserInit = 0x40003,
-    kLandFloatChooserInit = 0x40004,
-    kLandNoMemSettingsDlg = 0x40005,
-    kLandSettingsDlgInit = 0x40006,
-    kLandNoMemViewDlg = 0x40007,
-    kLandViewDlgInit = 0x40008,
-    kLandCancel = 0x50000,
-    kLandNoTIN = 0x70000,
-    kLandLayerIsTINs = 0x100000,
-    kLandBaseAlwaysRecalc = 0x110000,
-    kLandNothingToBuild = 0x130000,
-    kLandLayerNameTooLong = 0x140000,  // the data layer's name cannot name a TIN
-};
-
 // Prompts of the TIN chooser (string list 11101).
 enum : int16_t {
     kPromptFloat = 29,

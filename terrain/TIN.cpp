@@ -2,27 +2,8 @@
 
 #include <cstring>
 
-namespace {
-void PCopy(uint8_t* dst, const uint8_t* src, int limit) {
-    if (!dst) return;
-    if (!src) {
-        dst[0] = 0;
-        return;
-    }
-    int n = src[0] < limit - 1 ? src[0] : limit - 1;
-    std::memmove(dst + 1, src + 1, static_cast<size_t>(n));
-    dst[0] = static_cast<uint8_t>(n);
-}
-
-void PAppend(uint8_t* dst, const uint8_t* src, int limit) {
-    if (!dst || !src) return;
-    int room = limit - 1 - dst[0];
-    int n = src[0] < room ? src[0] : room;
-    if (n <= 0) return;
-    std::memcpy(dst + 1 + dst[0], src + 1, static_cast<size_t>(n));
-    dst[0] = static_cast<uint8_t>(dst[0] + n);
-}
-}  // namespace
+#include "terrain/ContourMap.h"
+#include "terrain/TerrainStrings.h"
 
 TTIN::TTIN(TLandMgr* owner)
     : fVersion(0),
@@ -69,8 +50,7 @@ TTIN::TTIN(TLandMgr* owner)
 
 TTIN::~TTIN() {
     DeleteVtxHullAndTriLists();
-    // The contour map belongs to the contouring code; none is made here yet.
-    fContourMap = nullptr;
+    DeleteTINContourMap(this);
     delete fTINVtxTriMgr;
     fTINVtxTriMgr = nullptr;
     delete fVtxIndexByNum;
@@ -88,11 +68,11 @@ void TTIN::InitVars(const uint8_t* layerName, const uint8_t* suffix2D, const uin
     fLayer2D = fLayer3D = 0;
     std::memset(&fParams, 0, sizeof(fParams));
     TINParams& p = fParams;
-    PCopy(p.tinName, layerName, 22);
-    PCopy(p.layerName2D, p.tinName, 22);
-    PAppend(p.layerName2D, suffix2D, 22);
-    PCopy(p.layerName3D, p.tinName, 22);
-    PAppend(p.layerName3D, suffix3D, 22);
+    PStrCopy(layerName, p.tinName, 22);
+    PStrCopy(p.tinName, p.layerName2D, 22);
+    PStrAppend(p.layerName2D, suffix2D, 22);
+    PStrCopy(p.tinName, p.layerName3D, 22);
+    PStrAppend(p.layerName3D, suffix3D, 22);
     p.contourInterval = unitsFactor;
     p.majorEvery = 5;
     p.contourTo = unitsFactor;
@@ -168,24 +148,21 @@ int32_t TTIN::BuildSteps() {
     return status;
 }
 
-int32_t TTIN::MakeContourMap() {
-    // The contour map is made by the contouring code, which is not part of
-    // the engine yet.
-    return 0;
-}
+int32_t TTIN::MakeContourMap() { return MakeTINContourMap(this); }
 
 int32_t TTIN::MakeSomethingOfMyself() {
     if (fNeedTriangles) {
         GetSelBoundaryPoly(&fBoundaryPoly);
         int32_t status = BuildSteps();
         if (status) return status;
+        // Built: a failure of the contours below does not undo the triangles.
+        fNeedTriangles = 0;
     }
     if (fNeedContours) {
         int32_t status = MakeContourMap();
         if (status) return status;
+        fNeedContours = 0;
     }
-    fNeedTriangles = 0;
-    fNeedContours = 0;
     return 0;
 }
 

@@ -187,6 +187,10 @@ private:
     // Point location from `start` (the walk, then the list); not found: 0.
     TTINTriangle* Locate(TTINTriangle* start, const CoordPt& p, int16_t* edge) const;
     TTINTriangle* LocateLinear(const CoordPt& p, int16_t* edge) const;
+    // The elevation queries' walk (from where the last one ended) and what
+    // they make of the triangle it finds.
+    TTINTriangle* LocateForElev(const CoordPt& p, int16_t* edge);
+    bool ElevInLocated(TTINTriangle* t, int16_t edge, const TXYPair& xy, int32_t* z) const;
 };
 
 // The vertex and triangle algorithms of a TIN.

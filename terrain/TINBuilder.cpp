@@ -10,14 +10,14 @@ TTIN* BuildPlainTIN(const TTINSource& source, const TTINBuildOptions& options, i
     *status = 0;
     TTIN* tin = new TTIN(nullptr);
     if (!tin) {
-        *status = 0x10013;
+        *status = kLandNoMemNewTIN;
         return nullptr;
     }
     tin->InitVars(kName, kSuffix2D, kSuffix3D, options.unitsFactor);
     tin->fParams.isPlainTIN = 1;
     tin->fParams.useBreaklines = options.useBreaklines ? 1 : 0;
     if (!tin->CreateVtxTriMgr()) {
-        *status = 0x10040;
+        *status = kLandNoMemVtxTriMgr;
         return tin;
     }
     tin->SetSource(&source);
@@ -31,7 +31,7 @@ TTIN* BuildCutAndFillTIN(TTIN* inner, TTIN* outer, int32_t* status) {
     *status = 0;
     TTIN* tin = new TTIN(nullptr);
     if (!tin) {
-        *status = 0x10013;
+        *status = kLandNoMemNewTIN;
         return nullptr;
     }
     tin->InitVars(kName, kSuffix2D, kSuffix3D, 1);
@@ -39,7 +39,7 @@ TTIN* BuildCutAndFillTIN(TTIN* inner, TTIN* outer, int32_t* status) {
     tin->fInnerTIN = inner;
     tin->fOuterTIN = outer;
     if (!tin->CreateVtxTriMgr()) {
-        *status = 0x10040;
+        *status = kLandNoMemVtxTriMgr;
         return tin;
     }
     tin->fNeedTriangles = 1;

@@ -81,7 +81,8 @@ void DeleteFlaggedParts(TTIN* tin) {
 
 void DeleteContourMap(TTIN* tin) {
     if (Ops().deleteContourMap) Ops().deleteContourMap(tin);
-    tin->fContourMap = nullptr;
+    // The TIN owns its map: whatever the table did, none may be left behind.
+    DeleteTINContourMap(tin);
 }
 
 int32_t DrawTrianglesAndContours(TTIN* tin) {
@@ -138,6 +139,21 @@ int32_t Redraw(TTIN* tin, const TINParams& oldParams, const TINParams& newParams
     return status;
 }
 
+// Runs a parameter dialog that `init` sets up; the user's confirmation
+// takes its parameters into *out, a cancel is kLandCancel.
+template <class Dialog, class Init>
+int32_t RunParamsDialog(int32_t noMemory, int32_t initFailed, Init init, TINParams* out) {
+    Dialog* dialog = new Dialog;
+    if (!dialog) return noMemory;
+    int32_t status = 0;
+    if (!init(dialog)) status = initFailed;
+    else if (dialog->DoDialog()) dialog->GetTINParams(out);
+    else status = kLandCancel;
+    dialog->Free();
+    delete dialog;
+    return status;
+}
+
 }  // namespace
 
 const TTINDrawOps& TINDrawOps() { return Ops(); }
@@ -157,7 +173,7 @@ TTINDrawOps DefaultTINDrawOps() {
     ops.floatLayer = Float;
     ops.makePlainPolyOfHull = HullPoly;
     ops.getHullBounds = HullBounds;
-    ops.makeContourMap = MakeTINContourMap;
+    ops.makeContourMap = nullptr;  // the build makes the map
     ops.deleteContourMap = DeleteTINContourMap;
     return ops;
 }
@@ -211,11 +227,7 @@ int32_t EnsureTINLayers(TTIN* tin, ObjectHandle reference) {
     return 0;
 }
 
-void DisposeTIN(TTIN* tin) {
-    if (!tin) return;
-    DeleteContourMap(tin);
-    delete tin;
-}
+void DisposeTIN(TTIN* tin) { delete tin; }
 
 int32_t CreateTIN(TTIN* tin, int32_t mode, TTIN* outer, const int32_t range[2]) {
     CallBackBlock* cbp = CBPOf(tin);
@@ -240,15 +252,10 @@ int32_t CreateTIN(TTIN* tin, int32_t mode, TTIN* outer, const int32_t range[2]) 
     tin->fParams.contourFrom = zRange[0];
     tin->fParams.contourTo = zRange[1];
 
-    TDlgNewTIN* dialog = new TDlgNewTIN;
-    if (!dialog) return kLandNoMemNewTINDlg;
-    int32_t status = 0;
     TINParams copy = tin->fParams;
-    if (!dialog->IDlgNewTIN(cbp, tin, zRange, &copy)) status = kLandNewTINDlgInit;
-    else if (dialog->DoDialog()) dialog->GetTINParams(&tin->fParams);
-    else status = kLandCancel;
-    dialog->Free();
-    delete dialog;
+    int32_t status = RunParamsDialog<TDlgNewTIN>(
+        kLandNoMemNewTINDlg, kLandNewTINDlgInit,
+        [&](TDlgNewTIN* d) { return d->IDlgNewTIN(cbp, tin, zRange, &copy); }, &tin->fParams);
     if (status) return status;
 
     status = BuildTIN(tin);
@@ -284,24 +291,17 @@ int32_t ChangeTINSettingsOrViewOptions(TTIN* tin, int16_t selector, TINParams* p
     if (selector == kSelSettings) {
         int32_t range[2] = {0, 0};
         tin->GetElevRange(range);
-        TDlgTINSettings* dialog = new TDlgTINSettings;
-        if (!dialog) return kLandNoMemSettingsDlg;
         ++*depth;
-        if (!dialog->IDlgTINSettings(cbp, tin, range, params, *depth)) status = kLandSettingsDlgInit;
-        else if (dialog->DoDialog()) dialog->GetTINParams(&newParams);
-        else status = kLandCancel;
-        dialog->Free();
-        delete dialog;
+        status = RunParamsDialog<TDlgTINSettings>(
+            kLandNoMemSettingsDlg, kLandSettingsDlgInit,
+            [&](TDlgTINSettings* d) { return d->IDlgTINSettings(cbp, tin, range, params, *depth); }, &newParams);
         --*depth;
     } else if (selector == kSelViewOptions) {
-        TDlgTINViewOptions* dialog = new TDlgTINViewOptions;
-        if (!dialog) return kLandNoMemViewDlg;
         ++*depth;
-        if (!dialog->IDlgTINViewOptions(cbp, tin, nullptr, params, *depth)) status = kLandViewDlgInit;
-        else if (dialog->DoDialog()) dialog->GetTINParams(&newParams);
-        else status = kLandCancel;
-        dialog->Free();
-        delete dialog;
+        status = RunParamsDialog<TDlgTINViewOptions>(
+            kLandNoMemViewDlg, kLandViewDlgInit,
+            [&](TDlgTINViewOptions* d) { return d->IDlgTINViewOptions(cbp, tin, nullptr, params, *depth); },
+            &newParams);
         --*depth;
     } else {
         return kLandCancel;

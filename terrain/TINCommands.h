@@ -30,8 +30,10 @@ struct TTINDrawOps {
     // registered (the caller deletes it); 0 without a hull.
     ObjectHandle (*makePlainPolyOfHull)(TTIN* tin);
     void (*getHullBounds)(TTIN* tin, int32_t min[2], int32_t max[2], int32_t size[2]);
-    // After a build that left no contour map; null when the build makes it.
+    // After a build that left no contour map; null by default, as the
+    // TIN's build makes it.
     int32_t (*makeContourMap)(TTIN* tin);
+    // Called before the TIN frees what is left of its map.
     void (*deleteContourMap)(TTIN* tin);
 };
 
@@ -62,7 +64,7 @@ int32_t BuildTIN(TTIN* tin);
 // Makes sure the TIN's 2D and 3D layers exist (made with the reference
 // layer's scale): the drawing then never falls back to another layer.
 int32_t EnsureTINLayers(TTIN* tin, ObjectHandle reference);
-// Deletes a TIN with its contour map.
+// Deletes a TIN (it frees its contour map); null is allowed.
 void DisposeTIN(TTIN* tin);
 
 }  // namespace TINCmd

@@ -1,10 +1,10 @@
 #include "terrain/TINDraw.h"
 
-#include <cstring>
 
 #include "host/KTESDK.h"
 #include "host/KTEmul.h"
 #include "terrain/TINDrawHost.h"
+#include "terrain/TerrainStrings.h"
 
 namespace {
 
@@ -21,22 +21,6 @@ void FindLayerProc(ObjectHandle layer, CallBackBlock* cbp, void* env) {
     if (CompareText(name, s->name) == 0) s->found = layer;
 }
 
-// Length-prefixed copy and append writing at most `limit` bytes.
-void PCopy(uint8_t* dst, const uint8_t* src, int limit) {
-    int n = src ? (src[0] < limit - 1 ? src[0] : limit - 1) : 0;
-    if (n) std::memmove(dst + 1, src + 1, static_cast<size_t>(n));
-    dst[0] = static_cast<uint8_t>(n);
-}
-
-void PAppend(uint8_t* dst, const uint8_t* src, int limit) {
-    if (!src) return;
-    int room = limit - 1 - dst[0];
-    int n = src[0] < room ? src[0] : room;
-    if (n <= 0) return;
-    std::memcpy(dst + 1 + dst[0], src + 1, static_cast<size_t>(n));
-    dst[0] = static_cast<uint8_t>(dst[0] + n);
-}
-
 const uint8_t kNoSuffix[1] = {0};
 
 }  // namespace
@@ -47,10 +31,10 @@ void AddTerrainClasses(TTINDrawEnv* env, const uint8_t* const* names) {
         uint8_t name[22];
         Str255 s;
         if (names) {
-            PCopy(name, names[i - 1], 22);
+            PStrCopy(names[i - 1], name, 22);
         } else {
             GetIndexedString(s, 11103, i);
-            PCopy(name, s, 22);
+            PStrCopy(s, name, 22);
         }
         int32_t id = name[0] ? KT_AddClass(env->cbp, name) : 0;
         env->classIds[i] = id > 0 ? id : 0;
@@ -60,21 +44,21 @@ void AddTerrainClasses(TTINDrawEnv* env, const uint8_t* const* names) {
 ObjectHandle FindLayerByName(CallBackBlock* cbp, const uint8_t* name) {
     LayerSearch s;
     s.found = 0;
-    PCopy(s.name, name, 22);
+    PStrCopy(name, s.name, 22);
     KT_ForEachLayer(cbp, FindLayerProc, &s);
     return s.found;
 }
 
 ObjectHandle FindOrCreateLayer(CallBackBlock* cbp, const uint8_t* name, const uint8_t* suffix, ObjectHandle reference) {
     uint8_t full[22];
-    PCopy(full, name, 22);
-    PAppend(full, suffix, 22);
+    PStrCopy(name, full, 22);
+    PStrAppend(full, suffix, 22);
     ObjectHandle layer = FindLayerByName(cbp, full);
     if (!layer && reference) {
         double scale = KT_GetLayerScale(cbp, reference);
         if (scale != 0.0) layer = KT_CreateLayer(cbp, full, scale);
     }
-    return layer ? layer : reference;
+    return layer;
 }
 
 ObjectHandle TINLayer2D(const TTINDrawEnv& env, TTIN* tin, ObjectHandle reference) {
@@ -92,12 +76,14 @@ void SetPenFore(CallBackBlock* cbp, ObjectHandle h, uint8_t pen) {
     KT_SetColor(cbp, h, c);
 }
 
-ObjectHandle MakeTINGroup(const TTINDrawEnv& env, ObjectHandle layer) {
-    ObjectHandle g = KT_CreateGroup(env.cbp);
-    if (!g) return 0;
+ObjectHandle PartContainer(const TTINDrawEnv& env, ObjectHandle layer, bool group, int16_t* type) {
+    *type = kObjLayer;
+    ObjectHandle g = group ? KT_CreateGroup(env.cbp) : 0;
+    if (!g) return layer;
     KT_SetObjectClass(env.cbp, g, env.classIds[kDTMClassGroups]);
     KT_AddObjectToContainer(env.cbp, g, layer);
     KT_AddAfterSwapObject(env.cbp, g);
+    *type = kObjGroup;
     return g;
 }
 
@@ -167,13 +153,15 @@ int32_t MakeGroupAndPolysForTriangles(const TTINDrawEnv& env, TTIN* tin) {
     if (!tin->fTINTriangleList || tin->fTINTriangleList->Empty()) return status;
     CallBackBlock* cbp = env.cbp;
     ObjectHandle current = KT_GetCurrentLayer(cbp);
+    // Both layers before anything is made in either.
+    ObjectHandle layers[2] = {0, 0};
+    if (tin->fDraw2DTri && !(layers[0] = TINLayer2D(env, tin, current))) return kLandNoTINLayer;
+    if (tin->fDraw3DTri && !(layers[1] = TINLayer3D(env, tin, current))) return kLandNoTINLayer;
     for (uint8_t mode = 0; mode < 2 && !status; ++mode) {
-        if (!(mode == 0 ? tin->fDraw2DTri : tin->fDraw3DTri)) continue;
-        ObjectHandle layer = mode == 0 ? TINLayer2D(env, tin, current) : TINLayer3D(env, tin, current);
-        ObjectHandle container = layer;
-        if (tin->fParams.groupObjects) {
-            if (ObjectHandle g = MakeTINGroup(env, layer)) container = g;
-        }
+        ObjectHandle layer = layers[mode];
+        if (!layer) continue;
+        int16_t unusedType;
+        ObjectHandle container = PartContainer(env, layer, tin->fParams.groupObjects, &unusedType);
         KT_SetCurrentLayer(cbp, layer);
         status = MakeOnePolyForEachTriangle(env, tin, container, mode);
         KT_SetCurrentLayer(cbp, current);
@@ -187,6 +175,7 @@ void MakeOnePolyConvexHull(const TTINDrawEnv& env, TTIN* tin) {
     CallBackBlock* cbp = env.cbp;
     ObjectHandle current = KT_GetCurrentLayer(cbp);
     ObjectHandle layer = TINLayer2D(env, tin, current);
+    if (!layer) return;
     KT_SetCurrentLayer(cbp, layer);
     const TConvexHullList* hull = tin->fConvexHullVtxList;
     if (hull && !hull->Empty()) {
@@ -221,6 +210,8 @@ ObjectHandle MakePlainPolyOfHull(const TTINDrawEnv& env, TTIN* tin) {
 
 void CreateTextObject(const TTINDrawEnv& env, TTIN* tin, const uint8_t* text) {
     CallBackBlock* cbp = env.cbp;
+    ObjectHandle layer = TINLayer2D(env, tin, KT_GetCurrentLayer(cbp));
+    if (!layer) return;
     CoordRect bounds(0, 0, 0, 0);
     if (ObjectHandle p = MakePlainPolyOfHull(env, tin)) {
         KT_GetObjectBounds(cbp, p, &bounds);
@@ -231,7 +222,6 @@ void CreateTextObject(const TTINDrawEnv& env, TTIN* tin, const uint8_t* text) {
     if (!t) return;
     CentreTextOn(cbp, t);
     KT_SetObjectClass(cbp, t, env.classIds[kDTMClassText]);
-    ObjectHandle layer = TINLayer2D(env, tin, KT_GetCurrentLayer(cbp));
     KT_AddObjectToContainer(cbp, t, layer);
     KT_AddAfterSwapObject(cbp, t);
 }

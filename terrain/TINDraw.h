@@ -28,13 +28,6 @@ enum {
     kDTMClassCount = 12,
 };
 
-enum : TINStatus {
-    kErrDrawTriMemLow = 0x1000E,     // before a triangle polygon
-    kErrDrawContMemLow = 0x1000F,    // before a contour polyline
-    kErrDrawContMemAfter = 0x30001,  // after a contour polyline
-    kErrDrawTriMemAfter = 0x30002,   // after a triangle polygon
-};
-
 // Pen and fill values the drawing uses.
 enum : uint8_t { kPenContour2D = 210, kPenContour3D = 216, kPenHull = 138, kFillSteep = 216, kFillGentle = 210 };
 
@@ -51,7 +44,8 @@ void AddTerrainClasses(TTINDrawEnv* env, const uint8_t* const* names = nullptr);
 
 ObjectHandle FindLayerByName(CallBackBlock* cbp, const uint8_t* name);
 // The layer named name + suffix; made (at the reference layer's scale) when
-// missing; the reference layer when neither works.
+// missing; 0 when neither works, so nothing lands on another layer. The
+// drawing calls then fail with kLandNoTINLayer (the void ones draw nothing).
 ObjectHandle FindOrCreateLayer(CallBackBlock* cbp, const uint8_t* name, const uint8_t* suffix, ObjectHandle reference);
 
 // ---- triangles, hull, text

@@ -7,9 +7,10 @@
 ObjectHandle TINLayer2D(const TTINDrawEnv& env, TTIN* tin, ObjectHandle reference);
 ObjectHandle TINLayer3D(const TTINDrawEnv& env, TTIN* tin, ObjectHandle reference);
 void SetPenFore(CallBackBlock* cbp, ObjectHandle h, uint8_t pen);
-// A group in the groups class inside the layer, registered for undo; 0 when
-// the host cannot make one.
-ObjectHandle MakeTINGroup(const TTINDrawEnv& env, ObjectHandle layer);
+// Where one drawn part goes: with `group`, a new group in the groups class
+// inside the layer, registered for undo; without, or when the host cannot
+// make one, the layer itself. *type says which (kObjGroup or kObjLayer).
+ObjectHandle PartContainer(const TTINDrawEnv& env, ObjectHandle layer, bool group, int16_t* type);
 // Into the container; registered for undo when the container is a layer.
 void PutInContainer(const TTINDrawEnv& env, ObjectHandle h, ObjectHandle container, int16_t containerType);
 // Moves a text block by half its size so that it centres on where it was made.

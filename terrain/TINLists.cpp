@@ -263,8 +263,9 @@ void TKeyAndHdlArray::Append(int32_t key, void* ptr) {
     ++fUsed;
 }
 
+// Only the appended entries: the cells beyond them hold no number.
 void TKeyAndHdlArray::Sort() {
-    int32_t n = fEntries.Count();
+    int32_t n = fUsed;
     for (int32_t gap = n / 2; gap > 0; gap /= 2)
         for (int32_t i = gap; i < n; ++i)
             for (int32_t j = i - gap; j >= 0 && fEntries[j + gap].key < fEntries[j].key; j -= gap) {
@@ -275,7 +276,7 @@ void TKeyAndHdlArray::Sort() {
 }
 
 void* TKeyAndHdlArray::Find(int32_t key) const {
-    int32_t lo = 0, hi = fEntries.Count() - 1;
+    int32_t lo = 0, hi = fUsed - 1;
     while (lo <= hi) {
         int32_t mid = lo + (hi - lo) / 2;
         if (key < fEntries[mid].key) hi = mid - 1;

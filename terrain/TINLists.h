@@ -173,6 +173,10 @@ class TTINVtxListByZ : public TTavoSortedLList {
 public:
     TTINVtxListByZ();
     bool Insert(TTINVtx* v);
+    // After the last entry, whatever its elevation: a stored list keeps its
+    // order (Insert may reorder equal elevations). The caller appends in
+    // elevation order or drops the list. False when the list could not grow.
+    bool Append(TTINVtx* v) { return fSeq.InsertAt(fSeq.Count(), v); }
     // The same as inserting the m vertices one by one, in order, computed
     // for all of them at once.
     bool InsertAll(TTINVtx* const* vs, int32_t m);
@@ -234,11 +238,13 @@ public:
     };
     // 0, or 0x9003A when the entries cannot be had.
     int32_t Init(int32_t n);
+    // Beyond the capacity nothing is entered.
     void Append(int32_t key, void* ptr);
     void Sort();
     // The object of a stored number; 0 for a number never stored.
     void* Find(int32_t key) const;
     int32_t Capacity() const { return fEntries.Count(); }
+    int32_t Count() const { return fUsed; }
 
 private:
     TArr<Entry> fEntries;  // capacity n, all cells present

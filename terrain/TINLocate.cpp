@@ -83,14 +83,15 @@ TTINTriangle* TTINVtxTriMgr::GetTriangleInWhichXYFalls(const CoordPt& p, int16_t
     return t;
 }
 
-bool TTIN::GetElevAtXY(const TXYPair& xy, int32_t* z) {
-    if (!fTINTriangleList || fTINTriangleList->Empty()) return false;
-    CoordPt p(xy.x, xy.y);
-    TTINTriangle* start = fElevHint ? fElevHint : fTINTriangleList->First();
-    int16_t edge;
-    TTINTriangle* t = Locate(start, p, &edge);
-    if (!t) return false;
-    fElevHint = t;
+TTINTriangle* TTIN::LocateForElev(const CoordPt& p, int16_t* edge) {
+    *edge = -1;
+    if (!fTINTriangleList || fTINTriangleList->Empty()) return nullptr;
+    TTINTriangle* t = Locate(fElevHint ? fElevHint : fTINTriangleList->First(), p, edge);
+    if (t) fElevHint = t;
+    return t;
+}
+
+bool TTIN::ElevInLocated(TTINTriangle* t, int16_t edge, const TXYPair& xy, int32_t* z) const {
     // On an edge or a corner several triangles hold P; the first in list
     // order answers, as a scan of the list would find it.
     if (edge >= 0) {
@@ -119,6 +120,7 @@ bool TTIN::GetElevAtXY(const TXYPair& xy, int32_t* z) {
     }
     if (t->GetElevInTri(xy, z)) return true;
     // A triangle flat in plan gives no elevation: the next one that holds P does.
+    const CoordPt p(xy.x, xy.y);
     for (int32_t i = t->fIDNum; i < fTINTriangleList->Count(); ++i) {
         TTINTriangle* u = fTINTriangleList->At(i);
         TTINTriangle* next;
@@ -129,23 +131,26 @@ bool TTIN::GetElevAtXY(const TXYPair& xy, int32_t* z) {
     return false;
 }
 
+bool TTIN::GetElevAtXY(const TXYPair& xy, int32_t* z) {
+    int16_t edge;
+    TTINTriangle* t = LocateForElev(CoordPt(xy.x, xy.y), &edge);
+    return t && ElevInLocated(t, edge, xy, z);
+}
+
 bool TTINVtxTriMgr::GetElevAtXY(const TXYPair& xy, int32_t* z) {
     TTIN* tin = fTIN;
     if (tin->fTINTriangleList && !tin->fTINTriangleList->Empty()) {
+        int16_t edge;
+        TTINTriangle* t = tin->LocateForElev(CoordPt(xy.x, xy.y), &edge);
+        if (!t) return false;
         // Every vertex is a corner of the network, so a vertex standing at P
         // is a corner of the triangle that holds P.
-        CoordPt p(xy.x, xy.y);
-        TTINTriangle* start = tin->fElevHint ? tin->fElevHint : tin->fTINTriangleList->First();
-        int16_t edge;
-        TTINTriangle* t = tin->Locate(start, p, &edge);
-        if (!t) return false;
-        tin->fElevHint = t;
         for (int k = 0; k < 3; ++k)
             if (t->fVtxs[k]->x == xy.x && t->fVtxs[k]->y == xy.y) {
                 *z = t->fVtxs[k]->z;
                 return true;
             }
-        return tin->GetElevAtXY(xy, z);
+        return tin->ElevInLocated(t, edge, xy, z);
     }
     if (TTINVtx* v = tin->GetVtxAtXY(xy)) {
         *z = v->z;

@@ -20,36 +20,24 @@ void MakeCurrent(MeshOut* o, ObjectHandle layer) {
     o->current = layer;
 }
 
-void Finish3D(MeshOut* o, ObjectHandle h, bool closed) {
+// A 3D polygon of the mesh through the given points; a closed one filled.
+void Mesh3D(MeshOut* o, const CoordPt3* pts, int32_t n, bool closed) {
     CallBackBlock* cbp = o->env->cbp;
+    MakeCurrent(o, o->layer3D);
+    ObjectHandle h = KT_Create3DPoly(cbp);
+    if (!h) return;
+    SetPenFore(cbp, h, kPenContour3D);
+    if (closed) KT_SetFillPat(cbp, h, 1);
+    for (int32_t i = 0; i < n; ++i) KT_Add3DVertex(cbp, h, &pts[i]);
     KT_SetPolyShapeClose(cbp, h, closed);
     KT_SetLineWeight(cbp, h, 15);
     KT_SetObjectClass(cbp, h, o->env->classIds[kDTMClassMesh]);
     PutInContainer(*o->env, h, o->meshContainer, o->meshType);
 }
 
-void LineOut(void* env, const CoordPt3* pts, int32_t n) {
-    MeshOut* o = static_cast<MeshOut*>(env);
-    CallBackBlock* cbp = o->env->cbp;
-    MakeCurrent(o, o->layer3D);
-    ObjectHandle h = KT_Create3DPoly(cbp);
-    if (!h) return;
-    SetPenFore(cbp, h, kPenContour3D);
-    for (int32_t i = 0; i < n; ++i) KT_Add3DVertex(cbp, h, &pts[i]);
-    Finish3D(o, h, false);
-}
+void LineOut(void* env, const CoordPt3* pts, int32_t n) { Mesh3D(static_cast<MeshOut*>(env), pts, n, false); }
 
-void CellOut(void* env, const CoordPt3 corners[4]) {
-    MeshOut* o = static_cast<MeshOut*>(env);
-    CallBackBlock* cbp = o->env->cbp;
-    MakeCurrent(o, o->layer3D);
-    ObjectHandle h = KT_Create3DPoly(cbp);
-    if (!h) return;
-    SetPenFore(cbp, h, kPenContour3D);
-    KT_SetFillPat(cbp, h, 1);
-    for (int i = 0; i < 4; ++i) KT_Add3DVertex(cbp, h, &corners[i]);
-    Finish3D(o, h, true);
-}
+void CellOut(void* env, const CoordPt3 corners[4]) { Mesh3D(static_cast<MeshOut*>(env), corners, 4, true); }
 
 void ArrowOut(void* env, const CoordPt& start, const CoordPt& end) {
     MeshOut* o = static_cast<MeshOut*>(env);
@@ -79,30 +67,15 @@ int32_t MakeGridMeshAndSlopeArrows(const TTINDrawEnv& env, TTIN* tin) {
     o.env = &env;
     o.current = KT_GetCurrentLayer(cbp);
     ObjectHandle remembered = o.current;
+    // Both layers before anything is made in either.
+    if (arrows && !(o.layer2D = TINLayer2D(env, tin, remembered))) return kLandNoTINLayer;
+    if (mesh && !(o.layer3D = TINLayer3D(env, tin, remembered))) return kLandNoTINLayer;
     if (arrows) {
-        o.layer2D = TINLayer2D(env, tin, remembered);
-        o.arrowContainer = o.layer2D;
-        o.arrowType = kObjLayer;
-        if (prm.groupObjects) {
-            if (ObjectHandle g = MakeTINGroup(env, o.layer2D)) {
-                o.arrowContainer = g;
-                o.arrowType = kObjGroup;
-            }
-        }
+        o.arrowContainer = PartContainer(env, o.layer2D, prm.groupObjects, &o.arrowType);
         int16_t second;
         KT_GetDefaultArrowHeads(cbp, &o.arrowStyle, &second);
     }
-    if (mesh) {
-        o.layer3D = TINLayer3D(env, tin, remembered);
-        o.meshContainer = o.layer3D;
-        o.meshType = kObjLayer;
-        if (prm.groupObjects) {
-            if (ObjectHandle g = MakeTINGroup(env, o.layer3D)) {
-                o.meshContainer = g;
-                o.meshType = kObjGroup;
-            }
-        }
-    }
+    if (mesh) o.meshContainer = PartContainer(env, o.layer3D, prm.groupObjects, &o.meshType);
     TGridMeshSink sink{&o, LineOut, CellOut, ArrowOut};
     int32_t status = WalkGridMesh(tin, prm.gridStep, asLines, cells, arrows, sink);
     KT_SetCurrentLayer(cbp, remembered);

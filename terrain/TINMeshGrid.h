@@ -6,11 +6,6 @@
 
 #include "terrain/TIN.h"
 
-enum : TINStatus {
-    kErrGridStep = 0x90040,    // the grid step is 0 or less
-    kErrNoMemGrid = 0x10021,   // the row memory or a line's points
-};
-
 struct TGridMeshSink {
     void* env;
     // A row or column run of at least two inside points.

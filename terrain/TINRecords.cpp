@@ -139,8 +139,8 @@ bool TTINTriangle::GetElevInTri(const TXYPair& p, int32_t* z) const {
 }
 
 bool TBrkln::AddVtx(TTINVtx* v) {
-    if (fLevel == 1 && fNumVtxs > 0 && v->z != fElevation) fLevel = 0;
-    bool ok = fVtxList.Push(v);
-    ++fNumVtxs;
-    return ok;
+    const bool first = fVtxList.Empty();
+    if (!fVtxList.Push(v)) return false;
+    if (fLevel == 1 && !first && v->z != fElevation) fLevel = 0;
+    return true;
 }

@@ -141,21 +141,24 @@ static_assert(sizeof(TTINTriangle) == 64, "a triangle fills one cache line");
 // A chain of vertices the triangulation must follow.
 class TBrkln : public TTerrainAlloc {
 public:
-    TBrkln() : fClosed(0), fLevel(1), fElevation(0), fNumVtxs(0) {}
+    TBrkln() : fClosed(0), fLevel(1), fElevation(0) {}
 
-    // Appends v; false when the list could not grow (the count still grows).
+    // Appends v; false when the list could not grow (then nothing changes).
     bool AddVtx(TTINVtx* v);
     const TArr<TTINVtx*>& GetVtxList() const { return fVtxList; }
     uint8_t GetClosed() const { return fClosed; }
     void SetClosed(uint8_t c) { fClosed = c; }
     uint8_t GetLevel() const { return fLevel; }
+    // The stored record's reader restores both as they were written.
+    void SetLevel(uint8_t level) { fLevel = level; }
     int32_t GetElevation() const { return fElevation; }
-    int32_t GetNumVtxs() const { return fNumVtxs; }
+    void SetElevation(int32_t z) { fElevation = z; }
+    // The vertices appended.
+    int32_t GetNumVtxs() const { return fVtxList.Count(); }
 
 private:
     uint8_t fClosed;
     uint8_t fLevel;
     int32_t fElevation;
-    int32_t fNumVtxs;
     TArr<TTINVtx*> fVtxList;
 };

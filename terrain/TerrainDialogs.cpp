@@ -24,6 +24,16 @@ int32_t DefaultInterval(CallBackBlock* cbp, int32_t from, int32_t to) {
 
 int16_t Clamp16(int64_t v) { return static_cast<int16_t>(v < 0 ? 0 : (v > 32767 ? 32767 : v)); }
 
+// The settings and view options dialogs open each other: three deep at
+// most, and not from the third over a built TIN. What the inner one keeps
+// comes back into *params.
+void OpenNested(TTIN* tin, int16_t depth, int16_t selector, TINParams* params) {
+    if (depth > 2 || (depth == 2 && tin->fTINVtxListByZ)) return;
+    TINParams copy = *params;
+    int16_t inner = static_cast<int16_t>(depth + 1);
+    if (TINCmd::ChangeTINSettingsOrViewOptions(tin, selector, &copy, &inner) == 0) *params = copy;
+}
+
 void SetControl(DialogWindow window, int16_t item, int16_t value) {
     int16_t kind;
     Handle control = 0;
@@ -324,11 +334,7 @@ Boolean TDlgTINSettings::ImportData() {
 }
 
 void TDlgTINSettings::ItemHit(int16_t item) {
-    if (item != 15) return;
-    if (fDepth > 2 || (fDepth == 2 && fTIN->fTINVtxListByZ)) return;
-    TINParams copy = fParams;
-    int16_t depth = static_cast<int16_t>(fDepth + 1);
-    if (TINCmd::ChangeTINSettingsOrViewOptions(fTIN, kSelViewOptions, &copy, &depth) == 0) fParams = copy;
+    if (item == 15) OpenNested(fTIN, fDepth, kSelViewOptions, &fParams);
 }
 
 Boolean TDlgTINSettings::AnyBadValues() {
@@ -436,11 +442,7 @@ void TDlgTINViewOptions::EditTextUpdated(int16_t item, int16_t) {
 }
 
 void TDlgTINViewOptions::ItemHit(int16_t item) {
-    if (item != 39) return;
-    if (fDepth > 2 || (fDepth == 2 && fTIN->fTINVtxListByZ)) return;
-    TINParams copy = fParams;
-    int16_t depth = static_cast<int16_t>(fDepth + 1);
-    if (TINCmd::ChangeTINSettingsOrViewOptions(fTIN, kSelSettings, &copy, &depth) == 0) fParams = copy;
+    if (item == 39) OpenNested(fTIN, fDepth, kSelSettings, &fParams);
 }
 
 Boolean TDlgTINViewOptions::AnyBadValues() {

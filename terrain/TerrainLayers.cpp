@@ -5,8 +5,11 @@
 #include "frame/Dialogs.h"
 #include "host/KTESDK.h"
 #include "host/KTEmul.h"
+#include "terrain/ContourMap.h"
 #include "terrain/TINDraw.h"
 #include "terrain/TerrainMem.h"
+
+int32_t gTerrainBusyStamp = 0;
 
 namespace {
 
@@ -16,33 +19,12 @@ bool ValidEntry(int entry) { return entry >= 1 && entry <= kDTMClassEntries; }
 
 void HookTick(void*) { HostBusyCursorTick(); }
 bool HookEnough(void*) { return HostEnoughMemory() != 0; }
+// The watch waits its 20 ticks from the start of each tracing.
+void HookContourStart(void*) { gTerrainBusyStamp = TickCount(); }
 
 }  // namespace
 
-int32_t gTerrainBusyStamp = 0;
-
 // ---------------------------------------------------------------- strings
-
-StringPtr PStrCopy(ConstStringPtr source, StringPtr dest, int16_t limit) {
-    if (!dest) return nullptr;
-    if (!source || limit < 1) {
-        if (limit >= 1) dest[0] = 0;
-        return dest;
-    }
-    int n = source[0] < limit - 1 ? source[0] : limit - 1;
-    std::memmove(dest + 1, source + 1, static_cast<size_t>(n));
-    dest[0] = static_cast<uint8_t>(n);
-    return dest;
-}
-
-void PStrAppend(StringPtr dest, ConstStringPtr source, int16_t limit) {
-    if (!dest || !source) return;
-    int room = limit - 1 - dest[0];
-    int n = source[0] < room ? source[0] : room;
-    if (n <= 0) return;
-    std::memmove(dest + 1 + dest[0], source + 1, static_cast<size_t>(n));
-    dest[0] = static_cast<uint8_t>(dest[0] + n);
-}
 
 Boolean PStrEqual(ConstStringPtr a, ConstStringPtr b) { return CompareText(a, b) == 0; }
 
@@ -63,13 +45,8 @@ int32_t GetUnitsFactor(CallBackBlock* cbp) {
 // ---------------------------------------------------------------- layers
 
 ObjectHandle FindOrCreateTINLayer(CallBackBlock* cbp, ConstStringPtr name, ObjectHandle reference) {
-    uint8_t full[22];
-    PStrCopy(name, full, 22);
-    ObjectHandle layer = FindLayerByName(cbp, full);
-    if (layer || !full[0] || !reference) return layer;
-    double scale = KT_GetLayerScale(cbp, reference);
-    if (scale != 0.0) layer = KT_CreateLayer(cbp, full, scale);
-    return layer;
+    static const uint8_t kNoSuffix[1] = {0};
+    return FindOrCreateLayer(cbp, name, kNoSuffix, reference);
 }
 
 extern "C" void _SetLayerShown(ObjectHandle layer, CallBackBlock* cbp, void* env) {
@@ -133,4 +110,7 @@ void HostBusyCursorTick() {
     if (TickCount() - gTerrainBusyStamp > 20) SetCursorId(4);
 }
 
-void InstallTerrainHostHooks() { SetTerrainHooks(HookTick, HookEnough, nullptr); }
+void InstallTerrainHostHooks() {
+    SetTerrainHooks(HookTick, HookEnough, nullptr);
+    SetContourStartHook(HookContourStart, nullptr);
+}

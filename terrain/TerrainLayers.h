@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "host/HostTypes.h"
+#include "terrain/TerrainStrings.h"
 
 // ---- layers (a layer's identity is its name; FindLayerByName and the
 // drawing's own FindOrCreateLayer are in TINDraw.h)
@@ -45,13 +46,12 @@ Boolean HostEnoughMemory();
 void HostBusyCursorTick();
 extern int32_t gTerrainBusyStamp;
 // Hands the two checks above to the terrain engine (its EnoughMemory and
-// ShowBusyCursor); the Landform entry does this once it is loaded.
+// ShowBusyCursor) and has the contour tracing set the stamp as it starts;
+// the Landform entry does this once it is loaded.
 void InstallTerrainHostHooks();
 
-// ---- strings and numbers (length-prefixed)
-// At most `limit` bytes are written, length byte included.
-StringPtr PStrCopy(ConstStringPtr source, StringPtr dest, int16_t limit);
-void PStrAppend(StringPtr dest, ConstStringPtr source, int16_t limit);
+// ---- strings and numbers (length-prefixed; PStrCopy and PStrAppend come
+// with TerrainStrings.h)
 Boolean PStrEqual(ConstStringPtr a, ConstStringPtr b);
 void FormatTwoDecimals(const double* value, StringPtr dest);
 int32_t GetUnitsFactor(CallBackBlock* cbp);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "terrain/TINDraw.h"
 #include "tests/terrain/landmgr_fixture.h"
 
 using namespace landtest;
@@ -314,6 +315,30 @@ TEST_F(TINCreateTest, ATINThatCannotBeListedIsAMemoryFailure) {
     EXPECT_EQ(1, TINStatusClass(status));
     EXPECT_EQ(1, mgr->GetNumOfTINs());
     EXPECT_EQ(nullptr, mgr->GetTINByName(PStr("Second"), false));
+}
+
+// The TIN's own build makes its contour map, so the table's maker is not
+// needed; the table's deleter is told, and the TIN frees the map whatever
+// the deleter does.
+int gMapsMade = 0, gMapsDeleted = 0;
+
+TEST_F(TINCreateTest, TheBuildMakesTheContourMapAndTheTINOwnsIt) {
+    gMapsMade = gMapsDeleted = 0;
+    TTINDrawOps ops = DefaultTINDrawOps();
+    EXPECT_EQ(nullptr, ops.makeContourMap);
+    ops.makeContourMap = [](TTIN*) -> int32_t { return ++gMapsMade, 0; };
+    ops.deleteContourMap = [](TTIN*) { ++gMapsDeleted; };
+    TTINDrawOps old = SetTINDrawOps(ops);
+    TTIN* tin = PlainTIN("Ground", 0, 0, 1000, 1000, 250, Plane);
+    ASSERT_NE(nullptr, tin);
+    EXPECT_NE(nullptr, tin->fContourMap);
+    EXPECT_GT(CountClass("Ground-2D", kDTMClassMinor2D) + CountClass("Ground-2D", kDTMClassMajor2D), 0);
+    const int32_t status = TINCmd::DeleteTINObjects(tin, true);
+    SetTINDrawOps(old);
+    EXPECT_EQ(0, status);
+    EXPECT_EQ(0, gMapsMade);
+    EXPECT_EQ(1, gMapsDeleted);
+    EXPECT_EQ(nullptr, tin->fContourMap);
 }
 
 TEST_F(TINCreateTest, SlopeArrowsAndColouredTrianglesFollowOneRuleEverywhere) {

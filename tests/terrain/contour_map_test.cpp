@@ -107,6 +107,48 @@ TEST(ContourLevels, IntervalOrMajorSpacingOfZeroOrLessIsRefused) {
     }
 }
 
+// The TIN's own build makes the contour map when asked, and the TIN frees
+// it: no caller deletes the map here (the sanitizer build checks the leak).
+TEST(ContourLevels, TheTINsBuildMakesTheMapAndTheTINFreesIt) {
+    std::vector<CoordPt3> pts = {{0, 0, 0}, {1000, 0, 100}, {0, 1000, 50}, {1000, 1000, 150}, {500, 400, 75}};
+    TTINSource source;
+    source.loci = pts.data();
+    source.lociCount = static_cast<int32_t>(pts.size());
+    const uint8_t name[] = {1, 'A'};
+    TTIN* tin = new TTIN(nullptr);
+    tin->InitVars(name, name, name, 10);
+    tin->fParams.isPlainTIN = 1;
+    tin->fParams.contourTo = 1000;
+    ASSERT_TRUE(tin->CreateVtxTriMgr());
+    tin->SetSource(&source);
+
+    // Contours refused: the triangles stay built, the contours stay wanted.
+    tin->fParams.contourInterval = 0;
+    tin->fNeedTriangles = 1;
+    tin->fNeedContours = 1;
+    EXPECT_EQ(tin->MakeSomethingOfMyself(), kErrContourInterval);
+    EXPECT_EQ(tin->fNeedTriangles, 0);
+    EXPECT_EQ(tin->fNeedContours, 1);
+    EXPECT_EQ(tin->fContourMap, nullptr);
+    ASSERT_NE(tin->fTINTriangleList, nullptr);
+    const TTINTriangleList* triangles = tin->fTINTriangleList;
+
+    // Asked again, only the contours are made: every level by 10 between
+    // the lowest and highest corner (those touch the TIN at one point).
+    tin->fParams.contourInterval = 10;
+    EXPECT_EQ(tin->MakeSomethingOfMyself(), 0);
+    tin->SetSource(nullptr);
+    EXPECT_EQ(tin->fNeedContours, 0);
+    EXPECT_EQ(tin->fTINTriangleList, triangles);
+    ASSERT_NE(tin->fContourMap, nullptr);
+    std::set<int32_t> levels;
+    for (int32_t i = 0; i < tin->fContourMap->Count(); ++i) levels.insert(tin->fContourMap->At(i)->GetElevation());
+    std::set<int32_t> want;
+    for (int32_t z = 10; z < 150; z += 10) want.insert(z);
+    EXPECT_EQ(levels, want);
+    delete tin;
+}
+
 TEST(ContourLevels, StartHookRunsOncePerTracing) {
     Tin tin({{0, 0, 0}, {1000, 0, 100}, {0, 1000, 50}});
     ASSERT_TRUE(tin.Built());

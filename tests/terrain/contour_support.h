@@ -18,7 +18,7 @@
 
 namespace contourtest {
 
-// Owns a built TIN and its contour map.
+// Owns a built TIN (which owns its contour map).
 class Tin {
 public:
     explicit Tin(const std::vector<CoordPt3>& pts) : fSource() {
@@ -28,12 +28,7 @@ public:
         TTINBuildOptions opt;
         fTIN = BuildPlainTIN(fSource, opt, &fBuildStatus);
     }
-    ~Tin() {
-        if (fTIN) {
-            DeleteTINContourMap(fTIN);
-            delete fTIN;
-        }
-    }
+    ~Tin() { delete fTIN; }
     Tin(const Tin&) = delete;
     Tin& operator=(const Tin&) = delete;
 

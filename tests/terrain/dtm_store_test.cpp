@@ -503,11 +503,12 @@ TEST(DTMStore, BreaklineCountsFollowTheirLists) {
     for (int32_t i = 0; i < 3; ++i) v[i] = tin->fTINVtxListByZ->At(i);
     TBrkln* failed = new TBrkln;
     TerrainMem::FailNthAllocation(1);
-    EXPECT_FALSE(failed->AddVtx(v[0]));  // counted, not listed
+    EXPECT_FALSE(failed->AddVtx(v[0]));  // neither counted nor listed
     TerrainMem::FailNthAllocation(0);
+    EXPECT_EQ(failed->GetNumVtxs(), 0);
     ASSERT_TRUE(failed->AddVtx(v[1]));
     ASSERT_TRUE(failed->AddVtx(v[2]));
-    ASSERT_EQ(failed->GetNumVtxs(), 3);
+    ASSERT_EQ(failed->GetNumVtxs(), 2);
     ASSERT_EQ(failed->GetVtxList().Count(), 2);
     TBrkln* empty = new TBrkln;
     TBrkln* closed = new TBrkln;
@@ -528,6 +529,42 @@ TEST(DTMStore, BreaklineCountsFollowTheirLists) {
     EXPECT_EQ(got[0]->fBrklnList->At(0)->GetNumVtxs(), 2);
     EXPECT_EQ(got[0]->fBrklnList->At(1)->GetClosed(), 1);
     EXPECT_EQ(ShapeOf(got[0]).brkV, (std::vector<std::vector<int32_t>>{{1, 2}, {2, 0, 1}}));
+}
+
+// A breakline's level byte and elevation are read as they were written,
+// not worked out again from its vertices.
+TEST(DTMStore, BreaklineLevelAndElevationReadBack) {
+    const struct {
+        const char* name;
+        int32_t elevation;
+        std::vector<int> vtxs;  // positions in the hand TIN (z 1, 2, 3)
+        int level;              // -1: as the appends leave it
+        uint8_t wantLevel;
+    } cases[] = {
+        {"level at its elevation", 2, {0, 1}, -1, 1},
+        {"not level", 3, {0, 1, 2}, -1, 0},
+        {"level byte set by hand", 0, {1, 2}, 1, 1},
+        {"cleared by hand", 2, {0, 1}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TINPtr tin = HandTIN();
+        TBrkln* b = new TBrkln;
+        b->SetElevation(c.elevation);
+        for (int k : c.vtxs) ASSERT_TRUE(b->AddVtx(tin->fTINVtxListByZ->At(k)));
+        if (c.level >= 0) b->SetLevel(static_cast<uint8_t>(c.level));
+        ASSERT_EQ(b->GetLevel(), c.wantLevel);
+        ASSERT_TRUE(tin->fBrklnList->Append(b));
+        std::vector<uint8_t> image = Image({tin.get()});
+        TINSet got;
+        ASSERT_EQ(Read(image, &got), 0);
+        ASSERT_EQ(got[0]->fBrklnList->Count(), 1);
+        const TBrkln* r = got[0]->fBrklnList->At(0);
+        EXPECT_EQ(r->GetLevel(), c.wantLevel);
+        EXPECT_EQ(r->GetElevation(), c.elevation);
+        EXPECT_EQ(r->GetNumVtxs(), static_cast<int32_t>(c.vtxs.size()));
+        EXPECT_EQ(Image({got[0]}), image);
+    }
 }
 
 // Entries that cannot be numbered stop the save with status 1.

@@ -6,6 +6,7 @@
 #include <deque>
 #include <set>
 
+#include "terrain/ContourMap.h"
 #include "tests/terrain/landmgr_fixture.h"
 
 using namespace landtest;
@@ -557,6 +558,29 @@ TEST_F(TINManagerTest, HostChecksReachTheTerrainEngine) {
     EXPECT_FALSE(tooLittle);
     EXPECT_EQ(0u, early);
     EXPECT_EQ((std::vector<int16_t>{4, 4}), Alerts(standin::Seen::Cursor));
+}
+
+TEST_F(TINManagerTest, ContourTracingRestartsTheBusyWatch) {
+    InstallTerrainHostHooks();
+    gTerrainBusyStamp = 0;
+    host.ticks = 1000;
+    TTIN* tin = PlainTIN("Site", 0, 0, 500, 500, 100, Plane);
+    const int32_t stamp = gTerrainBusyStamp;
+    ASSERT_NE(nullptr, tin);
+    ASSERT_NE(nullptr, tin->fContourMap);
+    host.ticks = 1020;
+    const size_t before = Alerts(standin::Seen::Cursor).size();
+    ShowBusyCursor();
+    const size_t atTwenty = Alerts(standin::Seen::Cursor).size();
+    host.ticks = 1021;
+    ShowBusyCursor();
+    const size_t after = Alerts(standin::Seen::Cursor).size();
+    SetTerrainHooks(nullptr, nullptr, nullptr);
+    SetContourStartHook(nullptr, nullptr);
+    gTerrainBusyStamp = 0;
+    EXPECT_EQ(1000, stamp);
+    EXPECT_EQ(before, atTwenty);
+    EXPECT_EQ(before + 1, after);
 }
 
 }  // namespace

@@ -87,6 +87,17 @@ TEST(TerrainLists, ElevationListEnds) {
     EXPECT_EQ(list.First(), low);
     EXPECT_EQ(list.Last(), high);
     EXPECT_EQ(list.Count(), 3);
+
+    // Appending keeps the order given, equal elevations included.
+    TTINVtxListByZ stored;
+    std::vector<TTINVtx*> order;
+    for (int i = 0; i < 700; ++i) {  // more than one chunk
+        order.push_back(stored.NewVtx(i, 0, i / 300));
+        ASSERT_TRUE(stored.Append(order.back()));
+    }
+    EXPECT_EQ(ListOrder(stored), order);
+    EXPECT_EQ(stored.First(), order.front());
+    EXPECT_EQ(stored.Last(), order.back());
 }
 
 TEST(TerrainLists, NumberIndex) {
@@ -100,6 +111,36 @@ TEST(TerrainLists, NumberIndex) {
     TKeyAndHdlArray empty;
     ASSERT_EQ(empty.Init(0), 0);
     EXPECT_EQ(empty.Find(3), nullptr);
+    EXPECT_EQ(empty.Find(0), nullptr);
+
+    // Filled in part: the cells never appended take no part, so a stored 0
+    // is found and a 0 never stored is not.
+    TKeyAndHdlArray part;
+    ASSERT_EQ(part.Init(10), 0);
+    int held[3];
+    const int32_t keys[] = {7, 0, -3};
+    for (int i = 0; i < 3; ++i) part.Append(keys[i], &held[i]);
+    part.Sort();
+    EXPECT_EQ(part.Count(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(part.Find(keys[i]), &held[i]) << keys[i];
+    EXPECT_EQ(part.Find(1), nullptr);
+    TKeyAndHdlArray noZero;
+    ASSERT_EQ(noZero.Init(8), 0);
+    noZero.Append(5, &held[0]);
+    noZero.Append(-5, &held[1]);
+    noZero.Sort();
+    EXPECT_EQ(noZero.Find(0), nullptr);
+    EXPECT_EQ(noZero.Find(5), &held[0]);
+    EXPECT_EQ(noZero.Find(-5), &held[1]);
+
+    // No entry beyond the capacity.
+    TKeyAndHdlArray full;
+    ASSERT_EQ(full.Init(2), 0);
+    for (int i = 0; i < 3; ++i) full.Append(keys[i], &held[i]);
+    full.Sort();
+    EXPECT_EQ(full.Count(), 2);
+    EXPECT_EQ(full.Find(-3), nullptr);
+    EXPECT_EQ(full.Find(0), &held[1]);
 }
 
 // The original plan-position array: sorted by x, a new entry in front of the

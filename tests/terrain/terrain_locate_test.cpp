@@ -72,10 +72,13 @@ TEST(TerrainLocate, EdgesAndCornersAnswerAsTheListScan) {
             if (w) {
                 EXPECT_EQ(got, want) << x << "," << y;
             }
-            // At a vertex, the vertex's own elevation.
+            // The manager: at a vertex, the vertex's own elevation; elsewhere
+            // what the scan finds.
+            ASSERT_EQ(tin->fTINVtxTriMgr->GetElevAtXY(TXYPair{x, y}, &byVtx), w) << x << "," << y;
             if (const TTINVtx* v = VertexAt(tin.get(), x, y)) {
-                ASSERT_TRUE(tin->fTINVtxTriMgr->GetElevAtXY(TXYPair{x, y}, &byVtx));
                 EXPECT_EQ(byVtx, v->z);
+            } else if (w) {
+                EXPECT_EQ(byVtx, want) << x << "," << y;
             }
             ++checked;
         }

@@ -150,6 +150,23 @@ TEST(TerrainRecords, BreaklineLevelFlag) {
     flat.AddVtx(&b);  // z 0 equals the elevation field
     EXPECT_EQ(flat.GetLevel(), 1);
     EXPECT_EQ(flat.GetNumVtxs(), 2);
+
+    // A vertex that could not be appended leaves count and level alone.
+    TBrkln failed;
+    ASSERT_TRUE(failed.AddVtx(&b));
+    TerrainMem::FailNthAllocation(1, true);
+    bool appended = true;
+    for (int i = 0; i < 20 && appended; ++i) appended = failed.AddVtx(&a);  // until the list must grow
+    TerrainMem::FailNthAllocation(0);
+    EXPECT_FALSE(appended);
+    EXPECT_EQ(failed.GetNumVtxs(), failed.GetVtxList().Count());
+    failed.SetLevel(1);
+    const int32_t count = failed.GetNumVtxs();
+    TerrainMem::FailNthAllocation(1, true);
+    EXPECT_FALSE(failed.AddVtx(&c));
+    TerrainMem::FailNthAllocation(0);
+    EXPECT_EQ(failed.GetNumVtxs(), count);
+    EXPECT_EQ(failed.GetLevel(), 1);
 }
 
 }  // namespace
