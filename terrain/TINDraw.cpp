@@ -1,6 +1,5 @@
 #include "terrain/TINDraw.h"
 
-
 #include "host/KTESDK.h"
 #include "host/KTEmul.h"
 #include "terrain/TINDrawHost.h"

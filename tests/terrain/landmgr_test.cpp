@@ -554,6 +554,7 @@ TEST_F(TINManagerTest, HostChecksReachTheTerrainEngine) {
     ShowBusyCursor();
     ShowBusyCursor();
     SetTerrainHooks(nullptr, nullptr, nullptr);
+    SetContourStartHook(nullptr, nullptr);
     EXPECT_TRUE(enough);
     EXPECT_FALSE(tooLittle);
     EXPECT_EQ(0u, early);

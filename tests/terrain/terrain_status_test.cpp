@@ -4,9 +4,9 @@
 
 #include <dirent.h>
 
+#include <cctype>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -27,15 +27,24 @@ struct Defined {
     std::string file;
 };
 
-// Every `kName = 0x...` of the terrain sources, and every bare hex status
-// a function returns or assigns.
+bool Word(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The identifier that ends just before `end` (spaces skipped), or "".
+std::string WordBefore(const std::string& s, size_t end) {
+    while (end > 0 && s[end - 1] == ' ') --end;
+    size_t start = end;
+    while (start > 0 && Word(s[start - 1])) --start;
+    return s.substr(start, end - start);
+}
+
+// Every `kName = 0x...` of the terrain sources (five or six hex digits, as
+// status values have), and every such value a function returns or assigns
+// to a status without a name.
 std::vector<Defined> ScanTerrainSources(std::vector<std::string>* bare) {
     std::vector<Defined> out;
     const std::string dir = VELMORA_SOURCE_DIR "/terrain";
     DIR* d = opendir(dir.c_str());
     if (!d) return out;
-    const std::regex named(R"(\b(k\w+)\s*=\s*(0x[0-9A-Fa-f]{5,6})\b)");
-    const std::regex raw(R"((return|status\s*=)\s*(0x[0-9A-Fa-f]{5,6})\s*;)");
     while (dirent* e = readdir(d)) {
         const std::string file = e->d_name;
         const size_t dot = file.rfind('.');
@@ -44,10 +53,20 @@ std::vector<Defined> ScanTerrainSources(std::vector<std::string>* bare) {
         std::stringstream text;
         text << in.rdbuf();
         const std::string s = text.str();
-        for (std::sregex_iterator it(s.begin(), s.end(), named), end; it != end; ++it)
-            out.push_back({(*it)[1], static_cast<int32_t>(std::stol((*it)[2], nullptr, 16)), file});
-        for (std::sregex_iterator it(s.begin(), s.end(), raw), end; it != end; ++it)
-            bare->push_back(file + ": " + it->str());
+        for (size_t at = s.find("0x"); at != std::string::npos; at = s.find("0x", at + 2)) {
+            if (at > 0 && Word(s[at - 1])) continue;
+            size_t end = at + 2;
+            while (end < s.size() && std::isxdigit(static_cast<unsigned char>(s[end]))) ++end;
+            if (end - at - 2 < 5 || end - at - 2 > 6 || (end < s.size() && Word(s[end]))) continue;
+            const int32_t value = static_cast<int32_t>(std::stol(s.substr(at + 2, end - at - 2), nullptr, 16));
+            size_t before = at;
+            while (before > 0 && s[before - 1] == ' ') --before;
+            const bool assigned = before > 0 && s[before - 1] == '=' && (before < 2 || s[before - 2] != '=');
+            const std::string word = assigned ? WordBefore(s, before - 1) : WordBefore(s, before);
+            if (assigned && word.size() > 1 && word[0] == 'k') out.push_back({word, value, file});
+            else if ((word == "return" && !assigned) || (assigned && word == "status"))
+                bare->push_back(file + ": " + s.substr(at, end - at));
+        }
     }
     closedir(d);
     return out;
