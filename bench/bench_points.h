@@ -35,4 +35,11 @@ inline bool ReadPoints(const char* path, std::vector<CoordPt3>* pts) {
     return true;
 }
 
+// ReadPoints, saying on stderr when the file cannot be read.
+inline bool LoadPoints(const char* path, std::vector<CoordPt3>* pts) {
+    if (ReadPoints(path, pts)) return true;
+    std::fprintf(stderr, "cannot read %s\n", path);
+    return false;
+}
+
 }  // namespace bench

@@ -75,10 +75,7 @@ int main(int argc, char** argv) {
 
     std::vector<CoordPt3> pts;
     if (file) {
-        if (!bench::ReadPoints(file, &pts)) {
-            std::fprintf(stderr, "cannot read %s\n", file);
-            return 1;
-        }
+        if (!bench::LoadPoints(file, &pts)) return 1;
     } else {
         // Rolling hills (or, with --rough, independent random heights).
         std::mt19937_64 rng(seed);

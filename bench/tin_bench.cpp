@@ -63,10 +63,7 @@ int main(int argc, char** argv) {
 
     std::vector<CoordPt3> pts;
     if (file) {
-        if (!bench::ReadPoints(file, &pts)) {
-            std::fprintf(stderr, "cannot read %s\n", file);
-            return 1;
-        }
+        if (!bench::LoadPoints(file, &pts)) return 1;
     } else {
         std::mt19937_64 rng(seed);
         std::uniform_int_distribution<long> xy(0, extent - 1), z(0, 100000);
