@@ -44,6 +44,7 @@ TTIN::TTIN(TLandMgr* owner)
       fHintW(1),
       fHintH(1),
       fHintG(0),
+      fHintLevels(0),
       fElevHint(nullptr) {
     std::memset(&fParams, 0, sizeof(fParams));
 }

@@ -169,13 +169,18 @@ private:
     // While vertices are inserted every edge mark is kept equal on both
     // sides, so a marked edge is known done without reading the neighbour.
     bool fSymMarks;
-    // Where recent insertions landed, by a coarse grid over the plan: a walk
-    // from there finds a point strictly inside a triangle without the
-    // nearest-vertex search (whose start only matters on an edge).
+    // Where recent insertions landed, by grids over the plan from fine to
+    // coarse (each halves the last): a walk from the finest cell that has a
+    // triangle finds a point strictly inside a triangle without the
+    // nearest-vertex search (whose start only matters on an edge). The
+    // coarser grids serve while the fine cells are still empty.
     TArr<TTINTriangle*> fHints;
     int64_t fHintMinX, fHintMinY, fHintW, fHintH;
     int32_t fHintG;
-    TTINTriangle** HintCell(const CoordPt& p);
+    int32_t fHintLevels;
+    bool HintCell(const CoordPt& p, int32_t* cx, int32_t* cy) const;
+    TTINTriangle* HintFor(const CoordPt& p) const;
+    void SetHint(const CoordPt& p, TTINTriangle* t);
     void MakeHints();
     TTINTriangle* fElevHint;
 

@@ -154,6 +154,7 @@ int32_t TTINVtxTriMgr::AssignAllTrisToAllVtxs() {
 void TTIN::MakeHints() {
     fHints.Release();
     fHintG = 0;
+    fHintLevels = 0;
     int32_t n = fTINVtxListByZ->Count();
     if (n < 64) return;
     int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
@@ -166,19 +167,52 @@ void TTIN::MakeHints() {
     }
     int32_t g = 1;
     while (static_cast<int64_t>(g) * g * 4 < n) ++g;
-    if (!fHints.Resize(g * g)) return;  // only a shortcut: go on without it
+    // Level k has cells of 2^k fine cells a side, down to a single cell.
+    int64_t total = 0;
+    int32_t levels = 0;
+    for (int32_t w = g;; w = (w + 1) / 2) {
+        total += static_cast<int64_t>(w) * w;
+        ++levels;
+        if (w == 1) break;
+    }
+    if (!fHints.Resize(static_cast<int32_t>(total))) return;  // only a shortcut: go on without it
+    for (int32_t i = 0; i < fHints.Count(); ++i) fHints[i] = nullptr;
     fHintG = g;
+    fHintLevels = levels;
     fHintMinX = minX;
     fHintMinY = minY;
     fHintW = maxX - minX + 1;
     fHintH = maxY - minY + 1;
 }
 
-TTINTriangle** TTIN::HintCell(const CoordPt& p) {
-    if (!fHintG) return nullptr;
-    int64_t cx = (p.x - fHintMinX) * fHintG / fHintW, cy = (p.y - fHintMinY) * fHintG / fHintH;
-    if (cx < 0 || cy < 0 || cx >= fHintG || cy >= fHintG) return nullptr;
-    return &fHints[static_cast<int32_t>(cy * fHintG + cx)];
+bool TTIN::HintCell(const CoordPt& p, int32_t* cx, int32_t* cy) const {
+    if (!fHintG) return false;
+    int64_t x = (p.x - fHintMinX) * fHintG / fHintW, y = (p.y - fHintMinY) * fHintG / fHintH;
+    if (x < 0 || y < 0 || x >= fHintG || y >= fHintG) return false;
+    *cx = static_cast<int32_t>(x);
+    *cy = static_cast<int32_t>(y);
+    return true;
+}
+
+TTINTriangle* TTIN::HintFor(const CoordPt& p) const {
+    int32_t cx, cy;
+    if (!HintCell(p, &cx, &cy)) return nullptr;
+    int32_t base = 0;
+    for (int32_t k = 0, w = fHintG; k < fHintLevels; ++k, w = (w + 1) / 2) {
+        if (TTINTriangle* t = fHints[base + (cy >> k) * w + (cx >> k)]) return t;
+        base += w * w;
+    }
+    return nullptr;
+}
+
+void TTIN::SetHint(const CoordPt& p, TTINTriangle* t) {
+    int32_t cx, cy;
+    if (!HintCell(p, &cx, &cy)) return;
+    int32_t base = 0;
+    for (int32_t k = 0, w = fHintG; k < fHintLevels; ++k, w = (w + 1) / 2) {
+        fHints[base + (cy >> k) * w + (cx >> k)] = t;
+        base += w * w;
+    }
 }
 
 int32_t TTIN::AddInteriorVerticesAndTriangulate() {
@@ -195,6 +229,7 @@ int32_t TTIN::AddInteriorVerticesAndTriangulate() {
     fSymMarks = false;
     fHints.Release();
     fHintG = 0;
+    fHintLevels = 0;
     fTriLastFoundIn = nullptr;
     return status;
 }
@@ -210,7 +245,7 @@ int32_t TTIN::AddOneVertexAndAdjustTriangles(TTINVtx* v, TTINTriangle* t, int16_
     bool located = t == nullptr;
     if (located) {
         t = fTINVtxTriMgr->GetTriangleInWhichXYFalls(v->GetXY(), &e);
-        if (!t) return kErrSplitNoTri;
+        if (!t) return fVtxArrayByX && fVtxArrayByX->Failed() ? kErrNoMemVtxIndex : kErrSplitNoTri;
     }
     TTINTriangleList* list = fTINTriangleList;
     int32_t status = 0;
@@ -310,8 +345,7 @@ int32_t TTIN::AddOneVertexAndAdjustTriangles(TTINVtx* v, TTINTriangle* t, int16_
         status = fVtxArrayByX->AddXYAndHdl(TXYPair{v->x, v->y}, v);
         if (!status) v->SetHighest(t, 1);
     }
-    if (!status)
-        if (TTINTriangle** cell = HintCell(v->GetXY())) *cell = t;
+    if (!status) SetHint(v->GetXY(), t);
     return status;
 }
 

@@ -313,13 +313,16 @@ struct TXYAndHdlArray::Query {
     int64_t winSec;
 };
 
-TXYAndHdlArray::TXYAndHdlArray() : fCount(0), fNearest(false), fUniverse(nullptr), fByX(TVtxChunkSeq::kByX) {}
+TXYAndHdlArray::TXYAndHdlArray()
+    : fCount(0), fNearest(false), fUniverse(nullptr), fByX(TVtxChunkSeq::kByX), fFailed(false) {}
 
 TXYAndHdlArray::~TXYAndHdlArray() {}
 
 int32_t TXYAndHdlArray::InitTavoXYAndHdlArray(int32_t expected) {
     fCount = 0;
     fNearest = false;
+    fPending.Clear();
+    fFailed = false;
     int32_t cap = 64;
     while (cap < expected * 2 && cap < (1 << 30)) cap *= 2;
     if (!fTable.Resize(cap)) return kErrVtxArrayInit;
@@ -350,6 +353,8 @@ bool TXYAndHdlArray::BuildKd(int32_t lo, int32_t hi, int depth) {
 int32_t TXYAndHdlArray::InitTavoXYAndHdlArray(const TTINVtxListByZ& universe) {
     fCount = 0;
     fNearest = true;
+    fPending.Clear();
+    fFailed = false;
     fUniverse = &universe;
     int32_t n = universe.Count();
     int32_t ords = universe.MadeCount();
@@ -390,13 +395,34 @@ int32_t TXYAndHdlArray::AddXYAndHdl(const TXYPair& xy, TTINVtx* v) {
         ++fCount;
         return 0;
     }
-    if (v->fOrd < 0 || v->fOrd >= fKdPosOf.Count() || fKdPosOf[v->fOrd] < 0) return kErrNoMemVtxIndex;
+    // Over a vertex set an entry is the vertex at its own position.
+    (void)xy;
+    if (fFailed || v->fOrd < 0 || v->fOrd >= fKdPosOf.Count() || fKdPosOf[v->fOrd] < 0) return kErrNoMemVtxIndex;
+    if (!fPending.Push(v)) return kErrNoMemVtxIndex;
+    ++fCount;
+    return 0;
+}
+
+bool TXYAndHdlArray::TakeInPending() {
+    if (fFailed) return false;
+    for (int32_t i = 0; i < fPending.Count(); ++i)
+        if (!Enter(fPending[i])) {
+            fFailed = true;
+            return false;
+        }
+    fPending.Clear();
+    return true;
+}
+
+// Entries go in one at a time, in the order they were added, since where an
+// entry lands among equal x depends on what was entered before it.
+bool TXYAndHdlArray::Enter(TTINVtx* v) {
     int32_t n = fByX.Count();
-    int32_t s = fByX.CountBelow(xy.x);
-    int32_t e = s == n || fByX.At(s)->x != xy.x ? s : fByX.CountAtMost(xy.x);
+    int32_t s = fByX.CountBelow(v->x);
+    int32_t e = s == n || fByX.At(s)->x != v->x ? s : fByX.CountAtMost(v->x);
     // A new entry goes in front of the equal one the search meets.
     int32_t at = e > s ? SortedSearchHit(n, s, e - 1) : s;
-    if (!fByX.InsertAt(at, v)) return kErrNoMemVtxIndex;
+    if (!fByX.InsertAt(at, v)) return false;
     // The path from the root follows from the index alone; marks are set
     // from the node upward until a subtree already marked.
     int32_t pos = fKdPosOf[v->fOrd];
@@ -416,11 +442,10 @@ int32_t TXYAndHdlArray::AddXYAndHdl(const TXYPair& xy, TTINVtx* v) {
         if (m & kNonEmpty) break;
         m |= kNonEmpty;
     }
-    ++fCount;
-    return 0;
+    return true;
 }
 
-TTINVtx* TXYAndHdlArray::Find(const TXYPair& xy) const {
+TTINVtx* TXYAndHdlArray::Find(const TXYPair& xy) {
     if (!fNearest) {
         if (fTable.Count() == 0) return nullptr;
         uint64_t mask = static_cast<uint64_t>(fTable.Count() - 1);
@@ -519,9 +544,9 @@ void TXYAndHdlArray::Search(Query& q, int32_t lo, int32_t hi) const {
     }
 }
 
-TTINVtx* TXYAndHdlArray::GetHdlByXYNearest(const TXYPair& xy, bool* exact) const {
+TTINVtx* TXYAndHdlArray::GetHdlByXYNearest(const TXYPair& xy, bool* exact) {
     *exact = false;
-    if (!fNearest || fCount == 0) return nullptr;
+    if (!fNearest || fCount == 0 || !TakeInPending()) return nullptr;
     Query q;
     q.qx = xy.x;
     q.qy = xy.y;

@@ -267,11 +267,15 @@ public:
     int32_t InitTavoXYAndHdlArray(const TTINVtxListByZ& universe);
 
     // 0, or 0x10019 when the index cannot grow (nothing is entered then).
+    // Over a vertex set, entries are taken in at the next query: most builds
+    // never ask, and entering them one by one costs more than the build.
     int32_t AddXYAndHdl(const TXYPair& xy, TTINVtx* v);
-    TTINVtx* Find(const TXYPair& xy) const;
-    // 0 when the index is empty or has no vertex set.
-    TTINVtx* GetHdlByXYNearest(const TXYPair& xy, bool* exact) const;
+    TTINVtx* Find(const TXYPair& xy);
+    // 0 when the index is empty or has no vertex set, or could not take in
+    // its waiting entries (then Failed()).
+    TTINVtx* GetHdlByXYNearest(const TXYPair& xy, bool* exact);
     int32_t Count() const { return fCount; }
+    bool Failed() const { return fFailed; }
 
 private:
     struct Slot {
@@ -300,8 +304,12 @@ private:
     TArr<KdNode> fKd;
     TArr<int32_t> fKdPosOf;  // by vertex creation number
     TVtxChunkSeq fByX;       // entered vertices as the x-sorted array orders them
+    TArr<TTINVtx*> fPending;  // entered, not yet in fByX and the tree
+    bool fFailed;
 
     bool TableInsert(const TXYPair& xy, TTINVtx* v);
+    bool Enter(TTINVtx* v);
+    bool TakeInPending();
     bool BuildKd(int32_t lo, int32_t hi, int depth);
     void Search(Query& q, int32_t lo, int32_t hi) const;
     void Consider(Query& q, int32_t i) const;

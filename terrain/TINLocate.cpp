@@ -54,26 +54,25 @@ TTINTriangle* TTIN::Locate(TTINTriangle* start, const CoordPt& p, int16_t* edge)
 
 TTINTriangle* TTINVtxTriMgr::GetTriangleInWhichXYFalls(const CoordPt& p, int16_t* edge) {
     *edge = -1;
-    if (TTINTriangle** cell = fTIN->HintCell(p)) {
+    if (TTINTriangle* hint = fTIN->HintFor(p)) {
         // A point strictly inside a triangle is found there from any start;
         // only a point on an edge needs the start the nearest vertex gives.
-        if (*cell) {
-            int16_t e;
-            TTINTriangle* t = fTIN->Locate(*cell, p, &e);
-            if (t && e < 0) {
-                const TTINVtx* const* v = t->fVtxs;
-                if (Orient2D(v[0]->x, v[0]->y, v[1]->x, v[1]->y, p.x, p.y) < 0 &&
-                    Orient2D(v[1]->x, v[1]->y, v[2]->x, v[2]->y, p.x, p.y) < 0 &&
-                    Orient2D(v[2]->x, v[2]->y, v[0]->x, v[0]->y, p.x, p.y) < 0) {
-                    fTIN->fTriLastFoundIn = t;
-                    return t;
-                }
+        int16_t e;
+        TTINTriangle* t = fTIN->Locate(hint, p, &e);
+        if (t && e < 0) {
+            const TTINVtx* const* v = t->fVtxs;
+            if (Orient2D(v[0]->x, v[0]->y, v[1]->x, v[1]->y, p.x, p.y) < 0 &&
+                Orient2D(v[1]->x, v[1]->y, v[2]->x, v[2]->y, p.x, p.y) < 0 &&
+                Orient2D(v[2]->x, v[2]->y, v[0]->x, v[0]->y, p.x, p.y) < 0) {
+                fTIN->fTriLastFoundIn = t;
+                return t;
             }
         }
     }
     if (fTIN->fVtxArrayByX) {
         bool exact;
         TTINVtx* v = fTIN->fVtxArrayByX->GetHdlByXYNearest(TXYPair{p.x, p.y}, &exact);
+        if (fTIN->fVtxArrayByX->Failed()) return nullptr;
         if (v && v->fHighestTri) fTIN->fTriLastFoundIn = v->fHighestTri;
     }
     TTINTriangle* start = fTIN->fTriLastFoundIn;
