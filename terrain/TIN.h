@@ -180,6 +180,7 @@ private:
     int32_t fHintLevels;
     bool HintCell(const CoordPt& p, int32_t* cx, int32_t* cy) const;
     TTINTriangle* HintFor(const CoordPt& p) const;
+    void PrefetchHint(const CoordPt& p) const;
     void SetHint(const CoordPt& p, TTINTriangle* t);
     void MakeHints();
     TTINTriangle* fElevHint;

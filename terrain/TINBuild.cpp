@@ -63,7 +63,21 @@ int32_t TTIN::DelauneyizeWithNeighbors(TTINTriangle* t) {
     auto push = [&](TTINTriangle* tri) -> bool {
         FlipFrame f;
         f.t = tri;
-        for (int k = 0; k < 3; ++k) f.nb[k] = tri->fNeighbors[k];
+        bool work = !fSymMarks || fFlipStack.Empty();
+        for (int k = 0; k < 3; ++k) {
+            TTINTriangle* n = tri->fNeighbors[k];
+            f.nb[k] = n;
+            if (!n) continue;
+            if (fSymMarks) {
+                int16_t e0 = tri->NabrIdx(n);
+                if (e0 < 0 || tri->EdgeChecked(e0)) continue;
+                work = true;
+            }
+            __builtin_prefetch(n);
+        }
+        // With marks on both sides a triangle whose edges are all done tests
+        // nothing; only the outermost call's own status would count.
+        if (!work) return true;
         f.i = 0;
         f.stage = kNext;
         return fFlipStack.Push(f);
@@ -205,6 +219,11 @@ TTINTriangle* TTIN::HintFor(const CoordPt& p) const {
     return nullptr;
 }
 
+void TTIN::PrefetchHint(const CoordPt& p) const {
+    int32_t cx, cy;
+    if (HintCell(p, &cx, &cy)) __builtin_prefetch(&fHints[cy * fHintG + cx]);
+}
+
 void TTIN::SetHint(const CoordPt& p, TTINTriangle* t) {
     int32_t cx, cy;
     if (!HintCell(p, &cx, &cy)) return;
@@ -221,9 +240,26 @@ int32_t TTIN::AddInteriorVerticesAndTriangulate() {
     // The hull phase ends with every edge marked on both sides.
     fSymMarks = fUseShortcuts;
     if (fUseShortcuts) MakeHints();
+    // The vertices come in elevation order, scattered over the plan: what
+    // the next few insertions will read first (the vertex, its hint cell,
+    // the hint triangle and its corners) is asked for a few steps ahead.
+    enum { kAhead = 6 };
+    TTINVtx* ring[kAhead] = {};
     TVtxSeqIter it(fTINVtxListByZ->Seq());
-    for (TTINVtx* v = it.Next(); v && !status; v = it.Next()) {
+    for (int k = 0; k < kAhead; ++k) ring[k] = it.Next();
+    for (int32_t i = 0; ring[i % kAhead] && !status; ++i) {
+        TTINVtx* v = ring[i % kAhead];
+        if (fHintG) {
+            if (TTINVtx* a = ring[(i + 5) % kAhead]) __builtin_prefetch(a);
+            if (TTINVtx* a = ring[(i + 3) % kAhead]) PrefetchHint(a->GetXY());
+            if (TTINVtx* a = ring[(i + 2) % kAhead])
+                if (TTINTriangle* t = HintFor(a->GetXY())) __builtin_prefetch(t);
+            if (TTINVtx* a = ring[(i + 1) % kAhead])
+                if (TTINTriangle* t = HintFor(a->GetXY()))
+                    for (int k = 0; k < 3; ++k) __builtin_prefetch(t->fVtxs[k]);
+        }
         status = AddOneVertexAndTriangulate(v);
+        ring[i % kAhead] = it.Next();
         ShowBusyCursor();
     }
     fSymMarks = false;

@@ -98,11 +98,25 @@ int32_t TTINVtxTriMgr::CollectPlain() {
     TArr<TTINVtx*> pending;
     fPending = fTIN->fUseShortcuts ? &pending : nullptr;
     if (src) {
+        if (fPending) {
+            // Room for all at once saves the copies of growing; without it
+            // the array grows as it goes.
+            int64_t expected = src->lociCount;
+            for (int32_t i = 0; i < src->polyCount; ++i) expected += src->polys[i].count;
+            if (expected > 0 && expected < (1 << 29)) pending.Reserve(static_cast<int32_t>(expected));
+        }
         for (int32_t i = 0; i < src->polyCount && !status; ++i) {
             status = Add3DPolyVtxsToTINVtxListByZ(src->polys[i]);
             ShowBusyCursor();
         }
+        // The index lookups miss the cache: ask for the slots a few points ahead.
+        const TXYAndHdlArray* index = fTIN->fVtxArrayByX;
+        const int32_t kAhead = 12;
         for (int32_t i = 0; i < src->lociCount && !status; ++i) {
+            if (index && i + kAhead < src->lociCount) {
+                const CoordPt3& a = src->loci[i + kAhead];
+                index->Prefetch(TXYPair{a.x, a.y});
+            }
             const CoordPt3& p = src->loci[i];
             TXYPair xy{p.x, p.y};
             bool inside = true;

@@ -37,25 +37,44 @@ int CompareTurns(const Vec& d, const Vec& u, const Vec& v) {
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-// Vertices that cannot lie on the hull: strictly inside the polygon of the
-// extreme vertices in eight directions.
-bool BuildFilter(const TTINVtxListByZ& list, TArr<const TTINVtx*>* poly) {
-    const TTINVtx* ext[8] = {};
+// Every vertex of the list, once each. The hull does not depend on the
+// order (the walk's choice is unique, vertices having distinct positions),
+// so when every vertex made is listed they are taken in creation order,
+// which reads their records in memory order.
+template <class F>
+void ForEachVtx(const TTINVtxListByZ& list, F f) {
+    int32_t made = list.MadeCount();
+    if (made == list.Count()) {
+        for (int32_t i = 0; i < made; ++i) f(list.Made(i));
+    } else {
+        TVtxSeqIter it(list.Seq());
+        for (TTINVtx* v = it.Next(); v; v = it.Next()) f(v);
+    }
+}
+
+// The lowest vertex (the leftmost of the lowest) and the extremes in eight
+// directions, in one pass; every hull mark is cleared on the way.
+void ScanVtxs(const TTINVtxListByZ& list, TTINVtx** low, const TTINVtx* ext[8]) {
+    TTINVtx* s = nullptr;
     int64_t best[8] = {};
-    TVtxSeqIter it(list.Seq());
-    bool first = true;
-    for (const TTINVtx* v = it.Next(); v; v = it.Next()) {
-        int64_t k[8] = {v->x, -static_cast<int64_t>(v->x), v->y, -static_cast<int64_t>(v->y),
-                        static_cast<int64_t>(v->x) + v->y, -(static_cast<int64_t>(v->x) + v->y),
-                        static_cast<int64_t>(v->x) - v->y, -(static_cast<int64_t>(v->x) - v->y)};
+    ForEachVtx(list, [&](TTINVtx* v) {
+        v->fOnHull = 0;
+        int64_t x = v->x, y = v->y;
+        int64_t k[8] = {x, -x, y, -y, x + y, -(x + y), x - y, -(x - y)};
+        if (!s || v->y < s->y || (v->y == s->y && v->x < s->x)) s = v;
         for (int i = 0; i < 8; ++i)
-            if (first || k[i] > best[i]) {
+            if (!ext[i] || k[i] > best[i]) {
                 best[i] = k[i];
                 ext[i] = v;
             }
-        first = false;
-    }
-    if (first) return true;
+        ShowBusyCursor();
+    });
+    *low = s;
+}
+
+// Vertices that cannot lie on the hull: strictly inside the polygon of the
+// extreme vertices in eight directions.
+bool BuildFilter(const TTINVtx* const ext[8], TArr<const TTINVtx*>* poly) {
     // Counter-clockwise hull of the extremes (monotone chain).
     const TTINVtx* pts[8];
     int n = 0;
@@ -98,6 +117,36 @@ bool StrictlyInside(const TArr<const TTINVtx*>& poly, const TTINVtx* v) {
     return true;
 }
 
+// The filter's edges, ready for the test of every vertex. While the plan
+// spans less than 2^31 each way, every product and difference of the test
+// fits in 64 bits.
+struct Filter {
+    explicit Filter(const TArr<const TTINVtx*>& p, const TTINVtx* const ext[8]) : poly(p), n(p.Count()) {
+        int64_t spanX = static_cast<int64_t>(ext[0]->x) - ext[1]->x;
+        int64_t spanY = static_cast<int64_t>(ext[2]->y) - ext[3]->y;
+        narrow = n >= 3 && n <= 8 && spanX < (int64_t(1) << 31) && spanY < (int64_t(1) << 31);
+        for (int i = 0; i < n && narrow; ++i) {
+            const TTINVtx* a = poly[i];
+            const TTINVtx* b = poly[(i + 1) % n];
+            ax[i] = a->x;
+            ay[i] = a->y;
+            ex[i] = static_cast<int64_t>(b->x) - a->x;
+            ey[i] = static_cast<int64_t>(b->y) - a->y;
+        }
+    }
+    bool StrictlyInside(const TTINVtx* v) const {
+        if (!narrow) return ::StrictlyInside(poly, v);
+        bool in = true;
+        for (int i = 0; i < n; ++i) in &= ex[i] * (v->y - ay[i]) - ey[i] * (v->x - ax[i]) > 0;
+        return in;
+    }
+
+    const TArr<const TTINVtx*>& poly;
+    int n;
+    bool narrow;
+    int64_t ax[8], ay[8], ex[8], ey[8];
+};
+
 }  // namespace
 
 int32_t TTINVtxTriMgr::MakeConvexHullVtxList() {
@@ -106,25 +155,20 @@ int32_t TTINVtxTriMgr::MakeConvexHullVtxList() {
     if (list->Empty()) return kErrHullEmptyVtxList;
 
     TTINVtx* s = nullptr;
-    {
-        TVtxSeqIter it(list->Seq());
-        for (TTINVtx* v = it.Next(); v; v = it.Next()) {
-            v->fOnHull = 0;
-            if (!s || v->y < s->y || (v->y == s->y && v->x < s->x)) s = v;
-            ShowBusyCursor();
-        }
-    }
+    const TTINVtx* ext[8] = {};
+    ScanVtxs(*list, &s, ext);
 
-    // Candidates in list order: the vertices not strictly inside the polygon
-    // of the extremes, which the walk could never choose.
+    // Candidates: the vertices not strictly inside the polygon of the
+    // extremes, which the walk could never choose.
     TArr<const TTINVtx*> poly;
     TArr<TTINVtx*> cand;
-    if (!BuildFilter(*list, &poly)) return kErrNoMemHullList;
-    {
-        TVtxSeqIter it(list->Seq());
-        for (TTINVtx* v = it.Next(); v; v = it.Next())
-            if (!StrictlyInside(poly, v) && !cand.Push(v)) return kErrNoMemHullList;
-    }
+    if (!BuildFilter(ext, &poly)) return kErrNoMemHullList;
+    Filter filter(poly, ext);
+    bool full = false;
+    ForEachVtx(*list, [&](TTINVtx* v) {
+        if (!full && !filter.StrictlyInside(v) && !cand.Push(v)) full = true;
+    });
+    if (full) return kErrNoMemHullList;
 
     // All on one line: the walk goes out nearest first and comes back,
     // listing the inner points twice.

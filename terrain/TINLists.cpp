@@ -6,12 +6,15 @@
 #include "terrain/TerrainStatus.h"
 
 int32_t SortedSearchHit(int32_t n, int32_t s, int32_t e) {
+    if (e < s) return s;  // no probe can hit
     int32_t lo = 0, hi = n - 1;
     while (hi >= lo) {
         int32_t p = lo + (hi - lo) / 2;
-        if (p < s) lo = p + 1;
-        else if (p > e) hi = p - 1;
-        else return p;
+        if (static_cast<uint32_t>(p - s) <= static_cast<uint32_t>(e - s)) return p;  // s <= p <= e
+        // Masks rather than a branch: the side taken is unpredictable.
+        int32_t up = -static_cast<int32_t>(p < s);
+        lo = (up & (p + 1)) | (~up & lo);
+        hi = (up & hi) | (~up & (p - 1));
     }
     return s;
 }
@@ -147,6 +150,45 @@ bool TVtxChunkSeq::InsertAt(int32_t i, TTINVtx* v) {
     return true;
 }
 
+bool TVtxChunkSeq::StartBulk(int32_t n) {
+    if (fChunks.Count() != 0 || n <= 0) return n == 0 && fChunks.Count() == 0;
+    int32_t nc = (n - 1) / kChunkCap + 1;
+    if (!fChunks.Reserve(nc) || !fFen.Resize(nc + 1) || !fLastKey.Reserve(nc)) return false;
+    for (int32_t c = 0; c < nc; ++c) {
+        Chunk* k = static_cast<Chunk*>(TerrainMem::Alloc(sizeof(Chunk)));
+        if (!k) {
+            Release();
+            return false;
+        }
+        k->n = c == nc - 1 ? n - c * kChunkCap : kChunkCap;
+        k->pos = c;
+        fChunks.Push(k);
+        fLastKey.Push(INT32_MIN);
+    }
+    return true;
+}
+
+bool TVtxChunkSeq::EndBulk(int32_t n) {
+    if (fOwner.Count()) {
+        for (int32_t c = 0; c < fChunks.Count(); ++c)
+            for (int32_t k = 0; k < fChunks[c]->n; ++k) {
+                int32_t ord = fChunks[c]->item[k]->fOrd;
+                if (ord < 0 || ord >= fOwner.Count()) {
+                    for (int32_t j = 0; j < fChunks.Count(); ++j) TerrainMem::Free(fChunks[j]);
+                    fChunks.Clear();
+                    fFen.Clear();
+                    fLastKey.Clear();
+                    return false;
+                }
+                fOwner[ord] = fChunks[c];
+            }
+    }
+    for (int32_t c = 0; c < fChunks.Count(); ++c) fLastKey[c] = Key(fChunks[c]->item[fChunks[c]->n - 1]);
+    FenRebuild();
+    fCount = n;
+    return true;
+}
+
 // ---------------------------------------------------------------- sorted lists
 
 bool TTavoSortedLList::Insert(TTINVtx* v) { return InsertByKey(fKey(v), v); }
@@ -165,65 +207,134 @@ bool TTINVtxListByZ::InsertAll(TTINVtx* const* vs, int32_t m) {
             if (!Insert(vs[i])) return false;
         return true;
     }
+    if (m <= 0) return true;
     // Each insertion lands in the run of its elevation at an offset that
-    // depends only on how many entries lie below, in and above the run at
-    // that moment; the runs are then put in order by replaying the offsets.
-    TArr<int32_t> keys, rank, off, fen, cnt, start, slotFen;
-    TArr<TTINVtx*> grouped, ordered;
-    if (!keys.Resize(m) || !rank.Resize(m) || !off.Resize(m) || !grouped.Resize(m) || !ordered.Resize(m)) return false;
-    for (int32_t i = 0; i < m; ++i) keys[i] = vs[i]->z;
-    std::sort(keys.Data(), keys.Data() + m);
-    int32_t d = static_cast<int32_t>(std::unique(keys.Data(), keys.Data() + m) - keys.Data());
-    if (!fen.Resize(d + 1) || !cnt.Resize(d) || !start.Resize(d + 1)) return false;
-    for (int32_t i = 0; i < m; ++i) {
-        int32_t r = static_cast<int32_t>(std::lower_bound(keys.Data(), keys.Data() + d, vs[i]->z) - keys.Data());
-        rank[i] = r;
-        int32_t below = 0;
-        for (int32_t j = r; j > 0; j -= j & -j) below += fen[j];
-        int32_t c = cnt[r];
-        off[i] = c == 0 ? 0 : SortedSearchHit(i, below, below + c - 1) + 1 - below;
-        for (int32_t j = r + 1; j <= d; j += j & -j) ++fen[j];
-        ++cnt[r];
+    // depends only on how many entries lie below and in the run at that
+    // moment; the runs are then put in order by replaying the offsets.
+    //
+    // A stable radix sort of (elevation, index) gives the runs, each in
+    // insertion order, without comparisons.
+    uint32_t minZ = static_cast<uint32_t>(vs[0]->z) ^ 0x80000000u, maxZ = minZ;
+    for (int32_t i = 1; i < m; ++i) {
+        uint32_t z = static_cast<uint32_t>(vs[i]->z) ^ 0x80000000u;
+        minZ = z < minZ ? z : minZ;
+        maxZ = z > maxZ ? z : maxZ;
     }
-    int32_t maxRun = 0;
-    for (int32_t r = 0; r < d; ++r) {
-        start[r + 1] = start[r] + cnt[r];
-        if (cnt[r] > maxRun) maxRun = cnt[r];
-    }
-    for (int32_t r = 0; r < d; ++r) cnt[r] = 0;
-    TArr<int32_t> groupedOff;
-    if (!groupedOff.Resize(m)) return false;
-    for (int32_t i = 0; i < m; ++i) {
-        int32_t at = start[rank[i]] + cnt[rank[i]]++;
-        grouped[at] = vs[i];
-        groupedOff[at] = off[i];
-    }
-    if (!slotFen.Resize(maxRun + 1)) return false;
-    for (int32_t r = 0; r < d; ++r) {
-        int32_t b = start[r], c = start[r + 1] - b;
-        if (c == 1) {
-            ordered[b] = grouped[b];
-            continue;
-        }
-        // Replay backwards: the j-th insertion takes the (offset+1)-th slot
-        // still free.
-        for (int32_t k = 1; k <= c; ++k) slotFen[k] = k & -k;
-        int32_t top = 1;
-        while (top * 2 <= c) top *= 2;
-        for (int32_t j = c - 1; j >= 0; --j) {
-            int32_t want = groupedOff[b + j] + 1, pos = 0;
-            for (int32_t step = top; step > 0; step >>= 1)
-                if (pos + step <= c && slotFen[pos + step] < want) {
-                    pos += step;
-                    want -= slotFen[pos];
-                }
-            ordered[b + pos] = grouped[b + j];
-            for (int32_t k = pos + 1; k <= c; k += k & -k) --slotFen[k];
-        }
-    }
+    TArr<uint64_t> rec;
+    if (!rec.Reserve(m)) return false;
+    uint64_t* r = rec.Data();
     for (int32_t i = 0; i < m; ++i)
-        if (!fSeq.InsertAt(i, ordered[i])) return false;
-    return true;
+        r[i] = (static_cast<uint64_t>((static_cast<uint32_t>(vs[i]->z) ^ 0x80000000u) - minZ) << 32) | static_cast<uint32_t>(i);
+    uint32_t span = maxZ - minZ;
+    int bits = 0;
+    while (bits < 32 && (span >> bits) != 0) ++bits;
+    if (bits > 0) {
+        TArr<uint64_t> tmp;
+        TArr<int32_t> count;
+        int passes = (bits + 10) / 11;
+        int width = (bits + passes - 1) / passes;
+        if (!tmp.Reserve(m) || !count.Resize(1 << width)) return false;
+        uint64_t* src = r;
+        uint64_t* dst = tmp.Data();
+        int32_t* cnt = count.Data();
+        uint32_t mask = (1u << width) - 1;
+        for (int shift = 32; shift < 32 + bits; shift += width) {
+            for (uint32_t b = 0; b <= mask; ++b) cnt[b] = 0;
+            for (int32_t i = 0; i < m; ++i) ++cnt[(src[i] >> shift) & mask];
+            int32_t sum = 0;
+            for (uint32_t b = 0; b <= mask; ++b) {
+                int32_t c = cnt[b];
+                cnt[b] = sum;
+                sum += c;
+            }
+            for (int32_t i = 0; i < m; ++i) dst[cnt[(src[i] >> shift) & mask]++] = src[i];
+            uint64_t* t = src;
+            src = dst;
+            dst = t;
+        }
+        if (src != r) rec.Swap(tmp);
+        r = rec.Data();
+    }
+
+    // By insertion: the run's rank among the elevations, and how many of the
+    // run were inserted before (later the offset the insertion takes).
+    struct RankOff {
+        int32_t rank;
+        int32_t off;
+    };
+    TArr<RankOff> ro;
+    if (!ro.Reserve(m)) return false;
+    RankOff* info = ro.Data();
+    int32_t d = 0, runStart = 0, maxRun = 1;
+    for (int32_t p = 0; p < m; ++p) {
+        if (p == 0 || (r[p] >> 32) != (r[p - 1] >> 32)) {
+            if (p - runStart > maxRun) maxRun = p - runStart;
+            runStart = p;
+            ++d;
+        }
+        info[static_cast<uint32_t>(r[p])] = RankOff{d, p - runStart};
+    }
+    if (m - runStart > maxRun) maxRun = m - runStart;
+
+    {
+        TArr<int32_t> fenArr;  // entries so far by rank, 1-based
+        if (!fenArr.Resize(d + 1)) return false;
+        int32_t* fen = fenArr.Data();
+        for (int32_t i = 0; i < m; ++i) {
+            int32_t rank = info[i].rank, c = info[i].off;
+            if (c > 0) {
+                int32_t below = 0;
+                for (int32_t j = rank - 1; j > 0; j -= j & -j) below += fen[j];
+                info[i].off = SortedSearchHit(i, below, below + c - 1) + 1 - below;
+            }
+            for (int32_t j = rank; j <= d; j += j & -j) ++fen[j];
+        }
+    }
+
+    if (!fSeq.StartBulk(m)) return false;
+    // Short runs are replayed forwards; long ones backwards, where the j-th
+    // insertion takes the (offset+1)-th slot still free.
+    enum { kShortRun = 48 };
+    TArr<int32_t> slotFenArr;
+    if (maxRun > kShortRun && !slotFenArr.Resize(maxRun + 1)) {
+        fSeq.Release();
+        return false;
+    }
+    int32_t* slotFen = slotFenArr.Data();
+    int32_t shortRun[kShortRun];
+    for (int32_t b = 0; b < m;) {
+        int32_t e = b + 1;
+        while (e < m && (r[e] >> 32) == (r[b] >> 32)) ++e;
+        int32_t c = e - b;
+        if (c == 1) {
+            *fSeq.BulkSlot(b) = vs[static_cast<uint32_t>(r[b])];
+        } else if (c <= kShortRun) {
+            for (int32_t j = 0; j < c; ++j) {
+                int32_t idx = static_cast<int32_t>(static_cast<uint32_t>(r[b + j]));
+                int32_t at = j == 0 ? 0 : info[idx].off;
+                for (int32_t k = j; k > at; --k) shortRun[k] = shortRun[k - 1];
+                shortRun[at] = idx;
+            }
+            for (int32_t j = 0; j < c; ++j) *fSeq.BulkSlot(b + j) = vs[shortRun[j]];
+        } else {
+            for (int32_t k = 1; k <= c; ++k) slotFen[k] = k & -k;
+            int32_t top = 1;
+            while (top * 2 <= c) top *= 2;
+            for (int32_t j = c - 1; j >= 0; --j) {
+                int32_t idx = static_cast<int32_t>(static_cast<uint32_t>(r[b + j]));
+                int32_t want = (j == 0 ? 0 : info[idx].off) + 1, pos = 0;
+                for (int32_t step = top; step > 0; step >>= 1)
+                    if (pos + step <= c && slotFen[pos + step] < want) {
+                        pos += step;
+                        want -= slotFen[pos];
+                    }
+                *fSeq.BulkSlot(b + pos) = vs[idx];
+                for (int32_t k = pos + 1; k <= c; k += k & -k) --slotFen[k];
+            }
+        }
+        b = e;
+    }
+    return fSeq.EndBulk(m);
 }
 
 TTINVtx* TTINVtxListByZ::NewVtx(int32_t x, int32_t y, int32_t z) {
@@ -329,24 +440,86 @@ int32_t TXYAndHdlArray::InitTavoXYAndHdlArray(int32_t expected) {
     return 0;
 }
 
+namespace {
+
+// Puts the entry of rank k (by key) at a[k], the smaller ones before it and
+// the larger after. Partitions without branches on the keys, which are in no
+// order the branch predictor could learn; runs of equal keys are split off,
+// so that repeated coordinates cost no more than distinct ones.
+template <class T, class Key>
+void KdSelect(T* a, int32_t n, int32_t k, Key key) {
+    int32_t lo = 0, hi = n;
+    int rounds = 0;
+    while (hi - lo > 16) {
+        if (++rounds > 64) {  // a run of poor pivots: the library's guarantee
+            std::nth_element(a + lo, a + k, a + hi, [&](const T& x, const T& y) { return key(x) < key(y); });
+            return;
+        }
+        int32_t len = hi - lo;
+        auto med3 = [&](int32_t i, int32_t j, int32_t m) {
+            int32_t x = key(a[i]), y = key(a[j]), z = key(a[m]);
+            return std::max(std::min(x, y), std::min(std::max(x, y), z));
+        };
+        int32_t p;
+        if (len > 1024) {
+            int32_t s = len / 8;
+            int32_t c = lo + len / 2;
+            int32_t m1 = med3(lo, lo + s, lo + 2 * s), m2 = med3(c - s, c, c + s), m3 = med3(hi - 1 - 2 * s, hi - 1 - s, hi - 1);
+            p = std::max(std::min(m1, m2), std::min(std::max(m1, m2), m3));
+        } else {
+            p = med3(lo, lo + len / 2, hi - 1);
+        }
+        // [lo, j) below the pivot, [j, hi) not.
+        int32_t j = lo;
+        for (int32_t i = lo; i < hi; ++i) {
+            T x = a[i];
+            a[i] = a[j];
+            a[j] = x;
+            j += key(x) < p;
+        }
+        if (k < j) {
+            hi = j;
+            continue;
+        }
+        // [j, e) equal to the pivot, [e, hi) above.
+        int32_t e = j;
+        for (int32_t i = j; i < hi; ++i) {
+            T x = a[i];
+            a[i] = a[e];
+            a[e] = x;
+            e += key(x) <= p;
+        }
+        if (k < e) return;
+        lo = e;
+    }
+    for (int32_t i = lo + 1; i < hi; ++i) {
+        T x = a[i];
+        int32_t kx = key(x), j = i;
+        for (; j > lo && key(a[j - 1]) > kx; --j) a[j] = a[j - 1];
+        a[j] = x;
+    }
+}
+
+}  // namespace
+
 bool TXYAndHdlArray::BuildKd(int32_t lo, int32_t hi, int depth) {
     if (hi - lo <= 0) return true;
     if (depth > 200) return false;
     int32_t mid = lo + (hi - lo) / 2;
-    int32_t minX = fKd[lo].x, maxX = minX, minY = fKd[lo].y, maxY = minY;
+    KdNode* base = fKd.Data();
+    int32_t minX = base[lo].x, maxX = minX, minY = base[lo].y, maxY = minY;
     for (int32_t i = lo + 1; i < hi; ++i) {
-        minX = std::min(minX, fKd[i].x);
-        maxX = std::max(maxX, fKd[i].x);
-        minY = std::min(minY, fKd[i].y);
-        maxY = std::max(maxY, fKd[i].y);
+        minX = std::min(minX, base[i].x);
+        maxX = std::max(maxX, base[i].x);
+        minY = std::min(minY, base[i].y);
+        maxY = std::max(maxY, base[i].y);
     }
     bool byY = (static_cast<int64_t>(maxX) - minX) < (static_cast<int64_t>(maxY) - minY);
-    KdNode* base = fKd.Data();
     if (!byY)
-        std::nth_element(base + lo, base + mid, base + hi, [](const KdNode& a, const KdNode& b) { return a.x < b.x; });
+        KdSelect(base + lo, hi - lo, mid - lo, [](const KdNode& a) { return a.x; });
     else
-        std::nth_element(base + lo, base + mid, base + hi, [](const KdNode& a, const KdNode& b) { return a.y < b.y; });
-    fKd[mid].meta = byY ? static_cast<uint32_t>(kAxisY) : 0u;
+        KdSelect(base + lo, hi - lo, mid - lo, [](const KdNode& a) { return a.y; });
+    base[mid].meta = byY ? static_cast<uint32_t>(kAxisY) : 0u;
     return BuildKd(lo, mid, depth + 1) && BuildKd(mid + 1, hi, depth + 1);
 }
 
@@ -358,12 +531,24 @@ int32_t TXYAndHdlArray::InitTavoXYAndHdlArray(const TTINVtxListByZ& universe) {
     fUniverse = &universe;
     int32_t n = universe.Count();
     int32_t ords = universe.MadeCount();
-    if (!fKd.Resize(n) || !fKdPosOf.Resize(ords) || !fByX.TrackOwners(ords)) return kErrVtxArrayInit;
-    TVtxSeqIter it(universe.Seq());
-    int32_t i = 0;
-    for (TTINVtx* v = it.Next(); v; v = it.Next()) fKd[i++] = KdNode{v->x, v->y, v->fOrd, 0};
+    if (!fKd.Resize(n) || !fKdPosOf.Reserve(ords) || !fByX.TrackOwners(ords)) return kErrVtxArrayInit;
+    // Which node a vertex lands on does not change any answer, so when every
+    // vertex made is listed they are read in creation order, in memory order.
+    if (n == ords) {
+        for (int32_t k = 0; k < n; ++k) {
+            const TTINVtx* v = universe.Made(k);
+            fKd[k] = KdNode{v->x, v->y, v->fOrd, 0};
+        }
+    } else {
+        TVtxSeqIter it(universe.Seq());
+        int32_t i = 0;
+        for (TTINVtx* v = it.Next(); v; v = it.Next()) fKd[i++] = KdNode{v->x, v->y, v->fOrd, 0};
+    }
     if (!BuildKd(0, n, 0)) return kErrVtxArrayInit;
-    for (int32_t k = 0; k < ords; ++k) fKdPosOf[k] = -1;
+    // Every cell is set below when all are listed; the count is set without
+    // zeroing first.
+    if (!fKdPosOf.Resize(0) || !fKdPosOf.Reserve(ords)) return kErrVtxArrayInit;
+    for (int32_t k = 0; k < ords; ++k) fKdPosOf.Push(-1);
     for (int32_t k = 0; k < n; ++k) fKdPosOf[fKd[k].ord] = k;
     return 0;
 }
@@ -397,7 +582,7 @@ int32_t TXYAndHdlArray::AddXYAndHdl(const TXYPair& xy, TTINVtx* v) {
     }
     // Over a vertex set an entry is the vertex at its own position.
     (void)xy;
-    if (fFailed || v->fOrd < 0 || v->fOrd >= fKdPosOf.Count() || fKdPosOf[v->fOrd] < 0) return kErrNoMemVtxIndex;
+    if (fFailed || v->fOrd < 0 || v->fOrd >= fKdPosOf.Count()) return kErrNoMemVtxIndex;
     if (!fPending.Push(v)) return kErrNoMemVtxIndex;
     ++fCount;
     return 0;
@@ -417,6 +602,7 @@ bool TXYAndHdlArray::TakeInPending() {
 // Entries go in one at a time, in the order they were added, since where an
 // entry lands among equal x depends on what was entered before it.
 bool TXYAndHdlArray::Enter(TTINVtx* v) {
+    if (fKdPosOf[v->fOrd] < 0) return false;  // not of the vertex set
     int32_t n = fByX.Count();
     int32_t s = fByX.CountBelow(v->x);
     int32_t e = s == n || fByX.At(s)->x != v->x ? s : fByX.CountAtMost(v->x);
@@ -443,6 +629,12 @@ bool TXYAndHdlArray::Enter(TTINVtx* v) {
         m |= kNonEmpty;
     }
     return true;
+}
+
+void TXYAndHdlArray::Prefetch(const TXYPair& xy) const {
+    if (fNearest || fTable.Count() == 0) return;
+    uint64_t mask = static_cast<uint64_t>(fTable.Count() - 1);
+    __builtin_prefetch(fTable.Data() + (HashXY(xy.x, xy.y) & mask), 1);
 }
 
 TTINVtx* TXYAndHdlArray::Find(const TXYPair& xy) {

@@ -85,6 +85,14 @@ public:
     int32_t ChunkCount() const { return fChunks.Count(); }
     const Chunk* ChunkAt(int32_t c) const { return fChunks[c]; }
 
+    // Filling an empty sequence in one go: StartBulk makes room for n entries
+    // (the chunks full, as appending one by one leaves them), the caller sets
+    // every slot, EndBulk makes them the sequence. False when there is no
+    // memory; the sequence stays empty then.
+    bool StartBulk(int32_t n);
+    TTINVtx** BulkSlot(int32_t i) { return &fChunks[i / kChunkCap]->item[i % kChunkCap]; }
+    bool EndBulk(int32_t n);
+
 private:
     TArr<Chunk*> fChunks;
     TArr<int32_t> fFen;  // sizes of the chunks, as a Fenwick tree (1-based)
@@ -271,6 +279,8 @@ public:
     // never ask, and entering them one by one costs more than the build.
     int32_t AddXYAndHdl(const TXYPair& xy, TTINVtx* v);
     TTINVtx* Find(const TXYPair& xy);
+    // A hint that Find or an entry at xy follows soon (exact lookups only).
+    void Prefetch(const TXYPair& xy) const;
     // 0 when the index is empty or has no vertex set, or could not take in
     // its waiting entries (then Failed()).
     TTINVtx* GetHdlByXYNearest(const TXYPair& xy, bool* exact);

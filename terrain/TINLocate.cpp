@@ -31,6 +31,8 @@ TTINTriangle* TTIN::Locate(TTINTriangle* start, const CoordPt& p, int16_t* edge)
         TTINTriangle* next;
         TTINVtx* nextFrom;
         int16_t e;
+        // The next step is one of the neighbours: ask for all three at once.
+        for (int k = 0; k < 3; ++k) __builtin_prefetch(cur->fNeighbors[k]);
         if (cur->EnclosesXY(p, from, &next, &nextFrom, &e)) {
             *edge = e;
             return cur;
