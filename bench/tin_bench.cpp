@@ -98,10 +98,10 @@ int main(int argc, char** argv) {
     int32_t brk = tin && tin->fBrklnList ? tin->fBrklnList->Count() : 0;
     std::fprintf(stderr,
                  "points %zu  vertices %d  triangles %d  hull %d  breaklines %d  status 0x%X\n"
-                 "build %.3f s  (%.0f ns/point)  peak RSS %.1f MB  %.0f bytes/point (input alone %.0f)\n",
+                 "build %.3f s  (%.0f ns/point)  peak RSS %.1f MB  build memory %.0f bytes/point (before the build %.0f)\n",
                  pts.size(), vtxs, tris, hull, brk, static_cast<unsigned>(status), bestSec,
                  bestSec * 1e9 / static_cast<double>(pts.size() ? pts.size() : 1), rssPeak / 1024.0,
-                 rssPeak * 1024.0 / static_cast<double>(pts.size() ? pts.size() : 1),
+                 (rssPeak - rssBefore) * 1024.0 / static_cast<double>(pts.size() ? pts.size() : 1),
                  rssBefore * 1024.0 / static_cast<double>(pts.size() ? pts.size() : 1));
 
     if (printTriangles && tin && tin->fTINTriangleList) {

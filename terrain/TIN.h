@@ -186,6 +186,7 @@ private:
     TTINTriangle* fElevHint;
 
     int32_t BuildSteps();
+    bool EnterHullVertices();
     int32_t MakeContourMap();
     int32_t FillFrom(TTINTriangle* t);
     void FillOne(TTINTriangle* t, bool* pushed, int32_t* status);

@@ -2,6 +2,9 @@
 // lowest first, located, split in and spread by edge flips.
 #include "terrain/TIN.h"
 
+#include <algorithm>
+#include <functional>
+
 int32_t TTIN::TriangulateFromScratch() {
     delete fVtxArrayByX;
     fVtxArrayByX = new TXYAndHdlArray;
@@ -9,17 +12,10 @@ int32_t TTIN::TriangulateFromScratch() {
         delete fVtxArrayByX;
         fVtxArrayByX = nullptr;
     }
-    if (fVtxArrayByX && fConvexHullVtxList) {
-        for (int32_t i = 0; i < fConvexHullVtxList->Count(); ++i) {
-            TTINVtx* v = fConvexHullVtxList->At(i);
-            if (fVtxArrayByX->Find(TXYPair{v->x, v->y})) continue;  // listed twice on a line
-            if (fVtxArrayByX->AddXYAndHdl(TXYPair{v->x, v->y}, v)) {
-                // The index is optional here: the build goes on without it.
-                delete fVtxArrayByX;
-                fVtxArrayByX = nullptr;
-                break;
-            }
-        }
+    if (fVtxArrayByX && fConvexHullVtxList && !EnterHullVertices()) {
+        // The index is optional here: the build goes on without it.
+        delete fVtxArrayByX;
+        fVtxArrayByX = nullptr;
     }
     int32_t status = fTINVtxTriMgr->TriangulateConvexHull();
     if (!status) status = DelauneyizeFirstTrianglesOfHull();
@@ -28,6 +24,31 @@ int32_t TTIN::TriangulateFromScratch() {
     delete fVtxArrayByX;
     fVtxArrayByX = nullptr;
     return status;
+}
+
+// Each hull vertex goes into the plan index once, in hull order (a vertex
+// on a line can be listed twice). Vertices are unique by position, so being
+// listed before is the same as already having an entry there, and asking the
+// index would make it build its search tree before anything needs it.
+bool TTIN::EnterHullVertices() {
+    struct Listed {
+        TTINVtx* v;
+        int32_t at;
+    };
+    const int32_t h = fConvexHullVtxList->Count();
+    TArr<Listed> byVtx;
+    TArr<uint8_t> first;
+    if (!byVtx.Resize(h) || !first.Resize(h)) return false;
+    for (int32_t i = 0; i < h; ++i) byVtx[i] = Listed{fConvexHullVtxList->At(i), i};
+    std::sort(byVtx.Data(), byVtx.Data() + h, [](const Listed& a, const Listed& b) {
+        return a.v != b.v ? std::less<TTINVtx*>()(a.v, b.v) : a.at < b.at;
+    });
+    for (int32_t i = 0; i < h; ++i) first[byVtx[i].at] = i == 0 || byVtx[i - 1].v != byVtx[i].v;
+    for (int32_t i = 0; i < h; ++i) {
+        TTINVtx* v = fConvexHullVtxList->At(i);
+        if (first[i] && fVtxArrayByX->AddXYAndHdl(TXYPair{v->x, v->y}, v)) return false;
+    }
+    return true;
 }
 
 int32_t TTIN::DelauneyizeFirstTrianglesOfHull() {

@@ -195,32 +195,7 @@ bool LineIntersection(const CoordPt& p1, const CoordPt& p2, const CoordPt& p3, c
     return true;
 }
 
-int InCircle(int32_t ax, int32_t ay, int32_t bx, int32_t by, int32_t cx, int32_t cy, int32_t dx, int32_t dy) {
-    int64_t adx = static_cast<int64_t>(ax) - dx, ady = static_cast<int64_t>(ay) - dy;
-    int64_t bdx = static_cast<int64_t>(bx) - dx, bdy = static_cast<int64_t>(by) - dy;
-    int64_t cdx = static_cast<int64_t>(cx) - dx, cdy = static_cast<int64_t>(cy) - dy;
-
-    // Floating-point filter with a bound on its rounding error.
-    {
-        double fadx = static_cast<double>(adx), fady = static_cast<double>(ady);
-        double fbdx = static_cast<double>(bdx), fbdy = static_cast<double>(bdy);
-        double fcdx = static_cast<double>(cdx), fcdy = static_cast<double>(cdy);
-        double bdxcdy = fbdx * fcdy, cdxbdy = fcdx * fbdy;
-        double cdxady = fcdx * fady, adxcdy = fadx * fcdy;
-        double adxbdy = fadx * fbdy, bdxady = fbdx * fady;
-        double alift = fadx * fadx + fady * fady;
-        double blift = fbdx * fbdx + fbdy * fbdy;
-        double clift = fcdx * fcdx + fcdy * fcdy;
-        double det = alift * (bdxcdy - cdxbdy) + blift * (cdxady - adxcdy) + clift * (adxbdy - bdxady);
-        double permanent = (std::fabs(bdxcdy) + std::fabs(cdxbdy)) * alift +
-                           (std::fabs(cdxady) + std::fabs(adxcdy)) * blift +
-                           (std::fabs(adxbdy) + std::fabs(bdxady)) * clift;
-        const double eps = 1.1102230246251565e-16;
-        double bound = (10.0 + 96.0 * eps) * eps * permanent;
-        if (det > bound) return 1;
-        if (-det > bound) return -1;
-    }
-
+int InCircleExact(int64_t adx, int64_t ady, int64_t bdx, int64_t bdy, int64_t cdx, int64_t cdy) {
     __int128 bc = static_cast<__int128>(bdx) * cdy - static_cast<__int128>(cdx) * bdy;
     __int128 ca = static_cast<__int128>(cdx) * ady - static_cast<__int128>(adx) * cdy;
     __int128 ab = static_cast<__int128>(adx) * bdy - static_cast<__int128>(bdx) * ady;

@@ -50,8 +50,34 @@ inline int Orient2D(int32_t ax, int32_t ay, int32_t bx, int32_t by, int32_t cx, 
     return l > r ? 1 : (l < r ? -1 : 0);
 }
 inline int Orient2D(const TTINVtx* a, const TTINVtx* b, const TTINVtx* c) { return Orient2D(a->x, a->y, b->x, b->y, c->x, c->y); }
+// The in-circle sign in exact arithmetic, from the differences to d.
+int InCircleExact(int64_t adx, int64_t ady, int64_t bdx, int64_t bdy, int64_t cdx, int64_t cdy);
 // > 0 when d lies inside the circle through a, b, c taken counter-clockwise.
-int InCircle(int32_t ax, int32_t ay, int32_t bx, int32_t by, int32_t cx, int32_t cy, int32_t dx, int32_t dy);
+// A floating-point evaluation with a bound on its rounding error decides
+// almost every case; the rest go to the exact form.
+inline int InCircle(int32_t ax, int32_t ay, int32_t bx, int32_t by, int32_t cx, int32_t cy, int32_t dx, int32_t dy) {
+    int64_t adx = static_cast<int64_t>(ax) - dx, ady = static_cast<int64_t>(ay) - dy;
+    int64_t bdx = static_cast<int64_t>(bx) - dx, bdy = static_cast<int64_t>(by) - dy;
+    int64_t cdx = static_cast<int64_t>(cx) - dx, cdy = static_cast<int64_t>(cy) - dy;
+    double fadx = static_cast<double>(adx), fady = static_cast<double>(ady);
+    double fbdx = static_cast<double>(bdx), fbdy = static_cast<double>(bdy);
+    double fcdx = static_cast<double>(cdx), fcdy = static_cast<double>(cdy);
+    double bdxcdy = fbdx * fcdy, cdxbdy = fcdx * fbdy;
+    double cdxady = fcdx * fady, adxcdy = fadx * fcdy;
+    double adxbdy = fadx * fbdy, bdxady = fbdx * fady;
+    double alift = fadx * fadx + fady * fady;
+    double blift = fbdx * fbdx + fbdy * fbdy;
+    double clift = fcdx * fcdx + fcdy * fcdy;
+    double det = alift * (bdxcdy - cdxbdy) + blift * (cdxady - adxcdy) + clift * (adxbdy - bdxady);
+    double permanent = (__builtin_fabs(bdxcdy) + __builtin_fabs(cdxbdy)) * alift +
+                       (__builtin_fabs(cdxady) + __builtin_fabs(adxcdy)) * blift +
+                       (__builtin_fabs(adxbdy) + __builtin_fabs(bdxady)) * clift;
+    const double eps = 1.1102230246251565e-16;
+    double bound = (10.0 + 96.0 * eps) * eps * permanent;
+    if (det > bound) return 1;
+    if (-det > bound) return -1;
+    return InCircleExact(adx, ady, bdx, bdy, cdx, cdy);
+}
 
 // Triangle pairs {T0, T1}.
 inline void CommonEdgeIdxs(const TTINTriangle* t0, const TTINTriangle* t1, int16_t e[2]) {
