@@ -409,17 +409,31 @@ int32_t TTIN::AddOneVertexAndAdjustTriangles(TTINVtx* v, TTINTriangle* t, int16_
 int32_t TTINVtxTriMgr::AssignHighTrianglesToVertices() {
     TTINTriangleList* list = fTIN->fTINTriangleList;
     if (!list || list->Empty()) return kErrHighEmptyTriList;
+    // Once a vertex has been given a triangle in this pass, the elevation
+    // that triangle offers is kept by creation number, so later triangles
+    // compare with it instead of reading the triangle and its corner again.
+    // Without the memory for it every comparison reads them.
+    const int64_t kUnseen = INT64_MIN;
+    const int32_t made = fTIN->fTINVtxListByZ ? fTIN->fTINVtxListByZ->MadeCount() : 0;
+    TArr<int64_t> offered;
+    if (offered.Resize(made))
+        for (int32_t k = 0; k < made; ++k) offered[k] = kUnseen;
+    const bool cached = offered.Count() == made && made > 0;
     const int32_t count = list->Count();
     for (int32_t i = 0; i < count; ++i) {
-        // The corners and their high triangles lie anywhere in memory: ask
-        // for them a few triangles ahead.
+        // The corners lie anywhere in memory: ask for them a few triangles
+        // ahead, then for what is kept on them.
         if (i + 16 < count) {
             const TTINTriangle* ahead = list->At(i + 16);
             for (int k = 0; k < 3; ++k) __builtin_prefetch(ahead->fVtxs[k]);
         }
         if (i + 8 < count) {
             const TTINTriangle* ahead = list->At(i + 8);
-            for (int k = 0; k < 3; ++k) __builtin_prefetch(ahead->fVtxs[k]->fHighestTri);
+            for (int k = 0; k < 3; ++k) {
+                const TTINVtx* a = ahead->fVtxs[k];
+                if (cached && a->fOrd >= 0 && a->fOrd < made) __builtin_prefetch(&offered[a->fOrd]);
+                else __builtin_prefetch(a->fHighestTri);
+            }
         }
         TTINTriangle* t = list->At(i);
         int16_t o[3];
@@ -428,12 +442,23 @@ int32_t TTINVtxTriMgr::AssignHighTrianglesToVertices() {
             int16_t vi = o[r];
             TTINVtx* v = t->fVtxs[vi];
             TTINVtx* cand = t->fVtxs[r < 2 ? o[2] : o[1]];
-            TTINTriangle* s = v->fHighestTri;
-            int16_t sIdx = s ? s->GetVtxIdx(v) : -1;
-            int16_t d = v->fHighestDir;
-            bool take = !s || sIdx < 0 || (d != 1 && d != -1) ||
-                        cand->z > s->fVtxs[RotateIdx(sIdx, d)]->z;
-            if (take) v->SetHighest(t, t->fVtxs[RotateIdx(vi, 1)] == cand ? 1 : -1);
+            int64_t* kept = cached && v->fOrd >= 0 && v->fOrd < made ? &offered[v->fOrd] : nullptr;
+            bool take;
+            if (kept && *kept != kUnseen) {
+                take = cand->z > *kept;
+            } else {
+                TTINTriangle* s = v->fHighestTri;
+                int16_t sIdx = s ? s->GetVtxIdx(v) : -1;
+                int16_t d = v->fHighestDir;
+                take = !s || sIdx < 0 || (d != 1 && d != -1) || cand->z > s->fVtxs[RotateIdx(sIdx, d)]->z;
+                if (kept && !take) *kept = s->fVtxs[RotateIdx(sIdx, d)]->z;
+            }
+            if (take) {
+                v->SetHighest(t, t->fVtxs[RotateIdx(vi, 1)] == cand ? 1 : -1);
+                // A triangle with a repeated corner may name another corner
+                // next time: leave that to the full comparison.
+                if (kept) *kept = t->IsClockwise() ? cand->z : kUnseen;
+            }
         }
         ShowBusyCursor();
     }

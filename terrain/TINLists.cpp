@@ -1,7 +1,9 @@
 #include "terrain/TINLists.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 #include "terrain/TerrainStatus.h"
 
@@ -213,126 +215,136 @@ bool TTINVtxListByZ::InsertAll(TTINVtx* const* vs, int32_t m) {
     // moment; the runs are then put in order by replaying the offsets.
     //
     // A stable radix sort of (elevation, index) gives the runs, each in
-    // insertion order, without comparisons.
-    uint32_t minZ = static_cast<uint32_t>(vs[0]->z) ^ 0x80000000u, maxZ = minZ;
-    for (int32_t i = 1; i < m; ++i) {
-        uint32_t z = static_cast<uint32_t>(vs[i]->z) ^ 0x80000000u;
+    // insertion order, without comparisons. The two buffers of the sort are
+    // then reused: one for each insertion's rank and place, the other for
+    // the offsets.
+    TArr<uint64_t> bufA, bufB;
+    if (!bufA.Reserve(m) || !bufB.Reserve(m)) return false;
+    uint64_t* r = bufA.Data();
+    uint64_t* aux = bufB.Data();
+    uint32_t minZ = UINT32_MAX, maxZ = 0;
+    for (int32_t i = 0; i < m; ++i) {
+        uint32_t z = static_cast<uint32_t>(vs[i]->z) ^ 0x80000000u;  // signed order as unsigned
         minZ = z < minZ ? z : minZ;
         maxZ = z > maxZ ? z : maxZ;
+        r[i] = (static_cast<uint64_t>(z) << 32) | static_cast<uint32_t>(i);
     }
-    TArr<uint64_t> rec;
-    if (!rec.Reserve(m)) return false;
-    uint64_t* r = rec.Data();
-    for (int32_t i = 0; i < m; ++i)
-        r[i] = (static_cast<uint64_t>((static_cast<uint32_t>(vs[i]->z) ^ 0x80000000u) - minZ) << 32) | static_cast<uint32_t>(i);
     uint32_t span = maxZ - minZ;
     int bits = 0;
     while (bits < 32 && (span >> bits) != 0) ++bits;
     if (bits > 0) {
-        TArr<uint64_t> tmp;
-        TArr<int32_t> count;
         int passes = (bits + 10) / 11;
         int width = (bits + passes - 1) / passes;
-        if (!tmp.Reserve(m) || !count.Resize(1 << width)) return false;
-        uint64_t* src = r;
-        uint64_t* dst = tmp.Data();
-        int32_t* cnt = count.Data();
         uint32_t mask = (1u << width) - 1;
-        for (int shift = 32; shift < 32 + bits; shift += width) {
-            for (uint32_t b = 0; b <= mask; ++b) cnt[b] = 0;
-            for (int32_t i = 0; i < m; ++i) ++cnt[(src[i] >> shift) & mask];
+        TArr<int32_t> count;  // one table per pass, all counted in one read
+        if (!count.Resize(passes << width)) return false;
+        int32_t* cnt = count.Data();
+        for (int32_t i = 0; i < m; ++i) {
+            uint32_t k = static_cast<uint32_t>(r[i] >> 32) - minZ;
+            for (int q = 0; q < passes; ++q) ++cnt[(q << width) + ((k >> (q * width)) & mask)];
+        }
+        for (int q = 0; q < passes; ++q) {
+            int32_t* c = cnt + (q << width);
             int32_t sum = 0;
+            bool trivial = false;
             for (uint32_t b = 0; b <= mask; ++b) {
-                int32_t c = cnt[b];
-                cnt[b] = sum;
-                sum += c;
+                trivial = trivial || c[b] == m;
+                int32_t t = c[b];
+                c[b] = sum;
+                sum += t;
             }
-            for (int32_t i = 0; i < m; ++i) dst[cnt[(src[i] >> shift) & mask]++] = src[i];
-            uint64_t* t = src;
-            src = dst;
-            dst = t;
+            if (trivial) continue;  // one digit for all: the pass would keep the order
+            int shift = q * width;
+            for (int32_t i = 0; i < m; ++i) {
+                uint32_t k = static_cast<uint32_t>(r[i] >> 32) - minZ;
+                aux[c[(k >> shift) & mask]++] = r[i];
+            }
+            uint64_t* t = r;
+            r = aux;
+            aux = t;
         }
-        if (src != r) rec.Swap(tmp);
-        r = rec.Data();
     }
 
-    // By insertion: the run's rank among the elevations, and how many of the
-    // run were inserted before (later the offset the insertion takes).
-    struct RankOff {
-        int32_t rank;
-        int32_t off;
-    };
-    TArr<RankOff> ro;
-    if (!ro.Reserve(m)) return false;
-    RankOff* info = ro.Data();
-    int32_t d = 0, runStart = 0, maxRun = 1;
+    // By insertion: the run's rank among the elevations (from 1) and the
+    // place in the sorted order; by rank: where the run starts.
+    TArr<int32_t> runStartArr;
+    if (!runStartArr.Reserve(m + 2)) return false;
+    uint64_t* info = aux;
+    int32_t* runStart = runStartArr.Data();
+    int32_t d = 0, maxRun = 1;
     for (int32_t p = 0; p < m; ++p) {
-        if (p == 0 || (r[p] >> 32) != (r[p - 1] >> 32)) {
-            if (p - runStart > maxRun) maxRun = p - runStart;
-            runStart = p;
-            ++d;
-        }
-        info[static_cast<uint32_t>(r[p])] = RankOff{d, p - runStart};
+        if (p == 0 || (r[p] >> 32) != (r[p - 1] >> 32)) runStart[++d] = p;
+        info[static_cast<uint32_t>(r[p])] = (static_cast<uint64_t>(d) << 32) | static_cast<uint32_t>(p);
     }
-    if (m - runStart > maxRun) maxRun = m - runStart;
+    runStart[d + 1] = m;
+    for (int32_t k = 1; k <= d; ++k)
+        if (runStart[k + 1] - runStart[k] > maxRun) maxRun = runStart[k + 1] - runStart[k];
+    uint64_t* offs = r;
 
+    // In insertion order, with the counts below each run so far: the offset
+    // each takes in its run, put with the vertex at its place in the sorted
+    // order (the chunks hold the vertices there until the runs are replayed).
+    if (!fSeq.StartBulk(m)) return false;
     {
         TArr<int32_t> fenArr;  // entries so far by rank, 1-based
-        if (!fenArr.Resize(d + 1)) return false;
+        if (!fenArr.Resize(d + 1)) {
+            fSeq.Release();
+            return false;
+        }
         int32_t* fen = fenArr.Data();
         for (int32_t i = 0; i < m; ++i) {
-            int32_t rank = info[i].rank, c = info[i].off;
+            int32_t rank = static_cast<int32_t>(info[i] >> 32), p = static_cast<int32_t>(static_cast<uint32_t>(info[i]));
+            int32_t c = p - runStart[rank];
+            int32_t off = 0;
             if (c > 0) {
                 int32_t below = 0;
                 for (int32_t j = rank - 1; j > 0; j -= j & -j) below += fen[j];
-                info[i].off = SortedSearchHit(i, below, below + c - 1) + 1 - below;
+                off = SortedSearchHit(i, below, below + c - 1) + 1 - below;
             }
             for (int32_t j = rank; j <= d; j += j & -j) ++fen[j];
+            offs[p] = static_cast<uint64_t>(off);
+            *fSeq.BulkSlot(p) = vs[i];
         }
     }
 
-    if (!fSeq.StartBulk(m)) return false;
     // Short runs are replayed forwards; long ones backwards, where the j-th
     // insertion takes the (offset+1)-th slot still free.
     enum { kShortRun = 48 };
     TArr<int32_t> slotFenArr;
-    if (maxRun > kShortRun && !slotFenArr.Resize(maxRun + 1)) {
+    TArr<TTINVtx*> longRun;
+    if (maxRun > kShortRun && (!slotFenArr.Resize(maxRun + 1) || !longRun.Reserve(maxRun))) {
         fSeq.Release();
         return false;
     }
     int32_t* slotFen = slotFenArr.Data();
-    int32_t shortRun[kShortRun];
-    for (int32_t b = 0; b < m;) {
-        int32_t e = b + 1;
-        while (e < m && (r[e] >> 32) == (r[b] >> 32)) ++e;
-        int32_t c = e - b;
-        if (c == 1) {
-            *fSeq.BulkSlot(b) = vs[static_cast<uint32_t>(r[b])];
-        } else if (c <= kShortRun) {
+    TTINVtx* shortRun[kShortRun];
+    for (int32_t k = 1; k <= d; ++k) {
+        int32_t b = runStart[k], c = runStart[k + 1] - b;
+        if (c == 1) continue;
+        if (c <= kShortRun) {
             for (int32_t j = 0; j < c; ++j) {
-                int32_t idx = static_cast<int32_t>(static_cast<uint32_t>(r[b + j]));
-                int32_t at = j == 0 ? 0 : info[idx].off;
-                for (int32_t k = j; k > at; --k) shortRun[k] = shortRun[k - 1];
-                shortRun[at] = idx;
+                int32_t at = static_cast<int32_t>(offs[b + j]);
+                for (int32_t q = j; q > at; --q) shortRun[q] = shortRun[q - 1];
+                shortRun[at] = *fSeq.BulkSlot(b + j);
             }
-            for (int32_t j = 0; j < c; ++j) *fSeq.BulkSlot(b + j) = vs[shortRun[j]];
+            for (int32_t j = 0; j < c; ++j) *fSeq.BulkSlot(b + j) = shortRun[j];
         } else {
-            for (int32_t k = 1; k <= c; ++k) slotFen[k] = k & -k;
+            TTINVtx** run = longRun.Data();
+            for (int32_t j = 0; j < c; ++j) run[j] = *fSeq.BulkSlot(b + j);
+            for (int32_t q = 1; q <= c; ++q) slotFen[q] = q & -q;
             int32_t top = 1;
             while (top * 2 <= c) top *= 2;
             for (int32_t j = c - 1; j >= 0; --j) {
-                int32_t idx = static_cast<int32_t>(static_cast<uint32_t>(r[b + j]));
-                int32_t want = (j == 0 ? 0 : info[idx].off) + 1, pos = 0;
+                int32_t want = static_cast<int32_t>(offs[b + j]) + 1, pos = 0;
                 for (int32_t step = top; step > 0; step >>= 1)
                     if (pos + step <= c && slotFen[pos + step] < want) {
                         pos += step;
                         want -= slotFen[pos];
                     }
-                *fSeq.BulkSlot(b + pos) = vs[idx];
-                for (int32_t k = pos + 1; k <= c; k += k & -k) --slotFen[k];
+                *fSeq.BulkSlot(b + pos) = run[j];
+                for (int32_t q = pos + 1; q <= c; q += q & -q) --slotFen[q];
             }
         }
-        b = e;
     }
     return fSeq.EndBulk(m);
 }
@@ -442,12 +454,40 @@ int32_t TXYAndHdlArray::InitTavoXYAndHdlArray(int32_t expected) {
 
 namespace {
 
-// Puts the entry of rank k (by key) at a[k], the smaller ones before it and
-// the larger after. Partitions without branches on the keys, which are in no
-// order the branch predictor could learn; runs of equal keys are split off,
-// so that repeated coordinates cost no more than distinct ones.
-template <class T, class Key>
-void KdSelect(T* a, int32_t n, int32_t k, Key key) {
+// A k-d node moved as two words: whole-cell copies keep the partition's
+// stores and loads the same size, which the store-to-load forwarding needs.
+struct KdCell {
+    uint64_t w[2];
+};
+template <class T>
+KdCell LoadCell(const T* p) {
+    static_assert(sizeof(T) == sizeof(KdCell), "a node is one cell");
+    KdCell c;
+    std::memcpy(&c, p, sizeof c);
+    return c;
+}
+template <class T>
+void StoreCell(T* p, const KdCell& c) {
+    std::memcpy(static_cast<void*>(p), &c, sizeof c);
+}
+
+// Puts the node of rank k (by the coordinate at byte `off`) at a[k], the
+// smaller ones before it and the larger after. Partitions without branches
+// on the keys, which are in no order the branch predictor could learn; runs
+// of equal keys are split off, so that repeated coordinates cost no more
+// than distinct ones.
+template <class T>
+void KdSelect(T* a, int32_t n, int32_t k, int off) {
+    auto ckey = [off](const KdCell& c) {
+        int32_t v;
+        std::memcpy(&v, reinterpret_cast<const char*>(&c) + off, sizeof v);
+        return v;
+    };
+    auto key = [off](const T& t) {
+        int32_t v;
+        std::memcpy(&v, reinterpret_cast<const char*>(&t) + off, sizeof v);
+        return v;
+    };
     int32_t lo = 0, hi = n;
     int rounds = 0;
     while (hi - lo > 16) {
@@ -472,10 +512,10 @@ void KdSelect(T* a, int32_t n, int32_t k, Key key) {
         // [lo, j) below the pivot, [j, hi) not.
         int32_t j = lo;
         for (int32_t i = lo; i < hi; ++i) {
-            T x = a[i];
-            a[i] = a[j];
-            a[j] = x;
-            j += key(x) < p;
+            KdCell x = LoadCell(a + i);
+            StoreCell(a + i, LoadCell(a + j));
+            StoreCell(a + j, x);
+            j += ckey(x) < p;
         }
         if (k < j) {
             hi = j;
@@ -484,19 +524,19 @@ void KdSelect(T* a, int32_t n, int32_t k, Key key) {
         // [j, e) equal to the pivot, [e, hi) above.
         int32_t e = j;
         for (int32_t i = j; i < hi; ++i) {
-            T x = a[i];
-            a[i] = a[e];
-            a[e] = x;
-            e += key(x) <= p;
+            KdCell x = LoadCell(a + i);
+            StoreCell(a + i, LoadCell(a + e));
+            StoreCell(a + e, x);
+            e += ckey(x) <= p;
         }
         if (k < e) return;
         lo = e;
     }
     for (int32_t i = lo + 1; i < hi; ++i) {
-        T x = a[i];
-        int32_t kx = key(x), j = i;
-        for (; j > lo && key(a[j - 1]) > kx; --j) a[j] = a[j - 1];
-        a[j] = x;
+        KdCell x = LoadCell(a + i);
+        int32_t kx = ckey(x), j = i;
+        for (; j > lo && key(a[j - 1]) > kx; --j) StoreCell(a + j, LoadCell(a + j - 1));
+        StoreCell(a + j, x);
     }
 }
 
@@ -515,10 +555,8 @@ bool TXYAndHdlArray::BuildKd(int32_t lo, int32_t hi, int depth) {
         maxY = std::max(maxY, base[i].y);
     }
     bool byY = (static_cast<int64_t>(maxX) - minX) < (static_cast<int64_t>(maxY) - minY);
-    if (!byY)
-        KdSelect(base + lo, hi - lo, mid - lo, [](const KdNode& a) { return a.x; });
-    else
-        KdSelect(base + lo, hi - lo, mid - lo, [](const KdNode& a) { return a.y; });
+    KdSelect(base + lo, hi - lo, mid - lo,
+             byY ? static_cast<int>(offsetof(KdNode, y)) : static_cast<int>(offsetof(KdNode, x)));
     base[mid].meta = byY ? static_cast<uint32_t>(kAxisY) : 0u;
     return BuildKd(lo, mid, depth + 1) && BuildKd(mid + 1, hi, depth + 1);
 }
@@ -531,7 +569,7 @@ int32_t TXYAndHdlArray::InitTavoXYAndHdlArray(const TTINVtxListByZ& universe) {
     fUniverse = &universe;
     int32_t n = universe.Count();
     int32_t ords = universe.MadeCount();
-    if (!fKd.Resize(n) || !fKdPosOf.Reserve(ords) || !fByX.TrackOwners(ords)) return kErrVtxArrayInit;
+    if (!fKd.Resize(n) || !fKdPosOf.Resize(ords) || !fByX.TrackOwners(ords)) return kErrVtxArrayInit;
     // Which node a vertex lands on does not change any answer, so when every
     // vertex made is listed they are read in creation order, in memory order.
     if (n == ords) {
@@ -545,10 +583,8 @@ int32_t TXYAndHdlArray::InitTavoXYAndHdlArray(const TTINVtxListByZ& universe) {
         for (TTINVtx* v = it.Next(); v; v = it.Next()) fKd[i++] = KdNode{v->x, v->y, v->fOrd, 0};
     }
     if (!BuildKd(0, n, 0)) return kErrVtxArrayInit;
-    // Every cell is set below when all are listed; the count is set without
-    // zeroing first.
-    if (!fKdPosOf.Resize(0) || !fKdPosOf.Reserve(ords)) return kErrVtxArrayInit;
-    for (int32_t k = 0; k < ords; ++k) fKdPosOf.Push(-1);
+    if (n != ords)
+        for (int32_t k = 0; k < ords; ++k) fKdPosOf[k] = -1;
     for (int32_t k = 0; k < n; ++k) fKdPosOf[fKd[k].ord] = k;
     return 0;
 }

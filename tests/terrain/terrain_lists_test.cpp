@@ -47,16 +47,24 @@ struct ZCase {
     const char* name;
     int count;
     int zRange;  // small ranges give long runs of equal elevations
+    int zFrom;
 };
 
 TEST(TerrainLists, ElevationListMatchesTheOriginalOrder) {
-    const ZCase cases[] = {{"distinct", 3000, 1000000000}, {"runs", 3000, 40}, {"flat", 2500, 1}, {"two", 2000, 2}};
+    const ZCase cases[] = {{"distinct", 3000, 1000000000, 0},
+                           {"runs", 3000, 40, 0},
+                           {"flat", 2500, 1, 0},
+                           {"two", 2000, 2, 0},
+                           {"short runs", 3000, 600, 0},
+                           {"mixed runs", 3000, 60, 0},
+                           {"around zero", 3000, 2000, -1000},
+                           {"full width", 3000, 2000000000, -1000000000}};
     for (const ZCase& c : cases) {
         std::mt19937 rng(7);
         TTINVtxListByZ one, bulk;
         std::vector<TTINVtx*> model, made;
         for (int i = 0; i < c.count; ++i) {
-            int32_t z = static_cast<int32_t>(rng() % c.zRange);
+            int32_t z = c.zFrom + static_cast<int32_t>(rng() % static_cast<uint32_t>(c.zRange));
             TTINVtx* v = one.NewVtx(i, i, z);
             TTINVtx* w = bulk.NewVtx(i, i, z);
             ASSERT_TRUE(one.Insert(v));
@@ -194,14 +202,17 @@ struct ModelXY {
 struct XYCase {
     const char* name;
     int count;
-    int spacing;  // 0: random positions; else a grid with this spacing
+    int spacing;    // 0: random positions; else a grid with this spacing
+    bool unlisted;  // every tenth vertex made is left out of the list
 };
 
 TEST(TerrainLists, NearestVertexMatchesTheOriginalArray) {
-    const XYCase cases[] = {{"random", 1500, 0}, {"grid", 900, 10}, {"columns", 800, -1}};
+    const XYCase cases[] = {
+        {"random", 1500, 0, false}, {"grid", 900, 10, false}, {"columns", 800, -1, false}, {"some unlisted", 1500, 0, true}};
     for (const XYCase& c : cases) {
         std::mt19937 rng(11);
         TTINVtxListByZ universe;
+        int listed = 0;
         for (int i = 0; i < c.count; ++i) {
             int32_t x, y;
             if (c.spacing > 0) {
@@ -212,7 +223,9 @@ TEST(TerrainLists, NearestVertexMatchesTheOriginalArray) {
                 x = static_cast<int32_t>(rng() % 5000), y = static_cast<int32_t>(rng() % 5000);
             }
             TTINVtx* v = universe.NewVtx(x, y, static_cast<int32_t>(rng() % 100));
+            if (c.unlisted && i % 10 == 3) continue;
             ASSERT_TRUE(universe.Insert(v));
+            ++listed;
         }
         TXYAndHdlArray index;
         ASSERT_EQ(index.InitTavoXYAndHdlArray(universe), 0);
@@ -245,7 +258,7 @@ TEST(TerrainLists, NearestVertexMatchesTheOriginalArray) {
             EXPECT_EQ(index.Find(TXYPair{order[k]->x, order[k]->y}), order[k]);
         }
         EXPECT_EQ(mismatches, 0) << c.name;
-        EXPECT_EQ(index.Count(), c.count);
+        EXPECT_EQ(index.Count(), listed);
     }
 }
 
@@ -271,6 +284,8 @@ TEST(TerrainLists, SortedSearchHitFollowsTheHalving) {
     EXPECT_EQ(SortedSearchHit(10, 0, 0), 0);
     // The whole list is the run: the middle.
     EXPECT_EQ(SortedSearchHit(9, 0, 8), 4);
+    // An empty run is never met: its start.
+    EXPECT_EQ(SortedSearchHit(10, 5, 4), 5);
 }
 
 }  // namespace
