@@ -99,6 +99,13 @@ int32_t TTIN::DelauneyizeWithNeighbors(TTINTriangle* t) {
         // With marks on both sides a triangle whose edges are all done tests
         // nothing; only the outermost call's own status would count.
         if (!work) return true;
+        // Then the far corners of those neighbours, all at once.
+        for (int k = 0; k < 3; ++k) {
+            TTINTriangle* n = f.nb[k];
+            if (!n || (fSymMarks && tri->EdgeChecked(k))) continue;
+            int16_t j = n->NabrIdx(tri);
+            if (j >= 0) __builtin_prefetch(n->fVtxs[RotateIdx(j, 2)]);
+        }
         f.i = 0;
         f.stage = kNext;
         return fFlipStack.Push(f);
@@ -304,6 +311,13 @@ int32_t TTIN::AddOneVertexAndAdjustTriangles(TTINVtx* v, TTINTriangle* t, int16_
         t = fTINVtxTriMgr->GetTriangleInWhichXYFalls(v->GetXY(), &e);
         if (!t) return fVtxArrayByX && fVtxArrayByX->Failed() ? kErrNoMemVtxIndex : kErrSplitNoTri;
     }
+    // The flips that follow test the far corners of the triangle's
+    // neighbours: ask for them while the split is made.
+    for (int k = 0; k < 3; ++k)
+        if (const TTINTriangle* o = t->fNeighbors[k]) {
+            int16_t j = o->NabrIdx(t);
+            if (j >= 0) __builtin_prefetch(o->fVtxs[RotateIdx(j, 2)]);
+        }
     TTINTriangleList* list = fTINTriangleList;
     int32_t status = 0;
     if (e < 0) {

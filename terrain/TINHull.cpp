@@ -39,13 +39,13 @@ int CompareTurns(const Vec& d, const Vec& u, const Vec& v) {
 
 // Every vertex of the list, once each. The hull does not depend on the
 // order (the walk's choice is unique, vertices having distinct positions),
-// so when every vertex made is listed they are taken in creation order,
-// which reads their records in memory order.
+// so when every vertex made is listed their records are read in memory
+// order.
 template <class F>
 void ForEachVtx(const TTINVtxListByZ& list, F f) {
     int32_t made = list.MadeCount();
     if (made == list.Count()) {
-        for (int32_t i = 0; i < made; ++i) f(list.Made(i));
+        for (int32_t i = 0; i < made; ++i) f(list.MadeInMemoryOrder(i));
     } else {
         TVtxSeqIter it(list.Seq());
         for (TTINVtx* v = it.Next(); v; v = it.Next()) f(v);

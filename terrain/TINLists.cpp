@@ -360,6 +360,74 @@ TTINVtx* TTINVtxListByZ::NewVtx(int32_t x, int32_t y, int32_t z) {
     return v;
 }
 
+namespace {
+// Position along a Hilbert curve over a 65536 x 65536 grid.
+uint32_t HilbertKey(uint32_t x, uint32_t y) {
+    uint32_t d = 0;
+    for (uint32_t s = 1u << 15; s > 0; s >>= 1) {
+        uint32_t rx = (x & s) ? 1 : 0, ry = (y & s) ? 1 : 0;
+        d += s * s * ((3 * rx) ^ ry);
+        if (!ry) {
+            if (rx) {
+                x = s - 1 - x;
+                y = s - 1 - y;
+            }
+            uint32_t t = x;
+            x = y;
+            y = t;
+        }
+    }
+    return d;
+}
+}  // namespace
+
+bool TTINVtxListByZ::BeginPlanLayout() {
+    const int32_t n = fPool.Count();
+    if (n < 2 || fSlotOfOrd.Count() || fOldPool.Count()) return false;
+    int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
+    for (int32_t i = 0; i < n; ++i) {
+        const TTINVtx* v = fPool.At(i);
+        minX = std::min<int64_t>(minX, v->x);
+        maxX = std::max<int64_t>(maxX, v->x);
+        minY = std::min<int64_t>(minY, v->y);
+        maxY = std::max<int64_t>(maxY, v->y);
+    }
+    const int64_t w = maxX - minX + 1, h = maxY - minY + 1;
+    // Curve position above, creation number below; sorted by position with
+    // a stable radix sort, four bytes.
+    TArr<uint64_t> keys, spare;
+    if (!keys.Resize(n) || !spare.Resize(n)) return false;
+    for (int32_t i = 0; i < n; ++i) {
+        const TTINVtx* v = fPool.At(i);
+        uint32_t gx = static_cast<uint32_t>((v->x - minX) * 65536 / w);
+        uint32_t gy = static_cast<uint32_t>((v->y - minY) * 65536 / h);
+        keys[i] = static_cast<uint64_t>(HilbertKey(gx, gy)) << 32 | static_cast<uint32_t>(v->fOrd);
+    }
+    for (int shift = 32; shift < 64; shift += 8) {
+        int32_t count[257] = {};
+        for (int32_t i = 0; i < n; ++i) ++count[((keys[i] >> shift) & 0xFF) + 1];
+        for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
+        for (int32_t i = 0; i < n; ++i) spare[count[(keys[i] >> shift) & 0xFF]++] = keys[i];
+        keys.Swap(spare);
+    }
+    spare.Release();
+    TRecPool<TTINVtx> moved;
+    if (!fSlotOfOrd.Resize(n)) return false;
+    for (int32_t s = 0; s < n; ++s) {
+        TTINVtx* v = moved.New();
+        if (!v) {
+            fSlotOfOrd.Release();
+            return false;
+        }
+        int32_t ord = static_cast<int32_t>(keys[s] & 0xFFFFFFFFu);
+        *v = *fPool.At(ord);
+        fSlotOfOrd[ord] = s;
+    }
+    fOldPool.Swap(fPool);
+    fPool.Swap(moved);
+    return true;
+}
+
 TTINTriangle* TTINTriangleList::NewTri() {
     TTINTriangle* t = fPool.New();
     if (t) t->fIDNum = fPool.Count();
@@ -437,7 +505,13 @@ struct TXYAndHdlArray::Query {
 };
 
 TXYAndHdlArray::TXYAndHdlArray()
-    : fCount(0), fNearest(false), fUniverse(nullptr), fByX(TVtxChunkSeq::kByX), fFailed(false) {}
+    : fCount(0),
+      fNearest(false),
+      fUniverse(nullptr),
+      fByX(TVtxChunkSeq::kByX),
+      fFailed(false),
+      fDisabled(false),
+      fTreeBuilt(false) {}
 
 TXYAndHdlArray::~TXYAndHdlArray() {}
 
@@ -446,6 +520,8 @@ int32_t TXYAndHdlArray::InitTavoXYAndHdlArray(int32_t expected) {
     fNearest = false;
     fPending.Clear();
     fFailed = false;
+    fDisabled = false;
+    fTreeBuilt = false;
     int32_t cap = 64;
     while (cap < expected * 2 && cap < (1 << 30)) cap *= 2;
     if (!fTable.Resize(cap)) return kErrVtxArrayInit;
@@ -566,15 +642,24 @@ int32_t TXYAndHdlArray::InitTavoXYAndHdlArray(const TTINVtxListByZ& universe) {
     fNearest = true;
     fPending.Clear();
     fFailed = false;
+    fDisabled = false;
+    fTreeBuilt = false;
     fUniverse = &universe;
+    return 0;
+}
+
+// The search tree is built at the first query: a build whose points all fall
+// inside triangles never asks for a nearest vertex.
+bool TXYAndHdlArray::BuildTree() {
+    const TTINVtxListByZ& universe = *fUniverse;
     int32_t n = universe.Count();
     int32_t ords = universe.MadeCount();
-    if (!fKd.Resize(n) || !fKdPosOf.Resize(ords) || !fByX.TrackOwners(ords)) return kErrVtxArrayInit;
+    if (!fKd.Resize(n) || !fKdPosOf.Resize(ords) || !fByX.TrackOwners(ords)) return false;
     // Which node a vertex lands on does not change any answer, so when every
-    // vertex made is listed they are read in creation order, in memory order.
+    // vertex made is listed they are read in memory order.
     if (n == ords) {
         for (int32_t k = 0; k < n; ++k) {
-            const TTINVtx* v = universe.Made(k);
+            const TTINVtx* v = universe.MadeInMemoryOrder(k);
             fKd[k] = KdNode{v->x, v->y, v->fOrd, 0};
         }
     } else {
@@ -582,11 +667,12 @@ int32_t TXYAndHdlArray::InitTavoXYAndHdlArray(const TTINVtxListByZ& universe) {
         int32_t i = 0;
         for (TTINVtx* v = it.Next(); v; v = it.Next()) fKd[i++] = KdNode{v->x, v->y, v->fOrd, 0};
     }
-    if (!BuildKd(0, n, 0)) return kErrVtxArrayInit;
+    if (!BuildKd(0, n, 0)) return false;
     if (n != ords)
         for (int32_t k = 0; k < ords; ++k) fKdPosOf[k] = -1;
     for (int32_t k = 0; k < n; ++k) fKdPosOf[fKd[k].ord] = k;
-    return 0;
+    fTreeBuilt = true;
+    return true;
 }
 
 bool TXYAndHdlArray::TableInsert(const TXYPair& xy, TTINVtx* v) {
@@ -618,14 +704,24 @@ int32_t TXYAndHdlArray::AddXYAndHdl(const TXYPair& xy, TTINVtx* v) {
     }
     // Over a vertex set an entry is the vertex at its own position.
     (void)xy;
-    if (fFailed || v->fOrd < 0 || v->fOrd >= fKdPosOf.Count()) return kErrNoMemVtxIndex;
+    if (fDisabled) return 0;
+    if (fFailed || v->fOrd < 0 || v->fOrd >= fUniverse->MadeCount()) return kErrNoMemVtxIndex;
     if (!fPending.Push(v)) return kErrNoMemVtxIndex;
     ++fCount;
     return 0;
 }
 
 bool TXYAndHdlArray::TakeInPending() {
-    if (fFailed) return false;
+    if (fFailed || fDisabled) return false;
+    if (!fTreeBuilt && !BuildTree()) {
+        // Without memory for the tree the index is left out, as when it
+        // cannot be made at all.
+        fKd.Release();
+        fKdPosOf.Release();
+        fPending.Release();
+        fDisabled = true;
+        return false;
+    }
     for (int32_t i = 0; i < fPending.Count(); ++i)
         if (!Enter(fPending[i])) {
             fFailed = true;

@@ -37,6 +37,12 @@ public:
     }
     int32_t Count() const { return fCount; }
     T* At(int32_t i) const { return fChunks[i >> kShift] + (i & (kPerChunk - 1)); }
+    void Swap(TRecPool& o) {
+        fChunks.Swap(o.fChunks);
+        int32_t c = fCount;
+        fCount = o.fCount;
+        o.fCount = c;
+    }
     void Release() {
         for (int32_t i = 0; i < fChunks.Count(); ++i) TerrainMem::Free(fChunks[i]);
         fChunks.Release();
@@ -192,10 +198,25 @@ public:
     TTINVtx* NewVtx(int32_t x, int32_t y, int32_t z);
     // Vertices made so far (listed or not), by creation number.
     int32_t MadeCount() const { return fPool.Count(); }
-    TTINVtx* Made(int32_t ord) const { return fPool.At(ord); }
+    TTINVtx* Made(int32_t ord) const { return fPool.At(ord < fSlotOfOrd.Count() ? fSlotOfOrd[ord] : ord); }
+    // The same vertices in the order they lie in memory.
+    TTINVtx* MadeInMemoryOrder(int32_t i) const { return fPool.At(i); }
+
+    // Moves the vertices made so far so that vertices near each other in
+    // plan lie near each other in memory: the triangulation visits them in
+    // elevation order, all over the plan, and reads each one's neighbours.
+    // Creation numbers stay. Until EndPlanLayout the old records remain
+    // readable and MovedTo gives each one's new place; every pointer held
+    // elsewhere must be replaced in between. False (nothing moved) when
+    // there is no memory for it or it was done before.
+    bool BeginPlanLayout();
+    TTINVtx* MovedTo(const TTINVtx* old) const { return Made(old->fOrd); }
+    void EndPlanLayout() { fOldPool.Release(); }
 
 private:
     TRecPool<TTINVtx> fPool;
+    TRecPool<TTINVtx> fOldPool;
+    TArr<int32_t> fSlotOfOrd;  // empty until laid out; later vertices: slot = number
 };
 
 // All triangles of a TIN in list order; owns them. A triangle's fIDNum is
@@ -316,10 +337,13 @@ private:
     TVtxChunkSeq fByX;       // entered vertices as the x-sorted array orders them
     TArr<TTINVtx*> fPending;  // entered, not yet in fByX and the tree
     bool fFailed;
+    bool fDisabled;   // no memory for the tree: answers nothing
+    bool fTreeBuilt;
 
     bool TableInsert(const TXYPair& xy, TTINVtx* v);
     bool Enter(TTINVtx* v);
     bool TakeInPending();
+    bool BuildTree();
     bool BuildKd(int32_t lo, int32_t hi, int depth);
     void Search(Query& q, int32_t lo, int32_t hi) const;
     void Consider(Query& q, int32_t i) const;

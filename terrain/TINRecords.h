@@ -155,6 +155,11 @@ public:
     void SetElevation(int32_t z) { fElevation = z; }
     // The vertices appended.
     int32_t GetNumVtxs() const { return fVtxList.Count(); }
+    // Replaces each vertex pointer by f(pointer), in place.
+    template <class F>
+    void ReplaceVtxs(F f) {
+        for (int32_t i = 0; i < fVtxList.Count(); ++i) fVtxList[i] = f(fVtxList[i]);
+    }
 
 private:
     uint8_t fClosed;
