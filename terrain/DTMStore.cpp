@@ -386,8 +386,8 @@ public:
 
     int32_t Write() {
         int32_t made = fVl ? fVl->MadeCount() : 0;
-        if (!fNumOfOrd.Resize(made)) return kErrDTMNoMemImage;
-        if (fVl && !fVtxs.Build(made, [this](int32_t i) { return fVl->Made(i); })) return kErrDTMNoMemImage;
+        if (!fNumAtPos.Resize(made)) return kErrDTMNoMemImage;
+        if (fVl && !fVtxs.Build(made, [this](int32_t i) { return fVl->MadeInMemoryOrder(i); })) return kErrDTMNoMemImage;
         if (fTl && !fTris.Build(fTl->Count(), [this](int32_t i) { return fTl->At(i); })) return kErrDTMNoMemImage;
         // The pools are laid out in chunks; were they not, nothing could be
         // numbered by address.
@@ -402,13 +402,13 @@ public:
                 for (int32_t i = 0; i < ch->n; ++i) {
                     if (i + 8 < ch->n) {
                         __builtin_prefetch(ch->item[i + 8]);
-                        int32_t ahead = VtxOrd(ch->item[i + 8]);
-                        if (ahead >= 0) __builtin_prefetch(&fNumOfOrd[ahead], 1);
+                        int32_t ahead = VtxPos(ch->item[i + 8]);
+                        if (ahead >= 0) __builtin_prefetch(&fNumAtPos[ahead], 1);
                     }
                     TTINVtx* v = ch->item[i];
-                    int32_t ord = VtxOrd(v);
-                    if (ord < 0 || fNumOfOrd[ord]) return kErrDTMListSlot;
-                    fNumOfOrd[ord] = ++k;
+                    int32_t ord = VtxPos(v);
+                    if (ord < 0 || fNumAtPos[ord]) return kErrDTMListSlot;
+                    fNumAtPos[ord] = ++k;
                     v->fIDNum = k;
                     int32_t high = TriNum(v->fHighestTri);
                     if (!high) return kErrDTMListSlot;
@@ -438,8 +438,8 @@ public:
             if (j + 16 < nt) {
                 const TTINTriangle* ahead = fTl->At(j + 16);
                 for (int k = 0; k < 3; ++k) {
-                    int32_t ord = VtxOrd(ahead->fVtxs[k]);
-                    if (ord >= 0) __builtin_prefetch(&fNumOfOrd[ord]);
+                    int32_t ord = VtxPos(ahead->fVtxs[k]);
+                    if (ord >= 0) __builtin_prefetch(&fNumAtPos[ord]);
                 }
             }
             const TTINTriangle* t = fTl->At(j);
@@ -488,13 +488,13 @@ private:
     const TTINTriangleList* fTl;
     TVtxPoolIndex fVtxs;
     TTriPoolIndex fTris;
-    TArr<int32_t> fNumOfOrd;  // vertex number by pool position; 0 while unlisted
+    TArr<int32_t> fNumAtPos;  // vertex number by pool position; 0 while unlisted
 
-    int32_t VtxOrd(const TTINVtx* v) const { return fVtxs.Pos(v); }
+    int32_t VtxPos(const TTINVtx* v) const { return fVtxs.Pos(v); }
     // 0 for an entry that cannot be numbered.
     int32_t VtxNum(const TTINVtx* v) const {
-        int32_t ord = VtxOrd(v);
-        return ord < 0 ? 0 : fNumOfOrd[ord];
+        int32_t ord = VtxPos(v);
+        return ord < 0 ? 0 : fNumAtPos[ord];
     }
     // -1 for none; 0 for a triangle not of this list.
     int32_t TriNum(const TTINTriangle* t) const {
