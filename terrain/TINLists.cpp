@@ -71,6 +71,17 @@ int32_t TVtxChunkSeq::Locate(int32_t i, int32_t* offset) const {
     return pos;
 }
 
+TVtxChunkSeq::Chunk* TVtxChunkSeq::NewChunk() const {
+    size_t size = sizeof(Chunk) + (fKind == kByX ? sizeof(int32_t) * kChunkCap : 0);
+    return static_cast<Chunk*>(TerrainMem::Alloc(size));
+}
+
+int32_t TVtxChunkSeq::KeyAt(int32_t i) const {
+    int32_t off;
+    int32_t c = Locate(i, &off);
+    return KeyIn(fChunks[c], off);
+}
+
 TTINVtx* TVtxChunkSeq::At(int32_t i) const {
     int32_t off;
     int32_t c = Locate(i, &off);
@@ -88,7 +99,14 @@ int32_t TVtxChunkSeq::IndexOf(const TTINVtx* v) const {
     if (v->fOrd < 0 || v->fOrd >= fOwner.Count()) return -1;
     const Chunk* c = fOwner[v->fOrd];
     if (!c) return -1;
-    for (int32_t k = 0; k < c->n; ++k)
+    int32_t k = 0, end = c->n;
+    if (fKind == kByX) {
+        // Only the run of the vertex's own x can hold it.
+        const int32_t* keys = Keys(c);
+        k = static_cast<int32_t>(std::lower_bound(keys, keys + c->n, v->x) - keys);
+        end = static_cast<int32_t>(std::upper_bound(keys + k, keys + c->n, v->x) - keys);
+    }
+    for (; k < end; ++k)
         if (c->item[k] == v) return Prefix(c->pos) + k;
     return -1;
 }
@@ -96,7 +114,7 @@ int32_t TVtxChunkSeq::IndexOf(const TTINVtx* v) const {
 bool TVtxChunkSeq::AddChunkAtEnd() {
     int32_t n = fChunks.Count();
     if (!fChunks.Reserve(n + 1) || !fFen.Resize(n + 2) || !fLastKey.Reserve(n + 1)) return false;
-    Chunk* c = static_cast<Chunk*>(TerrainMem::Alloc(sizeof(Chunk)));
+    Chunk* c = NewChunk();
     if (!c) return false;
     c->n = 0;
     c->pos = n;
@@ -109,16 +127,17 @@ bool TVtxChunkSeq::AddChunkAtEnd() {
 bool TVtxChunkSeq::Split(int32_t ci) {
     int32_t n = fChunks.Count();
     if (!fChunks.Reserve(n + 1) || !fFen.Resize(n + 2) || !fLastKey.Reserve(n + 1)) return false;
-    Chunk* c = static_cast<Chunk*>(TerrainMem::Alloc(sizeof(Chunk)));
+    Chunk* c = NewChunk();
     if (!c) return false;
     Chunk* old = fChunks[ci];
     int32_t keep = old->n / 2;
     c->n = old->n - keep;
     std::memcpy(c->item, old->item + keep, sizeof(TTINVtx*) * static_cast<size_t>(c->n));
+    if (fKind == kByX) std::memcpy(Keys(c), Keys(old) + keep, sizeof(int32_t) * static_cast<size_t>(c->n));
     old->n = keep;
     fChunks.InsertAt(ci + 1, c);
-    fLastKey.InsertAt(ci + 1, Key(c->item[c->n - 1]));
-    fLastKey[ci] = Key(old->item[old->n - 1]);
+    fLastKey.InsertAt(ci + 1, KeyIn(c, c->n - 1));
+    fLastKey[ci] = KeyIn(old, old->n - 1);
     for (int32_t k = ci + 1; k <= n; ++k) fChunks[k]->pos = k;
     if (fOwner.Count())
         for (int32_t k = 0; k < c->n; ++k) fOwner[c->item[k]->fOrd] = c;
@@ -144,6 +163,11 @@ bool TVtxChunkSeq::InsertAt(int32_t i, TTINVtx* v) {
     Chunk* c = fChunks[ci];
     std::memmove(c->item + off + 1, c->item + off, sizeof(TTINVtx*) * static_cast<size_t>(c->n - off));
     c->item[off] = v;
+    if (fKind == kByX) {
+        int32_t* keys = Keys(c);
+        std::memmove(keys + off + 1, keys + off, sizeof(int32_t) * static_cast<size_t>(c->n - off));
+        keys[off] = v->x;
+    }
     ++c->n;
     if (off == c->n - 1) fLastKey[ci] = Key(v);
     FenAdd(ci, 1);
@@ -157,7 +181,7 @@ bool TVtxChunkSeq::StartBulk(int32_t n) {
     int32_t nc = (n - 1) / kChunkCap + 1;
     if (!fChunks.Reserve(nc) || !fFen.Resize(nc + 1) || !fLastKey.Reserve(nc)) return false;
     for (int32_t c = 0; c < nc; ++c) {
-        Chunk* k = static_cast<Chunk*>(TerrainMem::Alloc(sizeof(Chunk)));
+        Chunk* k = NewChunk();
         if (!k) {
             Release();
             return false;
@@ -185,7 +209,12 @@ bool TVtxChunkSeq::EndBulk(int32_t n) {
                 fOwner[ord] = fChunks[c];
             }
     }
-    for (int32_t c = 0; c < fChunks.Count(); ++c) fLastKey[c] = Key(fChunks[c]->item[fChunks[c]->n - 1]);
+    for (int32_t c = 0; c < fChunks.Count(); ++c) {
+        Chunk* ch = fChunks[c];
+        if (fKind == kByX)
+            for (int32_t k = 0; k < ch->n; ++k) Keys(ch)[k] = ch->item[k]->x;
+        fLastKey[c] = KeyIn(ch, ch->n - 1);
+    }
     FenRebuild();
     fCount = n;
     return true;
@@ -737,7 +766,7 @@ bool TXYAndHdlArray::Enter(TTINVtx* v) {
     if (fKdPosOf[v->fOrd] < 0) return false;  // not of the vertex set
     int32_t n = fByX.Count();
     int32_t s = fByX.CountBelow(v->x);
-    int32_t e = s == n || fByX.At(s)->x != v->x ? s : fByX.CountAtMost(v->x);
+    int32_t e = s == n || fByX.KeyAt(s) != v->x ? s : fByX.CountAtMost(v->x);
     // A new entry goes in front of the equal one the search meets.
     int32_t at = e > s ? SortedSearchHit(n, s, e - 1) : s;
     if (!fByX.InsertAt(at, v)) return false;
@@ -802,8 +831,8 @@ void TXYAndHdlArray::ResolveTieAnchor(Query& q) const {
     } else {
         // The nearer in x of the last entry below and the first above; ties
         // keep the one above.
-        int64_t below = q.qx - fByX.At(s - 1)->x;
-        int64_t above = fByX.At(s)->x - q.qx;
+        int64_t below = q.qx - fByX.KeyAt(s - 1);
+        int64_t above = fByX.KeyAt(s) - q.qx;
         m = below < above ? s - 1 : s;
     }
     q.anchorIdx = m;

@@ -73,6 +73,11 @@ public:
     enum KeyKind { kByX, kByZ };
     explicit TVtxChunkSeq(KeyKind kind) : fCount(0), fKind(kind) {}
     int32_t Key(const TTINVtx* v) const { return fKind == kByX ? v->x : v->z; }
+    // The key of entry m of a chunk. The x-ordered sequence, searched at
+    // every nearest-vertex query, keeps its keys beside the entries so that
+    // a search reads no vertex.
+    int32_t KeyIn(const Chunk* c, int32_t m) const { return fKind == kByX ? Keys(c)[m] : c->item[m]->z; }
+    int32_t KeyAt(int32_t i) const;
     ~TVtxChunkSeq() { Release(); }
     TVtxChunkSeq(const TVtxChunkSeq&) = delete;
     TVtxChunkSeq& operator=(const TVtxChunkSeq&) = delete;
@@ -107,6 +112,9 @@ private:
     int32_t fCount;
     KeyKind fKind;
 
+    static int32_t* Keys(Chunk* c) { return reinterpret_cast<int32_t*>(c + 1); }
+    static const int32_t* Keys(const Chunk* c) { return reinterpret_cast<const int32_t*>(c + 1); }
+    Chunk* NewChunk() const;
     int32_t Prefix(int32_t c) const;
     int32_t Locate(int32_t i, int32_t* offset) const;
     void FenAdd(int32_t c, int32_t d);
@@ -125,7 +133,7 @@ private:
         int32_t a = 0, b = c->n;
         while (a < b) {
             int32_t m = a + (b - a) / 2;
-            int32_t km = Key(c->item[m]);
+            int32_t km = KeyIn(c, m);
             if (upper ? km <= k : km < k) a = m + 1;
             else b = m;
         }
@@ -176,7 +184,7 @@ protected:
     bool InsertByKey(int32_t k, TTINVtx* v) {
         int32_t n = fSeq.Count();
         int32_t s = fSeq.CountBelow(k);
-        int32_t e = s == n || fSeq.Key(fSeq.At(s)) != k ? s : fSeq.CountAtMost(k);
+        int32_t e = s == n || fSeq.KeyAt(s) != k ? s : fSeq.CountAtMost(k);
         int32_t at = e > s ? SortedSearchHit(n, s, e - 1) + 1 : s;
         return fSeq.InsertAt(at, v);
     }

@@ -79,6 +79,55 @@ TEST(TerrainTIN, ShortcutsGiveTheSameTriangles) {
     }
 }
 
+// The high-triangle pass remembers what each vertex was last offered; from
+// any starting state it must end where the plain comparison through each
+// vertex's current triangle ends.
+TEST(TerrainTIN, HighTrianglesMatchThePlainComparison) {
+    for (const SetCase& c : PointSets()) {
+        SCOPED_TRACE(c.name);
+        int32_t status;
+        TINPtr tin = BuildFromPoints(c.pts, &status);
+        ASSERT_EQ(status, 0);
+        std::vector<TTINTriangle*> tris;
+        for (int32_t i = 0; i < tin->fTINTriangleList->Count(); ++i) tris.push_back(tin->fTINTriangleList->At(i));
+        std::vector<TTINVtx*> vtxs;
+        for (const TTINVtx* v : Vertices(tin.get())) vtxs.push_back(const_cast<TTINVtx*>(v));
+        // Start states: none, unset direction, any triangle (holding the
+        // vertex or not) with either direction, or what the build left.
+        std::mt19937 rng(11);
+        for (TTINVtx* v : vtxs) {
+            switch (rng() % 4) {
+                case 0: v->SetHighest(nullptr, 999); break;
+                case 1: v->SetHighest(v->fHighestTri, 999); break;
+                case 2: v->SetHighest(tris[rng() % tris.size()], rng() % 2 ? 1 : -1); break;
+                default: break;
+            }
+        }
+        std::map<const TTINVtx*, std::pair<TTINTriangle*, int16_t>> want;
+        for (TTINVtx* v : vtxs) want[v] = {v->fHighestTri, v->fHighestDir};
+        for (TTINTriangle* t : tris) {
+            int16_t o[3];
+            t->SortVtxIdxsByZ(o);
+            for (int r = 0; r < 3; ++r) {
+                int16_t vi = o[r];
+                TTINVtx* v = t->fVtxs[vi];
+                TTINVtx* cand = t->fVtxs[r < 2 ? o[2] : o[1]];
+                auto& w = want[v];
+                TTINTriangle* s = w.first;
+                int16_t sIdx = s ? s->GetVtxIdx(v) : -1;
+                int16_t d = w.second;
+                bool take = !s || sIdx < 0 || (d != 1 && d != -1) || cand->z > s->fVtxs[(sIdx + d + 3) % 3]->z;
+                if (take) w = {t, t->fVtxs[(vi + 1) % 3] == cand ? int16_t(1) : int16_t(-1)};
+            }
+        }
+        ASSERT_EQ(tin->AssignHighTrianglesToVertices(), 0);
+        for (TTINVtx* v : vtxs) {
+            EXPECT_EQ(v->fHighestTri, want[v].first);
+            EXPECT_EQ(v->fHighestDir, want[v].second);
+        }
+    }
+}
+
 TEST(TerrainTIN, SquareWithItsCentre) {
     // The centre lies on the fan's diagonal: both triangles split into four.
     std::vector<CoordPt3> pts = {{0, 0, 1}, {10, 0, 2}, {10, 10, 3}, {0, 10, 4}, {5, 5, 0}};
