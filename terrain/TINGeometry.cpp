@@ -275,6 +275,12 @@ void SwapPairOfTriangles(TTINTriangle* pair[2], bool outerMarks) {
     TTINVtx* leavesB = B->fVtxs[k1];
     TTINTriangle* outerA = A->fNeighbors[k0p2];
     TTINTriangle* outerB = B->fNeighbors[k1p2];
+    // All four outer neighbours are read below (their links, their marks):
+    // ask for them together.
+    __builtin_prefetch(outerA);
+    __builtin_prefetch(outerB);
+    __builtin_prefetch(A->fNeighbors[RotateIdx(k0, 1)]);
+    __builtin_prefetch(B->fNeighbors[RotateIdx(k1, 1)]);
 
     A->fVtxs[k0] = b;
     B->fVtxs[k1] = a;

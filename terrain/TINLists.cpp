@@ -390,23 +390,18 @@ TTINVtx* TTINVtxListByZ::NewVtx(int32_t x, int32_t y, int32_t z) {
 }
 
 namespace {
-// Position along a Hilbert curve over a 65536 x 65536 grid.
-uint32_t HilbertKey(uint32_t x, uint32_t y) {
-    uint32_t d = 0;
-    for (uint32_t s = 1u << 15; s > 0; s >>= 1) {
-        uint32_t rx = (x & s) ? 1 : 0, ry = (y & s) ? 1 : 0;
-        d += s * s * ((3 * rx) ^ ry);
-        if (!ry) {
-            if (rx) {
-                x = s - 1 - x;
-                y = s - 1 - y;
-            }
-            uint32_t t = x;
-            x = y;
-            y = t;
-        }
-    }
-    return d;
+// Position along a Z-order curve over a 65536 x 65536 grid: the bits of x
+// and y interleaved.
+uint32_t CurveKey(uint32_t x, uint32_t y) {
+    auto spread = [](uint32_t v) {
+        v &= 0xFFFF;
+        v = (v | (v << 8)) & 0x00FF00FF;
+        v = (v | (v << 4)) & 0x0F0F0F0F;
+        v = (v | (v << 2)) & 0x33333333;
+        v = (v | (v << 1)) & 0x55555555;
+        return v;
+    };
+    return spread(x) | (spread(y) << 1);
 }
 }  // namespace
 
@@ -430,7 +425,7 @@ bool TTINVtxListByZ::BeginPlanLayout() {
         const TTINVtx* v = fPool.At(i);
         uint32_t gx = static_cast<uint32_t>((v->x - minX) * 65536 / w);
         uint32_t gy = static_cast<uint32_t>((v->y - minY) * 65536 / h);
-        keys[i] = static_cast<uint64_t>(HilbertKey(gx, gy)) << 32 | static_cast<uint32_t>(v->fOrd);
+        keys[i] = static_cast<uint64_t>(CurveKey(gx, gy)) << 32 | static_cast<uint32_t>(v->fOrd);
     }
     for (int shift = 32; shift < 64; shift += 8) {
         int32_t count[257] = {};
