@@ -520,12 +520,15 @@ struct TXYAndHdlArray::Query {
     int64_t qx, qy;
     int64_t best;
     int32_t win;
-    // Ties: the entry the original scan starts from, and its array index.
+    // Ties: the entry the original scan starts from, its array index, and
+    // the winner's side of it (-1 not yet known) and index (-1 not read).
     bool anchorReady;
     const TTINVtx* anchor;
     int32_t anchorIdx;
-    int32_t winRank;
-    int64_t winSec;
+    int32_t anchorOrd;
+    int32_t anchorX;
+    int32_t winSide;
+    int32_t winIdx;
 };
 
 TXYAndHdlArray::TXYAndHdlArray()
@@ -832,6 +835,19 @@ void TXYAndHdlArray::ResolveTieAnchor(Query& q) const {
     }
     q.anchorIdx = m;
     q.anchor = fByX.At(m);
+    q.anchorOrd = q.anchor->fOrd;
+    q.anchorX = fByX.KeyAt(m);
+}
+
+// Where an entry lies against the anchor in the x-ordered array: 0 the
+// anchor, 1 before it, 2 after it. Only an entry of the anchor's own x needs
+// its index for that; it is left in *idx (-1 when not read).
+int32_t TXYAndHdlArray::SideOfAnchor(const Query& q, const KdNode& k, int32_t* idx) const {
+    *idx = -1;
+    if (k.ord == q.anchorOrd) return 0;
+    if (k.x != q.anchorX) return k.x < q.anchorX ? 1 : 2;
+    *idx = fByX.IndexOf(fUniverse->Made(k.ord));
+    return *idx < q.anchorIdx ? 1 : 2;
 }
 
 void TXYAndHdlArray::Consider(Query& q, int32_t i) const {
@@ -840,37 +856,34 @@ void TXYAndHdlArray::Consider(Query& q, int32_t i) const {
     if (d > q.best) return;
     if (d == q.best && q.win >= 0) {
         // Equal distance: the original scan keeps the entry nearest below its
-        // start (the start itself first), else the nearest above it.
+        // start (the start itself first), else the nearest above it. The
+        // array is in x order, so x settles all but entries of one x.
         if (!q.anchorReady) ResolveTieAnchor(q);
-        auto rank = [&](const TTINVtx* v, int32_t* r, int64_t* sec) {
-            if (v == q.anchor) {
-                *r = 0;
-                *sec = 0;
-                return;
-            }
-            int32_t idx = fByX.IndexOf(v);
-            if (idx < q.anchorIdx) {
-                *r = 1;
-                *sec = q.anchorIdx - idx;
-            } else {
-                *r = 2;
-                *sec = idx - q.anchorIdx;
-            }
-        };
-        if (q.winRank < 0) rank(fUniverse->Made(fKd[q.win].ord), &q.winRank, &q.winSec);
-        int32_t r;
-        int64_t sec;
-        rank(fUniverse->Made(k.ord), &r, &sec);
-        if (r < q.winRank || (r == q.winRank && sec < q.winSec)) {
+        const KdNode& w = fKd[q.win];
+        if (q.winSide < 0) q.winSide = SideOfAnchor(q, w, &q.winIdx);
+        int32_t idx;
+        int32_t side = SideOfAnchor(q, k, &idx);
+        bool takes;
+        if (side != q.winSide) {
+            takes = side < q.winSide;
+        } else if (k.x != w.x) {
+            takes = side == 1 ? k.x > w.x : k.x < w.x;
+        } else {
+            if (idx < 0) idx = fByX.IndexOf(fUniverse->Made(k.ord));
+            if (q.winIdx < 0) q.winIdx = fByX.IndexOf(fUniverse->Made(w.ord));
+            takes = side == 1 ? idx > q.winIdx : idx < q.winIdx;
+        }
+        if (takes) {
             q.win = i;
-            q.winRank = r;
-            q.winSec = sec;
+            q.winSide = side;
+            q.winIdx = idx;
         }
         return;
     }
     q.best = d;
     q.win = i;
-    q.winRank = -1;
+    q.winSide = -1;
+    q.winIdx = -1;
 }
 
 void TXYAndHdlArray::Search(Query& q, int32_t lo, int32_t hi) const {
@@ -903,8 +916,10 @@ TTINVtx* TXYAndHdlArray::GetHdlByXYNearest(const TXYPair& xy, bool* exact) {
     q.anchorReady = false;
     q.anchor = nullptr;
     q.anchorIdx = 0;
-    q.winRank = -1;
-    q.winSec = 0;
+    q.anchorOrd = -1;
+    q.anchorX = 0;
+    q.winSide = -1;
+    q.winIdx = -1;
     Search(q, 0, fKd.Count());
     if (q.win < 0) return nullptr;
     *exact = q.best == 0;

@@ -356,4 +356,5 @@ private:
     void Search(Query& q, int32_t lo, int32_t hi) const;
     void Consider(Query& q, int32_t i) const;
     void ResolveTieAnchor(Query& q) const;
+    int32_t SideOfAnchor(const Query& q, const KdNode& k, int32_t* idx) const;
 };
