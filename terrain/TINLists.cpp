@@ -538,7 +538,8 @@ TXYAndHdlArray::TXYAndHdlArray()
       fByX(TVtxChunkSeq::kByX),
       fFailed(false),
       fDisabled(false),
-      fTreeBuilt(false) {}
+      fTreeBuilt(false),
+      fScanned(0) {}
 
 TXYAndHdlArray::~TXYAndHdlArray() {}
 
@@ -549,6 +550,7 @@ int32_t TXYAndHdlArray::InitTavoXYAndHdlArray(int32_t expected) {
     fFailed = false;
     fDisabled = false;
     fTreeBuilt = false;
+    fScanned = 0;
     int32_t cap = 64;
     while (cap < expected * 2 && cap < (1 << 30)) cap *= 2;
     if (!fTable.Resize(cap)) return kErrVtxArrayInit;
@@ -671,6 +673,7 @@ int32_t TXYAndHdlArray::InitTavoXYAndHdlArray(const TTINVtxListByZ& universe) {
     fFailed = false;
     fDisabled = false;
     fTreeBuilt = false;
+    fScanned = 0;
     fUniverse = &universe;
     return 0;
 }
@@ -907,7 +910,37 @@ void TXYAndHdlArray::Search(Query& q, int32_t lo, int32_t hi) const {
 
 TTINVtx* TXYAndHdlArray::GetHdlByXYNearest(const TXYPair& xy, bool* exact) {
     *exact = false;
-    if (!fNearest || fCount == 0 || !TakeInPending()) return nullptr;
+    if (!fNearest || fCount == 0) return nullptr;
+    // Until the tree is built every entry waits in fPending. A build whose
+    // points almost all fall inside triangles asks a handful of times: a
+    // scan answers those, unless two entries tie for the nearest (the tie
+    // rules need the x-ordered array). The scans are bounded by a few times
+    // the vertex count; past that the tree pays.
+    const int64_t budget = 2 * static_cast<int64_t>(fUniverse->MadeCount()) + 64;
+    if (!fTreeBuilt && !fFailed && !fDisabled && fScanned + fPending.Count() <= budget) {
+        fScanned += fPending.Count();
+        int64_t best = INT64_MAX;
+        TTINVtx* win = nullptr;
+        bool tie = false;
+        const int32_t n = fPending.Count();
+        for (int32_t i = 0; i < n; ++i) {
+            if (i + 16 < n) __builtin_prefetch(fPending[i + 16]);
+            TTINVtx* v = fPending[i];
+            int64_t d = Abs64(static_cast<int64_t>(xy.x) - v->x) + Abs64(static_cast<int64_t>(xy.y) - v->y);
+            if (d < best) {
+                best = d;
+                win = v;
+                tie = false;
+            } else if (d == best) {
+                tie = true;
+            }
+        }
+        if (win && !tie) {
+            *exact = best == 0;
+            return win;
+        }
+    }
+    if (!TakeInPending()) return nullptr;
     Query q;
     q.qx = xy.x;
     q.qy = xy.y;

@@ -347,6 +347,7 @@ private:
     bool fFailed;
     bool fDisabled;   // no memory for the tree: answers nothing
     bool fTreeBuilt;
+    int64_t fScanned;  // entries read by scans before the tree
 
     bool TableInsert(const TXYPair& xy, TTINVtx* v);
     bool Enter(TTINVtx* v);
