@@ -41,8 +41,8 @@ TTIN::TTIN(TLandMgr* owner)
       fSymMarks(false),
       fHintMinX(0),
       fHintMinY(0),
-      fHintW(1),
-      fHintH(1),
+      fHintSX(0),
+      fHintSY(0),
       fHintG(0),
       fHintLevels(0),
       fElevHint(nullptr) {

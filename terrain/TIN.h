@@ -175,7 +175,8 @@ private:
     // nearest-vertex search (whose start only matters on an edge). The
     // coarser grids serve while the fine cells are still empty.
     TArr<TTINTriangle*> fHints;
-    int64_t fHintMinX, fHintMinY, fHintW, fHintH;
+    int64_t fHintMinX, fHintMinY;
+    double fHintSX, fHintSY;  // cells per unit
     int32_t fHintG;
     int32_t fHintLevels;
     bool HintCell(const CoordPt& p, int32_t* cx, int32_t* cy) const;

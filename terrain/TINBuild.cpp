@@ -223,13 +223,15 @@ void TTIN::MakeHints() {
     fHintLevels = levels;
     fHintMinX = minX;
     fHintMinY = minY;
-    fHintW = maxX - minX + 1;
-    fHintH = maxY - minY + 1;
+    fHintSX = static_cast<double>(g) / static_cast<double>(maxX - minX + 1);
+    fHintSY = static_cast<double>(g) / static_cast<double>(maxY - minY + 1);
 }
 
 bool TTIN::HintCell(const CoordPt& p, int32_t* cx, int32_t* cy) const {
     if (!fHintG) return false;
-    int64_t x = (p.x - fHintMinX) * fHintG / fHintW, y = (p.y - fHintMinY) * fHintG / fHintH;
+    // Scaled by multiplication: this runs several times per insertion.
+    int64_t x = static_cast<int64_t>(static_cast<double>(p.x - fHintMinX) * fHintSX);
+    int64_t y = static_cast<int64_t>(static_cast<double>(p.y - fHintMinY) * fHintSY);
     if (x < 0 || y < 0 || x >= fHintG || y >= fHintG) return false;
     *cx = static_cast<int32_t>(x);
     *cy = static_cast<int32_t>(y);
