@@ -304,8 +304,8 @@ public:
     int32_t InitTavoXYAndHdlArray(const TTINVtxListByZ& universe);
 
     // 0, or 0x10019 when the index cannot grow (nothing is entered then).
-    // Over a vertex set, entries are taken in at the next query: most builds
-    // never ask, and entering them one by one costs more than the build.
+    // Over a vertex set, entries wait until a query needs them: most builds
+    // ask seldom or never.
     int32_t AddXYAndHdl(const TXYPair& xy, TTINVtx* v);
     TTINVtx* Find(const TXYPair& xy);
     // A hint that Find or an entry at xy follows soon (exact lookups only).
