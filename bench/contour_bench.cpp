@@ -78,17 +78,7 @@ int main(int argc, char** argv) {
         if (!bench::LoadPoints(file, &pts)) return 1;
     } else {
         // Rolling hills (or, with --rough, independent random heights).
-        std::mt19937_64 rng(seed);
-        std::uniform_int_distribution<long> xy(0, extent - 1), z(0, 100000);
-        pts.reserve(static_cast<size_t>(n));
-        double k = 2 * 3.141592653589793 / static_cast<double>(extent);
-        for (long i = 0; i < n; ++i) {
-            long x = xy(rng), y = xy(rng);
-            double h = 50000 + 20000 * std::sin(3 * k * x) * std::cos(2 * k * y) + 15000 * std::sin(7 * k * (x + y)) +
-                       5000 * std::cos(13 * k * x - 11 * k * y);
-            pts.push_back(CoordPt3(static_cast<int32_t>(x), static_cast<int32_t>(y),
-                                   rough ? static_cast<int32_t>(z(rng)) : static_cast<int32_t>(h)));
-        }
+        pts = bench::RandomPoints(n, seed, extent, !rough);
     }
 
     TTINSource src;

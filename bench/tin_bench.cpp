@@ -65,11 +65,7 @@ int main(int argc, char** argv) {
     if (file) {
         if (!bench::LoadPoints(file, &pts)) return 1;
     } else {
-        std::mt19937_64 rng(seed);
-        std::uniform_int_distribution<long> xy(0, extent - 1), z(0, 100000);
-        pts.reserve(static_cast<size_t>(n));
-        for (long i = 0; i < n; ++i)
-            pts.push_back(CoordPt3(static_cast<int32_t>(xy(rng)), static_cast<int32_t>(xy(rng)), static_cast<int32_t>(z(rng))));
+        pts = bench::RandomPoints(n, seed, extent, false);
     }
     long rssBefore = PeakRssKb();
 
