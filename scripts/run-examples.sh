@@ -5,8 +5,9 @@
 # folder's drawing.json (or an empty drawing when there is none) into
 # OUT_DIR/NAME.json, .svg and .log; then plays session-2.json, session-3.json
 # ... in turn, each on the drawing the one before saved, into NAME-2, NAME-3 ...
-# Every example is played even when one fails; the exit status says whether
-# all went well.
+# A session went well when velmora exits 0 and its log records no plug-in
+# fault. Every example is played even when one fails; the exit status says
+# whether all went well.
 set -uo pipefail
 usage="usage: scripts/run-examples.sh BUILD_DIR OUT_DIR"
 build=${1:?$usage}
@@ -25,10 +26,17 @@ play() {  # NAME SESSION [DRAWING]
   local name=$1 session=$2 drawing=${3:-}
   local args=(--session "$session" --out "$out" --name "$name" --quiet)
   [ -n "$drawing" ] && args+=(--drawing "$drawing")
-  if "$velmora" "${args[@]}"; then
+  "$velmora" "${args[@]}"
+  local status=$?
+  local log="$out/$name.log"
+  if [ $status -eq 0 ] && ! grep -q "FAULT:" "$log" && grep -q "^faults: 0," "$log"; then
     played=$((played + 1))
     echo "  $name: $out/$name.svg"
     return 0
+  fi
+  if [ $status -eq 0 ] || [ $status -eq 2 ]; then
+    echo "  $name: went wrong (exit $status); faults and problems in $log:" >&2
+    grep -E "FAULT:|SESSION:|^faults:" "$log" | sed 's/^/    /' >&2
   fi
   failed+=("$name")
   return 1

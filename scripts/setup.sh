@@ -1,13 +1,24 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (run as root on a fresh machine).
+#   ./scripts/setup.sh        what ./scripts/main.sh needs: the compiler, CMake and the JSON library
+#   ./scripts/setup.sh --dev  that and what the tests and the fuzzer need: GoogleTest, clang and
+#                             its sanitizer and libFuzzer runtimes
+# Packages already installed are left alone; nothing is fetched when all are there.
 set -euo pipefail
-pkgs=(cmake g++ make googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libfreetype-dev clang libclang-rt-14-dev python3)
+runtime=(cmake make g++ nlohmann-json3-dev)
+developer=(libgtest-dev clang libclang-rt-dev)
+case "${1:-}" in
+  "") pkgs=("${runtime[@]}") ;;
+  --dev) pkgs=("${runtime[@]}" "${developer[@]}") ;;
+  *) echo "usage: scripts/setup.sh [--dev]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
-  apt-get install -y -qq "${missing[@]}"
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

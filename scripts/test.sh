@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Builds everything under AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
+# Installs the developer packages, builds everything under AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs every test (the examples among them).
+#   BUILD_DIR  build directory (default build-test)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+./scripts/setup.sh --dev
 build=${BUILD_DIR:-build-test}
 jobs=$(nproc)
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=ON -DVELMORA_BENCHMARKS=OFF >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=ON -DVELMORA_TESTS=ON \
+  -DVELMORA_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
