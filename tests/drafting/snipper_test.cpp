@@ -8,6 +8,7 @@
 
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
+#include "tests/support/host_fixture.h"
 
 using namespace standin;
 
@@ -15,8 +16,10 @@ namespace {
 
 const int16_t kAlerts = 11001;
 
-class SnipperTest : public ::testing::Test {
+class SnipperTest : public kttest::HostFixture {
 public:
+    using kttest::HostFixture::host;  // the refusal cases build their drawings from outside
+
     void SetUp() override {
         tool = host.Load(std::string(VELMORA_PLUGIN_DIR) + "/Snipper.so");
         ASSERT_NE(tool, nullptr) << host.loadError;
@@ -25,14 +28,6 @@ public:
     }
     void TearDown() override {
         if (tool) tool->CallTool(kToolFree);
-        EXPECT_EQ(host.faults, 0u) << Faults();
-    }
-
-    std::string Faults() const {
-        std::string s;
-        for (const Seen& x : host.seen)
-            if (x.kind == Seen::Fault) s += x.text + "\n";
-        return s;
     }
 
     // Indexes of the note alerts shown, all of which must come from list 11001.
@@ -103,7 +98,6 @@ public:
         return s.str();
     }
 
-    Host host;
     PlugIn* tool = nullptr;
 };
 

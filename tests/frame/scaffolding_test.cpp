@@ -15,15 +15,13 @@
 #include "frame/Lists.h"
 #include "standin/DialogDriver.h"
 #include "standin/Host.h"
+#include "tests/support/host_fixture.h"
 
 using standin::Host;
 
 namespace {
 
-class ScaffoldingTest : public ::testing::Test {
-protected:
-    Host host;
-};
+using ScaffoldingTest = kttest::HostFixture;
 
 // A block whose first 16-bit value is `count`, as a key list's handle holds.
 Handle KeyBlock(int16_t count) {

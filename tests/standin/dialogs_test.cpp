@@ -11,6 +11,7 @@
 #include "host/HostClasses.h"
 #include "standin/DialogDriver.h"
 #include "standin/Host.h"
+#include "tests/support/host_fixture.h"
 
 using standin::DialogDriver;
 using standin::DialogItemRes;
@@ -124,9 +125,8 @@ public:
     }
 };
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public kttest::HostFixture {
 protected:
-    Host host;
     standin::Resources res;
     CallBackBlock* cbp = nullptr;
     size_t liveAtStart = 0;
@@ -274,12 +274,13 @@ TEST_F(DialogTest, ScriptRunningOutCancelsAndIsAFault) {
     TProbeDialog* d = Make();
     Script().Type(kName, "x");
     EXPECT_FALSE(d->DoDialog());
-    EXPECT_EQ(host.faults, 1u);
+    ExpectFaults(1);
     EXPECT_EQ(Script().Last()->outcome, DialogSnapshot::Cancelled);
     Release(d);
 }
 
 TEST_F(DialogTest, IVLDialogNeedsTheResourceWithTheRightItemCount) {
+    ExpectFaults(2);
     struct Case {
         int16_t id;
         int16_t count;
@@ -303,7 +304,7 @@ TEST_F(DialogTest, ReleasingADialogWithoutFreeIsAFault) {
     TProbeDialog* d = Make();
     DialogWindow w = d->fWindow;
     delete d;
-    EXPECT_EQ(host.faults, 1u);
+    ExpectFaults(1);
     EXPECT_FALSE(Script().Live(w));
 }
 
@@ -430,7 +431,7 @@ TEST_F(DialogTest, BadItemNumbersAreFaults) {
     int32_t v;
     EXPECT_FALSE(d->GetDlgCoord(15, v));
     d->PutDlgLong(0, 3);
-    EXPECT_EQ(host.faults, 2u);
+    ExpectFaults(2);
     Release(d);
 }
 
@@ -478,7 +479,7 @@ TEST_F(DialogTest, RadioGroupsSelectWithinTheirGroupOnly) {
 TEST_F(DialogTest, RadioGroupOverItemsThatAreNoRadioButtonsIsAFault) {
     TProbeDialog* d = Make();
     d->AddRadioGroup(kBox, kRadioA, kRadioA);
-    EXPECT_EQ(host.faults, 1u);
+    ExpectFaults(1);
     Release(d);
 }
 
@@ -506,7 +507,7 @@ TEST_F(DialogTest, AStepThatShouldBeRefusedButIsTakenIsAFault) {
     TProbeDialog* d = Make();
     Script().Click(kBox).Refused().Confirm();
     EXPECT_TRUE(d->DoDialog());
-    EXPECT_EQ(host.faults, 1u);
+    ExpectFaults(1);
     Release(d);
 }
 
@@ -678,7 +679,7 @@ TEST_F(DialogTest, AStepForAnotherDialogIsAFaultAndClosesTheOneOnTop) {
     TProbeDialog* d = Make();
     Script().In(kMessage).Confirm();
     EXPECT_FALSE(d->DoDialog());
-    EXPECT_EQ(host.faults, 1u);
+    ExpectFaults(1);
     EXPECT_EQ(Script().steps.size(), 1u);  // left for the dialog it names
     Release(d);
 }
@@ -742,7 +743,7 @@ TEST_F(DialogTest, ToolboxCallsWorkOnTheItems) {
     // The window is gone: its handles name nothing.
     EXPECT_EQ(host.faults, 0u);
     SetControlSetting(box1, 0);
-    EXPECT_EQ(host.faults, 1u);
+    ExpectFaults(1);
 }
 
 TEST_F(DialogTest, HelpViewAndEditedFlags) {

@@ -298,7 +298,7 @@ TEST_F(KtUser, ModeBar) {
     KT_SetModeValue(cbp, 1, 3);   // only two buttons
     KT_GetModeValue(cbp, 3);      // no third group
     KT_SetModeValue(cbp, 2, 1);   // a push button has no value
-    EXPECT_EQ(host.faults, 3u);
+    ExpectFaults(3);
     EXPECT_EQ(KT_GetModeValue(cbp, 1), 1);
 }
 
@@ -331,7 +331,7 @@ TEST_F(KtUser, HelpLineAndDataBar) {
     EXPECT_EQ(host.seen.back().text, "");
     EXPECT_EQ(host.faults, 0u);
     KT_SetDataDisplayBarField(cbp, 7, 65, PS(P("x")));
-    EXPECT_EQ(host.faults, 1u);
+    ExpectFaults(1);
 }
 
 // During a drag the host quantities follow the pointer from the anchor.

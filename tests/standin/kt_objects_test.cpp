@@ -87,7 +87,7 @@ TEST_F(KtObjects, VerticesAreNumberedFromOne) {
 
     KT_GetVertex(cbp, h, 0, &got, &type, &radius);  // no vertex 0
     KT_GetVertex(cbp, h, 4, &got, &type, &radius);  // three left
-    EXPECT_EQ(host.faults, 2u);
+    ExpectFaults(2);
 }
 
 TEST_F(KtObjects, ThreeDVerticesAndCube) {
@@ -251,7 +251,7 @@ TEST_F(KtObjects, MemberAndAuxiliaryWalks) {
     KT_RemoveAuxObject(cbp, data, group);  // not that owner's
     KT_AddObjectToContainer(cbp, group, c);  // a line holds nothing
     KT_AddObjectToContainer(cbp, group, group);
-    EXPECT_EQ(host.faults, 3u);
+    ExpectFaults(3);
 }
 
 // A copy is deep: members and auxiliary objects (with data bytes) are new
@@ -338,7 +338,7 @@ TEST_F(KtObjects, DataObjectsCarryTheHostHeader) {
     EXPECT_EQ(KT_NewDataObject(cbp, header, kTag, 22), 0u);
     EXPECT_EQ(host.faults, 0u);
     EXPECT_EQ(KT_NewDataObject(cbp, header, kTag, 21), 0u);  // smaller than the header
-    EXPECT_EQ(host.faults, 1u);
+    ExpectFaults(1);
 }
 
 TEST_F(KtObjects, MakePolyshapeValidDropsRepeats) {
@@ -482,7 +482,7 @@ TEST_F(KtObjects, LayersClassesAndNames) {
     EXPECT_EQ(host.faults, 0u);
     KT_SetObjectClass(cbp, l, 999);
     KT_SetCurrentLayer(cbp, l);
-    EXPECT_EQ(host.faults, 2u);
+    ExpectFaults(2);
     EXPECT_EQ(KT_GetCurrentLayer(cbp), upper);
 }
 
@@ -500,7 +500,7 @@ TEST_F(KtObjects, StaleHandlesAndBlocksAreFaults) {
     host.LeaveCall();
     cbp = host.EnterCall(nullptr);
     KT_GetCurrentLayer(old);
-    EXPECT_EQ(host.faults, 2u);
+    ExpectFaults(2);
     KT_GetCurrentLayer(cbp);
     EXPECT_EQ(host.faults, 2u);
 }

@@ -9,6 +9,7 @@
 
 #include "host/KTESDK.h"
 #include "standin/Host.h"
+#include "tests/support/host_fixture.h"
 
 namespace kttest {
 
@@ -18,9 +19,8 @@ inline std::string P(const char* s) {
 }
 inline ConstStringPtr PS(const std::string& p) { return reinterpret_cast<ConstStringPtr>(p.c_str()); }
 
-class HostTest : public ::testing::Test {
+class HostTest : public HostFixture {
 protected:
-    standin::Host host;
     CallBackBlock* cbp = nullptr;
 
     void SetUp() override { cbp = host.EnterCall(nullptr); }

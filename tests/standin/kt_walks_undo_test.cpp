@@ -74,7 +74,7 @@ TEST_F(KtWalks, OptionsChooseTheObjects) {
     EXPECT_EQ(v.seen, (std::vector<ObjectHandle>{sym, wall}));
     EXPECT_EQ(host.faults, 0u);
     KT_ForEachObject(cbp, 1, Visitor, &v);
-    EXPECT_EQ(host.faults, 1u);
+    ExpectFaults(1);
 }
 
 // An object deleted by an earlier callback is skipped, never handed over.
@@ -261,7 +261,7 @@ TEST_F(KtUndo, RegistrationNeedsAMethodAndALiveObject) {
     EXPECT_EQ(host.faults, 1u);
     KT_DeleteObject(cbp, l);
     KT_AddBeforeSwapObject(cbp, l);
-    EXPECT_EQ(host.faults, 2u);
+    ExpectFaults(2);
     ASSERT_FALSE(host.UndoHistory().empty());
     EXPECT_EQ(host.UndoHistory().back().method, kUndoSwap);
 }

@@ -11,14 +11,14 @@
 #include "frame/Lists.h"
 #include "host/HostClasses.h"
 #include "standin/Host.h"
+#include "tests/support/host_fixture.h"
 
 using standin::Host;
 
 namespace {
 
-class ListTest : public ::testing::Test {
+class ListTest : public kttest::HostFixture {
 protected:
-    Host host;
     size_t liveAtStart = 0;
     int values[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 
