@@ -135,4 +135,8 @@ TEST(Loader, MissingLibraryAndMissingEntry) {
     Host host;
     EXPECT_EQ(host.Load(PlugInPath("NoSuchPlugIn")), nullptr);
     EXPECT_NE(host.loadError.find("NoSuchPlugIn"), std::string::npos);
+    EXPECT_NE(host.loadError.find("cannot be loaded"), std::string::npos) << host.loadError;
+    // This one loads but has no entry.
+    EXPECT_EQ(host.Load(VELMORA_NO_ENTRY_LIBRARY), nullptr);
+    EXPECT_NE(host.loadError.find("exports no main"), std::string::npos) << host.loadError;
 }
