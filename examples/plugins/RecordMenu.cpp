@@ -1,0 +1,56 @@
+// A menu command in the state record form (frame::MenuMain): a record made at
+// action 1 and freed at action 2 counts the frames drawn. Each run draws a
+// rectangle round the selection, one margin wider than the frame before, and
+// leaves the selection as the user made it; with nothing selected it says so
+// and draws nothing.
+#include "frame/Entry.h"
+#include "host/KTESDK.h"
+
+namespace {
+
+const int16_t kAlerts = 11001;  // 1: nothing is selected
+const int32_t kMargin = 5;      // drawing units between frames
+
+struct FrameRecord {
+    int32_t frames;
+};
+
+struct FrameSelection {
+    static FrameRecord* Record(void** ud) { return static_cast<FrameRecord*>(*ud); }
+
+    static void Create(void** ud) {
+        FrameRecord* r = new FrameRecord;
+        if (r) r->frames = 0;
+        *ud = r;
+    }
+    static void Dispose(void** ud) {
+        delete Record(ud);
+        *ud = nullptr;
+    }
+    static int32_t Run(void** ud, MenuMessage*) {
+        FrameRecord* r = Record(ud);
+        if (!r) return 1;
+        if (KT_NumSelectedObjects(gCBP) == 0) {
+            KT_PostNoteAlert(gCBP, kAlerts, 1);
+            return 1;
+        }
+        CoordRect b;
+        KT_GetSelectionBounds(gCBP, &b);
+        int32_t m = kMargin * (r->frames + 1);
+        CoordRect frame(b.left - m, b.top + m, b.right + m, b.bottom - m);
+        KT_SetUndoMethod(gCBP, kUndoSwap);
+        ObjectHandle h = KT_CreateRectangle(gCBP, &frame);
+        if (!h) return 1;
+        KT_SelectObject(gCBP, h, false);
+        KT_AddAfterSwapObject(gCBP, h);
+        ++r->frames;
+        return 0;
+    }
+};
+
+}  // namespace
+
+PLUGIN_MENU_MAIN(RecordMenuMain);
+int32_t RecordMenuMain(int32_t action, MenuMessage* message, void** userData, CallBackBlock* cbp) {
+    return frame::MenuMain<FrameSelection>(action, message, userData, cbp);
+}
