@@ -7,9 +7,11 @@
 set -euo pipefail
 runtime=(cmake make g++ nlohmann-json3-dev)
 developer=(libgtest-dev clang libclang-rt-dev)
+# The runtime set needs nothing its packages only recommend; the developer set
+# keeps clang's recommendations (llvm-symbolizer for readable sanitizer reports).
 case "${1:-}" in
-  "") pkgs=("${runtime[@]}") ;;
-  --dev) pkgs=("${runtime[@]}" "${developer[@]}") ;;
+  "") pkgs=("${runtime[@]}"); recommends=(--no-install-recommends) ;;
+  --dev) pkgs=("${runtime[@]}" "${developer[@]}"); recommends=() ;;
   *) echo "usage: scripts/setup.sh [--dev]" >&2; exit 2 ;;
 esac
 missing=()
@@ -20,5 +22,5 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  apt-get install -y -qq "${recommends[@]}" "${missing[@]}"
 fi
