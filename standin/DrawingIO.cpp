@@ -477,7 +477,7 @@ private:
         BoolField("locked", o.locked, d.locked);
         BoolField("visible", o.visible, d.visible);
         BoolField("selected", o.selected, d.selected);
-        if (const Block* b = const_cast<Host&>(fHost).Blk(o.handle)) {  // Blk has no const form
+        if (const Block* b = const_cast<Host&>(fHost).Memory().Blk(o.handle)) {  // Blk has no const form
             if (b->state) {
                 fOut.Key("blockState");
                 fOut.Int(static_cast<unsigned char>(b->state));
@@ -1057,7 +1057,7 @@ private:
         int32_t size = static_cast<int32_t>(f.bytes.size());
         ObjectHandle d = fHost.NewDataObject(o->tag, std::max<int32_t>(size, kDataObjectHeaderSize));
         if (!d) throw Bad{"", "no memory for the data object's bytes"};
-        if (f.hasBytes && size < kDataObjectHeaderSize) fHost.ResizeBlock(d, size);
+        if (f.hasBytes && size < kDataObjectHeaderSize) fHost.Memory().ResizeBlock(d, size);
         Object* nd = fHost.Obj(d);
         o = fHost.Obj(f.handle);
         Object copy = *o;
@@ -1070,7 +1070,7 @@ private:
         for (ObjectHandle m : fHost.Members(f.handle)) fHost.Append(m, d);
         fHost.InsertBefore(d, f.handle);
         fHost.DeleteTree(f.handle);
-        Block* b = fHost.Blk(d);
+        Block* b = fHost.Memory().Blk(d);
         if (!b || (f.hasBytes && b->size != size)) throw Bad{"", "the host made no block for the data object"};
         if (f.hasBytes && size > 0) std::memcpy(b->data, f.bytes.data(), f.bytes.size());
         b->state = static_cast<char>(f.blockState);

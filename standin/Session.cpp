@@ -94,7 +94,7 @@ DialogStep ParseDialogStep(const json& v, const std::string& where) {
     return s;
 }
 
-void ParseAnswers(const json& v, const std::string& where, SessionAnswers& a) {
+void ParseAnswers(const json& v, const std::string& where, Answers& a) {
     if (v.contains("confirms")) {
         const json& c = v["confirms"];
         std::string w = Sub(where, "confirms");
@@ -385,8 +385,7 @@ const char* ItemKind(DialogItemRes::Kind k) {
 
 SessionPlayer::SessionPlayer(Host& host, std::string plugInDir, std::ostream& log)
     : fHost(host), fDir(std::move(plugInDir)), fLog(log) {
-    fSeenMark = fHost.seen.size();
-    fHistoryMark = fHost.Dialogs().history.size();
+    fSeenMark = fHost.Transcript().seen.size();
 }
 
 SessionPlayer::~SessionPlayer() { Finish(); }
@@ -406,9 +405,9 @@ bool SessionPlayer::Load(const Session& session, std::string& error) {
             error = sp.where + ": no plug-in \"" + sp.name + "\" in " + fDir + " (" + path + " is missing)";
             return false;
         }
-        PlugIn* p = fHost.Load(path);
+        PlugIn* p = fHost.PlugIns().Load(path);
         if (!p) {
-            error = sp.where + ": plug-in \"" + sp.name + "\" cannot be loaded: " + fHost.loadError;
+            error = sp.where + ": plug-in \"" + sp.name + "\" cannot be loaded: " + fHost.PlugIns().loadError;
             return false;
         }
         fLoaded.push_back(Loaded{p, sp.tool});
@@ -430,39 +429,17 @@ void SessionPlayer::Finish() {
     }
 }
 
-void SessionPlayer::Arm(const SessionAnswers& a) {
-    for (bool c : a.confirms) {
-        fHost.confirms.push_back(c);
-        fConfirmsGiven.push_back(c);
-    }
-    for (const DialogStep& d : a.dialogs) fHost.Dialogs().steps.push_back(d);
-    fHost.keysDown = a.keys;
-    fHost.modifierFlags = a.modifiers;
-}
-
 // Answers nobody asked for do not carry over to the next step.
 void SessionPlayer::Disarm(const char* indent) {
-    if (!fHost.confirms.empty()) {
-        fLog << indent << "(" << fHost.confirms.size() << " scripted confirmation answer(s) not asked for)\n";
-        fConfirmsGiven.resize(fConfirmsGiven.size() - fHost.confirms.size());
-        fHost.confirms.clear();
-    }
-    if (!fHost.Dialogs().steps.empty()) {
-        fLog << indent << "(" << fHost.Dialogs().steps.size() << " scripted dialog step(s) not used)\n";
-        fHost.Dialogs().steps.clear();
-    }
-    if (!fHost.drags.empty()) {
-        fLog << indent << "(" << fHost.drags.size() << " scripted drag(s) not used)\n";
-        fHost.drags.clear();
-    }
-    fHost.keysDown.clear();
-    fHost.modifierFlags = 0;
+    ScriptedUser::Unused u = fHost.User().Disarm();
+    if (u.confirms) fLog << indent << "(" << u.confirms << " scripted confirmation answer(s) not asked for)\n";
+    if (u.dialogSteps) fLog << indent << "(" << u.dialogSteps << " scripted dialog step(s) not used)\n";
+    if (u.drags) fLog << indent << "(" << u.drags << " scripted drag(s) not used)\n";
 }
 
 void SessionPlayer::LogSeen(const char* indent) {
-    const auto& history = fHost.Dialogs().history;
-    for (; fSeenMark < fHost.seen.size(); ++fSeenMark) {
-        const Seen& s = fHost.seen[fSeenMark];
+    for (; fSeenMark < fHost.Transcript().seen.size(); ++fSeenMark) {
+        const Seen& s = fHost.Transcript().seen[fSeenMark];
         std::string ref = std::to_string(s.list) + "/" + std::to_string(s.index);
         fLog << indent;
         switch (s.kind) {
@@ -470,16 +447,15 @@ void SessionPlayer::LogSeen(const char* indent) {
             case Seen::StopAlert: fLog << "stop alert " << ref << ": " << Quote(s.text); break;
             case Seen::Confirm:
                 fLog << "confirmation " << ref << ": " << Quote(s.text) << " -> ";
-                if (fConfirmsLogged < fConfirmsGiven.size()) fLog << (fConfirmsGiven[fConfirmsLogged++] ? "yes" : "no");
-                else fLog << "no (no answer scripted)";
+                fLog << (s.answer > 0 ? "yes" : s.answer == 0 ? "no" : "no (no answer scripted)");
                 break;
             case Seen::Help: fLog << "help line: " << Quote(s.text); break;
             case Seen::DataBar: fLog << "data bar: " << s.text; break;
             case Seen::Dialog:
                 fLog << "dialog " << s.list << " " << Quote(s.text) << " "
                      << (s.index == kSeenDialogShown ? "shown" : s.index == kSeenDialogConfirmed ? "confirmed" : "cancelled");
-                if (s.index != kSeenDialogShown && fHistoryMark < history.size()) {
-                    const DialogSnapshot& d = history[fHistoryMark++];
+                if (s.dialog) {
+                    const DialogSnapshot& d = *s.dialog;
                     for (const DialogItemState& it : d.items) {
                         const char* kind = ItemKind(it.kind);
                         if (!*kind || it.hidden) continue;
@@ -496,6 +472,7 @@ void SessionPlayer::LogSeen(const char* indent) {
             case Seen::Cursor: fLog << "cursor " << s.index; break;
             case Seen::MenuCommand: fLog << "menu command " << Quote(s.text); break;
             case Seen::Fault: fLog << "FAULT: " << s.text; break;
+            case Seen::Feedback: fLog << "feedback " << s.text; break;
         }
         fLog << "\n";
     }
@@ -529,7 +506,8 @@ void SessionPlayer::Play(const Session& session) {
 void SessionPlayer::PlayMenu(const SessionStep& s) {
     PlugIn* p = Find(s.plugIn);
     if (!p) return;
-    Arm(s.answers);
+    fHost.User().Queue(s.answers);
+    fHost.User().Hold(s.answers.keys, s.answers.modifiers);
     int32_t r = p->RunMenu(s.item);
     LogSeen("    ");
     fLog << "    main -> " << r << (r == 0 ? " (carried out)" : " (not carried out)") << "\n";
@@ -539,13 +517,15 @@ void SessionPlayer::PlayMenu(const SessionStep& s) {
 void SessionPlayer::PlayTool(const SessionStep& s) {
     PlugIn* p = Find(s.plugIn);
     if (!p) return;
-    fHost.modeBar.clear();
-    Arm(s.answers);
-    int32_t r = p->CallTool(kToolDoSetup);
+    ScriptedUser& user = fHost.User();
+    user.Queue(s.answers);
+    user.Hold(s.answers.keys, s.answers.modifiers);
+    int32_t r = p->Choose();
     LogSeen("    ");
     fLog << "    DoSetup -> " << r << "\n";
-    for (size_t g = 0; g < fHost.modeBar.size(); ++g) {
-        const Host::ModeGroup& m = fHost.modeBar[g];
+    const std::vector<ModeGroup>& bar = fHost.ToolBar().modeBar;
+    for (size_t g = 0; g < bar.size(); ++g) {
+        const ModeGroup& m = bar[g];
         fLog << "    mode bar group " << g + 1 << ": ";
         if (m.radio) fLog << "radio, choice " << m.value << " of " << m.count;
         else fLog << "button";
@@ -553,33 +533,21 @@ void SessionPlayer::PlayTool(const SessionStep& s) {
         fLog << "\n";
     }
     for (const ToolEvent& e : s.events) {
-        std::set<int16_t> stepKeys = s.answers.keys;
-        int32_t stepMods = s.answers.modifiers;
         // The event's answers join the queue; its keys replace the step's while it lasts.
-        for (bool c : e.answers.confirms) {
-            fHost.confirms.push_back(c);
-            fConfirmsGiven.push_back(c);
-        }
-        for (const DialogStep& d : e.answers.dialogs) fHost.Dialogs().steps.push_back(d);
-        bool ownKeys = !e.answers.keys.empty() || e.answers.modifiers != 0;
-        if (ownKeys) {
-            fHost.keysDown = e.answers.keys;
-            fHost.modifierFlags = e.answers.modifiers;
-        }
+        user.Queue(e.answers);
+        if (!e.answers.keys.empty() || e.answers.modifiers != 0) user.Hold(e.answers.keys, e.answers.modifiers);
         PlayEvent(*p, e);
-        fHost.keysDown = stepKeys;
-        fHost.modifierFlags = stepMods;
+        user.Hold(s.answers.keys, s.answers.modifiers);
     }
-    r = p->CallTool(kToolDoSetDown);
+    r = p->PutAway();
     LogSeen("    ");
     fLog << "    DoSetDown -> " << r << "\n";
     Disarm("    ");
-    fHost.modeBar.clear();
-    fHost.helpLine.clear();
 }
 
 void SessionPlayer::PlayEvent(PlugIn& p, const ToolEvent& e) {
-    std::string held = fHost.keysDown.empty() ? "" : ", holding " + KeysText(fHost.keysDown);
+    ScriptedUser& user = fHost.User();
+    std::string held = user.keysDown.empty() ? "" : ", holding " + KeysText(user.keysDown);
     if (!e.note.empty()) fLog << "    (" << e.note << ")\n";
     switch (e.kind) {
         case ToolEvent::Pick: {
@@ -601,40 +569,36 @@ void SessionPlayer::PlayEvent(PlugIn& p, const ToolEvent& e) {
                 fLog << " in " << d.steps.size() << " step(s)";
             }
             fLog << "\n";
-            fHost.drags.assign(e.drags.begin(), e.drags.end());
+            user.drags.assign(e.drags.begin(), e.drags.end());
             int32_t r = p.Click(e.at);
             LogSeen("        ");
             fLog << "        DoInterface -> " << r << "\n";
-            if (!fHost.drags.empty()) {
-                fLog << "        (" << fHost.drags.size() << " scripted drag(s) not used)\n";
-                fHost.drags.clear();
+            if (!user.drags.empty()) {
+                fLog << "        (" << user.drags.size() << " scripted drag(s) not used)\n";
+                user.drags.clear();
             }
             break;
         }
         case ToolEvent::Mode: {
             fLog << "    mode bar group " << e.mode.group << " set to " << e.mode.value << held << "\n";
-            size_t g = static_cast<size_t>(e.mode.group);
-            if (g < 1 || g > fHost.modeBar.size()) {
-                fLog << "        SESSION: the tool has no mode group " << e.mode.group << "; nothing happens\n";
-                ++fProblems;
-                break;
-            }
-            Host::ModeGroup& m = fHost.modeBar[g - 1];
-            if (!m.enabled) {
-                fLog << "        the group is grey; nothing happens\n";
-                break;
-            }
-            if (m.radio) {
-                if (e.mode.value < 1 || e.mode.value > m.count) {
-                    fLog << "        SESSION: group " << g << " has choices 1 to " << m.count << "; nothing happens\n";
+            int32_t r = 0;
+            ToolBar& bar = fHost.ToolBar();
+            switch (bar.UseMode(p, e.mode, &r)) {
+                case ToolBar::NoGroup:
+                    fLog << "        SESSION: the tool has no mode group " << e.mode.group << "; nothing happens\n";
                     ++fProblems;
                     break;
-                }
-                m.value = static_cast<int16_t>(e.mode.value);
+                case ToolBar::Grey: fLog << "        the group is grey; nothing happens\n"; break;
+                case ToolBar::NoChoice:
+                    fLog << "        SESSION: group " << e.mode.group << " has choices 1 to "
+                         << bar.modeBar[static_cast<size_t>(e.mode.group) - 1].count << "; nothing happens\n";
+                    ++fProblems;
+                    break;
+                case ToolBar::Delivered:
+                    LogSeen("        ");
+                    fLog << "        DoModeEvent -> " << r << "\n";
+                    break;
             }
-            int32_t r = p.ModeEvent(e.mode.group, e.mode.value);
-            LogSeen("        ");
-            fLog << "        DoModeEvent -> " << r << "\n";
             break;
         }
         case ToolEvent::DoubleClick: {

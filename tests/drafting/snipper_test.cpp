@@ -18,19 +18,19 @@ const int16_t kAlerts = 11001;
 class SnipperTest : public ::testing::Test {
 public:
     void SetUp() override {
-        tool = host.Load(std::string(VELMORA_PLUGIN_DIR) + "/Snipper.so");
-        ASSERT_NE(tool, nullptr) << host.loadError;
+        tool = host.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/Snipper.so");
+        ASSERT_NE(tool, nullptr) << host.PlugIns().loadError;
         tool->CallTool(kToolInitialize);
         tool->CallTool(kToolDoSetup);
     }
     void TearDown() override {
         if (tool) tool->CallTool(kToolFree);
-        EXPECT_EQ(host.faults, 0u) << Faults();
+        EXPECT_EQ(host.Transcript().faults, 0u) << Faults();
     }
 
     std::string Faults() const {
         std::string s;
-        for (const Seen& x : host.seen)
+        for (const Seen& x : host.Transcript().seen)
             if (x.kind == Seen::Fault) s += x.text + "\n";
         return s;
     }
@@ -38,7 +38,7 @@ public:
     // Indexes of the note alerts shown, all of which must come from list 11001.
     std::vector<int16_t> Alerts() const {
         std::vector<int16_t> out;
-        for (const Seen& x : host.seen)
+        for (const Seen& x : host.Transcript().seen)
             if (x.kind == Seen::NoteAlert) {
                 EXPECT_EQ(x.list, kAlerts);
                 out.push_back(x.index);
@@ -110,8 +110,8 @@ public:
 // ------------------------------------------------------------ the actions
 
 TEST_F(SnipperTest, SetupShowsTheHelpLineAndOtherActionsDoNothing) {
-    EXPECT_EQ(host.helpLine, tool->Res().String(11000, 1));
-    EXPECT_FALSE(host.helpLine.empty());
+    EXPECT_EQ(host.ToolBar().helpLine, tool->Res().String(11000, 1));
+    EXPECT_FALSE(host.ToolBar().helpLine.empty());
     std::string before = Dump();
     for (int32_t action : std::vector<int32_t>{kToolDoSetDown, kToolDoModeEvent, kToolDoDoubleClick, 0, 9, -1})
         EXPECT_EQ(tool->CallTool(action, 1, 1), 0) << action;

@@ -161,11 +161,11 @@ protected:
         host.unitsPerInch = 1000;
         host.unitMark = "\"";
         host.Dialogs().SetResourcesForTest(&res);
-        cbp = host.EnterCall(nullptr);
-        liveAtStart = host.LiveAllocations();
+        cbp = host.PlugIns().EnterCall(nullptr);
+        liveAtStart = host.Memory().LiveAllocations();
     }
 
-    void TearDown() override { host.LeaveCall(); }
+    void TearDown() override { host.PlugIns().LeaveCall(); }
 
     DialogDriver& Script() { return host.Dialogs(); }
 
@@ -183,7 +183,7 @@ protected:
 
     std::vector<Seen> SeenOf(Seen::Kind kind) const {
         std::vector<Seen> out;
-        for (const Seen& s : host.seen)
+        for (const Seen& s : host.Transcript().seen)
             if (s.kind == kind) out.push_back(s);
         return out;
     }
@@ -204,8 +204,8 @@ TEST_F(DialogTest, ConfirmRunsPrepImportFirstThenExport) {
     EXPECT_EQ(dialogs[0].index, standin::kSeenDialogShown);
     EXPECT_EQ(dialogs[0].text, "Settings");
     EXPECT_EQ(dialogs[1].index, standin::kSeenDialogConfirmed);
-    EXPECT_EQ(host.faults, 0u);
-    EXPECT_EQ(host.LiveAllocations(), liveAtStart);
+    EXPECT_EQ(host.Transcript().faults, 0u);
+    EXPECT_EQ(host.Memory().LiveAllocations(), liveAtStart);
 }
 
 TEST_F(DialogTest, CancelSkipsExportAndReturnsFalse) {
@@ -225,7 +225,7 @@ TEST_F(DialogTest, CancelSkipsExportAndReturnsFalse) {
         EXPECT_EQ(SeenOf(Seen::Dialog).back().index, standin::kSeenDialogCancelled);
         Release(d);
     }
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
 }
 
 TEST_F(DialogTest, RefusedConfirmKeepsTheDialogOpenUntilTheTextIsFixed) {
@@ -243,7 +243,7 @@ TEST_F(DialogTest, RefusedConfirmKeepsTheDialogOpenUntilTheTextIsFixed) {
     EXPECT_EQ(s->refusedConfirms, 1);
     EXPECT_EQ(s->Text(kLength), "12.5");
     EXPECT_TRUE(Script().steps.empty());
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
     Release(d);
 }
 
@@ -266,7 +266,7 @@ TEST_F(DialogTest, PrepOrImportRefusingMeansNoDialog) {
     EXPECT_FALSE(d->DoDialog());
     EXPECT_EQ(d->calls, (std::vector<std::string>{"Prep"}));
     EXPECT_TRUE(SeenOf(Seen::Dialog).empty());
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
     Release(d);
 }
 
@@ -274,7 +274,7 @@ TEST_F(DialogTest, ScriptRunningOutCancelsAndIsAFault) {
     TProbeDialog* d = Make();
     Script().Type(kName, "x");
     EXPECT_FALSE(d->DoDialog());
-    EXPECT_EQ(host.faults, 1u);
+    EXPECT_EQ(host.Transcript().faults, 1u);
     EXPECT_EQ(Script().Last()->outcome, DialogSnapshot::Cancelled);
     Release(d);
 }
@@ -289,21 +289,21 @@ TEST_F(DialogTest, IVLDialogNeedsTheResourceWithTheRightItemCount) {
     for (Case c : {Case{kSettings, 14, true, 0}, Case{999, 14, false, 0}, Case{kSettings, 13, false, 1},
                    Case{kSettings, 15, false, 1}}) {
         SCOPED_TRACE(std::to_string(c.id) + "/" + std::to_string(c.count));
-        size_t faultsBefore = host.faults;
+        size_t faultsBefore = host.Transcript().faults;
         auto* d = new TProbeDialog;
         EXPECT_EQ(d->IVLDialog(c.id, c.count, cbp), c.ok);
         EXPECT_EQ(d->fCBP, cbp);
-        EXPECT_EQ(host.faults - faultsBefore, c.faults);
+        EXPECT_EQ(host.Transcript().faults - faultsBefore, c.faults);
         Release(d);  // Free follows a failed initialiser too
     }
-    EXPECT_EQ(host.LiveAllocations(), liveAtStart);
+    EXPECT_EQ(host.Memory().LiveAllocations(), liveAtStart);
 }
 
 TEST_F(DialogTest, ReleasingADialogWithoutFreeIsAFault) {
     TProbeDialog* d = Make();
     DialogWindow w = d->fWindow;
     delete d;
-    EXPECT_EQ(host.faults, 1u);
+    EXPECT_EQ(host.Transcript().faults, 1u);
     EXPECT_FALSE(Script().Live(w));
 }
 
@@ -421,7 +421,7 @@ TEST_F(DialogTest, PutWithSelectSelectsTheWholeText) {
     });
     Script().Confirm();
     EXPECT_TRUE(d->DoDialog());
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
     Release(d);
 }
 
@@ -430,7 +430,7 @@ TEST_F(DialogTest, BadItemNumbersAreFaults) {
     int32_t v;
     EXPECT_FALSE(d->GetDlgCoord(15, v));
     d->PutDlgLong(0, 3);
-    EXPECT_EQ(host.faults, 2u);
+    EXPECT_EQ(host.Transcript().faults, 2u);
     Release(d);
 }
 
@@ -471,14 +471,14 @@ TEST_F(DialogTest, RadioGroupsSelectWithinTheirGroupOnly) {
     d->PutDlgChkRadio(kRadioC, true);
     EXPECT_EQ(d->SelectedRadioButton(0), kRadioC);
     EXPECT_FALSE(d->GetDlgChkRadio(kRadioA));
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
     Release(d);
 }
 
 TEST_F(DialogTest, RadioGroupOverItemsThatAreNoRadioButtonsIsAFault) {
     TProbeDialog* d = Make();
     d->AddRadioGroup(kBox, kRadioA, kRadioA);
-    EXPECT_EQ(host.faults, 1u);
+    EXPECT_EQ(host.Transcript().faults, 1u);
     Release(d);
 }
 
@@ -498,7 +498,7 @@ TEST_F(DialogTest, UnusableItemsTurnTheUserDown) {
     EXPECT_FALSE(d->DoDialog());
     EXPECT_EQ(d->calls.back(), "ItemHit 12");
     EXPECT_EQ(std::count(d->calls.begin(), d->calls.end(), "AnyBadValues"), 0);
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
     Release(d);
 }
 
@@ -506,7 +506,7 @@ TEST_F(DialogTest, AStepThatShouldBeRefusedButIsTakenIsAFault) {
     TProbeDialog* d = Make();
     Script().Click(kBox).Refused().Confirm();
     EXPECT_TRUE(d->DoDialog());
-    EXPECT_EQ(host.faults, 1u);
+    EXPECT_EQ(host.Transcript().faults, 1u);
     Release(d);
 }
 
@@ -519,7 +519,7 @@ TEST_F(DialogTest, ReturnPressesTheDefaultItem) {
     d->fDefaultItem = kOk;
     Script().PressReturn();
     EXPECT_TRUE(d->DoDialog());
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
     Release(d);
 }
 
@@ -547,11 +547,11 @@ TEST_F(DialogTest, PopUpChoicesReachTheDialog) {
     EXPECT_EQ(std::count_if(d->calls.begin(), d->calls.end(),
                             [](const std::string& c) { return c.rfind("PopUpHit", 0) == 0; }),
               1);
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
     pop->Free();
     delete pop;
     Release(d);
-    EXPECT_EQ(host.LiveAllocations(), liveAtStart);
+    EXPECT_EQ(host.Memory().LiveAllocations(), liveAtStart);
 }
 
 TEST_F(DialogTest, PopUpEntriesCanBeEdited) {
@@ -592,7 +592,7 @@ TEST_F(DialogTest, HiddenPopUpCannotBeChosen) {
     Script().Choose(kPopUp, 1).Refused().Confirm();
     EXPECT_TRUE(d->DoDialog());
     EXPECT_TRUE(Script().Last()->Hidden(kPopUp));
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
     pop->Free();
     delete pop;
     Release(d);
@@ -616,7 +616,7 @@ TEST_F(DialogTest, ViewsAreDrawnGetClicksAndAreReleasedWithTheDialog) {
     EXPECT_EQ(std::count(d->calls.begin(), d->calls.end(), "UserItemHit 10"), 0);
     Release(d);
     EXPECT_EQ(log.back(), "view Free");
-    EXPECT_EQ(host.LiveAllocations(), liveAtStart);
+    EXPECT_EQ(host.Memory().LiveAllocations(), liveAtStart);
 }
 
 TEST_F(DialogTest, UserItemWithoutViewReportsUserItemHit) {
@@ -631,7 +631,7 @@ TEST_F(DialogTest, UserItemWithoutViewReportsUserItemHit) {
     Script().ClickView(kPicture, 1, 1).ClickView(kLength, 1, 1).Refused().Confirm();
     EXPECT_TRUE(d->DoDialog());
     EXPECT_EQ(std::count(d->calls.begin(), d->calls.end(), "UserItemHit 10"), 1);
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
     Release(d);
 }
 
@@ -655,14 +655,14 @@ TEST_F(DialogTest, NestedDialogsTakeTheStepsMeantForThem) {
     Script().In(kSettings).Type(kName, "a").Click(kMore).In(kMessage).Confirm().In(kSettings).Type(kName, "b").Cancel();
     EXPECT_FALSE(outer->DoDialog());
     EXPECT_TRUE(innerResult);
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
     ASSERT_EQ(Script().history.size(), 2u);
     EXPECT_EQ(Script().history[0].id, kMessage);
     EXPECT_EQ(Script().history[1].id, kSettings);
     EXPECT_EQ(Script().history[1].Text(kName), "b");
 
     std::vector<std::pair<Seen::Kind, int16_t>> order;
-    for (const Seen& s : host.seen) order.emplace_back(s.kind, s.list);
+    for (const Seen& s : host.Transcript().seen) order.emplace_back(s.kind, s.list);
     EXPECT_EQ(order, (std::vector<std::pair<Seen::Kind, int16_t>>{{Seen::Dialog, kSettings},
                                                                  {Seen::Dialog, kMessage},
                                                                  {Seen::Message, kMessage},
@@ -678,7 +678,7 @@ TEST_F(DialogTest, AStepForAnotherDialogIsAFaultAndClosesTheOneOnTop) {
     TProbeDialog* d = Make();
     Script().In(kMessage).Confirm();
     EXPECT_FALSE(d->DoDialog());
-    EXPECT_EQ(host.faults, 1u);
+    EXPECT_EQ(host.Transcript().faults, 1u);
     EXPECT_EQ(Script().steps.size(), 1u);  // left for the dialog it names
     Release(d);
 }
@@ -740,9 +740,9 @@ TEST_F(DialogTest, ToolboxCallsWorkOnTheItems) {
     Release(d);
 
     // The window is gone: its handles name nothing.
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
     SetControlSetting(box1, 0);
-    EXPECT_EQ(host.faults, 1u);
+    EXPECT_EQ(host.Transcript().faults, 1u);
 }
 
 TEST_F(DialogTest, HelpViewAndEditedFlags) {
