@@ -668,6 +668,16 @@ TEST_F(DialogTest, NestedDialogsTakeTheStepsMeantForThem) {
                                                                  {Seen::Message, kMessage},
                                                                  {Seen::Dialog, kMessage},
                                                                  {Seen::Dialog, kSettings}}));
+    // Each closing entry holds its own dialog as it closed, the inner one first.
+    const std::vector<Seen>& seen = host.Transcript().seen;
+    for (size_t i : {size_t{0}, size_t{1}, size_t{2}}) EXPECT_EQ(seen[i].dialog, nullptr) << i;
+    ASSERT_NE(seen[3].dialog, nullptr);
+    EXPECT_EQ(seen[3].dialog->id, kMessage);
+    EXPECT_EQ(seen[3].dialog->outcome, DialogSnapshot::Confirmed);
+    ASSERT_NE(seen[4].dialog, nullptr);
+    EXPECT_EQ(seen[4].dialog->id, kSettings);
+    EXPECT_EQ(seen[4].dialog->outcome, DialogSnapshot::Cancelled);
+    EXPECT_EQ(seen[4].dialog->Text(kName), "b");
     auto messages = SeenOf(Seen::Message);
     EXPECT_EQ(messages[0].index, 2);
     EXPECT_EQ(messages[0].text, "Too many levels");

@@ -263,6 +263,55 @@ TEST(KtDrag, StepsAndModeEventsReachTheTool) {
     host.User().drags.push_back(d);
     tool.Click(CoordPt(10, 10));
     EXPECT_EQ(host.Transcript().faults, 1u);
+    // So is a choice the radio group does not have: it reaches nobody.
+    host.ToolBar().modeBar[0].enabled = true;
+    d.modeEvents = {{0, ModeEvent{1, 4}}};
+    host.User().drags.push_back(d);
+    gLog.events.clear();
+    tool.Click(CoordPt(10, 10));
+    EXPECT_EQ(host.Transcript().faults, 2u);
+    EXPECT_EQ(host.ToolBar().modeBar[0].value, 2);
+    for (const std::string& ev : gLog.events) EXPECT_NE(ev.substr(0, 4), "mode");
+}
+
+// One way for a mode-bar control to reach the tool, whoever uses it.
+TEST(KtToolBar, AControlReachesTheToolOnlyWhenItCanBeUsed) {
+    Host host;
+    PlugIn tool(host, "Test", "", nullptr, reinterpret_cast<void*>(&TestTool), Resources{});
+    gLog = ToolLog{};
+    ASSERT_EQ(tool.Choose(), 0);
+    ASSERT_EQ(host.ToolBar().modeBar.size(), 2u);  // radio 1 of 3, then a push button
+    host.ToolBar().modeBar.push_back(ModeGroup{});
+    host.ToolBar().modeBar.back().enabled = false;  // a grey third group
+    struct Case {
+        ModeEvent ev;
+        ToolBar::Use use;
+        int16_t radioAfter;
+    } cases[] = {
+        {{1, 3}, ToolBar::Delivered, 3}, {{2, 0}, ToolBar::Delivered, 3}, {{1, 0}, ToolBar::NoChoice, 3},
+        {{1, 4}, ToolBar::NoChoice, 3},  {{3, 1}, ToolBar::Grey, 3},      {{0, 1}, ToolBar::NoGroup, 3},
+        {{4, 1}, ToolBar::NoGroup, 3},   {{1, 1}, ToolBar::Delivered, 1},
+    };
+    size_t delivered = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.ev.group) + "=" + std::to_string(c.ev.value));
+        int32_t reply = -1;
+        EXPECT_EQ(host.ToolBar().UseMode(tool, c.ev, &reply), c.use);
+        EXPECT_EQ(host.ToolBar().modeBar[0].value, c.radioAfter);
+        if (c.use == ToolBar::Delivered) {
+            ++delivered;
+            EXPECT_EQ(reply, 0);
+            EXPECT_EQ(gLog.events.back(), "mode " + std::to_string(c.ev.group) + "=" + std::to_string(c.ev.value));
+        }
+        EXPECT_EQ(gLog.events.size(), delivered);
+    }
+    // Putting the tool away takes its bars with it.
+    KT_SetHelpString(host.PlugIns().EnterCall(&tool), PS(P("Click.")));
+    host.PlugIns().LeaveCall();
+    tool.PutAway();
+    EXPECT_TRUE(host.ToolBar().modeBar.empty());
+    EXPECT_TRUE(host.ToolBar().helpLine.empty());
+    EXPECT_EQ(host.Transcript().faults, 0u);
 }
 
 TEST_F(KtUser, TrackToolAfterADragLooksAtItsEnd) {
@@ -366,14 +415,23 @@ TEST(KtAlerts, TextsComeFromTheCallingPlugIn) {
     EXPECT_EQ(host.Transcript().seen[1].text, "Nothing to trim.");
     EXPECT_EQ(host.Transcript().faults, 0u);
 
+    // Each confirmation's entry keeps the answer the user gave.
     host.User().confirms = {true, false};
     EXPECT_TRUE(KT_Confirm(cbp, 11001, 1, 0));
     EXPECT_FALSE(KT_Confirm(cbp, 11001, 2, 0));
-    EXPECT_EQ(host.Transcript().seen.back().kind, Seen::Confirm);
-    EXPECT_EQ(host.Transcript().seen.back().text, "Select the cutting objects first.");
+    const std::vector<Seen>& seen = host.Transcript().seen;
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[2].kind, Seen::Confirm);
+    EXPECT_EQ(seen[2].answer, 1);
+    EXPECT_EQ(seen[3].kind, Seen::Confirm);
+    EXPECT_EQ(seen[3].text, "Select the cutting objects first.");
+    EXPECT_EQ(seen[3].answer, 0);
     EXPECT_EQ(host.Transcript().faults, 0u);
     EXPECT_FALSE(KT_Confirm(cbp, 11001, 1, 0));  // nobody scripted an answer
     EXPECT_EQ(host.Transcript().faults, 1u);
+    EXPECT_EQ(seen[4].kind, Seen::Confirm);
+    EXPECT_EQ(seen[4].answer, -1);
+    EXPECT_EQ(seen[5].kind, Seen::Fault);
     KT_PostNoteAlert(cbp, 11001, 3);  // no such string
     KT_PostNoteAlert(cbp, 12000, 1);
     EXPECT_EQ(host.Transcript().faults, 3u);
@@ -461,6 +519,12 @@ TEST_F(KtUser, FeedbackDrawingAndRedrawSwitch) {
     EXPECT_EQ(host.Transcript().drawn[2].kind, Drawn::Arc);
     EXPECT_EQ(host.Transcript().drawn[2].start, 45);
     EXPECT_EQ(host.Transcript().drawn[2].sweep, -90);
+    // What was drawn is also what the user saw, in order.
+    std::vector<std::string> shown;
+    for (const Seen& e : host.Transcript().seen)
+        if (e.kind == Seen::Feedback) shown.push_back(e.text);
+    EXPECT_EQ(shown, (std::vector<std::string>{"line (1, 2) to (3, 4)", "rectangle (0, 0) to (10, 10)",
+                                               "arc in (0, 0) to (10, 10) from 45 degrees, sweep -90"}));
 
     EXPECT_TRUE(KT_GetCallBackInval(cbp));
     KT_SetCallBackInval(cbp, 0);
