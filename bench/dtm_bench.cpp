@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     }
 
     standin::Host host;
-    CallBackBlock* cbp = host.EnterCall(nullptr);
+    CallBackBlock* cbp = host.PlugIns().EnterCall(nullptr);
     TDTMUnits u;
     DTMGetUnits(cbp, &u);
 
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
         bestLoad = std::min(bestLoad, e - d);
         bestRound = std::min(bestRound, e - c);
     }
-    host.LeaveCall();
+    host.PlugIns().LeaveCall();
     if (status) {
         std::fprintf(stderr, "save or load failed: 0x%X\n", static_cast<unsigned>(status));
         return 1;

@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     if (log.str().find("main -> 0") == std::string::npos) return std::fprintf(stderr, "%s", log.str().c_str()), 1;
     long dtm = 0;
     for (ObjectHandle h : host.AuxObjects(host.Header()))
-        if (host.Obj(h)->tag == 0x44544D30) dtm = host.Blk(h)->size;
+        if (host.Obj(h)->tag == 0x44544D30) dtm = host.Memory().Blk(h)->size;
     std::printf("create TIN     %8zu objects drawn %6.3f s  (DTM0 %.1f MB)\n", host.ObjectCount() - objectsBefore,
                 Since(t0), dtm / 1e6);
 

@@ -53,7 +53,7 @@ void Use(TTIN* tin) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (64u << 20)) return 0;
     static standin::Host* host = new standin::Host;
-    CallBackBlock* cbp = host->EnterCall(nullptr);
+    CallBackBlock* cbp = host->PlugIns().EnterCall(nullptr);
     ObjectHandle header = KT_GetDrawingHeader(cbp);
     ObjectHandle obj = KT_NewDataObject(cbp, header, kDTMTag, static_cast<int32_t>(kDTMHeaderSize + size));
     Check(obj != 0);
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DTMFreeTINs(&tins);
     obj = KT_FindDataObject(cbp, header, kDTMTag);
     if (obj) KT_DeleteAuxObject(cbp, obj, header);
-    Check(host->faults == 0);
-    host->LeaveCall();
+    Check(host->Transcript().faults == 0);
+    host->PlugIns().LeaveCall();
     return 0;
 }

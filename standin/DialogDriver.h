@@ -8,9 +8,10 @@
 //                 .Type(5, "10").Confirm();             // still meant for 12202
 //
 // and afterwards reads what each dialog looked like when it closed
-// (`history`, `Last(id)`) and what the user was shown (`Host::seen`: a
+// (`history`, `Last(id)`) and what the user was shown (the transcript: a
 // Seen::Dialog entry with list = dialog id and index kSeenDialogShown,
-// kSeenDialogConfirmed or kSeenDialogCancelled, text = title; and a
+// kSeenDialogConfirmed or kSeenDialogCancelled, text = title, and the
+// dialog as it closed; and a
 // Seen::Message entry, list = dialog id, index = item, for each static text
 // the plug-in put into a dialog before it was shown).
 #pragma once
@@ -107,8 +108,9 @@ struct DialogStep {
 
 class DialogDriver {
 public:
-    // ---- the script, played in order; each step goes to the dialog on top
-    std::deque<DialogStep> steps;
+    // ---- the script, played in order; each step goes to the dialog on top.
+    // The queue is the scripted user's (ScriptedUser::dialogSteps).
+    std::deque<DialogStep>& steps;
 
     // Builders: the steps they add go to the dialog last named with In (0 at
     // first: whichever is on top). Confirm and Cancel may name the dialog.
@@ -153,7 +155,7 @@ public:
     bool Run(TDialog* dialog);
     DialogSnapshot Snapshot(const DialogWindowRec* w) const;
 
-    DialogDriver() = default;
+    explicit DialogDriver(std::deque<DialogStep>& userSteps) : steps(userSteps) {}
     ~DialogDriver();
     DialogDriver(const DialogDriver&) = delete;
     DialogDriver& operator=(const DialogDriver&) = delete;

@@ -202,7 +202,7 @@ namespace standin {
 const Resources& CallerResources() {
     static const Resources none;
     Host* h = Host::Current();
-    return h ? h->CurrentResources() : none;
+    return h ? h->PlugIns().CurrentResources() : none;
 }
 
 // ---------------------------------------------------------------- snapshots
@@ -418,9 +418,11 @@ void DialogDriver::DisposeMenu(MenuRec* m) {
 void DialogDriver::Close(DialogWindowRec* w, DialogSnapshot::Outcome outcome) {
     w->state.outcome = outcome;
     w->shown = false;
-    H().Show(Seen::Dialog, w->state.id, outcome == DialogSnapshot::Confirmed ? kSeenDialogConfirmed : kSeenDialogCancelled,
-             w->state.title);
+    standin::Transcript& t = H().Transcript();
+    size_t at = t.Show(Seen::Dialog, w->state.id,
+                       outcome == DialogSnapshot::Confirmed ? kSeenDialogConfirmed : kSeenDialogCancelled, w->state.title);
     history.push_back(Snapshot(w));
+    t.seen[at].dialog = std::make_shared<const DialogSnapshot>(history.back());
 }
 
 bool DialogDriver::Run(TDialog* dialog) {
@@ -432,11 +434,11 @@ bool DialogDriver::Run(TDialog* dialog) {
     fStack.push_back(w);
 
     dialog->ShowWindo();
-    host.Show(Seen::Dialog, w->state.id, kSeenDialogShown, w->state.title);
+    host.Transcript().Show(Seen::Dialog, w->state.id, kSeenDialogShown, w->state.title);
     for (const DialogItemState& it : w->state.items) {
         if (it.kind != DialogItemRes::StaticText || !it.putByPlugIn || it.hidden) continue;
         std::string text = Displayed(it, alertTexts);
-        if (!text.empty()) host.Show(Seen::Message, w->state.id, it.number, text);
+        if (!text.empty()) host.Transcript().Show(Seen::Message, w->state.id, it.number, text);
     }
 
     while (Live(w) && w->state.outcome == DialogSnapshot::Open) {

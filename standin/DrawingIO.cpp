@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "standin/JsonReader.h"
 #include "standin/TextSupport.h"
 
 namespace standin {
@@ -152,43 +153,6 @@ bool ValidUtf8(const std::string& s) {
         static const uint32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
         if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
         i += len;
-    }
-    return true;
-}
-
-std::string LineColumn(const std::string& text, size_t offset) {
-    if (offset > text.size()) offset = text.size();
-    size_t line = 1, lineStart = 0;
-    for (size_t i = 0; i < offset; ++i)
-        if (text[i] == '\n') {
-            ++line;
-            lineStart = i + 1;
-        }
-    return std::to_string(line) + ":" + std::to_string(offset - lineStart + 1);
-}
-
-bool ReadFile(const std::string& path, std::string& text, std::string& error) {
-    // One read into a string of the file's size: drawings run to hundreds of megabytes.
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = path + ": cannot be read (" + std::strerror(errno) + ")";
-        return false;
-    }
-    text.clear();
-    bool ok = true;
-    if (std::fseek(f, 0, SEEK_END) == 0) {
-        long size = std::ftell(f);
-        if (size > 0) text.reserve(static_cast<size_t>(size));
-        std::rewind(f);
-    }
-    char buf[1 << 16];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    if (std::ferror(f)) ok = false;
-    std::fclose(f);
-    if (!ok) {
-        error = path + ": cannot be read (" + std::strerror(errno) + ")";
-        return false;
     }
     return true;
 }
@@ -513,7 +477,7 @@ private:
         BoolField("locked", o.locked, d.locked);
         BoolField("visible", o.visible, d.visible);
         BoolField("selected", o.selected, d.selected);
-        if (const Block* b = const_cast<Host&>(fHost).Blk(o.handle)) {  // Blk has no const form
+        if (const Block* b = const_cast<Host&>(fHost).Memory().Blk(o.handle)) {  // Blk has no const form
             if (b->state) {
                 fOut.Key("blockState");
                 fOut.Int(static_cast<unsigned char>(b->state));
@@ -573,78 +537,7 @@ bool SaveDrawingFile(const Host& host, const std::string& path, std::string& err
 
 namespace {
 
-// What a reading step found wrong: the place below the value being
-// applied (a JSON pointer suffix) and the message.
-struct Bad {
-    std::string below;
-    std::string what;
-};
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-bool HexDecode(const std::string& h, std::string& out) {
-    out.clear();
-    if (h.size() % 2) return false;
-    out.reserve(h.size() / 2);
-    for (size_t i = 0; i < h.size(); i += 2) {
-        int hi = HexDigit(h[i]), lo = HexDigit(h[i + 1]);
-        if (hi < 0 || lo < 0) return false;
-        out += static_cast<char>(hi * 16 + lo);
-    }
-    return true;
-}
-
-int64_t WholeNumber(const json& v, int64_t lo, int64_t hi, const char* what, const std::string& below = "") {
-    if (v.is_number_integer()) {
-        if (v.is_number_unsigned()) {
-            uint64_t u = v.get<uint64_t>();
-            if (u <= static_cast<uint64_t>(hi) && (lo < 0 || u >= static_cast<uint64_t>(lo))) return static_cast<int64_t>(u);
-        } else {
-            int64_t i = v.get<int64_t>();
-            if (i >= lo && i <= hi) return i;
-        }
-        throw Bad{below, std::string(what) + " must lie between " + std::to_string(lo) + " and " + std::to_string(hi)};
-    }
-    throw Bad{below, std::string(what) + " must be a whole number"};
-}
-
-int32_t Coord(const json& v, const std::string& below) {
-    return static_cast<int32_t>(WholeNumber(v, INT32_MIN, INT32_MAX, "a coordinate", below));
-}
-
-double Real(const json& v, const char* what) {
-    if (v.is_null()) return std::numeric_limits<double>::quiet_NaN();
-    if (!v.is_number()) throw Bad{"", std::string(what) + " must be a number"};
-    return v.get<double>();
-}
-
-bool Flag(const json& v, const char* what) {
-    if (!v.is_boolean()) throw Bad{"", std::string(what) + " must be true or false"};
-    return v.get<bool>();
-}
-
-// A string, or {"hex": "..."} for bytes that are not UTF-8.
-std::string Text(const json& v, const char* what) {
-    if (v.is_string()) return v.get<std::string>();
-    if (v.is_object() && v.size() == 1 && v.contains("hex") && v["hex"].is_string()) {
-        std::string out;
-        if (!HexDecode(v["hex"].get_ref<const std::string&>(), out)) throw Bad{"/hex", "not valid hex"};
-        return out;
-    }
-    throw Bad{"", std::string(what) + " must be a string"};
-}
-
-std::vector<int32_t> Ints(const json& v, size_t n, const char* what) {
-    if (!v.is_array() || v.size() != n) throw Bad{"", std::string(what)};
-    std::vector<int32_t> out;
-    for (size_t i = 0; i < n; ++i) out.push_back(Coord(v[i], "/" + std::to_string(i)));
-    return out;
-}
+using Bad = JsonBad;
 
 enum ObjKey {
     kType, kId, kName, kClass, kPoints, kClosed, kPoints3, kRect, kStartAngle, kSweepAngle, kDiameters,
@@ -659,13 +552,6 @@ const char* const kObjKeyNames[kObjKeyCount] = {
 
 enum RootKey { kFormat, kVersion, kUnits, kClasses, kCurrentLayer, kLayers, kRootAux, kRootKeyCount };
 const char* const kRootKeyNames[kRootKeyCount] = {"format", "version", "units", "classes", "currentLayer", "layers", "aux"};
-
-template <size_t N>
-int KeyIndex(const char* const (&names)[N], const std::string& k) {
-    for (size_t i = 0; i < N; ++i)
-        if (k == names[i]) return static_cast<int>(i);
-    return -1;
-}
 
 const size_t kMaxDepth = 400;  // nesting deeper than this is refused, not recursed into
 
@@ -1171,7 +1057,7 @@ private:
         int32_t size = static_cast<int32_t>(f.bytes.size());
         ObjectHandle d = fHost.NewDataObject(o->tag, std::max<int32_t>(size, kDataObjectHeaderSize));
         if (!d) throw Bad{"", "no memory for the data object's bytes"};
-        if (f.hasBytes && size < kDataObjectHeaderSize) fHost.ResizeBlock(d, size);
+        if (f.hasBytes && size < kDataObjectHeaderSize) fHost.Memory().ResizeBlock(d, size);
         Object* nd = fHost.Obj(d);
         o = fHost.Obj(f.handle);
         Object copy = *o;
@@ -1184,7 +1070,7 @@ private:
         for (ObjectHandle m : fHost.Members(f.handle)) fHost.Append(m, d);
         fHost.InsertBefore(d, f.handle);
         fHost.DeleteTree(f.handle);
-        Block* b = fHost.Blk(d);
+        Block* b = fHost.Memory().Blk(d);
         if (!b || (f.hasBytes && b->size != size)) throw Bad{"", "the host made no block for the data object"};
         if (f.hasBytes && size > 0) std::memcpy(b->data, f.bytes.data(), f.bytes.size());
         b->state = static_cast<char>(f.blockState);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "standin/Host.h"
+#include "standin/JsonReader.h"  // ReadFile, LineColumn
 
 namespace standin {
 
@@ -34,14 +35,9 @@ bool WriteFileAtomically(const std::string& path, const std::function<void(std::
                          std::string& error);
 bool SaveDrawingFile(const Host& host, const std::string& path, std::string& error);
 
-// Reads a whole file; false with `error` naming the file.
-bool ReadFile(const std::string& path, std::string& text, std::string& error);
-
 // Helpers shared by the session reader and the SVG writer.
 std::string Base64Encode(const uint8_t* data, size_t size);
 bool Base64Decode(const std::string& text, std::string& bytes);  // false on a bad character or length
 bool ValidUtf8(const std::string& s);
-// "line:column" (both from 1) of a byte offset in text.
-std::string LineColumn(const std::string& text, size_t offset);
 
 }  // namespace standin

@@ -1,69 +1,194 @@
-// The toolbox's memory: plug-in allocations and relocatable blocks.
+// The host's memory, and the toolbox calls that reach it.
+#include "standin/Memory.h"
+
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "host/KTEmul.h"
 #include "standin/Host.h"
 
+namespace standin {
+
+Memory::Memory(std::function<uint32_t()> newId) : fNewId(std::move(newId)) {}
+
+Memory::~Memory() {
+    for (auto& [id, b] : fBlocks) std::free(b.data);
+    for (auto& [p, size] : fLive) std::free(p);
+}
+
+Block* Memory::Blk(Handle h) {
+    auto it = fBlocks.find(h);
+    return it == fBlocks.end() ? nullptr : &it->second;
+}
+
+bool Memory::NextAllocationFails() {
+    ++fAllocationsAsked;
+    if (fFailCountdown <= 0) return false;
+    return --fFailCountdown == 0;
+}
+
+bool Memory::MakeBlock(int32_t size, Block* out) {
+    if (size < 0 || NextAllocationFails()) {
+        memError = -108;
+        return false;
+    }
+    out->size = size;
+    out->data = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(size) + 1, 1));
+    if (!out->data) {
+        memError = -108;
+        return false;
+    }
+    memError = 0;
+    return true;
+}
+
+Handle Memory::NewBlock(int32_t size) {
+    Block b;
+    if (!MakeBlock(size, &b)) return 0;
+    Handle h = fNewId();
+    fBlocks[h] = b;
+    return h;
+}
+
+void Memory::PutObjectBlock(Handle h, Block b) {
+    b.object = true;
+    auto it = fBlocks.find(h);
+    if (it != fBlocks.end()) std::free(it->second.data);
+    fBlocks[h] = b;
+}
+
+bool Memory::ResizeBlock(Handle h, int32_t size) {
+    Block* b = Blk(h);
+    if (!b || size < 0) {
+        memError = b ? -108 : -109;
+        return false;
+    }
+    if (size > b->size && NextAllocationFails()) {
+        memError = -108;
+        return false;
+    }
+    // Always move, so that a pointer kept across a resize is caught.
+    auto* data = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(size) + 1, 1));
+    if (!data) {
+        memError = -108;
+        return false;
+    }
+    std::memcpy(data, b->data, static_cast<size_t>(std::min(size, b->size)));
+    std::free(b->data);
+    b->data = data;
+    b->size = size;
+    memError = 0;
+    return true;
+}
+
+bool Memory::FreeBlock(Handle h) {
+    auto it = fBlocks.find(h);
+    if (it == fBlocks.end()) return false;
+    std::free(it->second.data);
+    fBlocks.erase(it);
+    return true;
+}
+
+size_t Memory::LiveHandles() const {
+    size_t n = 0;
+    for (auto& [id, b] : fBlocks)
+        if (!b.object) ++n;
+    return n;
+}
+
+void* Memory::Alloc(uint32_t size) {
+    if (NextAllocationFails()) return nullptr;
+    void* p = std::malloc(size ? size : 1);
+    if (p) fLive[p] = size;
+    return p;
+}
+
+bool Memory::Free(void* p) {
+    if (!p) return true;
+    auto it = fLive.find(p);
+    if (it == fLive.end()) return false;
+    fLive.erase(it);
+    std::free(p);
+    return true;
+}
+
+}  // namespace standin
+
+// ---------------------------------------------------------------- toolbox calls
+
 using standin::Host;
 
 namespace {
+// These calls carry no callback block: they reach the host being called.
 Host& H() { return *Host::Current(); }
-}
+standin::Memory& M() { return H().Memory(); }
+}  // namespace
 
 extern "C" {
 
-void InternalAlloc(uint32_t size, void** out) { *out = H().Alloc(size); }
+void InternalAlloc(uint32_t size, void** out) { *out = M().Alloc(size); }
 
-void InternalFree(void* p) { H().Free(p); }
+void InternalFree(void* p) {
+    if (!M().Free(p)) H().Fault("InternalFree of memory the host did not give");
+}
 
-Handle NewHandleBlock(int32_t size) { return H().NewBlock(size); }
+Handle NewHandleBlock(int32_t size) { return M().NewBlock(size); }
 
 void FreeHandleBlock(Handle h) {
     if (H().Obj(h)) {
         H().Fault("FreeHandleBlock of a drawing object's block");
         return;
     }
-    H().FreeBlock(h);
+    if (!M().FreeBlock(h) && h) H().Fault("FreeHandleBlock of an unknown handle");
 }
 
 int32_t HandleBlockSize(Handle h) {
-    standin::Block* b = H().Blk(h);
-    if (!b) {
-        H().memError = -109;
-        return 0;
-    }
-    H().memError = 0;
-    return b->size;
+    standin::Block* b = M().Blk(h);
+    M().memError = b ? 0 : -109;
+    return b ? b->size : 0;
 }
 
-void SetHandleSize(Handle h, int32_t size) { H().ResizeBlock(h, size); }
+void SetHandleSize(Handle h, int32_t size) { M().ResizeBlock(h, size); }
 
 char HGetState(Handle h) {
-    standin::Block* b = H().Blk(h);
-    H().memError = b ? 0 : -109;
+    standin::Block* b = M().Blk(h);
+    M().memError = b ? 0 : -109;
     return b ? b->state : 0;
 }
 
 void HSetState(Handle h, char flags) {
-    standin::Block* b = H().Blk(h);
-    H().memError = b ? 0 : -109;
+    standin::Block* b = M().Blk(h);
+    M().memError = b ? 0 : -109;
     if (b) b->state = flags;
 }
 
-int16_t GetMemoryError(void) { return H().memError; }
+int16_t GetMemoryError(void) { return M().memError; }
 
 Handle CopyHandleBlock(Handle h) {
-    standin::Block* b = H().Blk(h);
+    standin::Block* b = M().Blk(h);
     if (!b) return 0;
     int32_t size = b->size;
-    Handle c = H().NewBlock(size);
-    if (c) std::memcpy(H().Blk(c)->data, H().Blk(h)->data, static_cast<size_t>(size));
+    Handle c = M().NewBlock(size);
+    if (c) std::memcpy(M().Blk(c)->data, M().Blk(h)->data, static_cast<size_t>(size));
     return c;
 }
 
 void* HandleData(Handle h) {
-    standin::Block* b = H().Blk(h);
+    standin::Block* b = M().Blk(h);
     return b ? b->data : nullptr;
+}
+
+int32_t FreeMem(void) {
+    Host* host = Host::Current();
+    return host ? host->Memory().freeMemory : 0;
+}
+
+void MeasurePurgeableSpace(int32_t* total, int32_t* contiguous) {
+    Host* host = Host::Current();
+    int32_t free = host ? host->Memory().freeMemory : 0;
+    if (total) *total = free;
+    if (contiguous) *contiguous = free;
 }
 
 }  // extern "C"

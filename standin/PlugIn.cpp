@@ -16,16 +16,16 @@ PlugIn::~PlugIn() {
 int32_t PlugIn::CallMenu(int32_t action, int16_t item) {
     MenuMessage msg{};
     msg.fItem = item;
-    CallBackBlock* cbp = fHost.EnterCall(this);
+    CallBackBlock* cbp = fHost.PlugIns().EnterCall(this);
     int32_t r = reinterpret_cast<MenuMain>(fEntry)(action, &msg, &fUserData, cbp);
-    fHost.LeaveCall();
+    fHost.PlugIns().LeaveCall();
     return r;
 }
 
 int32_t PlugIn::CallTool(int32_t action, intptr_t msg1, intptr_t msg2) {
-    CallBackBlock* cbp = fHost.EnterCall(this);
+    CallBackBlock* cbp = fHost.PlugIns().EnterCall(this);
     int32_t r = reinterpret_cast<ToolMain>(fEntry)(action, msg1, msg2, &fUserData, cbp);
-    fHost.LeaveCall();
+    fHost.PlugIns().LeaveCall();
     return r;
 }
 
@@ -35,13 +35,19 @@ int32_t PlugIn::RunMenu(int16_t item) {
 }
 
 int32_t PlugIn::Choose() {
-    fHost.modeBar.clear();
+    fHost.ToolBar().Clear();
     return CallTool(kToolDoSetup);
+}
+
+int32_t PlugIn::PutAway() {
+    int32_t r = CallTool(kToolDoSetDown);
+    fHost.ToolBar().Clear();
+    return r;
 }
 
 int32_t PlugIn::Click(const CoordPt& p) {
     fHost.BeginUserAction(fName);
-    fHost.pointer = p;
+    fHost.User().pointer = p;
     CoordPt clicked = p;
     Point screen{0, 0};
     intptr_t word = static_cast<intptr_t>(static_cast<uint16_t>(screen.v)) |
@@ -50,9 +56,9 @@ int32_t PlugIn::Click(const CoordPt& p) {
 }
 
 int32_t PlugIn::Pick(const CoordPt& p) {
-    fHost.pointer = p;
+    fHost.User().pointer = p;
     int32_t cursor = CallTool(kToolDoPick);
-    fHost.cursors.push_back(static_cast<int16_t>(cursor));
+    fHost.Transcript().cursors.push_back(static_cast<int16_t>(cursor));
     return cursor;
 }
 

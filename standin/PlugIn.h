@@ -35,7 +35,8 @@ public:
 
     // Conveniences that play what the host does for one user action.
     int32_t RunMenu(int16_t item);               // action 3 as one undoable user action
-    int32_t Choose();                            // tool chosen: a fresh mode bar, then DoSetup
+    int32_t Choose();                            // tool chosen: a fresh tool bar, then DoSetup
+    int32_t PutAway();                           // tool put away: DoSetDown, then its bars go
     int32_t Click(const CoordPt& p);             // tool: DoInterface at p
     int32_t Pick(const CoordPt& p);              // tool: DoPick with the pointer at p
     int32_t ModeEvent(int32_t group, int32_t value);

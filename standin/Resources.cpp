@@ -1,93 +1,128 @@
 #include "standin/Resources.h"
 
-#include <fstream>
-#include <sstream>
-
-#include <nlohmann/json.hpp>
+#include "standin/JsonReader.h"
 
 namespace standin {
 
 namespace {
 
-int16_t IdOf(const std::string& key) {
+int16_t IdOf(const std::string& key, const std::string& at) {
     size_t used = 0;
-    long v = std::stol(key, &used);
-    if (used != key.size() || v < -32768 || v > 32767) throw std::runtime_error("bad resource id \"" + key + "\"");
+    long v = 0;
+    try {
+        v = std::stol(key, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != key.size() || v < -32768 || v > 32767)
+        throw JsonBad{at, "a resource id is a whole number from -32768 to 32767, not \"" + key + "\""};
     return static_cast<int16_t>(v);
 }
 
-DialogItemRes::Kind KindOf(const std::string& k) {
+DialogItemRes::Kind KindOf(const Json& v, const std::string& at) {
     static const std::map<std::string, DialogItemRes::Kind> kinds = {
         {"button", DialogItemRes::Button},   {"edit", DialogItemRes::EditText},
         {"check", DialogItemRes::CheckBox},  {"radio", DialogItemRes::Radio},
         {"popup", DialogItemRes::PopUp},     {"user", DialogItemRes::UserItem},
         {"static", DialogItemRes::StaticText}};
-    auto it = kinds.find(k);
-    if (it == kinds.end()) throw std::runtime_error("unknown dialog item kind \"" + k + "\"");
+    auto it = v.is_string() ? kinds.find(v.get<std::string>()) : kinds.end();
+    if (it == kinds.end())
+        throw JsonBad{at, "a dialog item kind is button, edit, check, radio, popup, user or static"};
     return it->second;
 }
 
-std::vector<uint8_t> Hex(const std::string& s) {
-    std::vector<uint8_t> out;
-    int nib = -1;
-    for (char c : s) {
-        int v;
-        if (c >= '0' && c <= '9') v = c - '0';
-        else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-        else if (c == ' ' || c == '\n') continue;
-        else throw std::runtime_error("bad hex digit in record");
-        if (nib < 0) nib = v;
-        else { out.push_back(static_cast<uint8_t>(nib * 16 + v)); nib = -1; }
-    }
-    if (nib >= 0) throw std::runtime_error("odd number of hex digits in record");
+std::string StringValue(const Json& v, const std::string& at, const char* what) {
+    if (!v.is_string()) throw JsonBad{at, std::string(what) + " must be a string"};
+    return v.get<std::string>();
+}
+
+std::vector<std::string> StringList(const Json& v, const std::string& at) {
+    if (!v.is_array()) throw JsonBad{at, "a list of strings is expected"};
+    std::vector<std::string> out;
+    for (size_t i = 0; i < v.size(); ++i) out.push_back(StringValue(v[i], Sub(at, i), "an entry"));
     return out;
+}
+
+// Hex text with spaces and line breaks allowed between the digits.
+std::vector<uint8_t> Hex(const Json& v, const std::string& at) {
+    std::string digits;
+    for (char c : StringValue(v, at, "a record"))
+        if (c != ' ' && c != '\n') digits += c;
+    std::string bytes;
+    if (!HexDecode(digits, bytes)) throw JsonBad{at, "a record is hex digits, two a byte"};
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+// Each "id": value of an object, the object at `at` of the root.
+template <typename F>
+void ById(const Json& root, const char* key, F&& each) {
+    if (!root.contains(key)) return;
+    const Json& byId = root[key];
+    std::string at = Sub("", key);
+    if (!byId.is_object()) throw JsonBad{at, std::string(key) + " is an object by resource id"};
+    for (auto& [k, v] : byId.items()) {
+        std::string vat = Sub(at, k);
+        each(IdOf(k, vat), v, vat);
+    }
 }
 
 }  // namespace
 
 bool Resources::Load(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    nlohmann::json j;
+    std::string text;
+    if (!ReadFile(path, text, error)) return false;
+    JsonText doc(std::move(text), path);
+    if (!doc.Parse(error)) return false;
+    const Json& j = doc.Root();
     try {
-        j = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        error = path + ": " + e.what();
-        return false;
-    }
-    try {
-        if (j.contains("strings"))
-            for (auto& [k, v] : j["strings"].items()) strings[IdOf(k)] = v.get<std::vector<std::string>>();
-        if (j.contains("menus"))
-            for (auto& [k, v] : j["menus"].items()) menus[IdOf(k)] = v.get<std::vector<std::string>>();
-        if (j.contains("cursors"))
-            for (auto& [k, v] : j["cursors"].items()) cursors[IdOf(k)] = v.get<std::string>();
-        if (j.contains("records"))
-            for (auto& [type, byId] : j["records"].items())
-                for (auto& [k, v] : byId.items()) records[type][IdOf(k)] = Hex(v.get<std::string>());
-        if (j.contains("dialogs"))
-            for (auto& [k, v] : j["dialogs"].items()) {
-                DialogRes d;
-                d.id = IdOf(k);
-                d.title = v.value("title", "");
-                int16_t n = 0;
-                for (auto& it : v.at("items")) {
-                    DialogItemRes item;
-                    item.number = static_cast<int16_t>(it.value("n", n + 1));
-                    n = item.number;
-                    item.kind = KindOf(it.at("kind").get<std::string>());
-                    item.text = it.value("text", "");
-                    item.menu = static_cast<int16_t>(it.value("menu", 0));
-                    d.items.push_back(item);
+        if (!j.is_object()) throw JsonBad{"", "a resource file is a JSON object"};
+        OnlyKeys(j, "", {"strings", "menus", "cursors", "records", "dialogs"}, "a resource file");
+        ById(j, "strings", [&](int16_t id, const Json& v, const std::string& at) { strings[id] = StringList(v, at); });
+        ById(j, "menus", [&](int16_t id, const Json& v, const std::string& at) { menus[id] = StringList(v, at); });
+        ById(j, "cursors",
+             [&](int16_t id, const Json& v, const std::string& at) { cursors[id] = StringValue(v, at, "a cursor"); });
+        if (j.contains("records")) {
+            const Json& types = j["records"];
+            if (!types.is_object()) throw JsonBad{"/records", "records is an object by record type"};
+            for (auto& [type, byId] : types.items()) {
+                std::string at = Sub("/records", type);
+                if (!byId.is_object()) throw JsonBad{at, "records of a type are an object by resource id"};
+                for (auto& [k, v] : byId.items()) {
+                    std::string vat = Sub(at, k);
+                    records[type][IdOf(k, vat)] = Hex(v, vat);
                 }
-                dialogs[d.id] = d;
             }
-    } catch (const std::exception& e) {
-        error = path + ": " + e.what();
+        }
+        ById(j, "dialogs", [&](int16_t id, const Json& v, const std::string& at) {
+            if (!v.is_object()) throw JsonBad{at, "a dialog is an object with a list of items"};
+            OnlyKeys(v, at, {"title", "items"}, "a dialog");
+            DialogRes d;
+            d.id = id;
+            if (v.contains("title")) d.title = StringValue(v["title"], Sub(at, "title"), "a title");
+            std::string iat = Sub(at, "items");
+            if (!v.contains("items") || !v["items"].is_array()) throw JsonBad{iat, "a dialog needs a list of items"};
+            int16_t n = 0;
+            for (size_t i = 0; i < v["items"].size(); ++i) {
+                const Json& it = v["items"][i];
+                std::string at1 = Sub(iat, i);
+                if (!it.is_object()) throw JsonBad{at1, "a dialog item is an object"};
+                OnlyKeys(it, at1, {"n", "kind", "text", "menu"}, "a dialog item");
+                DialogItemRes item;
+                item.number = it.contains("n")
+                                  ? static_cast<int16_t>(WholeNumber(it["n"], 1, INT16_MAX, "an item number", Sub(at1, "n")))
+                                  : static_cast<int16_t>(n + 1);
+                n = item.number;
+                if (!it.contains("kind")) throw JsonBad{at1, "a dialog item needs a kind"};
+                item.kind = KindOf(it["kind"], Sub(at1, "kind"));
+                if (it.contains("text")) item.text = StringValue(it["text"], Sub(at1, "text"), "an item's text");
+                if (it.contains("menu"))
+                    item.menu = static_cast<int16_t>(WholeNumber(it["menu"], INT16_MIN, INT16_MAX, "a menu id", Sub(at1, "menu")));
+                d.items.push_back(item);
+            }
+            dialogs[id] = d;
+        });
+    } catch (const JsonBad& b) {
+        error = doc.Message(b);
         return false;
     }
     return true;

@@ -6,131 +6,22 @@
 #include <ostream>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
 #include "standin/DrawingIO.h"
 #include "standin/PlugIn.h"
-#include "standin/TextSupport.h"
+#include "standin/JsonReader.h"
 
 namespace standin {
 
-using nlohmann::json;
+using json = Json;
 
 // ---------------------------------------------------------------- reading
 
 namespace {
 
-// Where each value of a JSON text starts, by JSON pointer, so that a
-// complaint about a value can give its line and column.
-class Places : public nlohmann::json_sax<json> {
-public:
-    explicit Places(const std::string& text) : fText(text), fPos(text.data()) {}
-
-    void Run() {
-        CountingIterator first{fText.data(), &fPos}, last{fText.data() + fText.size(), &fPos};
-        json::sax_parse(first, last, this);
-    }
-
-    size_t At(std::string pointer) const {
-        // The value itself, else the nearest enclosing value.
-        for (;;) {
-            auto it = fAt.find(pointer);
-            if (it != fAt.end()) return it->second;
-            size_t slash = pointer.find_last_of('/');
-            if (slash == std::string::npos) return 0;
-            pointer.resize(slash);
-        }
-    }
-
-    bool null() override { return Value(); }
-    bool boolean(bool) override { return Value(); }
-    bool number_integer(number_integer_t) override { return Value(true); }
-    bool number_unsigned(number_unsigned_t) override { return Value(true); }
-    bool number_float(number_float_t, const string_t&) override { return Value(true); }
-    bool string(string_t&) override { return Value(); }
-    bool binary(binary_t&) override { return Value(); }
-    bool start_object(std::size_t) override {
-        Value();
-        fSegs.push_back(Seg{false, -1, ""});
-        return true;
-    }
-    bool key(string_t& k) override {
-        fSegs.back().key = k;
-        return true;
-    }
-    bool end_object() override {
-        fSegs.pop_back();
-        return true;
-    }
-    bool start_array(std::size_t) override {
-        Value();
-        fSegs.push_back(Seg{true, -1, ""});
-        return true;
-    }
-    bool end_array() override {
-        fSegs.pop_back();
-        return true;
-    }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
-
-private:
-    struct Seg {
-        bool array;
-        int64_t index;
-        std::string key;
-    };
-    const std::string& fText;
-    const char* fPos;
-    std::vector<Seg> fSegs;
-    std::map<std::string, size_t> fAt;
-
-    // The lexer has just read the value's first token: a bracket, or the
-    // whole of a scalar (and after a number, the character that ended it).
-    // Its last character is where messages point.
-    bool Value(bool number = false) {
-        if (!fSegs.empty() && fSegs.back().array) ++fSegs.back().index;
-        std::string p;
-        for (const Seg& s : fSegs) p += "/" + (s.array ? std::to_string(s.index) : JsonPointerToken(s.key));
-        size_t read = static_cast<size_t>(fPos - fText.data());
-        size_t back = number ? 2 : 1;
-        fAt.emplace(p, read >= back ? read - back : 0);
-        return true;
-    }
-};
-
-struct Bad {
-    std::string where;  // JSON pointer
-    std::string what;
-};
-
-std::string Sub(const std::string& where, const std::string& key) { return where + "/" + key; }
-std::string Sub(const std::string& where, size_t i) { return where + "/" + std::to_string(i); }
-
-int64_t Whole(const json& v, const std::string& where, int64_t lo, int64_t hi, const char* what) {
-    if (!v.is_number_integer()) throw Bad{where, std::string(what) + " must be a whole number"};
-    if (v.is_number_unsigned() ? v.get<uint64_t>() > static_cast<uint64_t>(hi) || (lo > 0 && v.get<uint64_t>() < static_cast<uint64_t>(lo))
-                               : v.get<int64_t>() < lo || v.get<int64_t>() > hi)
-        throw Bad{where, std::string(what) + " must lie between " + std::to_string(lo) + " and " + std::to_string(hi)};
-    return v.get<int64_t>();
-}
-
-CoordPt Point2(const json& v, const std::string& where) {
-    if (!v.is_array() || v.size() != 2) throw Bad{where, "a point is [x, y]"};
-    return CoordPt(static_cast<int32_t>(Whole(v[0], Sub(where, 0), INT32_MIN, INT32_MAX, "x")),
-                   static_cast<int32_t>(Whole(v[1], Sub(where, 1), INT32_MIN, INT32_MAX, "y")));
-}
-
-void OnlyKeys(const json& v, const std::string& where, std::initializer_list<const char*> keys, const char* what) {
-    for (auto& [k, x] : v.items()) {
-        (void)x;
-        bool known = false;
-        for (const char* name : keys) known = known || k == name;
-        if (!known) throw Bad{Sub(where, k), "unknown key \"" + k + "\" in " + what};
-    }
-}
+using Bad = JsonBad;
 
 int16_t DialogId(const json& v, const std::string& where) {
-    return static_cast<int16_t>(Whole(v, where, INT16_MIN, INT16_MAX, "a dialog id"));
+    return static_cast<int16_t>(WholeNumber(v, INT16_MIN, INT16_MAX, "a dialog id", where));
 }
 
 DialogStep ParseDialogStep(const json& v, const std::string& where) {
@@ -148,7 +39,7 @@ DialogStep ParseDialogStep(const json& v, const std::string& where) {
              "a dialog step");
     int actions = 0;
     auto item = [&](const json& x, const std::string& w) {
-        return static_cast<int16_t>(Whole(x, w, 1, INT16_MAX, "an item number"));
+        return static_cast<int16_t>(WholeNumber(x, 1, INT16_MAX, "an item number", w));
     };
     if (v.contains("type")) {
         ++actions;
@@ -171,7 +62,7 @@ DialogStep ParseDialogStep(const json& v, const std::string& where) {
         if (!t.is_array() || t.size() != 2) throw Bad{w, "choose is [item, entry]"};
         s.kind = DialogStep::ChoosePopUp;
         s.item = item(t[0], Sub(w, 0));
-        s.value = static_cast<int16_t>(Whole(t[1], Sub(w, 1), 1, INT16_MAX, "an entry number"));
+        s.value = static_cast<int16_t>(WholeNumber(t[1], 1, INT16_MAX, "an entry number", Sub(w, 1)));
     }
     if (v.contains("clickView")) {
         ++actions;
@@ -180,8 +71,8 @@ DialogStep ParseDialogStep(const json& v, const std::string& where) {
         if (!t.is_array() || t.size() != 3) throw Bad{w, "clickView is [item, h, v]"};
         s.kind = DialogStep::ClickView;
         s.item = item(t[0], Sub(w, 0));
-        s.where.h = static_cast<int16_t>(Whole(t[1], Sub(w, 1), INT16_MIN, INT16_MAX, "h"));
-        s.where.v = static_cast<int16_t>(Whole(t[2], Sub(w, 2), INT16_MIN, INT16_MAX, "v"));
+        s.where.h = static_cast<int16_t>(WholeNumber(t[1], INT16_MIN, INT16_MAX, "h", Sub(w, 1)));
+        s.where.v = static_cast<int16_t>(WholeNumber(t[2], INT16_MIN, INT16_MAX, "v", Sub(w, 2)));
     }
     for (const char* k : {"confirm", "cancel", "return"}) {
         if (!v.contains(k)) continue;
@@ -203,7 +94,7 @@ DialogStep ParseDialogStep(const json& v, const std::string& where) {
     return s;
 }
 
-void ParseAnswers(const json& v, const std::string& where, SessionAnswers& a) {
+void ParseAnswers(const json& v, const std::string& where, Answers& a) {
     if (v.contains("confirms")) {
         const json& c = v["confirms"];
         std::string w = Sub(where, "confirms");
@@ -231,12 +122,12 @@ void ParseAnswers(const json& v, const std::string& where, SessionAnswers& a) {
                                              "\" (option, shift, command, control, or a key code 0-127)"};
                 a.keys.insert(static_cast<int16_t>(code));
             } else {
-                a.keys.insert(static_cast<int16_t>(Whole(k[i], Sub(w, i), 0, 127, "a key code")));
+                a.keys.insert(static_cast<int16_t>(WholeNumber(k[i], 0, 127, "a key code", Sub(w, i))));
             }
         }
     }
     if (v.contains("modifiers"))
-        a.modifiers = static_cast<int32_t>(Whole(v["modifiers"], Sub(where, "modifiers"), INT32_MIN, INT32_MAX, "modifiers"));
+        a.modifiers = static_cast<int32_t>(WholeNumber(v["modifiers"], INT32_MIN, INT32_MAX, "modifiers", Sub(where, "modifiers")));
 }
 
 DragScript ParseDrag(const json& v, const std::string& where, const CoordPt& click) {
@@ -266,15 +157,15 @@ DragScript ParseDrag(const json& v, const std::string& where, const CoordPt& cli
                 throw Bad{wi, "a mode event is {\"before\": step, \"group\": g, \"value\": v}"};
             OnlyKeys(e, wi, {"before", "group", "value"}, "a mode event");
             size_t before = e.contains("before")
-                                ? static_cast<size_t>(Whole(e["before"], Sub(wi, "before"), 0, INT32_MAX, "before"))
+                                ? static_cast<size_t>(WholeNumber(e["before"], 0, INT32_MAX, "before", Sub(wi, "before")))
                                 : 0;
             ModeEvent me;
-            me.group = static_cast<int32_t>(Whole(e["group"], Sub(wi, "group"), 1, INT16_MAX, "a mode group"));
-            me.value = static_cast<int32_t>(Whole(e["value"], Sub(wi, "value"), INT32_MIN, INT32_MAX, "a mode value"));
+            me.group = static_cast<int32_t>(WholeNumber(e["group"], 1, INT16_MAX, "a mode group", Sub(wi, "group")));
+            me.value = static_cast<int32_t>(WholeNumber(e["value"], INT32_MIN, INT32_MAX, "a mode value", Sub(wi, "value")));
             d.modeEvents.emplace_back(before, me);
         }
     }
-    if (v.contains("ticks")) d.ticks = static_cast<int32_t>(Whole(v["ticks"], Sub(where, "ticks"), 0, INT32_MAX, "ticks"));
+    if (v.contains("ticks")) d.ticks = static_cast<int32_t>(WholeNumber(v["ticks"], 0, INT32_MAX, "ticks", Sub(where, "ticks")));
     return d;
 }
 
@@ -307,8 +198,8 @@ ToolEvent ParseEvent(const json& v, const std::string& where) {
         const json& m = v["mode"];
         std::string w = Sub(where, "mode");
         if (!m.is_array() || m.size() != 2) throw Bad{w, "mode is [group, value]"};
-        e.mode.group = static_cast<int32_t>(Whole(m[0], Sub(w, 0), 1, INT16_MAX, "a mode group"));
-        e.mode.value = static_cast<int32_t>(Whole(m[1], Sub(w, 1), INT32_MIN, INT32_MAX, "a mode value"));
+        e.mode.group = static_cast<int32_t>(WholeNumber(m[0], 1, INT16_MAX, "a mode group", Sub(w, 0)));
+        e.mode.value = static_cast<int32_t>(WholeNumber(m[1], INT32_MIN, INT32_MAX, "a mode value", Sub(w, 1)));
     }
     if (v.contains("doubleClick")) {
         ++kinds;
@@ -377,7 +268,7 @@ SessionStep ParseStep(const json& v, const std::string& where) {
     if (kinds == 0 && !v.contains("note")) throw Bad{where, "a step is one of menu, tool, undo, deselectAll or note"};
     if (v.contains("item")) {
         if (s.kind != SessionStep::Menu) throw Bad{Sub(where, "item"), "item belongs to a menu step"};
-        s.item = static_cast<int16_t>(Whole(v["item"], Sub(where, "item"), INT16_MIN, INT16_MAX, "a menu item"));
+        s.item = static_cast<int16_t>(WholeNumber(v["item"], INT16_MIN, INT16_MAX, "a menu item", Sub(where, "item")));
     }
     if (v.contains("events")) {
         if (s.kind != SessionStep::Tool) throw Bad{Sub(where, "events"), "events belong to a tool step"};
@@ -406,13 +297,9 @@ int KeyCode(const std::string& name) {
 bool ParseSession(const std::string& text, const std::string& source, Session& out, std::string& error) {
     out = Session();
     out.source = source;
-    json j;
-    try {
-        j = json::parse(text);
-    } catch (const json::parse_error& e) {
-        error = source + ":" + LineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + ParseComplaint(e.what());
-        return false;
-    }
+    JsonText doc(text, source);
+    if (!doc.Parse(error)) return false;
+    const json& j = doc.Root();
     try {
         if (!j.is_object()) throw Bad{"", "a session is a JSON object with a list of steps"};
         OnlyKeys(j, "", {"format", "version", "name", "note", "steps"}, "a session");
@@ -447,15 +334,11 @@ bool ParseSession(const std::string& text, const std::string& source, Session& o
             if (!known) out.plugIns.push_back(SessionPlugIn{s.plugIn, tool, nw});
         }
     } catch (const Bad& b) {
-        Places places(text);
-        places.Run();
-        error = source + ":" + LineColumn(text, places.At(b.where)) + ": " + (b.where.empty() ? "" : b.where + ": ") + b.what;
+        error = doc.Message(b);
         return false;
     }
     // Plug-in places become full ones, for the player's messages.
-    Places places(text);
-    places.Run();
-    for (SessionPlugIn& p : out.plugIns) p.where = source + ":" + LineColumn(text, places.At(p.where)) + ": " + p.where;
+    for (SessionPlugIn& p : out.plugIns) p.where = doc.Place(p.where);
     return true;
 }
 
@@ -502,8 +385,7 @@ const char* ItemKind(DialogItemRes::Kind k) {
 
 SessionPlayer::SessionPlayer(Host& host, std::string plugInDir, std::ostream& log)
     : fHost(host), fDir(std::move(plugInDir)), fLog(log) {
-    fSeenMark = fHost.seen.size();
-    fHistoryMark = fHost.Dialogs().history.size();
+    fSeenMark = fHost.Transcript().seen.size();
 }
 
 SessionPlayer::~SessionPlayer() { Finish(); }
@@ -523,9 +405,9 @@ bool SessionPlayer::Load(const Session& session, std::string& error) {
             error = sp.where + ": no plug-in \"" + sp.name + "\" in " + fDir + " (" + path + " is missing)";
             return false;
         }
-        PlugIn* p = fHost.Load(path);
+        PlugIn* p = fHost.PlugIns().Load(path);
         if (!p) {
-            error = sp.where + ": plug-in \"" + sp.name + "\" cannot be loaded: " + fHost.loadError;
+            error = sp.where + ": plug-in \"" + sp.name + "\" cannot be loaded: " + fHost.PlugIns().loadError;
             return false;
         }
         fLoaded.push_back(Loaded{p, sp.tool});
@@ -547,39 +429,17 @@ void SessionPlayer::Finish() {
     }
 }
 
-void SessionPlayer::Arm(const SessionAnswers& a) {
-    for (bool c : a.confirms) {
-        fHost.confirms.push_back(c);
-        fConfirmsGiven.push_back(c);
-    }
-    for (const DialogStep& d : a.dialogs) fHost.Dialogs().steps.push_back(d);
-    fHost.keysDown = a.keys;
-    fHost.modifierFlags = a.modifiers;
-}
-
 // Answers nobody asked for do not carry over to the next step.
 void SessionPlayer::Disarm(const char* indent) {
-    if (!fHost.confirms.empty()) {
-        fLog << indent << "(" << fHost.confirms.size() << " scripted confirmation answer(s) not asked for)\n";
-        fConfirmsGiven.resize(fConfirmsGiven.size() - fHost.confirms.size());
-        fHost.confirms.clear();
-    }
-    if (!fHost.Dialogs().steps.empty()) {
-        fLog << indent << "(" << fHost.Dialogs().steps.size() << " scripted dialog step(s) not used)\n";
-        fHost.Dialogs().steps.clear();
-    }
-    if (!fHost.drags.empty()) {
-        fLog << indent << "(" << fHost.drags.size() << " scripted drag(s) not used)\n";
-        fHost.drags.clear();
-    }
-    fHost.keysDown.clear();
-    fHost.modifierFlags = 0;
+    ScriptedUser::Unused u = fHost.User().Disarm();
+    if (u.confirms) fLog << indent << "(" << u.confirms << " scripted confirmation answer(s) not asked for)\n";
+    if (u.dialogSteps) fLog << indent << "(" << u.dialogSteps << " scripted dialog step(s) not used)\n";
+    if (u.drags) fLog << indent << "(" << u.drags << " scripted drag(s) not used)\n";
 }
 
 void SessionPlayer::LogSeen(const char* indent) {
-    const auto& history = fHost.Dialogs().history;
-    for (; fSeenMark < fHost.seen.size(); ++fSeenMark) {
-        const Seen& s = fHost.seen[fSeenMark];
+    for (; fSeenMark < fHost.Transcript().seen.size(); ++fSeenMark) {
+        const Seen& s = fHost.Transcript().seen[fSeenMark];
         std::string ref = std::to_string(s.list) + "/" + std::to_string(s.index);
         fLog << indent;
         switch (s.kind) {
@@ -587,16 +447,15 @@ void SessionPlayer::LogSeen(const char* indent) {
             case Seen::StopAlert: fLog << "stop alert " << ref << ": " << Quote(s.text); break;
             case Seen::Confirm:
                 fLog << "confirmation " << ref << ": " << Quote(s.text) << " -> ";
-                if (fConfirmsLogged < fConfirmsGiven.size()) fLog << (fConfirmsGiven[fConfirmsLogged++] ? "yes" : "no");
-                else fLog << "no (no answer scripted)";
+                fLog << (s.answer > 0 ? "yes" : s.answer == 0 ? "no" : "no (no answer scripted)");
                 break;
             case Seen::Help: fLog << "help line: " << Quote(s.text); break;
             case Seen::DataBar: fLog << "data bar: " << s.text; break;
             case Seen::Dialog:
                 fLog << "dialog " << s.list << " " << Quote(s.text) << " "
                      << (s.index == kSeenDialogShown ? "shown" : s.index == kSeenDialogConfirmed ? "confirmed" : "cancelled");
-                if (s.index != kSeenDialogShown && fHistoryMark < history.size()) {
-                    const DialogSnapshot& d = history[fHistoryMark++];
+                if (s.dialog) {
+                    const DialogSnapshot& d = *s.dialog;
                     for (const DialogItemState& it : d.items) {
                         const char* kind = ItemKind(it.kind);
                         if (!*kind || it.hidden) continue;
@@ -613,6 +472,7 @@ void SessionPlayer::LogSeen(const char* indent) {
             case Seen::Cursor: fLog << "cursor " << s.index; break;
             case Seen::MenuCommand: fLog << "menu command " << Quote(s.text); break;
             case Seen::Fault: fLog << "FAULT: " << s.text; break;
+            case Seen::Feedback: fLog << "feedback " << s.text; break;
         }
         fLog << "\n";
     }
@@ -646,7 +506,8 @@ void SessionPlayer::Play(const Session& session) {
 void SessionPlayer::PlayMenu(const SessionStep& s) {
     PlugIn* p = Find(s.plugIn);
     if (!p) return;
-    Arm(s.answers);
+    fHost.User().Queue(s.answers);
+    fHost.User().Hold(s.answers.keys, s.answers.modifiers);
     int32_t r = p->RunMenu(s.item);
     LogSeen("    ");
     fLog << "    main -> " << r << (r == 0 ? " (carried out)" : " (not carried out)") << "\n";
@@ -656,13 +517,15 @@ void SessionPlayer::PlayMenu(const SessionStep& s) {
 void SessionPlayer::PlayTool(const SessionStep& s) {
     PlugIn* p = Find(s.plugIn);
     if (!p) return;
-    fHost.modeBar.clear();
-    Arm(s.answers);
-    int32_t r = p->CallTool(kToolDoSetup);
+    ScriptedUser& user = fHost.User();
+    user.Queue(s.answers);
+    user.Hold(s.answers.keys, s.answers.modifiers);
+    int32_t r = p->Choose();
     LogSeen("    ");
     fLog << "    DoSetup -> " << r << "\n";
-    for (size_t g = 0; g < fHost.modeBar.size(); ++g) {
-        const Host::ModeGroup& m = fHost.modeBar[g];
+    const std::vector<ModeGroup>& bar = fHost.ToolBar().modeBar;
+    for (size_t g = 0; g < bar.size(); ++g) {
+        const ModeGroup& m = bar[g];
         fLog << "    mode bar group " << g + 1 << ": ";
         if (m.radio) fLog << "radio, choice " << m.value << " of " << m.count;
         else fLog << "button";
@@ -670,33 +533,21 @@ void SessionPlayer::PlayTool(const SessionStep& s) {
         fLog << "\n";
     }
     for (const ToolEvent& e : s.events) {
-        std::set<int16_t> stepKeys = s.answers.keys;
-        int32_t stepMods = s.answers.modifiers;
         // The event's answers join the queue; its keys replace the step's while it lasts.
-        for (bool c : e.answers.confirms) {
-            fHost.confirms.push_back(c);
-            fConfirmsGiven.push_back(c);
-        }
-        for (const DialogStep& d : e.answers.dialogs) fHost.Dialogs().steps.push_back(d);
-        bool ownKeys = !e.answers.keys.empty() || e.answers.modifiers != 0;
-        if (ownKeys) {
-            fHost.keysDown = e.answers.keys;
-            fHost.modifierFlags = e.answers.modifiers;
-        }
+        user.Queue(e.answers);
+        if (!e.answers.keys.empty() || e.answers.modifiers != 0) user.Hold(e.answers.keys, e.answers.modifiers);
         PlayEvent(*p, e);
-        fHost.keysDown = stepKeys;
-        fHost.modifierFlags = stepMods;
+        user.Hold(s.answers.keys, s.answers.modifiers);
     }
-    r = p->CallTool(kToolDoSetDown);
+    r = p->PutAway();
     LogSeen("    ");
     fLog << "    DoSetDown -> " << r << "\n";
     Disarm("    ");
-    fHost.modeBar.clear();
-    fHost.helpLine.clear();
 }
 
 void SessionPlayer::PlayEvent(PlugIn& p, const ToolEvent& e) {
-    std::string held = fHost.keysDown.empty() ? "" : ", holding " + KeysText(fHost.keysDown);
+    ScriptedUser& user = fHost.User();
+    std::string held = user.keysDown.empty() ? "" : ", holding " + KeysText(user.keysDown);
     if (!e.note.empty()) fLog << "    (" << e.note << ")\n";
     switch (e.kind) {
         case ToolEvent::Pick: {
@@ -718,40 +569,36 @@ void SessionPlayer::PlayEvent(PlugIn& p, const ToolEvent& e) {
                 fLog << " in " << d.steps.size() << " step(s)";
             }
             fLog << "\n";
-            fHost.drags.assign(e.drags.begin(), e.drags.end());
+            user.drags.assign(e.drags.begin(), e.drags.end());
             int32_t r = p.Click(e.at);
             LogSeen("        ");
             fLog << "        DoInterface -> " << r << "\n";
-            if (!fHost.drags.empty()) {
-                fLog << "        (" << fHost.drags.size() << " scripted drag(s) not used)\n";
-                fHost.drags.clear();
+            if (!user.drags.empty()) {
+                fLog << "        (" << user.drags.size() << " scripted drag(s) not used)\n";
+                user.drags.clear();
             }
             break;
         }
         case ToolEvent::Mode: {
             fLog << "    mode bar group " << e.mode.group << " set to " << e.mode.value << held << "\n";
-            size_t g = static_cast<size_t>(e.mode.group);
-            if (g < 1 || g > fHost.modeBar.size()) {
-                fLog << "        SESSION: the tool has no mode group " << e.mode.group << "; nothing happens\n";
-                ++fProblems;
-                break;
-            }
-            Host::ModeGroup& m = fHost.modeBar[g - 1];
-            if (!m.enabled) {
-                fLog << "        the group is grey; nothing happens\n";
-                break;
-            }
-            if (m.radio) {
-                if (e.mode.value < 1 || e.mode.value > m.count) {
-                    fLog << "        SESSION: group " << g << " has choices 1 to " << m.count << "; nothing happens\n";
+            int32_t r = 0;
+            ToolBar& bar = fHost.ToolBar();
+            switch (bar.UseMode(p, e.mode, &r)) {
+                case ToolBar::NoGroup:
+                    fLog << "        SESSION: the tool has no mode group " << e.mode.group << "; nothing happens\n";
                     ++fProblems;
                     break;
-                }
-                m.value = static_cast<int16_t>(e.mode.value);
+                case ToolBar::Grey: fLog << "        the group is grey; nothing happens\n"; break;
+                case ToolBar::NoChoice:
+                    fLog << "        SESSION: group " << e.mode.group << " has choices 1 to "
+                         << bar.modeBar[static_cast<size_t>(e.mode.group) - 1].count << "; nothing happens\n";
+                    ++fProblems;
+                    break;
+                case ToolBar::Delivered:
+                    LogSeen("        ");
+                    fLog << "        DoModeEvent -> " << r << "\n";
+                    break;
             }
-            int32_t r = p.ModeEvent(e.mode.group, e.mode.value);
-            LogSeen("        ");
-            fLog << "        DoModeEvent -> " << r << "\n";
             break;
         }
         case ToolEvent::DoubleClick: {

@@ -17,14 +17,6 @@ namespace standin {
 
 class PlugIn;
 
-// What the user answers and holds while one call runs.
-struct SessionAnswers {
-    std::vector<bool> confirms;
-    std::vector<DialogStep> dialogs;
-    std::set<int16_t> keys;  // key codes held
-    int32_t modifiers = 0;   // KT_GetModifierFlags
-};
-
 struct ToolEvent {
     enum Kind { Click, Mode, DoubleClick, Pick };
     Kind kind = Click;
@@ -34,7 +26,7 @@ struct ToolEvent {
     std::vector<DragScript> drags;  // Click: one per drag the tool starts
     ModeEvent mode;     // Mode
     std::string note;   // printed in the log
-    SessionAnswers answers;
+    Answers answers;
 };
 
 struct SessionStep {
@@ -44,7 +36,7 @@ struct SessionStep {
     std::string plugIn;  // Menu, Tool
     int16_t item = 0;    // Menu
     std::string note;    // any step may carry one; printed in the log
-    SessionAnswers answers;          // Menu; Tool: for DoSetup and DoSetDown
+    Answers answers;          // Menu; Tool: for DoSetup and DoSetDown
     std::vector<ToolEvent> events;   // Tool
 };
 
@@ -85,7 +77,7 @@ public:
 
     // Rules the plug-ins broke (the host's faults) and session steps that
     // could not be carried out (a mode group the tool does not have).
-    size_t Faults() const { return fHost.faults; }
+    size_t Faults() const { return fHost.Transcript().faults; }
     size_t Problems() const { return fProblems; }
 
 private:
@@ -99,14 +91,10 @@ private:
     std::ostream& fLog;
     std::vector<Loaded> fLoaded;
     size_t fSeenMark = 0;
-    size_t fHistoryMark = 0;
-    std::vector<bool> fConfirmsGiven;
-    size_t fConfirmsLogged = 0;
     bool fFinished = false;
     size_t fProblems = 0;
 
     PlugIn* Find(const std::string& name) const;
-    void Arm(const SessionAnswers& a);
     void Disarm(const char* indent);
     void LogSeen(const char* indent);
     void PlayMenu(const SessionStep& s);

@@ -1,12 +1,9 @@
-// Pieces shared by the host's text formats: the buffered output of drawing
-// files and SVG, and what the JSON readers of drawings and sessions need to
-// say where a value stands.
+// The buffered output shared by the host's text formats (drawing files, SVG).
 #pragma once
 
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <ostream>
 #include <string>
 
@@ -40,52 +37,5 @@ protected:
     std::ostream& fOs;
     std::string fBuf;
 };
-
-// Walks the text for the JSON parser and leaves in *cell how far it read,
-// so that a complaint about a value can say where the value ended.
-struct CountingIterator {
-    using iterator_category = std::input_iterator_tag;
-    using value_type = char;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const char*;
-    using reference = const char&;
-
-    const char* p;
-    const char** cell;
-
-    reference operator*() const { return *p; }
-    CountingIterator& operator++() {
-        ++p;
-        *cell = p;
-        return *this;
-    }
-    CountingIterator operator++(int) {
-        CountingIterator old = *this;
-        ++*this;
-        return old;
-    }
-    bool operator==(const CountingIterator& o) const { return p == o.p; }
-    bool operator!=(const CountingIterator& o) const { return p != o.p; }
-};
-
-// A key as one token of a JSON pointer.
-inline std::string JsonPointerToken(const std::string& key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
-    }
-    return out;
-}
-
-// The parser's complaint without its own "... column N: " lead: the caller
-// puts the line and column in front in its own form.
-inline std::string ParseComplaint(std::string what) {
-    size_t col = what.find("column ");
-    if (col == std::string::npos) return what;
-    size_t colon = what.find(": ", col);
-    return colon == std::string::npos ? what : what.substr(colon + 2);
-}
 
 }  // namespace standin

@@ -16,28 +16,24 @@ namespace {
 
 const double kPi = 3.141592653589793;
 
-// The drag in progress, for the data bar's host quantities.
-struct DragState {
-    Host* host = nullptr;
-    CoordPt anchor{0, 0};
-};
-DragState gDrag;
-
-// A mode-bar control the scripted user used: a radio group takes the
-// value, then the tool hears of it. Grey controls cannot be used.
+// A mode-bar control the scripted user used during a drag.
 void DeliverModeEvent(Host& host, const standin::ModeEvent& ev) {
-    if (ev.group < 1 || static_cast<size_t>(ev.group) > host.modeBar.size()) {
-        host.Fault("scripted mode event for group " + std::to_string(ev.group) + ", which the tool did not add");
-        return;
+    standin::PlugIn* tool = host.PlugIns().Calling();
+    if (!tool) return;
+    switch (host.ToolBar().UseMode(*tool, ev)) {
+        case standin::ToolBar::NoGroup:
+            host.Fault("scripted mode event for group " + std::to_string(ev.group) + ", which the tool did not add");
+            break;
+        case standin::ToolBar::NoChoice:
+            host.Fault("scripted mode event: group " + std::to_string(ev.group) + " has no choice " +
+                       std::to_string(ev.value));
+            break;
+        default: break;
     }
-    Host::ModeGroup& g = host.modeBar[static_cast<size_t>(ev.group) - 1];
-    if (!g.enabled) return;
-    if (g.radio) g.value = static_cast<int16_t>(ev.value);
-    if (standin::PlugIn* p = host.Calling()) p->CallTool(kToolDoModeEvent, ev.group, ev.value);
 }
 
 bool ValidGroup(Host& host, int16_t group, const char* fn) {
-    if (group < 1 || static_cast<size_t>(group) > host.modeBar.size()) {
+    if (group < 1 || static_cast<size_t>(group) > host.ToolBar().modeBar.size()) {
         host.Fault(std::string(fn) + ": no mode group " + std::to_string(group));
         return false;
     }
@@ -61,8 +57,9 @@ std::string Fixed(double v, int decimals) {
 // Host quantities: 1 x, 2 y, 3 dx, 4 dy from the drag's anchor, 5 the
 // distance, 6 its angle in degrees.
 std::string HostQuantity(const Host& host, int16_t kind) {
-    CoordPt p = host.pointer;
-    CoordPt a = gDrag.host == &host ? gDrag.anchor : p;
+    const standin::ScriptedUser& user = host.User();
+    CoordPt p = user.pointer;
+    CoordPt a = user.Dragging() ? user.DragAnchor() : p;
     double dx = static_cast<double>(p.x) - a.x, dy = static_cast<double>(p.y) - a.y;
     switch (kind) {
         case 1: return kt::DimString(host, p.x);
@@ -80,8 +77,8 @@ std::string HostQuantity(const Host& host, int16_t kind) {
 }
 
 void Alert(Host& host, Seen::Kind kind, int16_t list, int16_t index, const char* fn) {
-    const standin::Resources& res = host.CurrentResources();
-    host.Show(kind, list, index, res.String(list, index));
+    const standin::Resources& res = host.PlugIns().CurrentResources();
+    host.Transcript().Show(kind, list, index, res.String(list, index));
     if (!res.HasString(list, index))
         host.Fault(std::string(fn) + ": string " + std::to_string(list) + "/" + std::to_string(index) + " is missing");
 }
@@ -112,47 +109,47 @@ extern "C" {
 // gesture is a click where the pointer is.
 void KT_Interactive2DDraw(CallBackBlock* cbp, int16_t, int32_t, Interactive2DProc proc, void* env) {
     KT_HOST(cbp, );
-    if (gDrag.host) {
+    standin::ScriptedUser& user = host.User();
+    if (user.Dragging()) {
         host.Fault("KT_Interactive2DDraw inside a drag");
         return;
     }
     standin::DragScript d;
-    if (!host.drags.empty()) {
-        d = host.drags.front();
-        host.drags.pop_front();
+    if (!user.drags.empty()) {
+        d = user.drags.front();
+        user.drags.pop_front();
     } else {
-        d.anchor = host.pointer;
+        d.anchor = user.pointer;
         d.ticks = 0;
     }
-    gDrag.host = &host;
-    gDrag.anchor = d.anchor;
+    user.BeginDrag(d.anchor);
     size_t n = d.steps.size();
-    int32_t t0 = host.ticks;
+    int32_t t0 = host.User().ticks;
     auto deliverDue = [&](size_t step) {
         for (const auto& [at, ev] : d.modeEvents)
             if (at == step || (step == n && at > n)) DeliverModeEvent(host, ev);
     };
     for (size_t i = 0; i < n; ++i) {
         deliverDue(i);
-        host.pointer = d.steps[i];
-        host.lastCoords = d.steps[i];
-        host.ticks = t0 + static_cast<int32_t>(static_cast<int64_t>(d.ticks) * static_cast<int64_t>(i + 1) /
+        host.User().pointer = d.steps[i];
+        host.User().lastCoords = d.steps[i];
+        host.User().ticks = t0 + static_cast<int32_t>(static_cast<int64_t>(d.ticks) * static_cast<int64_t>(i + 1) /
                                                static_cast<int64_t>(n));
-        host.dragFeedback.emplace_back(d.anchor, d.steps[i]);
+        host.Transcript().dragFeedback.emplace_back(d.anchor, d.steps[i]);
         // The plug-in gets copies: the script stays as written.
         CoordPt anchor = d.anchor, current = d.steps[i];
         if (proc) proc(&anchor, &current, cbp, env);
     }
     deliverDue(n);
-    host.pointer = host.lastCoords = n ? d.steps.back() : d.anchor;
-    host.ticks = t0 + d.ticks;
-    gDrag = DragState{};
+    host.User().pointer = host.User().lastCoords = n ? d.steps.back() : d.anchor;
+    host.User().ticks = t0 + d.ticks;
+    user.EndDrag();
 }
 
 // Where the pointer is: the click, or the end of the last drag.
 void KT_GetCoords(CallBackBlock* cbp, CoordPt* p) {
     KT_HOST(cbp, );
-    if (p) *p = host.pointer;
+    if (p) *p = host.User().pointer;
 }
 
 // The topmost object under the pointer and the part hit: 0 nothing,
@@ -160,7 +157,7 @@ void KT_GetCoords(CallBackBlock* cbp, CoordPt* p) {
 // of a filled closed shape.
 void KT_TrackTool(CallBackBlock* cbp, ObjectHandle* h, int16_t* part, int32_t* extra) {
     KT_HOST(cbp, );
-    kt::Hit hit = kt::HitTest(host, host.pointer, host.hitTolerance);
+    kt::Hit hit = kt::HitTest(host, host.User().pointer, host.User().hitTolerance);
     if (h) *h = hit.handle;
     if (part) *part = hit.part;
     if (extra) *extra = 0;
@@ -174,7 +171,7 @@ void KT_AddRadioMode(CallBackBlock* cbp, int16_t initial, int16_t count, const i
         host.Fault("KT_AddRadioMode: a group without buttons");
         return;
     }
-    Host::ModeGroup g;
+    standin::ModeGroup g;
     g.radio = true;
     g.count = count;
     g.value = initial;
@@ -183,30 +180,30 @@ void KT_AddRadioMode(CallBackBlock* cbp, int16_t initial, int16_t count, const i
         g.value = 1;
     }
     if (iconIds) g.icons.assign(iconIds, iconIds + count);
-    host.modeBar.push_back(g);
+    host.ToolBar().modeBar.push_back(g);
 }
 
 void KT_AddButtonMode(CallBackBlock* cbp, int16_t iconId) {
     KT_HOST(cbp, );
-    Host::ModeGroup g;
+    standin::ModeGroup g;
     g.radio = false;
     g.value = 0;
     g.count = 1;
     g.icons = {iconId};
-    host.modeBar.push_back(g);
+    host.ToolBar().modeBar.push_back(g);
 }
 
 // A push button has no value: 0.
 int16_t KT_GetModeValue(CallBackBlock* cbp, int16_t group) {
     KT_HOST(cbp, 0);
     if (!ValidGroup(host, group, __func__)) return 0;
-    return host.modeBar[static_cast<size_t>(group) - 1].value;
+    return host.ToolBar().modeBar[static_cast<size_t>(group) - 1].value;
 }
 
 void KT_SetModeValue(CallBackBlock* cbp, int16_t group, int16_t value) {
     KT_HOST(cbp, );
     if (!ValidGroup(host, group, __func__)) return;
-    Host::ModeGroup& g = host.modeBar[static_cast<size_t>(group) - 1];
+    standin::ModeGroup& g = host.ToolBar().modeBar[static_cast<size_t>(group) - 1];
     if (!g.radio || value < 1 || value > g.count) {
         host.Fault("KT_SetModeValue: " + std::to_string(value) + " is not a choice of group " + std::to_string(group));
         return;
@@ -216,25 +213,25 @@ void KT_SetModeValue(CallBackBlock* cbp, int16_t group, int16_t value) {
 
 void KT_EnableMode(CallBackBlock* cbp, int16_t group, Boolean enable) {
     KT_HOST(cbp, );
-    if (ValidGroup(host, group, __func__)) host.modeBar[static_cast<size_t>(group) - 1].enabled = enable != 0;
+    if (ValidGroup(host, group, __func__)) host.ToolBar().modeBar[static_cast<size_t>(group) - 1].enabled = enable != 0;
 }
 
 void KT_SetHelpString(CallBackBlock* cbp, ConstStringPtr text) {
     KT_HOST(cbp, );
-    host.helpLine = kt::FromPStr(text);
-    host.Show(Seen::Help, 0, 0, host.helpLine);
+    host.ToolBar().helpLine = kt::FromPStr(text);
+    host.Transcript().Show(Seen::Help, 0, 0, host.ToolBar().helpLine);
 }
 
 int32_t KT_GetModifierFlags(CallBackBlock* cbp) {
     KT_HOST(cbp, 0);
-    return host.modifierFlags;
+    return host.User().modifierFlags;
 }
 
 // ---------------------------------------------------------------- the data display bar
 
 void KT_ClearDataDisplayBar(CallBackBlock* cbp) {
     KT_HOST(cbp, );
-    for (int i = 1; i <= 6; ++i) host.dataBar[i] = standin::DataBarField{};
+    for (int i = 1; i <= 6; ++i) host.ToolBar().dataBar[i] = standin::DataBarField{};
 }
 
 // Kind 0 empty, 1-6 host quantities, 65 a value the plug-in sets.
@@ -245,23 +242,23 @@ void KT_SetDataDisplayBarField(CallBackBlock* cbp, int16_t field, int16_t kind, 
         host.Fault("KT_SetDataDisplayBarField: unknown kind " + std::to_string(kind));
         return;
     }
-    host.dataBar[field] = standin::DataBarField{kind, kt::FromPStr(label), ""};
+    host.ToolBar().dataBar[field] = standin::DataBarField{kind, kt::FromPStr(label), ""};
 }
 
 void KT_SetDimUserBarValue(CallBackBlock* cbp, int16_t field, int32_t length) {
     KT_HOST(cbp, );
-    if (ValidField(host, field, __func__)) host.dataBar[field].value = kt::DimString(host, length);
+    if (ValidField(host, field, __func__)) host.ToolBar().dataBar[field].value = kt::DimString(host, length);
 }
 
 void KT_SetFloatUserBarValue(CallBackBlock* cbp, int16_t field, double value, int16_t decimals) {
     KT_HOST(cbp, );
     if (!ValidField(host, field, __func__)) return;
-    host.dataBar[field].value = Fixed(value, decimals < 0 ? 0 : decimals > 15 ? 15 : decimals);
+    host.ToolBar().dataBar[field].value = Fixed(value, decimals < 0 ? 0 : decimals > 15 ? 15 : decimals);
 }
 
 void KT_SetTextUserBarValue(CallBackBlock* cbp, int16_t field, ConstStringPtr text) {
     KT_HOST(cbp, );
-    if (ValidField(host, field, __func__)) host.dataBar[field].value = kt::FromPStr(text);
+    if (ValidField(host, field, __func__)) host.ToolBar().dataBar[field].value = kt::FromPStr(text);
 }
 
 // Shows the bar: host quantities take their values now; the record holds
@@ -270,13 +267,13 @@ void KT_DrawDataDisplayBar(CallBackBlock* cbp) {
     KT_HOST(cbp, );
     std::string text;
     for (int16_t i = 1; i <= 6; ++i) {
-        standin::DataBarField& f = host.dataBar[i];
+        standin::DataBarField& f = host.ToolBar().dataBar[i];
         if (f.kind == 0) continue;
         if (f.kind <= 6) f.value = HostQuantity(host, f.kind);
         if (!text.empty()) text += " | ";
         text += f.label + " " + f.value;
     }
-    host.Show(Seen::DataBar, 0, 0, text);
+    host.Transcript().Show(Seen::DataBar, 0, 0, text);
 }
 
 // ---------------------------------------------------------------- alerts
@@ -295,13 +292,14 @@ void KT_PostStopAlert(CallBackBlock* cbp, int16_t list, int16_t index) {
 // and records the missing answer as a fault.
 Boolean KT_Confirm(CallBackBlock* cbp, int16_t list, int16_t index, int32_t) {
     KT_HOST(cbp, 0);
+    size_t at = host.Transcript().seen.size();
     Alert(host, Seen::Confirm, list, index, __func__);
-    if (host.confirms.empty()) {
+    bool yes = false;
+    if (!host.User().NextConfirm(yes)) {
         host.Fault("KT_Confirm with no scripted answer");
         return 0;
     }
-    bool yes = host.confirms.front();
-    host.confirms.pop_front();
+    host.Transcript().seen[at].answer = yes ? 1 : 0;
     return yes;
 }
 
@@ -317,11 +315,11 @@ void KT_DrawCoordLine(CallBackBlock* cbp, const CoordPt* a, const CoordPt* b) {
         host.Fault("KT_DrawCoordLine: a required address is 0");
         return;
     }
-    Host::Drawn d;
-    d.kind = Host::Drawn::Line;
+    standin::Drawn d;
+    d.kind = standin::Drawn::Line;
     d.a = *a;
     d.b = *b;
-    host.drawn.push_back(d);
+    host.Transcript().Draw(d);
 }
 
 void KT_DrawCoordRect(CallBackBlock* cbp, const CoordRect* r) {
@@ -330,10 +328,10 @@ void KT_DrawCoordRect(CallBackBlock* cbp, const CoordRect* r) {
         host.Fault("KT_DrawCoordRect: a required address is 0");
         return;
     }
-    Host::Drawn d;
-    d.kind = Host::Drawn::Rect;
+    standin::Drawn d;
+    d.kind = standin::Drawn::Rect;
     d.r = *r;
-    host.drawn.push_back(d);
+    host.Transcript().Draw(d);
 }
 
 void KT_DrawCoordArc(CallBackBlock* cbp, const CoordRect* r, double startAngle, double sweepAngle) {
@@ -342,22 +340,22 @@ void KT_DrawCoordArc(CallBackBlock* cbp, const CoordRect* r, double startAngle, 
         host.Fault("KT_DrawCoordArc: a required address is 0");
         return;
     }
-    Host::Drawn d;
-    d.kind = Host::Drawn::Arc;
+    standin::Drawn d;
+    d.kind = standin::Drawn::Arc;
     d.r = *r;
     d.start = startAngle;
     d.sweep = sweepAngle;
-    host.drawn.push_back(d);
+    host.Transcript().Draw(d);
 }
 
 void KT_SetCallBackInval(CallBackBlock* cbp, Boolean inval) {
     KT_HOST(cbp, );
-    host.callBackInval = inval != 0;
+    host.Transcript().callBackInval = inval != 0;
 }
 
 Boolean KT_GetCallBackInval(CallBackBlock* cbp) {
     KT_HOST(cbp, 0);
-    return host.callBackInval;
+    return host.Transcript().callBackInval;
 }
 
 }  // extern "C"

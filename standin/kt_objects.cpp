@@ -22,7 +22,7 @@ Host* Enter(CallBackBlock* cbp) {
         return h;
     }
     Host& h = HostOf(cbp);
-    h.CheckBlock(cbp);
+    h.PlugIns().CheckBlock(cbp);
     return &h;
 }
 
@@ -49,18 +49,18 @@ bool IsPolyshape(int16_t type) { return type == kObjPolygon || type == kObjPolyV
 // A data object: one handle naming both the object and its block.
 ObjectHandle Host::NewDataObject(int32_t tag, int32_t size) {
     if (size < kDataObjectHeaderSize) {
-        memError = -108;
+        fMemory.memError = -108;
         return 0;
     }
     Block b;
-    if (!MakeBlock(size, &b)) return 0;
+    if (!fMemory.MakeBlock(size, &b)) return 0;
     // The header: the tag as four characters, then the object kind.
     for (int i = 0; i < 4; ++i) b.data[i] = static_cast<uint8_t>(static_cast<uint32_t>(tag) >> (24 - 8 * i));
     b.data[4] = static_cast<uint8_t>(kObjDataObject >> 8);
     b.data[5] = static_cast<uint8_t>(kObjDataObject & 0xFF);
     ObjectHandle h = NewObject(kObjDataObject);
     Obj(h)->tag = tag;
-    fBlocks[h] = b;
+    fMemory.PutObjectBlock(h, b);
     return h;
 }
 
@@ -462,7 +462,7 @@ void KT_ClassIDToName(CallBackBlock* cbp, int32_t classId, Str255 name) {
 
 void KT_DoMenuName(CallBackBlock* cbp, ConstStringPtr menuName) {
     KT_HOST(cbp, );
-    host.Show(standin::Seen::MenuCommand, 0, 0, kt::FromPStr(menuName));
+    host.Transcript().Show(standin::Seen::MenuCommand, 0, 0, kt::FromPStr(menuName));
 }
 
 // ---------------------------------------------------------------- auxiliary and data objects

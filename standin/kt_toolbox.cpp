@@ -1,5 +1,5 @@
 // The host's information and units callbacks, and the toolbox layer's
-// keys, cursors, ticks, beep and free-memory reports.
+// keys, cursors, ticks and beep.
 #include <cstring>
 
 #include "host/KTESDK.h"
@@ -42,7 +42,7 @@ void KT_CoordToDimString(CallBackBlock* cbp, int32_t length, Str255 out) {
 
 int32_t KT_GetTickCount(CallBackBlock* cbp) {
     KT_HOST(cbp, 0);
-    return host.ticks;
+    return host.User().ticks;
 }
 
 // ---------------------------------------------------------------- toolbox
@@ -51,41 +51,29 @@ int32_t KT_GetTickCount(CallBackBlock* cbp) {
 void GetKeys(uint32_t keyMap[4]) {
     uint8_t bytes[16] = {};
     if (Host* host = Host::Current())
-        for (int16_t k : host->keysDown)
+        for (int16_t k : host->User().keysDown)
             if (k >= 0 && k < 128) bytes[k >> 3] = static_cast<uint8_t>(bytes[k >> 3] | (1u << (k & 7)));
     if (keyMap) std::memcpy(keyMap, bytes, sizeof bytes);
 }
 
 Boolean IsKeyDown(int16_t key) {
     Host* host = Host::Current();
-    return host && host->keysDown.count(key) != 0;
+    return host && host->User().keysDown.count(key) != 0;
 }
 
 void SetCursorId(int16_t id) {
-    if (Host* host = Host::Current()) host->Show(standin::Seen::Cursor, 0, id, "");
+    if (Host* host = Host::Current()) host->Transcript().Show(standin::Seen::Cursor, 0, id, "");
 }
 
 void SpinCursor(void) {}
 
 int32_t TickCount(void) {
     Host* host = Host::Current();
-    return host ? host->ticks : 0;
+    return host ? host->User().ticks : 0;
 }
 
 void SoundBeep(int16_t duration) {
-    if (Host* host = Host::Current()) host->Show(standin::Seen::Beep, 0, duration, "");
-}
-
-int32_t FreeMem(void) {
-    Host* host = Host::Current();
-    return host ? host->freeMemory : 0;
-}
-
-void MeasurePurgeableSpace(int32_t* total, int32_t* contiguous) {
-    Host* host = Host::Current();
-    int32_t free = host ? host->freeMemory : 0;
-    if (total) *total = free;
-    if (contiguous) *contiguous = free;
+    if (Host* host = Host::Current()) host->Transcript().Show(standin::Seen::Beep, 0, duration, "");
 }
 
 }  // extern "C"

@@ -21,8 +21,8 @@ public:
     using kttest::HostFixture::host;  // the refusal cases build their drawings from outside
 
     void SetUp() override {
-        tool = host.Load(std::string(VELMORA_PLUGIN_DIR) + "/Snipper.so");
-        ASSERT_NE(tool, nullptr) << host.loadError;
+        tool = host.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/Snipper.so");
+        ASSERT_NE(tool, nullptr) << host.PlugIns().loadError;
         tool->CallTool(kToolInitialize);
         tool->CallTool(kToolDoSetup);
     }
@@ -33,7 +33,7 @@ public:
     // Indexes of the note alerts shown, all of which must come from list 11001.
     std::vector<int16_t> Alerts() const {
         std::vector<int16_t> out;
-        for (const Seen& x : host.seen)
+        for (const Seen& x : host.Transcript().seen)
             if (x.kind == Seen::NoteAlert) {
                 EXPECT_EQ(x.list, kAlerts);
                 out.push_back(x.index);
@@ -104,8 +104,8 @@ public:
 // ------------------------------------------------------------ the actions
 
 TEST_F(SnipperTest, SetupShowsTheHelpLineAndOtherActionsDoNothing) {
-    EXPECT_EQ(host.helpLine, tool->Res().String(11000, 1));
-    EXPECT_FALSE(host.helpLine.empty());
+    EXPECT_EQ(host.ToolBar().helpLine, tool->Res().String(11000, 1));
+    EXPECT_FALSE(host.ToolBar().helpLine.empty());
     std::string before = Dump();
     for (int32_t action : std::vector<int32_t>{kToolDoSetDown, kToolDoModeEvent, kToolDoDoubleClick, 0, 9, -1})
         EXPECT_EQ(tool->CallTool(action, 1, 1), 0) << action;

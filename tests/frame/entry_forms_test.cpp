@@ -23,14 +23,14 @@ std::string Str(const CoordRect& r) {
 class EntryForm : public kttest::HostFixture {
 protected:
     PlugIn* Load(const char* name) {
-        PlugIn* p = host.Load(std::string(VELMORA_PLUGIN_DIR) + "/" + name + ".so");
-        EXPECT_NE(p, nullptr) << host.loadError;
+        PlugIn* p = host.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/" + name + ".so");
+        EXPECT_NE(p, nullptr) << host.PlugIns().loadError;
         return p;
     }
     std::vector<ObjectHandle> Objects() { return host.Members(host.CurrentLayer()); }
     std::vector<Seen> SeenOf(Seen::Kind kind) const {
         std::vector<Seen> out;
-        for (const Seen& s : host.seen)
+        for (const Seen& s : host.Transcript().seen)
             if (s.kind == kind) out.push_back(s);
         return out;
     }
@@ -41,10 +41,10 @@ protected:
     }
     // Made through the host's callbacks as a user would have drawn them.
     ObjectHandle Make(int16_t type, const CoordRect& r, bool selected) {
-        CallBackBlock* cbp = host.EnterCall(nullptr);
+        CallBackBlock* cbp = host.PlugIns().EnterCall(nullptr);
         ObjectHandle h = type == kObjOval ? KT_CreateOval(cbp, &r) : KT_CreateRectangle(cbp, &r);
         KT_SelectObject(cbp, h, selected);
-        host.LeaveCall();
+        host.PlugIns().LeaveCall();
         return h;
     }
 };
@@ -98,27 +98,27 @@ TEST_F(EntryForm, RecordMenuFramesTheSelectionWiderEachRunAndKeepsItsCountInTheR
     EXPECT_FALSE(alerts[0].text.empty());
 
     // The record survived the undo: the next frame is the fourth.
-    KT_SelectObject(host.EnterCall(nullptr), box, true);
-    host.LeaveCall();
+    KT_SelectObject(host.PlugIns().EnterCall(nullptr), box, true);
+    host.PlugIns().LeaveCall();
     EXPECT_EQ(p->RunMenu(0), 0);
     EXPECT_EQ(Str(host.Obj(Objects().back())->rect), "-10,50,60,-10");
 
     EXPECT_EQ(p->CallMenu(kMenuActionDispose), 0);
     EXPECT_EQ(p->UserData(), nullptr);
-    EXPECT_EQ(host.LiveAllocations(), 0u);
+    EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
 }
 
 TEST_F(EntryForm, RecordMenuWithoutMemoryForItsRecordRunsNothing) {
     Make(kObjRect, CoordRect(0, 10, 10, 0), true);
     PlugIn* p = Load("RecordMenu");
     ASSERT_NE(p, nullptr);
-    host.FailNthAllocation(1);
+    host.Memory().FailNthAllocation(1);
     EXPECT_EQ(p->CallMenu(kMenuActionCreate), 0);
     EXPECT_EQ(p->UserData(), nullptr);
     EXPECT_EQ(p->RunMenu(0), 1);
     EXPECT_EQ(Objects().size(), 1u);
     EXPECT_EQ(p->CallMenu(kMenuActionDispose), 0);
-    EXPECT_EQ(host.LiveAllocations(), 0u);
+    EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
 }
 
 // ---------------------------------------------------------------- tool object
@@ -129,10 +129,10 @@ TEST_F(EntryForm, ObjectToolDragsBoxesInEitherModeWithTheirSizeOnTheDataBar) {
     EXPECT_EQ(t->CallTool(kToolInitialize), 0);
     ASSERT_NE(t->UserData(), nullptr);
     EXPECT_EQ(t->Choose(), 0);
-    EXPECT_EQ(host.helpLine, t->Res().String(11000, 1));
-    ASSERT_EQ(host.modeBar.size(), 1u);
-    EXPECT_EQ(host.dataBar[1].label, t->Res().String(11000, 2));
-    EXPECT_EQ(host.dataBar[2].label, t->Res().String(11000, 3));
+    EXPECT_EQ(host.ToolBar().helpLine, t->Res().String(11000, 1));
+    ASSERT_EQ(host.ToolBar().modeBar.size(), 1u);
+    EXPECT_EQ(host.ToolBar().dataBar[1].label, t->Res().String(11000, 2));
+    EXPECT_EQ(host.ToolBar().dataBar[2].label, t->Res().String(11000, 3));
 
     struct Case {
         int32_t mode;
@@ -152,7 +152,7 @@ TEST_F(EntryForm, ObjectToolDragsBoxesInEitherModeWithTheirSizeOnTheDataBar) {
         DragScript drag;
         drag.anchor = c.press;
         drag.steps = c.steps;
-        host.drags.push_back(drag);
+        host.User().drags.push_back(drag);
         EXPECT_EQ(t->Click(c.press), 0);
         const Object* made = host.Obj(Objects().back());
         EXPECT_EQ(made->type, c.type);
@@ -183,30 +183,30 @@ TEST_F(EntryForm, ObjectToolDragsBoxesInEitherModeWithTheirSizeOnTheDataBar) {
     EXPECT_FALSE(alerts[0].text.empty());
 
     EXPECT_EQ(t->CallTool(kToolDoSetDown), 0);
-    for (int i = 1; i <= 6; ++i) EXPECT_EQ(host.dataBar[i].kind, 0) << "field " << i;
+    for (int i = 1; i <= 6; ++i) EXPECT_EQ(host.ToolBar().dataBar[i].kind, 0) << "field " << i;
     EXPECT_EQ(t->CallTool(kToolFree), 0);
     EXPECT_EQ(t->UserData(), nullptr);
-    EXPECT_EQ(host.LiveAllocations(), 0u);
+    EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
 }
 
 TEST_F(EntryForm, ObjectToolWithoutMemoryForItsObjectIgnoresEveryAction) {
     PlugIn* t = Load("ObjectTool");
     ASSERT_NE(t, nullptr);
-    host.FailNthAllocation(1);
+    host.Memory().FailNthAllocation(1);
     EXPECT_EQ(t->CallTool(kToolInitialize), 0);
     EXPECT_EQ(t->UserData(), nullptr);
     EXPECT_EQ(t->Choose(), 0);
-    EXPECT_TRUE(host.modeBar.empty());
+    EXPECT_TRUE(host.ToolBar().modeBar.empty());
     DragScript drag;
     drag.steps = {CoordPt(10, 10)};
-    host.drags.push_back(drag);
+    host.User().drags.push_back(drag);
     EXPECT_EQ(t->Click(CoordPt(0, 0)), 0);
     EXPECT_EQ(t->CallTool(kToolDoDoubleClick), 0);
     EXPECT_TRUE(Objects().empty());
     EXPECT_TRUE(SeenOf(Seen::NoteAlert).empty());
     EXPECT_EQ(t->CallTool(kToolFree), 0);
-    EXPECT_EQ(host.LiveAllocations(), 0u);
-    host.drags.clear();
+    EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
+    host.User().drags.clear();
 }
 
 }  // namespace

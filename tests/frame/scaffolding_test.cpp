@@ -46,7 +46,7 @@ TEST_F(ScaffoldingTest, HasKeysNeedsAHandleWithAPositiveCount) {
         EXPECT_EQ(keys.HasKeys(), c.hasKeys) << c.count;
         FreeHandleBlock(keys.fKeys);
     }
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
 }
 
 class TMineDialog : public TVLDialog {
@@ -59,7 +59,7 @@ public:
 };
 
 TEST_F(ScaffoldingTest, ConstructedDialogHasItsOwnMethodsAndAnEmptyKeyList) {
-    const size_t liveAtStart = host.LiveAllocations();
+    const size_t liveAtStart = host.Memory().LiveAllocations();
     auto* d = new TMineDialog;
     ASSERT_NE(d, nullptr);
     TDialog* base = d;
@@ -73,7 +73,7 @@ TEST_F(ScaffoldingTest, ConstructedDialogHasItsOwnMethodsAndAnEmptyKeyList) {
     EXPECT_FALSE(base->AnyBadValues());
     d->Free();
     delete d;
-    EXPECT_EQ(host.LiveAllocations(), liveAtStart);
+    EXPECT_EQ(host.Memory().LiveAllocations(), liveAtStart);
 }
 
 TEST_F(ScaffoldingTest, AddViewAppendsEachViewInOrder) {
@@ -134,16 +134,16 @@ TEST_F(ScaffoldingTest, HelpLineFromAStringList) {
     standin::Resources res;
     res.strings[11000] = {"Click the first corner", "Drag to the second corner"};
     host.Dialogs().SetResourcesForTest(&res);
-    CallBackBlock* cbp = host.EnterCall(nullptr);
+    CallBackBlock* cbp = host.PlugIns().EnterCall(nullptr);
     {
         TCallBackGuard guard(cbp);
         SetHelpFromIndString(cbp, 11000, 2);
     }
-    EXPECT_EQ(host.helpLine, "Drag to the second corner");
+    EXPECT_EQ(host.ToolBar().helpLine, "Drag to the second corner");
     SetHelpFromIndString(cbp, 11000, 3);  // no such string: an empty help line
-    EXPECT_EQ(host.helpLine, "");
-    host.LeaveCall();
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.ToolBar().helpLine, "");
+    host.PlugIns().LeaveCall();
+    EXPECT_EQ(host.Transcript().faults, 0u);
 }
 
 // Every plug-in built with the frame exports the two inline members.

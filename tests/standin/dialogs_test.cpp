@@ -161,11 +161,11 @@ protected:
         host.unitsPerInch = 1000;
         host.unitMark = "\"";
         host.Dialogs().SetResourcesForTest(&res);
-        cbp = host.EnterCall(nullptr);
-        liveAtStart = host.LiveAllocations();
+        cbp = host.PlugIns().EnterCall(nullptr);
+        liveAtStart = host.Memory().LiveAllocations();
     }
 
-    void TearDown() override { host.LeaveCall(); }
+    void TearDown() override { host.PlugIns().LeaveCall(); }
 
     DialogDriver& Script() { return host.Dialogs(); }
 
@@ -183,7 +183,7 @@ protected:
 
     std::vector<Seen> SeenOf(Seen::Kind kind) const {
         std::vector<Seen> out;
-        for (const Seen& s : host.seen)
+        for (const Seen& s : host.Transcript().seen)
             if (s.kind == kind) out.push_back(s);
         return out;
     }
@@ -204,8 +204,8 @@ TEST_F(DialogTest, ConfirmRunsPrepImportFirstThenExport) {
     EXPECT_EQ(dialogs[0].index, standin::kSeenDialogShown);
     EXPECT_EQ(dialogs[0].text, "Settings");
     EXPECT_EQ(dialogs[1].index, standin::kSeenDialogConfirmed);
-    EXPECT_EQ(host.faults, 0u);
-    EXPECT_EQ(host.LiveAllocations(), liveAtStart);
+    EXPECT_EQ(host.Transcript().faults, 0u);
+    EXPECT_EQ(host.Memory().LiveAllocations(), liveAtStart);
 }
 
 TEST_F(DialogTest, CancelSkipsExportAndReturnsFalse) {
@@ -225,7 +225,7 @@ TEST_F(DialogTest, CancelSkipsExportAndReturnsFalse) {
         EXPECT_EQ(SeenOf(Seen::Dialog).back().index, standin::kSeenDialogCancelled);
         Release(d);
     }
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
 }
 
 TEST_F(DialogTest, RefusedConfirmKeepsTheDialogOpenUntilTheTextIsFixed) {
@@ -243,7 +243,7 @@ TEST_F(DialogTest, RefusedConfirmKeepsTheDialogOpenUntilTheTextIsFixed) {
     EXPECT_EQ(s->refusedConfirms, 1);
     EXPECT_EQ(s->Text(kLength), "12.5");
     EXPECT_TRUE(Script().steps.empty());
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
     Release(d);
 }
 
@@ -266,7 +266,7 @@ TEST_F(DialogTest, PrepOrImportRefusingMeansNoDialog) {
     EXPECT_FALSE(d->DoDialog());
     EXPECT_EQ(d->calls, (std::vector<std::string>{"Prep"}));
     EXPECT_TRUE(SeenOf(Seen::Dialog).empty());
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
     Release(d);
 }
 
@@ -290,14 +290,14 @@ TEST_F(DialogTest, IVLDialogNeedsTheResourceWithTheRightItemCount) {
     for (Case c : {Case{kSettings, 14, true, 0}, Case{999, 14, false, 0}, Case{kSettings, 13, false, 1},
                    Case{kSettings, 15, false, 1}}) {
         SCOPED_TRACE(std::to_string(c.id) + "/" + std::to_string(c.count));
-        size_t faultsBefore = host.faults;
+        size_t faultsBefore = host.Transcript().faults;
         auto* d = new TProbeDialog;
         EXPECT_EQ(d->IVLDialog(c.id, c.count, cbp), c.ok);
         EXPECT_EQ(d->fCBP, cbp);
-        EXPECT_EQ(host.faults - faultsBefore, c.faults);
+        EXPECT_EQ(host.Transcript().faults - faultsBefore, c.faults);
         Release(d);  // Free follows a failed initialiser too
     }
-    EXPECT_EQ(host.LiveAllocations(), liveAtStart);
+    EXPECT_EQ(host.Memory().LiveAllocations(), liveAtStart);
 }
 
 TEST_F(DialogTest, ReleasingADialogWithoutFreeIsAFault) {
@@ -422,7 +422,7 @@ TEST_F(DialogTest, PutWithSelectSelectsTheWholeText) {
     });
     Script().Confirm();
     EXPECT_TRUE(d->DoDialog());
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
     Release(d);
 }
 
@@ -472,7 +472,7 @@ TEST_F(DialogTest, RadioGroupsSelectWithinTheirGroupOnly) {
     d->PutDlgChkRadio(kRadioC, true);
     EXPECT_EQ(d->SelectedRadioButton(0), kRadioC);
     EXPECT_FALSE(d->GetDlgChkRadio(kRadioA));
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
     Release(d);
 }
 
@@ -499,7 +499,7 @@ TEST_F(DialogTest, UnusableItemsTurnTheUserDown) {
     EXPECT_FALSE(d->DoDialog());
     EXPECT_EQ(d->calls.back(), "ItemHit 12");
     EXPECT_EQ(std::count(d->calls.begin(), d->calls.end(), "AnyBadValues"), 0);
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
     Release(d);
 }
 
@@ -520,7 +520,7 @@ TEST_F(DialogTest, ReturnPressesTheDefaultItem) {
     d->fDefaultItem = kOk;
     Script().PressReturn();
     EXPECT_TRUE(d->DoDialog());
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
     Release(d);
 }
 
@@ -548,11 +548,11 @@ TEST_F(DialogTest, PopUpChoicesReachTheDialog) {
     EXPECT_EQ(std::count_if(d->calls.begin(), d->calls.end(),
                             [](const std::string& c) { return c.rfind("PopUpHit", 0) == 0; }),
               1);
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
     pop->Free();
     delete pop;
     Release(d);
-    EXPECT_EQ(host.LiveAllocations(), liveAtStart);
+    EXPECT_EQ(host.Memory().LiveAllocations(), liveAtStart);
 }
 
 TEST_F(DialogTest, PopUpEntriesCanBeEdited) {
@@ -593,7 +593,7 @@ TEST_F(DialogTest, HiddenPopUpCannotBeChosen) {
     Script().Choose(kPopUp, 1).Refused().Confirm();
     EXPECT_TRUE(d->DoDialog());
     EXPECT_TRUE(Script().Last()->Hidden(kPopUp));
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
     pop->Free();
     delete pop;
     Release(d);
@@ -617,7 +617,7 @@ TEST_F(DialogTest, ViewsAreDrawnGetClicksAndAreReleasedWithTheDialog) {
     EXPECT_EQ(std::count(d->calls.begin(), d->calls.end(), "UserItemHit 10"), 0);
     Release(d);
     EXPECT_EQ(log.back(), "view Free");
-    EXPECT_EQ(host.LiveAllocations(), liveAtStart);
+    EXPECT_EQ(host.Memory().LiveAllocations(), liveAtStart);
 }
 
 TEST_F(DialogTest, UserItemWithoutViewReportsUserItemHit) {
@@ -632,7 +632,7 @@ TEST_F(DialogTest, UserItemWithoutViewReportsUserItemHit) {
     Script().ClickView(kPicture, 1, 1).ClickView(kLength, 1, 1).Refused().Confirm();
     EXPECT_TRUE(d->DoDialog());
     EXPECT_EQ(std::count(d->calls.begin(), d->calls.end(), "UserItemHit 10"), 1);
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
     Release(d);
 }
 
@@ -656,19 +656,29 @@ TEST_F(DialogTest, NestedDialogsTakeTheStepsMeantForThem) {
     Script().In(kSettings).Type(kName, "a").Click(kMore).In(kMessage).Confirm().In(kSettings).Type(kName, "b").Cancel();
     EXPECT_FALSE(outer->DoDialog());
     EXPECT_TRUE(innerResult);
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
     ASSERT_EQ(Script().history.size(), 2u);
     EXPECT_EQ(Script().history[0].id, kMessage);
     EXPECT_EQ(Script().history[1].id, kSettings);
     EXPECT_EQ(Script().history[1].Text(kName), "b");
 
     std::vector<std::pair<Seen::Kind, int16_t>> order;
-    for (const Seen& s : host.seen) order.emplace_back(s.kind, s.list);
+    for (const Seen& s : host.Transcript().seen) order.emplace_back(s.kind, s.list);
     EXPECT_EQ(order, (std::vector<std::pair<Seen::Kind, int16_t>>{{Seen::Dialog, kSettings},
                                                                  {Seen::Dialog, kMessage},
                                                                  {Seen::Message, kMessage},
                                                                  {Seen::Dialog, kMessage},
                                                                  {Seen::Dialog, kSettings}}));
+    // Each closing entry holds its own dialog as it closed, the inner one first.
+    const std::vector<Seen>& seen = host.Transcript().seen;
+    for (size_t i : {size_t{0}, size_t{1}, size_t{2}}) EXPECT_EQ(seen[i].dialog, nullptr) << i;
+    ASSERT_NE(seen[3].dialog, nullptr);
+    EXPECT_EQ(seen[3].dialog->id, kMessage);
+    EXPECT_EQ(seen[3].dialog->outcome, DialogSnapshot::Confirmed);
+    ASSERT_NE(seen[4].dialog, nullptr);
+    EXPECT_EQ(seen[4].dialog->id, kSettings);
+    EXPECT_EQ(seen[4].dialog->outcome, DialogSnapshot::Cancelled);
+    EXPECT_EQ(seen[4].dialog->Text(kName), "b");
     auto messages = SeenOf(Seen::Message);
     EXPECT_EQ(messages[0].index, 2);
     EXPECT_EQ(messages[0].text, "Too many levels");
@@ -741,7 +751,7 @@ TEST_F(DialogTest, ToolboxCallsWorkOnTheItems) {
     Release(d);
 
     // The window is gone: its handles name nothing.
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
     SetControlSetting(box1, 0);
     ExpectFaults(1);
 }

@@ -133,7 +133,7 @@ void BuildEveryKind(Host& host) {
     // every value, one whose tag is not four letters, one that is nothing
     // but the host's header.
     ObjectHandle dtm = host.NewDataObject(0x44544D30, 300);
-    Block* b = host.Blk(dtm);
+    Block* b = host.Memory().Blk(dtm);
     for (int i = 0; i < 300; ++i) b->data[i] = static_cast<uint8_t>(i * 7);
     b->state = 0x40;
     host.AttachAux(dtm, host.Header());
@@ -199,8 +199,8 @@ private:
         EXPECT_EQ(a.projection, b.projection);
         EXPECT_EQ(a.tag, b.tag);
         if (a.definition) fRefs.emplace_back(ha, hb);
-        Block* ba = fA.Blk(ha);
-        Block* bb = fB.Blk(hb);
+        Block* ba = fA.Memory().Blk(ha);
+        Block* bb = fB.Memory().Blk(hb);
         ASSERT_EQ(ba != nullptr, bb != nullptr);
         if (ba) {
             EXPECT_EQ(ba->state, bb->state);
@@ -346,17 +346,17 @@ TEST(DrawingFile, HandWrittenDrawingMeansWhatTheFormatSays) {
     auto aux = host.AuxObjects(host.Header());
     ASSERT_EQ(aux.size(), 3u);
     EXPECT_EQ(Obj(host, aux[0]).tag, ('D' << 24) | ('T' << 16) | ('M' << 8) | '0');
-    Block* b = host.Blk(aux[0]);
+    Block* b = host.Memory().Blk(aux[0]);
     ASSERT_NE(b, nullptr);
     ASSERT_EQ(b->size, 4);
     EXPECT_EQ(std::vector<uint8_t>(b->data, b->data + 4), (std::vector<uint8_t>{0x00, 0x01, 0x02, 0xFF}));
     EXPECT_EQ(Obj(host, aux[1]).tag, 258);
-    b = host.Blk(aux[1]);
+    b = host.Memory().Blk(aux[1]);
     ASSERT_EQ(b->size, 2);
     EXPECT_EQ(b->data[0], 0x0A);
     EXPECT_EQ(b->data[1], 0xFF);
     // No bytes given: the host's fresh header, which starts with the tag.
-    b = host.Blk(aux[2]);
+    b = host.Memory().Blk(aux[2]);
     ASSERT_EQ(b->size, kDataObjectHeaderSize);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(b->data), 4), "SuPo");
 }

@@ -53,16 +53,16 @@ TEST_F(KtHit, TopmostFirstAndInsideFilledShapes) {
         {{400, 400}, 0, 0},
     };
     for (const Case& c : cases) {
-        host.pointer = c.at;
+        host.User().pointer = c.at;
         Tracked t = Track(cbp);
         EXPECT_EQ(t.h, c.h) << c.at.x << "," << c.at.y;
         EXPECT_EQ(t.part, c.part) << c.at.x << "," << c.at.y;
     }
     // Moving the lower one up the stack puts it on top.
     KT_AddObjectToContainer(cbp, below, KT_GetCurrentLayer(cbp));
-    host.pointer = CoordPt(75, 75);
+    host.User().pointer = CoordPt(75, 75);
     EXPECT_EQ(Track(cbp).h, below);
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
 }
 
 // Distances worked by hand: the tolerance is inclusive.
@@ -73,7 +73,7 @@ TEST_F(KtHit, ToleranceAroundOutlines) {
     CoordRect arcBox(500, 100, 700, -100);
     ObjectHandle arc = KT_CreateArc(cbp, &arcBox, 0, 90);  // upper right quarter about (600, 0)
     KT_DeselectAll(cbp);
-    host.hitTolerance = 3;
+    host.User().hitTolerance = 3;
     struct Case {
         CoordPt at;
         ObjectHandle h;
@@ -89,11 +89,11 @@ TEST_F(KtHit, ToleranceAroundOutlines) {
         {{529, 71}, 0},       // the same circle at 135 degrees: not part of the arc
     };
     for (const Case& c : cases) {
-        host.pointer = c.at;
+        host.User().pointer = c.at;
         EXPECT_EQ(Track(cbp).h, c.h) << c.at.x << "," << c.at.y;
     }
-    host.pointer = CoordPt(373, 73);
-    host.hitTolerance = 4;
+    host.User().pointer = CoordPt(373, 73);
+    host.User().hitTolerance = 4;
     EXPECT_EQ(Track(cbp).h, circle);
 }
 
@@ -102,14 +102,14 @@ TEST_F(KtHit, ConcaveFilledPolygonAndGroups) {
     ObjectHandle ell = Poly({CoordPt(0, 0), CoordPt(100, 0), CoordPt(100, 50), CoordPt(50, 50), CoordPt(50, 100),
                              CoordPt(0, 100)},
                             true, 1);
-    host.pointer = CoordPt(25, 75);
+    host.User().pointer = CoordPt(25, 75);
     EXPECT_EQ(Track(cbp).h, ell);
     KT_DeselectAll(cbp);
-    host.pointer = CoordPt(75, 75);
+    host.User().pointer = CoordPt(75, 75);
     EXPECT_EQ(Track(cbp).h, 0u);
     // An open polyline encloses nothing, filled or not.
     KT_SetPolyShapeClose(cbp, ell, 0);
-    host.pointer = CoordPt(25, 75);
+    host.User().pointer = CoordPt(25, 75);
     EXPECT_EQ(Track(cbp).h, 0u);
 
     // A group answers for its members.
@@ -117,7 +117,7 @@ TEST_F(KtHit, ConcaveFilledPolygonAndGroups) {
     ObjectHandle member = Rect(200, 100, 300, 0, 1);
     KT_AddObjectToContainer(cbp, member, g);
     KT_DeselectAll(cbp);
-    host.pointer = CoordPt(250, 50);
+    host.User().pointer = CoordPt(250, 50);
     Tracked t = Track(cbp);
     EXPECT_EQ(t.h, g);
     EXPECT_EQ(t.part, 3);
@@ -129,14 +129,14 @@ TEST_F(KtHit, ConcaveFilledPolygonAndGroups) {
 
 TEST_F(KtHit, SelectionHandlesArePartOne) {
     ObjectHandle r = Rect(0, 100, 100, 0, 1);
-    host.pointer = CoordPt(100, 50);  // the middle of the right side
+    host.User().pointer = CoordPt(100, 50);  // the middle of the right side
     Tracked t = Track(cbp);
     EXPECT_EQ(t.h, r);
     EXPECT_EQ(t.part, 1);
     KT_SelectObject(cbp, r, 0);
     EXPECT_EQ(Track(cbp).part, 2);
     ObjectHandle l = Line(200, 0, 300, 50);
-    host.pointer = CoordPt(300, 50);
+    host.User().pointer = CoordPt(300, 50);
     EXPECT_EQ(Track(cbp).part, 1);
     KT_SelectObject(cbp, l, 0);
     EXPECT_EQ(Track(cbp).part, 2);
@@ -153,15 +153,15 @@ TEST_F(KtHit, LayersBeneathTheCurrentOne) {
     ObjectHandle onTop = Rect(50, 100, 150, 0, 1);
     KT_SetCurrentLayer(cbp, middle);
     KT_DeselectAll(cbp);
-    host.pointer = CoordPt(75, 50);
+    host.User().pointer = CoordPt(75, 50);
     EXPECT_EQ(Track(cbp).h, onBottom);
     KT_SetCurrentLayer(cbp, top);
     EXPECT_EQ(Track(cbp).h, onTop);
     KT_SetCurrentLayer(cbp, bottom);
-    host.pointer = CoordPt(125, 50);
+    host.User().pointer = CoordPt(125, 50);
     EXPECT_EQ(Track(cbp).h, 0u);
     KT_SetVisibility(cbp, bottom, 0);  // the current layer is searched even when hidden
-    host.pointer = CoordPt(25, 50);
+    host.User().pointer = CoordPt(25, 50);
     EXPECT_EQ(Track(cbp).h, onBottom);
 }
 
@@ -213,15 +213,15 @@ TEST(KtDrag, StepsAndModeEventsReachTheTool) {
     PlugIn tool(host, "Test", "", nullptr, reinterpret_cast<void*>(&TestTool), Resources{});
     gLog = ToolLog{};
     tool.CallTool(kToolDoSetup);
-    ASSERT_EQ(host.modeBar.size(), 2u);
+    ASSERT_EQ(host.ToolBar().modeBar.size(), 2u);
 
     DragScript d;
     d.anchor = CoordPt(10, 10);
     d.steps = {CoordPt(20, 10), CoordPt(30, 15), CoordPt(40, 20), CoordPt(50, 25)};
     d.modeEvents = {{1, ModeEvent{1, 3}}, {3, ModeEvent{2, 0}}, {9, ModeEvent{1, 2}}};
     d.ticks = 40;
-    host.drags.push_back(d);
-    host.ticks = 100;
+    host.User().drags.push_back(d);
+    host.User().ticks = 100;
     tool.Click(CoordPt(10, 10));
 
     std::vector<std::string> want = {
@@ -235,44 +235,93 @@ TEST(KtDrag, StepsAndModeEventsReachTheTool) {
         "end 50,25",
     };
     EXPECT_EQ(gLog.events, want);
-    EXPECT_EQ(host.modeBar[0].value, 2);
-    ASSERT_EQ(host.dragFeedback.size(), 4u);
-    EXPECT_EQ(host.dragFeedback[1].first, CoordPt(10, 10));
-    EXPECT_EQ(host.dragFeedback[1].second, CoordPt(30, 15));
-    EXPECT_EQ(host.lastCoords, CoordPt(50, 25));
-    EXPECT_EQ(host.ticks, 140);
-    EXPECT_TRUE(host.drags.empty());
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.ToolBar().modeBar[0].value, 2);
+    ASSERT_EQ(host.Transcript().dragFeedback.size(), 4u);
+    EXPECT_EQ(host.Transcript().dragFeedback[1].first, CoordPt(10, 10));
+    EXPECT_EQ(host.Transcript().dragFeedback[1].second, CoordPt(30, 15));
+    EXPECT_EQ(host.User().lastCoords, CoordPt(50, 25));
+    EXPECT_EQ(host.User().ticks, 140);
+    EXPECT_TRUE(host.User().drags.empty());
+    EXPECT_EQ(host.Transcript().faults, 0u);
 
     // Without a script the gesture is a click: no step, the end is the click.
     gLog.events.clear();
     tool.Click(CoordPt(7, 8));
     EXPECT_EQ(gLog.events, std::vector<std::string>{"end 7,8"});
-    EXPECT_EQ(host.ticks, 140);
+    EXPECT_EQ(host.User().ticks, 140);
 
     // A grey group cannot be used; a group the tool never added is a script error.
-    host.modeBar[0].enabled = false;
+    host.ToolBar().modeBar[0].enabled = false;
     d.steps = {CoordPt(1, 1)};
     d.modeEvents = {{0, ModeEvent{1, 1}}};
-    host.drags.push_back(d);
+    host.User().drags.push_back(d);
     gLog.events.clear();
     tool.Click(CoordPt(10, 10));
     EXPECT_EQ(gLog.events.front().substr(0, 4), "step");
-    EXPECT_EQ(host.modeBar[0].value, 2);
+    EXPECT_EQ(host.ToolBar().modeBar[0].value, 2);
     d.modeEvents = {{0, ModeEvent{5, 1}}};
-    host.drags.push_back(d);
+    host.User().drags.push_back(d);
     tool.Click(CoordPt(10, 10));
-    EXPECT_EQ(host.faults, 1u);
+    EXPECT_EQ(host.Transcript().faults, 1u);
+    // So is a choice the radio group does not have: it reaches nobody.
+    host.ToolBar().modeBar[0].enabled = true;
+    d.modeEvents = {{0, ModeEvent{1, 4}}};
+    host.User().drags.push_back(d);
+    gLog.events.clear();
+    tool.Click(CoordPt(10, 10));
+    EXPECT_EQ(host.Transcript().faults, 2u);
+    EXPECT_EQ(host.ToolBar().modeBar[0].value, 2);
+    for (const std::string& ev : gLog.events) EXPECT_NE(ev.substr(0, 4), "mode");
+}
+
+// One way for a mode-bar control to reach the tool, whoever uses it.
+TEST(KtToolBar, AControlReachesTheToolOnlyWhenItCanBeUsed) {
+    Host host;
+    PlugIn tool(host, "Test", "", nullptr, reinterpret_cast<void*>(&TestTool), Resources{});
+    gLog = ToolLog{};
+    ASSERT_EQ(tool.Choose(), 0);
+    ASSERT_EQ(host.ToolBar().modeBar.size(), 2u);  // radio 1 of 3, then a push button
+    host.ToolBar().modeBar.push_back(ModeGroup{});
+    host.ToolBar().modeBar.back().enabled = false;  // a grey third group
+    struct Case {
+        ModeEvent ev;
+        ToolBar::Use use;
+        int16_t radioAfter;
+    } cases[] = {
+        {{1, 3}, ToolBar::Delivered, 3}, {{2, 0}, ToolBar::Delivered, 3}, {{1, 0}, ToolBar::NoChoice, 3},
+        {{1, 4}, ToolBar::NoChoice, 3},  {{3, 1}, ToolBar::Grey, 3},      {{0, 1}, ToolBar::NoGroup, 3},
+        {{4, 1}, ToolBar::NoGroup, 3},   {{1, 1}, ToolBar::Delivered, 1},
+    };
+    size_t delivered = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.ev.group) + "=" + std::to_string(c.ev.value));
+        int32_t reply = -1;
+        EXPECT_EQ(host.ToolBar().UseMode(tool, c.ev, &reply), c.use);
+        EXPECT_EQ(host.ToolBar().modeBar[0].value, c.radioAfter);
+        if (c.use == ToolBar::Delivered) {
+            ++delivered;
+            EXPECT_EQ(reply, 0);
+            EXPECT_EQ(gLog.events.back(), "mode " + std::to_string(c.ev.group) + "=" + std::to_string(c.ev.value));
+        }
+        EXPECT_EQ(gLog.events.size(), delivered);
+    }
+    // Putting the tool away takes its bars with it.
+    KT_SetHelpString(host.PlugIns().EnterCall(&tool), PS(P("Click.")));
+    host.PlugIns().LeaveCall();
+    tool.PutAway();
+    EXPECT_TRUE(host.ToolBar().modeBar.empty());
+    EXPECT_TRUE(host.ToolBar().helpLine.empty());
+    EXPECT_EQ(host.Transcript().faults, 0u);
 }
 
 TEST_F(KtUser, TrackToolAfterADragLooksAtItsEnd) {
     ObjectHandle r = Rect(100, 100, 200, 0, 1);
     KT_DeselectAll(cbp);
-    host.pointer = CoordPt(0, 0);
+    host.User().pointer = CoordPt(0, 0);
     DragScript d;
     d.anchor = CoordPt(0, 0);
     d.steps = {CoordPt(50, 50), CoordPt(150, 50)};
-    host.drags.push_back(d);
+    host.User().drags.push_back(d);
     KT_Interactive2DDraw(cbp, 0, 8, nullptr, nullptr);
     CoordPt end;
     KT_GetCoords(cbp, &end);
@@ -286,15 +335,15 @@ TEST_F(KtUser, ModeBar) {
     const int16_t icons[2] = {11000, 11001};
     KT_AddRadioMode(cbp, 2, 2, icons);
     KT_AddButtonMode(cbp, 11002);
-    ASSERT_EQ(host.modeBar.size(), 2u);
-    EXPECT_EQ(host.modeBar[0].icons, (std::vector<int16_t>{11000, 11001}));
+    ASSERT_EQ(host.ToolBar().modeBar.size(), 2u);
+    EXPECT_EQ(host.ToolBar().modeBar[0].icons, (std::vector<int16_t>{11000, 11001}));
     EXPECT_EQ(KT_GetModeValue(cbp, 1), 2);
     KT_SetModeValue(cbp, 1, 1);
     EXPECT_EQ(KT_GetModeValue(cbp, 1), 1);
     EXPECT_EQ(KT_GetModeValue(cbp, 2), 0);
     KT_EnableMode(cbp, 2, 0);
-    EXPECT_FALSE(host.modeBar[1].enabled);
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_FALSE(host.ToolBar().modeBar[1].enabled);
+    EXPECT_EQ(host.Transcript().faults, 0u);
     KT_SetModeValue(cbp, 1, 3);   // only two buttons
     KT_GetModeValue(cbp, 3);      // no third group
     KT_SetModeValue(cbp, 2, 1);   // a push button has no value
@@ -304,9 +353,9 @@ TEST_F(KtUser, ModeBar) {
 
 TEST_F(KtUser, HelpLineAndDataBar) {
     KT_SetHelpString(cbp, PS(P("Click the first corner")));
-    EXPECT_EQ(host.helpLine, "Click the first corner");
-    ASSERT_FALSE(host.seen.empty());
-    EXPECT_EQ(host.seen.back().kind, Seen::Help);
+    EXPECT_EQ(host.ToolBar().helpLine, "Click the first corner");
+    ASSERT_FALSE(host.Transcript().seen.empty());
+    EXPECT_EQ(host.Transcript().seen.back().kind, Seen::Help);
 
     host.unitsPerInch = 10;  // ten steps to the millimetre
     host.unitsScale = 25.4;
@@ -319,17 +368,17 @@ TEST_F(KtUser, HelpLineAndDataBar) {
     KT_SetDimUserBarValue(cbp, 1, 125);
     KT_SetFloatUserBarValue(cbp, 2, 11.0, 0);
     KT_SetTextUserBarValue(cbp, 3, PS(P("ok")));
-    host.pointer = CoordPt(-30, 0);
+    host.User().pointer = CoordPt(-30, 0);
     KT_DrawDataDisplayBar(cbp);
-    EXPECT_EQ(host.dataBar[1].value, "12.5mm");
-    EXPECT_EQ(host.dataBar[5].value, "-3mm");
-    EXPECT_EQ(host.seen.back().kind, Seen::DataBar);
-    EXPECT_EQ(host.seen.back().text, "Seg 12.5mm | Treads 11 | Note ok | X -3mm");
+    EXPECT_EQ(host.ToolBar().dataBar[1].value, "12.5mm");
+    EXPECT_EQ(host.ToolBar().dataBar[5].value, "-3mm");
+    EXPECT_EQ(host.Transcript().seen.back().kind, Seen::DataBar);
+    EXPECT_EQ(host.Transcript().seen.back().text, "Seg 12.5mm | Treads 11 | Note ok | X -3mm");
 
     KT_ClearDataDisplayBar(cbp);
     KT_DrawDataDisplayBar(cbp);
-    EXPECT_EQ(host.seen.back().text, "");
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().seen.back().text, "");
+    EXPECT_EQ(host.Transcript().faults, 0u);
     KT_SetDataDisplayBarField(cbp, 7, 65, PS(P("x")));
     ExpectFaults(1);
 }
@@ -340,10 +389,10 @@ TEST_F(KtUser, DataBarHostQuantitiesInADrag) {
     DragScript d;
     d.anchor = CoordPt(10, 10);
     d.steps = {CoordPt(13, 14)};
-    host.drags.push_back(d);
+    host.User().drags.push_back(d);
     KT_Interactive2DDraw(
         cbp, 0, 0, [](const CoordPt*, const CoordPt*, CallBackBlock* c, void*) { KT_DrawDataDisplayBar(c); }, nullptr);
-    EXPECT_EQ(host.seen.back().text,
+    EXPECT_EQ(host.Transcript().seen.back().text,
               "q 13\" | q 14\" | q 3\" | q 4\" | q 5\" | q 53.13\xC2\xB0");  // a 3-4-5 triangle
 }
 
@@ -354,36 +403,45 @@ TEST(KtAlerts, TextsComeFromTheCallingPlugIn) {
     Resources res;
     res.strings[11001] = {"Nothing to trim.", "Select the cutting objects first."};
     PlugIn plugin(host, "Alerts", "", nullptr, nullptr, res);
-    CallBackBlock* cbp = host.EnterCall(&plugin);
+    CallBackBlock* cbp = host.PlugIns().EnterCall(&plugin);
     KT_PostNoteAlert(cbp, 11001, 2);
     KT_PostStopAlert(cbp, 11001, 1);
-    ASSERT_EQ(host.seen.size(), 2u);
-    EXPECT_EQ(host.seen[0].kind, Seen::NoteAlert);
-    EXPECT_EQ(host.seen[0].list, 11001);
-    EXPECT_EQ(host.seen[0].index, 2);
-    EXPECT_EQ(host.seen[0].text, "Select the cutting objects first.");
-    EXPECT_EQ(host.seen[1].kind, Seen::StopAlert);
-    EXPECT_EQ(host.seen[1].text, "Nothing to trim.");
-    EXPECT_EQ(host.faults, 0u);
+    ASSERT_EQ(host.Transcript().seen.size(), 2u);
+    EXPECT_EQ(host.Transcript().seen[0].kind, Seen::NoteAlert);
+    EXPECT_EQ(host.Transcript().seen[0].list, 11001);
+    EXPECT_EQ(host.Transcript().seen[0].index, 2);
+    EXPECT_EQ(host.Transcript().seen[0].text, "Select the cutting objects first.");
+    EXPECT_EQ(host.Transcript().seen[1].kind, Seen::StopAlert);
+    EXPECT_EQ(host.Transcript().seen[1].text, "Nothing to trim.");
+    EXPECT_EQ(host.Transcript().faults, 0u);
 
-    host.confirms = {true, false};
+    // Each confirmation's entry keeps the answer the user gave.
+    host.User().confirms = {true, false};
     EXPECT_TRUE(KT_Confirm(cbp, 11001, 1, 0));
     EXPECT_FALSE(KT_Confirm(cbp, 11001, 2, 0));
-    EXPECT_EQ(host.seen.back().kind, Seen::Confirm);
-    EXPECT_EQ(host.seen.back().text, "Select the cutting objects first.");
-    EXPECT_EQ(host.faults, 0u);
+    const std::vector<Seen>& seen = host.Transcript().seen;
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[2].kind, Seen::Confirm);
+    EXPECT_EQ(seen[2].answer, 1);
+    EXPECT_EQ(seen[3].kind, Seen::Confirm);
+    EXPECT_EQ(seen[3].text, "Select the cutting objects first.");
+    EXPECT_EQ(seen[3].answer, 0);
+    EXPECT_EQ(host.Transcript().faults, 0u);
     EXPECT_FALSE(KT_Confirm(cbp, 11001, 1, 0));  // nobody scripted an answer
-    EXPECT_EQ(host.faults, 1u);
+    EXPECT_EQ(host.Transcript().faults, 1u);
+    EXPECT_EQ(seen[4].kind, Seen::Confirm);
+    EXPECT_EQ(seen[4].answer, -1);
+    EXPECT_EQ(seen[5].kind, Seen::Fault);
     KT_PostNoteAlert(cbp, 11001, 3);  // no such string
     KT_PostNoteAlert(cbp, 12000, 1);
-    EXPECT_EQ(host.faults, 3u);
-    host.LeaveCall();
+    EXPECT_EQ(host.Transcript().faults, 3u);
+    host.PlugIns().LeaveCall();
 }
 
 // ---------------------------------------------------------------- keys, units, toolbox
 
 TEST_F(KtUser, KeyMapAndModifiers) {
-    host.keysDown = {kOptionKey, 0, 127};
+    host.User().keysDown = {kOptionKey, 0, 127};
     EXPECT_TRUE(IsKeyDown(kOptionKey));
     EXPECT_FALSE(IsKeyDown(kShiftKey));
     uint32_t words[4];
@@ -393,7 +451,7 @@ TEST_F(KtUser, KeyMapAndModifiers) {
     // Key k is bit k & 7 of byte k >> 3: 58 is bit 2 of byte 7.
     uint8_t want[16] = {0x01, 0, 0, 0, 0, 0, 0, 0x04, 0, 0, 0, 0, 0, 0, 0, 0x80};
     EXPECT_EQ(std::memcmp(bytes, want, sizeof want), 0);
-    host.modifierFlags = 5;
+    host.User().modifierFlags = 5;
     EXPECT_EQ(KT_GetModifierFlags(cbp), 5);
 }
 
@@ -425,25 +483,25 @@ TEST_F(KtUser, UnitsAndHostInfo) {
 }
 
 TEST_F(KtUser, TicksBeepCursorsAndMemory) {
-    host.ticks = 1234;
+    host.User().ticks = 1234;
     EXPECT_EQ(TickCount(), 1234);
     EXPECT_EQ(KT_GetTickCount(cbp), 1234);
     SoundBeep(5);
-    EXPECT_EQ(host.seen.back().kind, Seen::Beep);
-    EXPECT_EQ(host.seen.back().index, 5);
+    EXPECT_EQ(host.Transcript().seen.back().kind, Seen::Beep);
+    EXPECT_EQ(host.Transcript().seen.back().index, 5);
     SetCursorId(17001);
-    EXPECT_EQ(host.seen.back().kind, Seen::Cursor);
-    EXPECT_EQ(host.seen.back().index, 17001);
+    EXPECT_EQ(host.Transcript().seen.back().kind, Seen::Cursor);
+    EXPECT_EQ(host.Transcript().seen.back().index, 17001);
     EXPECT_GT(FreeMem(), 0x20000);
-    host.freeMemory = 1000;
+    host.Memory().freeMemory = 1000;
     int32_t total = 0, contiguous = 0;
     MeasurePurgeableSpace(&total, &contiguous);
     EXPECT_EQ(FreeMem(), 1000);
     EXPECT_EQ(total, 1000);
     EXPECT_EQ(contiguous, 1000);
     KT_DoMenuName(cbp, PS(P("Layer Options")));
-    EXPECT_EQ(host.seen.back().kind, Seen::MenuCommand);
-    EXPECT_EQ(host.seen.back().text, "Layer Options");
+    EXPECT_EQ(host.Transcript().seen.back().kind, Seen::MenuCommand);
+    EXPECT_EQ(host.Transcript().seen.back().text, "Layer Options");
 }
 
 TEST_F(KtUser, FeedbackDrawingAndRedrawSwitch) {
@@ -452,20 +510,26 @@ TEST_F(KtUser, FeedbackDrawingAndRedrawSwitch) {
     KT_DrawCoordLine(cbp, &a, &b);
     KT_DrawCoordRect(cbp, &r);
     KT_DrawCoordArc(cbp, &r, 45, -90);
-    ASSERT_EQ(host.drawn.size(), 3u);
-    EXPECT_EQ(host.drawn[0].kind, Host::Drawn::Line);
-    EXPECT_EQ(host.drawn[0].a, a);
-    EXPECT_EQ(host.drawn[0].b, b);
-    EXPECT_EQ(host.drawn[1].kind, Host::Drawn::Rect);
-    EXPECT_EQ(Str(host.drawn[1].r), Str(r));
-    EXPECT_EQ(host.drawn[2].kind, Host::Drawn::Arc);
-    EXPECT_EQ(host.drawn[2].start, 45);
-    EXPECT_EQ(host.drawn[2].sweep, -90);
+    ASSERT_EQ(host.Transcript().drawn.size(), 3u);
+    EXPECT_EQ(host.Transcript().drawn[0].kind, Drawn::Line);
+    EXPECT_EQ(host.Transcript().drawn[0].a, a);
+    EXPECT_EQ(host.Transcript().drawn[0].b, b);
+    EXPECT_EQ(host.Transcript().drawn[1].kind, Drawn::Rect);
+    EXPECT_EQ(Str(host.Transcript().drawn[1].r), Str(r));
+    EXPECT_EQ(host.Transcript().drawn[2].kind, Drawn::Arc);
+    EXPECT_EQ(host.Transcript().drawn[2].start, 45);
+    EXPECT_EQ(host.Transcript().drawn[2].sweep, -90);
+    // What was drawn is also what the user saw, in order.
+    std::vector<std::string> shown;
+    for (const Seen& e : host.Transcript().seen)
+        if (e.kind == Seen::Feedback) shown.push_back(e.text);
+    EXPECT_EQ(shown, (std::vector<std::string>{"line (1, 2) to (3, 4)", "rectangle (0, 0) to (10, 10)",
+                                               "arc in (0, 0) to (10, 10) from 45 degrees, sweep -90"}));
 
     EXPECT_TRUE(KT_GetCallBackInval(cbp));
     KT_SetCallBackInval(cbp, 0);
     EXPECT_FALSE(KT_GetCallBackInval(cbp));
     KT_SetCallBackInval(cbp, 1);
     EXPECT_TRUE(KT_GetCallBackInval(cbp));
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
 }

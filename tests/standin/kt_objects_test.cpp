@@ -53,7 +53,7 @@ TEST_F(KtObjects, CreatedObjectsGoSelectedIntoTheCurrentLayer) {
         EXPECT_EQ(KT_ParentObject(cbp, cases[i].h), other);
     }
     EXPECT_EQ(KT_NumSelectedObjects(cbp), static_cast<int32_t>(std::size(cases)));
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
 }
 
 // Vertex indexes run from 1; a polygon turns into a polyline at its first curve vertex.
@@ -83,7 +83,7 @@ TEST_F(KtObjects, VerticesAreNumberedFromOne) {
     KT_DeleteVertex(cbp, h, 1);
     KT_GetVertex(cbp, h, 1, &got, &type, &radius);
     EXPECT_EQ(got, a);
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
 
     KT_GetVertex(cbp, h, 0, &got, &type, &radius);  // no vertex 0
     KT_GetVertex(cbp, h, 4, &got, &type, &radius);  // three left
@@ -107,7 +107,7 @@ TEST_F(KtObjects, ThreeDVerticesAndCube) {
     KT_GetObjectCube(cbp, h, &first, &second);
     EXPECT_EQ(first, CoordPt3(0, 20, 9));
     EXPECT_EQ(second, CoordPt3(11, 0, 4));
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
 }
 
 // Independent truths: an arc's box runs through its ends and the axis
@@ -137,7 +137,7 @@ TEST_F(KtObjects, BoundsOfArcsAreTheirExtent) {
     CoordRect q(0, 30, 40, 0);
     for (int16_t quadrant = 1; quadrant <= 4; ++quadrant)
         EXPECT_EQ(Str(Bounds(KT_CreateQArc(cbp, &q, quadrant))), LTRB(0, 30, 40, 0)) << quadrant;
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
 }
 
 TEST_F(KtObjects, BoundsOfOtherKinds) {
@@ -168,7 +168,7 @@ TEST_F(KtObjects, BoundsOfOtherKinds) {
     // A rectangle given with its sides swapped is stored in order.
     CoordRect swapped(10, 0, 0, 10);
     EXPECT_EQ(Str(Bounds(KT_CreateRectangle(cbp, &swapped))), LTRB(0, 10, 10, 0));
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
 }
 
 TEST_F(KtObjects, MovesCarryMembersAuxObjectsAndHeights) {
@@ -209,7 +209,7 @@ TEST_F(KtObjects, MovesCarryMembersAuxObjectsAndHeights) {
     KT_GetObjectCube(cbp, symbol, &top, &base);
     EXPECT_EQ(top, CoordPt3(1, 11, 25));
     EXPECT_EQ(base, CoordPt3(11, 1, -5));
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
 }
 
 TEST_F(KtObjects, MemberAndAuxiliaryWalks) {
@@ -246,7 +246,7 @@ TEST_F(KtObjects, MemberAndAuxiliaryWalks) {
     EXPECT_EQ(KT_FindAuxObject(cbp, owner, kObjPolyline), 0u);
     EXPECT_TRUE(host.Alive(hole2));
     EXPECT_EQ(KT_ParentObject(cbp, hole2), 0u);
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
 
     KT_RemoveAuxObject(cbp, data, group);  // not that owner's
     KT_AddObjectToContainer(cbp, group, c);  // a line holds nothing
@@ -296,7 +296,7 @@ TEST_F(KtObjects, DuplicateCopiesAuxObjects) {
     // Placed, it joins the drawing.
     KT_InsertObjectBefore(cbp, copy, outer);
     EXPECT_EQ(KT_NextObject(cbp, copy), outer);
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
 }
 
 TEST_F(KtObjects, DataObjectsCarryTheHostHeader) {
@@ -331,12 +331,12 @@ TEST_F(KtObjects, DataObjectsCarryTheHostHeader) {
     KT_DeleteAuxObject(cbp, d, header);
     EXPECT_EQ(KT_FindDataObject(cbp, header, kTag), 0u);
     EXPECT_EQ(HandleData(d), nullptr);
-    EXPECT_EQ(host.faults, 0u);
-    EXPECT_EQ(host.LiveHandles(), 0u);  // data blocks are not loose handles
+    EXPECT_EQ(host.Transcript().faults, 0u);
+    EXPECT_EQ(host.Memory().LiveHandles(), 0u);  // data blocks are not loose handles
 
-    host.FailNthAllocation(1);
+    host.Memory().FailNthAllocation(1);
     EXPECT_EQ(KT_NewDataObject(cbp, header, kTag, 22), 0u);
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
     EXPECT_EQ(KT_NewDataObject(cbp, header, kTag, 21), 0u);  // smaller than the header
     ExpectFaults(1);
 }
@@ -364,7 +364,7 @@ TEST_F(KtObjects, MakePolyshapeValidDropsRepeats) {
             EXPECT_EQ(p, c.want[i]) << i;
         }
     }
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
 }
 
 TEST_F(KtObjects, ConvertToPolygon) {
@@ -423,7 +423,7 @@ TEST_F(KtObjects, ConvertToPolygon) {
         bool onArc = p.x >= 50 && p.y <= 50 && std::fabs(std::hypot(p.x - 50, p.y - 50) - 50) <= 1;
         EXPECT_TRUE(onArc || p.y == 0 || p.x == 100) << p.x << "," << p.y;
     }
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
 }
 
 TEST_F(KtObjects, SelectionAndGrouping) {
@@ -448,7 +448,7 @@ TEST_F(KtObjects, SelectionAndGrouping) {
     EXPECT_EQ(host.Members(g), (std::vector<ObjectHandle>{b, c}));
     EXPECT_EQ(host.Members(host.CurrentLayer()), (std::vector<ObjectHandle>{a, g}));
     EXPECT_EQ(host.Selected(), std::vector<ObjectHandle>{g});
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
 }
 
 TEST_F(KtObjects, LayersClassesAndNames) {
@@ -479,7 +479,7 @@ TEST_F(KtObjects, LayersClassesAndNames) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "Contours");
     KT_SetObjectClass(cbp, l, id);
     EXPECT_EQ(KT_GetObjectClass(cbp, l), id);
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
     KT_SetObjectClass(cbp, l, 999);
     KT_SetCurrentLayer(cbp, l);
     ExpectFaults(2);
@@ -490,19 +490,19 @@ TEST_F(KtObjects, LayersClassesAndNames) {
 TEST_F(KtObjects, StaleHandlesAndBlocksAreFaults) {
     ObjectHandle h = Line(0, 0, 1, 1);
     KT_DeleteObject(cbp, h);
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
     EXPECT_EQ(KT_GetObjectType(cbp, h), kObjNone);
-    EXPECT_EQ(host.faults, 1u);
+    EXPECT_EQ(host.Transcript().faults, 1u);
     EXPECT_EQ(KT_GetObjectType(cbp, 0), kObjNone);  // 0 is "none", not a fault
-    EXPECT_EQ(host.faults, 1u);
+    EXPECT_EQ(host.Transcript().faults, 1u);
 
     CallBackBlock* old = cbp;
-    host.LeaveCall();
-    cbp = host.EnterCall(nullptr);
+    host.PlugIns().LeaveCall();
+    cbp = host.PlugIns().EnterCall(nullptr);
     KT_GetCurrentLayer(old);
     ExpectFaults(2);
     KT_GetCurrentLayer(cbp);
-    EXPECT_EQ(host.faults, 2u);
+    EXPECT_EQ(host.Transcript().faults, 2u);
 }
 
 // Quarter turns keep shapes exact; other angles keep circles as circles and
@@ -569,7 +569,7 @@ TEST_F(KtObjects, RotateObject) {
     EXPECT_EQ(s, CoordPt(10, 0));
     EXPECT_EQ(e, CoordPt(10, 10));
     EXPECT_EQ(Str(Bounds(hole)), LTRB(-5, 30, 5, 20));
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
 }
 
 TEST_F(KtObjects, LineLineIntersect) {

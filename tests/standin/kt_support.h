@@ -23,8 +23,8 @@ class HostTest : public HostFixture {
 protected:
     CallBackBlock* cbp = nullptr;
 
-    void SetUp() override { cbp = host.EnterCall(nullptr); }
-    void TearDown() override { host.LeaveCall(); }
+    void SetUp() override { cbp = host.PlugIns().EnterCall(nullptr); }
+    void TearDown() override { host.PlugIns().LeaveCall(); }
 
     ObjectHandle Rect(int32_t l, int32_t t, int32_t r, int32_t b, int16_t fill = 0) {
         CoordRect rc(l, t, r, b);

@@ -72,7 +72,7 @@ TEST_F(KtWalks, OptionsChooseTheObjects) {
     Visit v{&host, {}, {}, 0, 0};
     KT_ForEachObject(cbp, kEachSelectedSymbolsAndWalls, Visitor, &v);
     EXPECT_EQ(v.seen, (std::vector<ObjectHandle>{sym, wall}));
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
     KT_ForEachObject(cbp, 1, Visitor, &v);
     ExpectFaults(1);
 }
@@ -94,7 +94,7 @@ TEST_F(KtWalks, DeletedObjectsAreSkipped) {
     KT_ForEachObject(cbp, kEachAllObjects | kEachIntoGroups, Visitor, &w);
     EXPECT_EQ(w.seen, (std::vector<ObjectHandle>{b, d}));
     EXPECT_EQ(w.deadVisits, 0u);
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
 }
 
 // Objects made during the walk are not part of it.
@@ -125,7 +125,7 @@ TEST_F(KtWalks, LayersInOrderSkippingDeletedOnes) {
     LayerVisit v{{}, first, second};
     KT_ForEachLayer(cbp, LayerVisitor, &v);
     EXPECT_EQ(v.seen, (std::vector<ObjectHandle>{first, third}));
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
 }
 
 // ---------------------------------------------------------------- undo
@@ -149,7 +149,7 @@ std::string Dump(Host& host) {
         for (const Vertex& v : o.verts) os << " " << v.p.x << "," << v.p.y << ":" << v.type << ":" << v.radius;
         os << " p3";
         for (const CoordPt3& p : o.pts3) os << " " << p.x << "," << p.y << "," << p.z;
-        if (Block* b = host.Blk(h)) {
+        if (Block* b = host.Memory().Blk(h)) {
             os << " bytes";
             for (int32_t i = 0; i < b->size; ++i) os << " " << int(b->data[i]);
         }
@@ -196,7 +196,7 @@ TEST_F(KtUndoDrawing, UndoOfCreationRemovesTheNewObjects) {
     EXPECT_NE(Dump(host), before);
     EXPECT_TRUE(host.Undo());
     EXPECT_EQ(Dump(host), before);
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
 }
 
 TEST_F(KtUndoDrawing, UndoOfDeletionBringsBackTreesAndData) {
@@ -210,7 +210,7 @@ TEST_F(KtUndoDrawing, UndoOfDeletionBringsBackTreesAndData) {
     EXPECT_FALSE(host.Alive(member));
     EXPECT_TRUE(host.Undo());
     EXPECT_EQ(Dump(host), before);
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
 }
 
 TEST_F(KtUndoDrawing, UndoOfChangesRestoresTheObjects) {
@@ -231,7 +231,7 @@ TEST_F(KtUndoDrawing, UndoOfChangesRestoresTheObjects) {
     EXPECT_NE(Dump(host), before);
     EXPECT_TRUE(host.Undo());
     EXPECT_EQ(Dump(host), before);
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
 }
 
 // One action that creates, deletes and changes, the way a trim does.
@@ -248,17 +248,17 @@ TEST_F(KtUndoDrawing, UndoOfAMixedAction) {
     KT_DeleteObject(cbp, poly);
     EXPECT_TRUE(host.Undo());
     EXPECT_EQ(Dump(host), before);
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
 }
 
 TEST_F(KtUndo, RegistrationNeedsAMethodAndALiveObject) {
     host.BeginUserAction("x");
     ObjectHandle l = Line(0, 0, 1, 1);
     KT_AddAfterSwapObject(cbp, l);  // no method declared yet
-    EXPECT_EQ(host.faults, 1u);
+    EXPECT_EQ(host.Transcript().faults, 1u);
     KT_SetUndoMethod(cbp, kUndoSwap);
     KT_AddAfterSwapObject(cbp, 0);  // a creation that failed: nothing to register
-    EXPECT_EQ(host.faults, 1u);
+    EXPECT_EQ(host.Transcript().faults, 1u);
     KT_DeleteObject(cbp, l);
     KT_AddBeforeSwapObject(cbp, l);
     ExpectFaults(2);

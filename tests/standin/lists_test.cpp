@@ -22,7 +22,7 @@ protected:
     size_t liveAtStart = 0;
     int values[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 
-    void SetUp() override { liveAtStart = host.LiveAllocations(); }
+    void SetUp() override { liveAtStart = host.Memory().LiveAllocations(); }
 
     // The data pointers from the head, as indexes into `values`.
     std::vector<int> Contents(TLinkedList& list) {
@@ -62,7 +62,7 @@ TEST_F(ListTest, FreshListIsEmptyWithNothingCurrent) {
     EXPECT_EQ(list->SetPos(0), -1);
     list->Free();
     delete list;
-    EXPECT_EQ(host.LiveAllocations(), liveAtStart);
+    EXPECT_EQ(host.Memory().LiveAllocations(), liveAtStart);
 }
 
 TEST_F(ListTest, AppendInsertAndRemoveKeepBothLinkDirections) {
@@ -102,7 +102,7 @@ TEST_F(ListTest, AppendInsertAndRemoveKeepBothLinkDirections) {
     }
     list.Free();
     EXPECT_TRUE(list.Empty());
-    EXPECT_EQ(host.LiveAllocations(), liveAtStart);
+    EXPECT_EQ(host.Memory().LiveAllocations(), liveAtStart);
 }
 
 TEST_F(ListTest, StepsStopAtTheEndsWithoutLosingTheCurrentNode) {
@@ -133,7 +133,7 @@ TEST_F(ListTest, StepsStopAtTheEndsWithoutLosingTheCurrentNode) {
 
 TEST_F(ListTest, AllocationFailuresReachTheList) {
     auto* list = new TLinkedList;
-    host.FailNthAllocation(1);
+    host.Memory().FailNthAllocation(1);
     EXPECT_FALSE(list->ILinkedList());
     list->Free();
     delete list;
@@ -141,13 +141,13 @@ TEST_F(ListTest, AllocationFailuresReachTheList) {
     TLinkedList kept;
     ASSERT_TRUE(kept.ILinkedList());
     Append(kept, {1});  // takes the node kept from ILinkedList
-    host.FailNthAllocation(1);
+    host.Memory().FailNthAllocation(1);
     kept.ToEnd();
     EXPECT_FALSE(kept.InsertAfter(&values[2]));
     EXPECT_TRUE(kept.InsertBefore(&values[2]));  // the failure was used up
     EXPECT_EQ(Contents(kept), (std::vector<int>{2, 1}));
     kept.Free();
-    EXPECT_EQ(host.LiveAllocations(), liveAtStart);
+    EXPECT_EQ(host.Memory().LiveAllocations(), liveAtStart);
 }
 
 // ---------------------------------------------------------------- the frame's iterator
@@ -224,7 +224,7 @@ TEST_F(ListTest, SortedInsertKeepsCompareOrderAndEqualsInArrivalOrder) {
               (std::vector<std::pair<int, int>>{{0, 4}, {1, 1}, {3, 2}, {5, 0}, {5, 3}, {5, 6}, {9, 5}}));
     list->Free();
     delete list;
-    EXPECT_EQ(host.LiveAllocations(), liveAtStart);
+    EXPECT_EQ(host.Memory().LiveAllocations(), liveAtStart);
 }
 
 TEST_F(ListTest, SortedFindMakesTheFirstNotSmallerElementCurrent) {
@@ -289,14 +289,14 @@ TEST_F(ListTest, ArrayCellsAppendGetAndDelete) {
     EXPECT_EQ(array->NumItems(), 15);
     EXPECT_EQ(static_cast<Cell*>(array->Get(14))->a, 170);
     delete array;
-    EXPECT_EQ(host.LiveAllocations(), liveAtStart);
+    EXPECT_EQ(host.Memory().LiveAllocations(), liveAtStart);
 }
 
 TEST_F(ListTest, ArrayAppendFailsWithoutMemoryAndKeepsItsCells) {
     TArrayHandler array(4);
     int32_t v = 1;
     for (int i = 0; i < 8; ++i) ASSERT_TRUE(array.Append(&v));
-    host.FailNthAllocation(1);  // the ninth cell needs a bigger block
+    host.Memory().FailNthAllocation(1);  // the ninth cell needs a bigger block
     v = 2;
     EXPECT_FALSE(array.Append(&v));
     EXPECT_EQ(array.NumItems(), 8);
@@ -333,7 +333,7 @@ TEST_F(ListTest, MemoryStreamReadsWhatWasWritten) {
     EXPECT_EQ(std::string(buf, 4), "0123");
     s->Free();
     delete s;
-    EXPECT_EQ(host.LiveAllocations(), liveAtStart);
+    EXPECT_EQ(host.Memory().LiveAllocations(), liveAtStart);
 }
 
 TEST_F(ListTest, FileStreamReadsTheWholeFile) {
@@ -375,7 +375,7 @@ TEST_F(ListTest, FileStreamReadsTheWholeFile) {
     EXPECT_EQ(missing.Open(name, 0), kFileNotFound);
     EXPECT_EQ(missing.fFile, 0);
     missing.Free();
-    EXPECT_EQ(host.LiveAllocations(), liveAtStart);
+    EXPECT_EQ(host.Memory().LiveAllocations(), liveAtStart);
 }
 
 }  // namespace

@@ -17,8 +17,8 @@ std::vector<ObjectHandle> LayerObjects(Host& host) { return host.Members(host.Cu
 
 TEST(MenuProtocol, StateCarriesBetweenRuns) {
     Host host;
-    PlugIn* p = host.Load(PlugInPath("TestMenu"));
-    ASSERT_NE(p, nullptr) << host.loadError;
+    PlugIn* p = host.PlugIns().Load(PlugInPath("TestMenu"));
+    ASSERT_NE(p, nullptr) << host.PlugIns().loadError;
     EXPECT_EQ(p->CallMenu(kMenuActionCreate), 0);
     ASSERT_NE(p->UserData(), nullptr);
     EXPECT_EQ(p->RunMenu(1), 0);
@@ -27,47 +27,47 @@ TEST(MenuProtocol, StateCarriesBetweenRuns) {
     ASSERT_EQ(objs.size(), 2u);
     // The second run saw the count of the first.
     CoordPt a, b;
-    CallBackBlock* cbp = host.EnterCall(nullptr);
+    CallBackBlock* cbp = host.PlugIns().EnterCall(nullptr);
     KT_GetEndPoints(cbp, objs[1], &a, &b);
-    host.LeaveCall();
+    host.PlugIns().LeaveCall();
     EXPECT_EQ(b, CoordPt(2, 0));
     EXPECT_EQ(p->RunMenu(2), 1);  // the command's failure comes back as 1
     EXPECT_EQ(p->CallMenu(kMenuActionDispose), 0);
     EXPECT_EQ(p->UserData(), nullptr);
-    EXPECT_EQ(host.LiveAllocations(), 0u);
+    EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
     // A fresh block on every call, and the plug-in always used the current one.
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
 }
 
 TEST(MenuProtocol, OtherActionsDoNothing) {
     Host host;
-    PlugIn* p = host.Load(PlugInPath("TestMenu"));
-    ASSERT_NE(p, nullptr) << host.loadError;
+    PlugIn* p = host.PlugIns().Load(PlugInPath("TestMenu"));
+    ASSERT_NE(p, nullptr) << host.PlugIns().loadError;
     EXPECT_EQ(p->CallMenu(kMenuActionDispose), 0);  // word 0: nothing to dispose
     p->CallMenu(kMenuActionCreate);
     for (int32_t action : {0, 4, -1, 1000}) EXPECT_EQ(p->CallMenu(action), 0) << action;
     EXPECT_TRUE(LayerObjects(host).empty());
     p->CallMenu(kMenuActionDispose);
-    EXPECT_EQ(host.LiveAllocations(), 0u);
+    EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
 }
 
 TEST(MenuProtocol, NoMemoryAtCreateLeavesWordZero) {
     Host host;
-    PlugIn* p = host.Load(PlugInPath("TestMenu"));
-    ASSERT_NE(p, nullptr) << host.loadError;
-    host.FailNthAllocation(1);
+    PlugIn* p = host.PlugIns().Load(PlugInPath("TestMenu"));
+    ASSERT_NE(p, nullptr) << host.PlugIns().loadError;
+    host.Memory().FailNthAllocation(1);
     EXPECT_EQ(p->CallMenu(kMenuActionCreate), 0);
     EXPECT_EQ(p->UserData(), nullptr);
     EXPECT_EQ(p->RunMenu(1), 0);  // runs nothing
     EXPECT_TRUE(LayerObjects(host).empty());
     EXPECT_EQ(p->CallMenu(kMenuActionDispose), 0);
-    EXPECT_EQ(host.LiveAllocations(), 0u);
+    EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
 }
 
 TEST(MenuProtocol, UndoRemovesTheRunsLine) {
     Host host;
-    PlugIn* p = host.Load(PlugInPath("TestMenu"));
-    ASSERT_NE(p, nullptr) << host.loadError;
+    PlugIn* p = host.PlugIns().Load(PlugInPath("TestMenu"));
+    ASSERT_NE(p, nullptr) << host.PlugIns().loadError;
     p->CallMenu(kMenuActionCreate);
     p->RunMenu(1);
     ASSERT_EQ(LayerObjects(host).size(), 1u);
@@ -80,13 +80,13 @@ TEST(MenuProtocol, UndoRemovesTheRunsLine) {
 
 TEST(ToolProtocol, ActionsAndState) {
     Host host;
-    PlugIn* t = host.Load(PlugInPath("TestTool"));
-    ASSERT_NE(t, nullptr) << host.loadError;
+    PlugIn* t = host.PlugIns().Load(PlugInPath("TestTool"));
+    ASSERT_NE(t, nullptr) << host.PlugIns().loadError;
     EXPECT_EQ(t->CallTool(kToolInitialize), 0);
     ASSERT_NE(t->UserData(), nullptr);
     EXPECT_EQ(t->CallTool(kToolDoSetup), 0);
-    EXPECT_EQ(host.helpLine, "Click to drop a locus; in line mode, drag a line.");
-    ASSERT_EQ(host.modeBar.size(), 1u);
+    EXPECT_EQ(host.ToolBar().helpLine, "Click to drop a locus; in line mode, drag a line.");
+    ASSERT_EQ(host.ToolBar().modeBar.size(), 1u);
     EXPECT_EQ(t->Pick(CoordPt(50, 50)), 0);  // nothing under the pointer
 
     EXPECT_EQ(t->Click(CoordPt(50, 50)), 0);
@@ -100,27 +100,27 @@ TEST(ToolProtocol, ActionsAndState) {
     DragScript drag;
     drag.anchor = CoordPt(0, 0);
     drag.steps = {CoordPt(10, 0), CoordPt(20, 5), CoordPt(30, 10)};
-    host.drags.push_back(drag);
+    host.User().drags.push_back(drag);
     EXPECT_EQ(t->Click(CoordPt(0, 0)), 0);
     objs = LayerObjects(host);
     ASSERT_EQ(objs.size(), 2u);
     EXPECT_EQ(host.Obj(objs[1])->type, kObjLine);
     EXPECT_EQ(host.Obj(objs[1])->verts.back().p, CoordPt(30, 10));
-    EXPECT_EQ(host.dragFeedback.size(), 3u);
+    EXPECT_EQ(host.Transcript().dragFeedback.size(), 3u);
 
     for (int32_t action : {0, 9, -1}) EXPECT_EQ(t->CallTool(action), 0) << action;
     EXPECT_EQ(t->CallTool(kToolDoSetDown), 0);
     EXPECT_EQ(t->CallTool(kToolFree), 0);
     EXPECT_EQ(t->UserData(), nullptr);
-    EXPECT_EQ(host.LiveAllocations(), 0u);
-    EXPECT_EQ(host.faults, 0u);
+    EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
+    EXPECT_EQ(host.Transcript().faults, 0u);
 }
 
 TEST(ToolProtocol, NoMemoryAtInitializeMakesLaterActionsHarmless) {
     Host host;
-    PlugIn* t = host.Load(PlugInPath("TestTool"));
-    ASSERT_NE(t, nullptr) << host.loadError;
-    host.FailNthAllocation(1);
+    PlugIn* t = host.PlugIns().Load(PlugInPath("TestTool"));
+    ASSERT_NE(t, nullptr) << host.PlugIns().loadError;
+    host.Memory().FailNthAllocation(1);
     EXPECT_EQ(t->CallTool(kToolInitialize), 0);
     EXPECT_EQ(t->UserData(), nullptr);
     EXPECT_EQ(t->CallTool(kToolDoSetup), 0);
@@ -128,15 +128,15 @@ TEST(ToolProtocol, NoMemoryAtInitializeMakesLaterActionsHarmless) {
     EXPECT_EQ(t->ModeEvent(1, 2), 0);
     EXPECT_EQ(t->CallTool(kToolFree), 0);
     EXPECT_TRUE(LayerObjects(host).empty());
-    EXPECT_EQ(host.LiveAllocations(), 0u);
+    EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
 }
 
 TEST(Loader, MissingLibraryAndMissingEntry) {
     Host host;
-    EXPECT_EQ(host.Load(PlugInPath("NoSuchPlugIn")), nullptr);
-    EXPECT_NE(host.loadError.find("NoSuchPlugIn"), std::string::npos);
-    EXPECT_NE(host.loadError.find("cannot be loaded"), std::string::npos) << host.loadError;
+    EXPECT_EQ(host.PlugIns().Load(PlugInPath("NoSuchPlugIn")), nullptr);
+    EXPECT_NE(host.PlugIns().loadError.find("NoSuchPlugIn"), std::string::npos);
+    EXPECT_NE(host.PlugIns().loadError.find("cannot be loaded"), std::string::npos) << host.PlugIns().loadError;
     // This one loads but has no entry.
-    EXPECT_EQ(host.Load(VELMORA_NO_ENTRY_LIBRARY), nullptr);
-    EXPECT_NE(host.loadError.find("exports no main"), std::string::npos) << host.loadError;
+    EXPECT_EQ(host.PlugIns().Load(VELMORA_NO_ENTRY_LIBRARY), nullptr);
+    EXPECT_NE(host.PlugIns().loadError.find("exports no main"), std::string::npos) << host.PlugIns().loadError;
 }

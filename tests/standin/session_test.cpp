@@ -108,7 +108,7 @@ TEST(Session, ToolClicksDragsAndModeEvents) {
     EXPECT_TRUE(Has(p.log, "DoSetDown -> 0")) << p.log;
     EXPECT_EQ(p.faults, 0u);
     // The tool was set down: its mode bar is gone.
-    EXPECT_TRUE(host.modeBar.empty());
+    EXPECT_TRUE(host.ToolBar().modeBar.empty());
 }
 
 TEST(Session, UndoTakesBackTheLastUserAction) {
@@ -129,10 +129,10 @@ TEST(Session, PlugInsGetActionOneWhenLoadedAndTwoAtTheEnd) {
     SessionPlayer player(host, kPlugIns, log);
     ASSERT_TRUE(player.Load(s, error)) << error;
     // Each made its state with the host's allocator when it was created.
-    EXPECT_EQ(host.LiveAllocations(), 2u);
+    EXPECT_EQ(host.Memory().LiveAllocations(), 2u);
     player.Play(s);
     player.Finish();
-    EXPECT_EQ(host.LiveAllocations(), 0u);
+    EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
     EXPECT_TRUE(Has(log.str(), "released TestMenu: action 2 -> 0")) << log.str();
 }
 
@@ -144,9 +144,9 @@ TEST(Session, AnswersNobodyAskedForDoNotCarryOver) {
     EXPECT_TRUE(Has(p.log, "step 1 (/steps/0): menu TestMenu, item 0, holding key 12+option\n")) << p.log;
     EXPECT_TRUE(Has(p.log, "(2 scripted confirmation answer(s) not asked for)")) << p.log;
     EXPECT_TRUE(Has(p.log, "(1 scripted dialog step(s) not used)")) << p.log;
-    EXPECT_TRUE(host.confirms.empty());
+    EXPECT_TRUE(host.User().confirms.empty());
     EXPECT_TRUE(host.Dialogs().steps.empty());
-    EXPECT_TRUE(host.keysDown.empty());
+    EXPECT_TRUE(host.User().keysDown.empty());
 }
 
 TEST(Session, StepsTheToolCannotTakeAreReportedAsProblems) {
@@ -179,14 +179,16 @@ TEST(Session, TheLogShowsWhatTheUserSaw) {
     std::ostringstream log;
     SessionPlayer player(host, kPlugIns, log);
     // What a plug-in could have shown while it was created.
-    host.Show(Seen::NoteAlert, 11001, 1, "Nothing to trim.");
-    host.Show(Seen::StopAlert, 11001, 2, "Locked.");
-    host.Show(Seen::Confirm, 11000, 3, "Delete all?");
-    host.Show(Seen::Help, 0, 0, "Click a line.");
-    host.Show(Seen::DataBar, 0, 0, "L 3\" | A 45.00");
-    host.Show(Seen::Dialog, 12000, kSeenDialogShown, "Settings");
-    host.Show(Seen::Message, 12000, 4, "Total: 3");
-    host.Show(Seen::Dialog, 12000, kSeenDialogConfirmed, "Settings");
+    host.Transcript().Show(Seen::NoteAlert, 11001, 1, "Nothing to trim.");
+    host.Transcript().Show(Seen::StopAlert, 11001, 2, "Locked.");
+    host.Transcript().Show(Seen::Confirm, 11000, 3, "Delete all?");
+    size_t asked = host.Transcript().Show(Seen::Confirm, 11000, 4, "Keep going?");
+    host.Transcript().seen[asked].answer = 1;
+    host.Transcript().Show(Seen::Help, 0, 0, "Click a line.");
+    host.Transcript().Show(Seen::DataBar, 0, 0, "L 3\" | A 45.00");
+    host.Transcript().Show(Seen::Dialog, 12000, kSeenDialogShown, "Settings");
+    host.Transcript().Show(Seen::Message, 12000, 4, "Total: 3");
+    size_t closed = host.Transcript().Show(Seen::Dialog, 12000, kSeenDialogConfirmed, "Settings");
     DialogSnapshot snap;
     snap.id = 12000;
     snap.items.resize(7);
@@ -199,16 +201,21 @@ TEST(Session, TheLogShowsWhatTheUserSaw) {
     snap.items[6].hasPopUp = true;
     snap.items[6].choice = 2;
     snap.items[6].entries = {"inches", "metres"};
-    host.Dialogs().history.push_back(snap);
-    host.Show(Seen::Beep, 0, 1, "");
-    host.Show(Seen::Cursor, 0, 17002, "");
+    host.Transcript().seen[closed].dialog = std::make_shared<const DialogSnapshot>(snap);
+    host.Transcript().Show(Seen::Beep, 0, 1, "");
+    host.Transcript().Show(Seen::Cursor, 0, 17002, "");
     host.Fault("KT_Something: a rule broken");
+    Drawn line;
+    line.a = CoordPt(0, 0);
+    line.b = CoordPt(10, -5);
+    host.Transcript().Draw(line);
     ASSERT_TRUE(player.Load(s, error)) << error;
     EXPECT_EQ(log.str(),
               "loaded TestMenu (menu command) from " + kPlugIns + "/TestMenu.so: action 1 -> 0\n"
               "    note alert 11001/1: \"Nothing to trim.\"\n"
               "    stop alert 11001/2: \"Locked.\"\n"
               "    confirmation 11000/3: \"Delete all?\" -> no (no answer scripted)\n"
+              "    confirmation 11000/4: \"Keep going?\" -> yes\n"
               "    help line: \"Click a line.\"\n"
               "    data bar: L 3\" | A 45.00\n"
               "    dialog 12000 \"Settings\" shown\n"
@@ -219,7 +226,8 @@ TEST(Session, TheLogShowsWhatTheUserSaw) {
               "        item 7 (pop-up): entry 2 \"metres\"\n"
               "    beep\n"
               "    cursor 17002\n"
-              "    FAULT: KT_Something: a rule broken\n");
+              "    FAULT: KT_Something: a rule broken\n"
+              "    feedback line (0, 0) to (10, -5)\n");
 }
 
 // ---------------------------------------------------------------- reading

@@ -15,7 +15,7 @@ namespace kttest {
 // The fault texts still in the record of what the user was shown, one a line.
 inline std::string FaultTexts(const standin::Host& host) {
     std::string out;
-    for (const standin::Seen& s : host.seen)
+    for (const standin::Seen& s : host.Transcript().seen)
         if (s.kind == standin::Seen::Fault) out += "  FAULT: " + s.text + "\n";
     return out;
 }
@@ -31,8 +31,8 @@ protected:
     // destructors record count too.
     ~HostFixture() override {
         if (HasFatalFailure() || IsSkipped()) return;  // the test stopped before saying what it expects
-        if (host.faults != fExpectedFaults)
-            ADD_FAILURE() << "the test ended with " << host.faults << " plug-in fault(s) recorded, expected "
+        if (host.Transcript().faults != fExpectedFaults)
+            ADD_FAILURE() << "the test ended with " << host.Transcript().faults << " plug-in fault(s) recorded, expected "
                           << fExpectedFaults << " (ExpectFaults)\n"
                           << FaultTexts(host);
     }

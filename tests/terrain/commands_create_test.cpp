@@ -87,7 +87,7 @@ TEST_F(TINCreateTest, PlainTINFromTheDataLayerIsBuiltDrawnAndShown) {
         EXPECT_EQ(name == "Ground" || name == "Ground-2D", host.Obj(layer)->visible) << name;
     }
     bool layerOptions = false;
-    for (const standin::Seen& s : host.seen)
+    for (const standin::Seen& s : host.Transcript().seen)
         if (s.kind == standin::Seen::MenuCommand && s.text == "Layer Options") layerOptions = true;
     EXPECT_TRUE(layerOptions);
 
@@ -297,7 +297,7 @@ TEST_F(TINCreateTest, ATINLayerThatCannotBeMadeFailsInsteadOfDrawingOnTheDataLay
 // node that appends the TIN to the list.
 int32_t FloatThenFailNextAllocation(TTIN* tin, bool useCurrentLayer, bool* moved) {
     int32_t status = DefaultTINDrawOps().floatLayer(tin, useCurrentLayer, moved);
-    standin::Host::Current()->FailNthAllocation(1);
+    standin::Host::Current()->Memory().FailNthAllocation(1);
     return status;
 }
 
@@ -310,7 +310,7 @@ TEST_F(TINCreateTest, ATINThatCannotBeListedIsAMemoryFailure) {
     host.Dialogs().In(kDlgNewTIN).Confirm();
     const int32_t status = Create();
     SetTINDrawOps(old);
-    host.FailNthAllocation(0);
+    host.Memory().FailNthAllocation(0);
     EXPECT_EQ(kLandListAppend, status);
     EXPECT_EQ(1, TINStatusClass(status));
     EXPECT_EQ(1, mgr->GetNumOfTINs());
@@ -348,7 +348,7 @@ TEST_F(TINCreateTest, SlopeArrowsAndColouredTrianglesFollowOneRuleEverywhere) {
     host.Dialogs().In(kDlgTINViewOptions).Click(6).Type(22, "250").Confirm();
     host.Dialogs().In(kDlgNewTIN).Confirm();
     ASSERT_EQ(0, Create());
-    EXPECT_TRUE(host.keysDown.empty());
+    EXPECT_TRUE(host.User().keysDown.empty());
     EXPECT_GT(CountClass("Slope-2D", 12), 0);
     EXPECT_EQ(0, CountClass("Slope-3D", 11));
 

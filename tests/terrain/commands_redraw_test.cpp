@@ -214,7 +214,7 @@ TEST_F(TINRedrawTest, ADialogThatCannotBeMadeIsReportedNotTakenForACancel) {
         SCOPED_TRACE(c.name);
         standin::Resources missing = res;
         missing.dialogs.erase(c.selector == kSelSettings ? kDlgTINSettings : kDlgTINViewOptions);
-        if (c.noMemory) host.FailNthAllocation(1);
+        if (c.noMemory) host.Memory().FailNthAllocation(1);
         else host.Dialogs().SetResourcesForTest(&missing);
         const int32_t status = Settings(tin, c.selector);
         host.Dialogs().SetResourcesForTest(nullptr);

@@ -206,8 +206,8 @@ TEST_F(TerrainDialogTest, SettingsAskBeforeTakingUnusualValues) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.interval) + " " + row.major + " " + row.base);
-        host.seen.clear();
-        host.confirms = row.answers;
+        host.Transcript().seen.clear();
+        host.User().confirms = row.answers;
         standin::DialogDriver& d = host.Dialogs().In(kDlgTINSettings);
         d.Type(5, row.interval).Type(6, row.major).Type(14, row.base).Type(21, "0").Type(19, "1000").Confirm();
         if (row.focus) {
@@ -242,8 +242,8 @@ TEST_F(TerrainDialogTest, ViewOptionsAskAboutGridsOfNoneOrOverTwoHundredLines) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.step);
-        host.seen.clear();
-        host.confirms = row.answers;
+        host.Transcript().seen.clear();
+        host.User().confirms = row.answers;
         standin::DialogDriver& d = host.Dialogs().In(kDlgTINViewOptions);
         if ((tin->fParams.drawSlopeArrows != 0) != row.arrows) d.Click(6);
         if ((tin->fParams.draw3DMesh != 0) != row.mesh) d.Click(20);
@@ -304,7 +304,7 @@ TEST_F(TerrainDialogTest, TheReportNamesTheClassAndThePlace) {
         EXPECT_EQ(res.String(kStatusTitles, row.title), PText(title));
         EXPECT_EQ(row.detail, PText(detail));
 
-        host.seen.clear();
+        host.Transcript().seen.clear();
         host.Dialogs().In(kDlgMsg).Confirm();
         ReportTINStatus(cbp, row.status);
         ASSERT_NE(nullptr, host.Dialogs().Last(kDlgMsg));
@@ -318,7 +318,7 @@ TEST_F(TerrainDialogTest, TheReportNamesTheClassAndThePlace) {
 
     // Without memory for the message dialog nothing is shown.
     const int shown = Shown(kDlgMsg);
-    host.FailNthAllocation(1);
+    host.Memory().FailNthAllocation(1);
     ShowProblem(cbp, 12);
     EXPECT_EQ(shown, Shown(kDlgMsg));
 }

@@ -29,7 +29,7 @@ protected:
     ObjectHandle startLayer = 0;
 
     void SetUp() override {
-        cbp = host.EnterCall(nullptr);
+        cbp = host.PlugIns().EnterCall(nullptr);
         env.cbp = cbp;
         const uint8_t* names[kDTMClassCount];
         for (int i = 0; i < kDTMClassCount; ++i) names[i] = ClassName(i);
@@ -38,10 +38,10 @@ protected:
         startLayer = KT_GetCurrentLayer(cbp);
     }
     void TearDown() override {
-        host.LeaveCall();
+        host.PlugIns().LeaveCall();
         SetTerrainHooks(nullptr, nullptr, nullptr);
-        EXPECT_EQ(host.faults, 0u);
-        for (const standin::Seen& s : host.seen)
+        EXPECT_EQ(host.Transcript().faults, 0u);
+        for (const standin::Seen& s : host.Transcript().seen)
             if (s.kind == standin::Seen::Fault) ADD_FAILURE() << "host fault: " << s.text;
     }
 

@@ -77,9 +77,9 @@ TEST_F(DTMHostTest, AFailedResizeKeepsTheOldBytes) {
     ASSERT_EQ(Save({a.get()}), 0);
     std::vector<uint8_t> before = Bytes();
     TINPtr big = Build(Scatter(50, 3));
-    host.FailNthAllocation(1);
+    host.Memory().FailNthAllocation(1);
     EXPECT_EQ(Save({a.get(), big.get()}), kErrDTMResize);
-    host.FailNthAllocation(0);
+    host.Memory().FailNthAllocation(0);
     EXPECT_EQ(Bytes(), before);
     TINSet got;
     ASSERT_EQ(DTMLoadFromDrawing(cbp, nullptr, &got.tins), 0);
@@ -103,9 +103,9 @@ TEST_F(DTMHostTest, AnImageThatCannotBeBuiltChangesNothing) {
 
 TEST_F(DTMHostTest, AnObjectThatCannotBeMade) {
     TINPtr a = HandTIN();
-    host.FailNthAllocation(1);
+    host.Memory().FailNthAllocation(1);
     EXPECT_EQ(Save({a.get()}), kErrDTMNoObject);
-    host.FailNthAllocation(0);
+    host.Memory().FailNthAllocation(0);
     EXPECT_EQ(Object(), 0u);
 }
 

@@ -280,7 +280,7 @@ TEST_F(FilterCommand, RefusesBadTolerancesAndAsksBeforeFilteringOntoTheCurrentLa
     // Survey, the current layer, is entry 2: No keeps the dialog open.
     d.In(kDlgFilter3DPolys).Type(4, "3").Choose(7, 2).Confirm();
     d.Check([](const standin::DialogSnapshot& s) { EXPECT_TRUE(s.TextSelected(4)); }).Cancel();
-    host.confirms.push_back(false);
+    host.User().confirms.push_back(false);
     Boolean changed = true;
     EXPECT_EQ(0, Run(&changed));
     EXPECT_FALSE(changed);
@@ -289,7 +289,7 @@ TEST_F(FilterCommand, RefusesBadTolerancesAndAsksBeforeFilteringOntoTheCurrentLa
 
     // Yes: the copy goes onto the current layer.
     d.In(kDlgFilter3DPolys).Type(4, "3").Choose(7, 2).Confirm();
-    host.confirms.push_back(true);
+    host.User().confirms.push_back(true);
     EXPECT_EQ(0, Run(&changed));
     EXPECT_TRUE(changed);
     EXPECT_EQ(2u, Polys(survey).size());

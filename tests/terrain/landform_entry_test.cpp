@@ -47,26 +47,26 @@ public:
         host.Dialogs().In(kDlgNewTIN).Confirm();
         ASSERT_EQ(0, Use(1));
         ASSERT_EQ(1, StoredTINs(host));
-        host.seen.clear();
+        host.Transcript().seen.clear();
     }
 
     void Finish() {
         EXPECT_EQ(nullptr, mgr->fTINList);
         delete mgr;
-        EXPECT_EQ(0u, host.faults) << Faults(host);
+        EXPECT_EQ(0u, host.Transcript().faults) << Faults(host);
         EXPECT_TRUE(host.Dialogs().steps.empty()) << "unplayed dialog steps: " << host.Dialogs().steps.size();
-        EXPECT_TRUE(host.confirms.empty()) << "unasked confirmations: " << host.confirms.size();
+        EXPECT_TRUE(host.User().confirms.empty()) << "unasked confirmations: " << host.User().confirms.size();
     }
 
     // One use of the command, in a call and user action of its own.
     int32_t Use(int16_t item) {
         host.BeginUserAction("Landform");
-        CallBackBlock* cbp = host.EnterCall(landform.get());
+        CallBackBlock* cbp = host.PlugIns().EnterCall(landform.get());
         mgr->SetCallBackBlock(cbp);
         MenuMessage message{};
         message.fItem = item;
         int32_t result = mgr->DoInterface(&message);
-        host.LeaveCall();
+        host.PlugIns().LeaveCall();
         EXPECT_EQ(nullptr, mgr->fTINList) << "item " << item;
         return result;
     }
@@ -79,7 +79,7 @@ public:
 
     int Shown(int16_t dialog) const {
         int n = 0;
-        for (const standin::Seen& s : host.seen)
+        for (const standin::Seen& s : host.Transcript().seen)
             n += s.kind == standin::Seen::Dialog && s.list == dialog && s.index == standin::kSeenDialogShown;
         return n;
     }
@@ -110,8 +110,8 @@ std::vector<uint8_t> Version4Block() {
 void PutDTMBytes(standin::Host& host, const std::vector<uint8_t>& bytes) {
     ObjectHandle h = DTMObject(host);
     ASSERT_NE(0u, h);
-    ASSERT_TRUE(host.ResizeBlock(h, static_cast<int32_t>(bytes.size())));
-    std::copy(bytes.begin(), bytes.end(), host.Blk(h)->data);
+    ASSERT_TRUE(host.Memory().ResizeBlock(h, static_cast<int32_t>(bytes.size())));
+    std::copy(bytes.begin(), bytes.end(), host.Memory().Blk(h)->data);
 }
 
 class LandformEntryTest : public ::testing::Test, public Cycle {
@@ -133,13 +133,13 @@ TEST(LandformEntry, EveryPathEndsWithOneResultAndAtMostOneReport) {
         Data data;
     } paths[] = {
         {"low memory stops a create before its dialog",
-         [](Cycle& t) { t.host.freeMemory = 0x1000; }, 1, false, 1, 0x10010, Data::Unchanged},
+         [](Cycle& t) { t.host.Memory().freeMemory = 0x1000; }, 1, false, 1, 0x10010, Data::Unchanged},
         {"low memory stops the 3D polygon filter",
-         [](Cycle& t) { t.host.freeMemory = 0x1000; }, 9, false, 1, 0x10010, Data::Unchanged},
+         [](Cycle& t) { t.host.Memory().freeMemory = 0x1000; }, 9, false, 1, 0x10010, Data::Unchanged},
         {"low memory stops removing all terrain data",
-         [](Cycle& t) { t.host.freeMemory = 0x1000; }, 8, true, 1, 0x10010, Data::Unchanged},
+         [](Cycle& t) { t.host.Memory().freeMemory = 0x1000; }, 8, true, 1, 0x10010, Data::Unchanged},
         {"low memory stops the elevation edit",
-         [](Cycle& t) { t.host.freeMemory = 0x1000; }, 7, true, 1, 0x10010, Data::Unchanged},
+         [](Cycle& t) { t.host.Memory().freeMemory = 0x1000; }, 7, true, 1, 0x10010, Data::Unchanged},
         {"another version of the host", [](Cycle& t) { t.host.majorVersion = 6; }, 3, false, 1,
          0x120000, Data::Unchanged},
         {"another product", [](Cycle& t) { t.host.productKind = 2; }, 1, false, 1, 0x120000,
@@ -158,7 +158,7 @@ TEST(LandformEntry, EveryPathEndsWithOneResultAndAtMostOneReport) {
         {"the view options dialog cancelled",
          [](Cycle& t) { t.host.Dialogs().In(kDlgTINViewOptions).Cancel(); }, 4, false, 1, 0,
          Data::Unchanged},
-        {"deleting answered No", [](Cycle& t) { t.host.confirms = {false}; }, 8, false, 1, 0,
+        {"deleting answered No", [](Cycle& t) { t.host.User().confirms = {false}; }, 8, false, 1, 0,
          Data::Unchanged},
         {"showing changes nothing stored", none, 5, false, 1, 0, Data::Unchanged},
         {"floating with nothing to float",
@@ -181,14 +181,14 @@ TEST(LandformEntry, EveryPathEndsWithOneResultAndAtMostOneReport) {
          },
          9, false, 1, 0, Data::Unchanged},
         {"removing all terrain data answered No at the second question",
-         [](Cycle& t) { t.host.confirms = {true, false}; }, 8, true, 1, 0, Data::Unchanged},
-        {"removing all terrain data", [](Cycle& t) { t.host.confirms = {true, true}; }, 8, true, 0, 0,
+         [](Cycle& t) { t.host.User().confirms = {true, false}; }, 8, true, 1, 0, Data::Unchanged},
+        {"removing all terrain data", [](Cycle& t) { t.host.User().confirms = {true, true}; }, 8, true, 0, 0,
          Data::Removed},
         {"the elevation edit with nothing selected", [](Cycle& t) { t.host.DeselectAll(); }, 7, true, 1, 0,
          Data::Unchanged},
         {"new settings", [](Cycle& t) { t.host.Dialogs().In(kDlgTINSettings).Type(5, "150").Confirm(); },
          3, false, 0, 0, Data::Changed},
-        {"the last TIN deleted", [](Cycle& t) { t.host.confirms = {true, false}; }, 8, false, 0, 0,
+        {"the last TIN deleted", [](Cycle& t) { t.host.User().confirms = {true, false}; }, 8, false, 0, 0,
          Data::Removed},
     };
     for (const Path& p : paths) {
@@ -198,7 +198,7 @@ TEST(LandformEntry, EveryPathEndsWithOneResultAndAtMostOneReport) {
         const std::vector<uint8_t> before = DTMBytes(t.host);
         p.setup(t);
         const std::vector<uint8_t> stored = DTMBytes(t.host);
-        if (p.option) t.host.keysDown.insert(kOptionKey);
+        if (p.option) t.host.User().keysDown.insert(kOptionKey);
         if (p.report) t.host.Dialogs().Confirm(kDlgMsg);
         EXPECT_EQ(p.result, t.Use(p.item)) << p.what;
         t.ExpectReport(p.report, p.what);
@@ -260,7 +260,7 @@ TEST_F(LandformEntryTest, TINsAreReadBackWholeAndWrittenInListOrder) {
     ASSERT_EQ(0, Use(1));
     EXPECT_EQ((std::vector<std::string>{"Ground", "Hill"}), StoredNames(host));
 
-    CallBackBlock* cbp = host.EnterCall(landform.get());
+    CallBackBlock* cbp = host.PlugIns().EnterCall(landform.get());
     mgr->SetCallBackBlock(cbp);
     ASSERT_EQ(0, mgr->GetAllTINInfoFromDrawing());
     ASSERT_EQ(2, mgr->GetNumOfTINs());
@@ -301,11 +301,11 @@ TEST_F(LandformEntryTest, TINsAreReadBackWholeAndWrittenInListOrder) {
     EXPECT_NE(0, mgr->AttachDataToDrawing(block, &written));
     FreeHandleBlock(block);
     FreeAllTINs(mgr);
-    host.LeaveCall();
+    host.PlugIns().LeaveCall();
 
     // Deleting the first keeps the second alone in the data.
     host.SetCurrentLayer(ground);
-    host.confirms = {true, true};
+    host.User().confirms = {true, true};
     EXPECT_EQ(0, Use(8));
     EXPECT_EQ((std::vector<std::string>{"Hill"}), StoredNames(host));
 }
@@ -319,7 +319,7 @@ TEST_F(LandformEntryTest, ThreePointTINNeedsTheBlockSizeOfTheStoredLayout) {
     host.SetCurrentLayer(tri);
     host.Dialogs().In(kDlgNewTIN).Confirm();
     ASSERT_EQ(0, Use(1));
-    host.confirms = {true, false};
+    host.User().confirms = {true, false};
     host.SetCurrentLayer(ground);
     ASSERT_EQ(0, Use(8));
     EXPECT_EQ(1041u, DTMBytes(host).size());
@@ -352,7 +352,7 @@ TEST_F(LandformEntryTest, ALoadThatFailsKeepsNoTINAndChangesNothing) {
     EXPECT_EQ(objects, host.ObjectCount());
 
     // Read directly into a list: on failure the list holds none of them.
-    CallBackBlock* cbp = host.EnterCall(landform.get());
+    CallBackBlock* cbp = host.PlugIns().EnterCall(landform.get());
     mgr->SetCallBackBlock(cbp);
     mgr->fTINList = new TLinkedList;
     ASSERT_TRUE(mgr->fTINList->ILinkedList());
@@ -361,7 +361,7 @@ TEST_F(LandformEntryTest, ALoadThatFailsKeepsNoTINAndChangesNothing) {
     FreeAllTINs(mgr);
     EXPECT_NE(0, mgr->GetAllTINInfoFromDrawing());
     EXPECT_EQ(nullptr, mgr->fTINList);
-    host.LeaveCall();
+    host.PlugIns().LeaveCall();
 }
 
 // An allocator that knows its blocks, as the host does.

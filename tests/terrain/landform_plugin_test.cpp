@@ -58,9 +58,9 @@ public:
 
 protected:
     void SetUp() override {
-        landform = host.Load(std::string(VELMORA_PLUGIN_DIR) + "/Landform.so");
-        ASSERT_NE(nullptr, landform) << host.loadError;
-        liveAtLoad = host.LiveAllocations();
+        landform = host.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/Landform.so");
+        ASSERT_NE(nullptr, landform) << host.PlugIns().loadError;
+        liveAtLoad = host.Memory().LiveAllocations();
         ASSERT_EQ(0, landform->CallMenu(kCreate));
         ASSERT_NE(nullptr, landform->UserData());
     }
@@ -70,32 +70,32 @@ protected:
         void* state = landform->UserData();
         EXPECT_EQ(0, landform->CallMenu(kDispose));
         EXPECT_EQ(state, landform->UserData());  // Landform leaves the word
-        EXPECT_EQ(liveAtLoad, host.LiveAllocations());
-        EXPECT_EQ(0u, host.faults) << Faults(host);
+        EXPECT_EQ(liveAtLoad, host.Memory().LiveAllocations());
+        EXPECT_EQ(0u, host.Transcript().faults) << Faults(host);
         EXPECT_TRUE(host.Dialogs().steps.empty()) << "unplayed dialog steps: " << host.Dialogs().steps.size();
-        EXPECT_TRUE(host.confirms.empty()) << "unasked confirmations: " << host.confirms.size();
+        EXPECT_TRUE(host.User().confirms.empty()) << "unasked confirmations: " << host.User().confirms.size();
     }
 
 public:
     // One use of the command; between uses only the state object is live.
     int32_t Use(int16_t item, bool option = false) {
-        if (option) host.keysDown.insert(kOptionKey);
+        if (option) host.User().keysDown.insert(kOptionKey);
         int32_t result = landform->RunMenu(item);
-        host.keysDown.clear();
-        EXPECT_EQ(liveAtLoad + 1, host.LiveAllocations()) << "item " << item;
+        host.User().keysDown.clear();
+        EXPECT_EQ(liveAtLoad + 1, host.Memory().LiveAllocations()) << "item " << item;
         return result;
     }
 
     int Shown(int16_t dialog) const {
         int n = 0;
-        for (const standin::Seen& s : host.seen)
+        for (const standin::Seen& s : host.Transcript().seen)
             n += s.kind == standin::Seen::Dialog && s.list == dialog && s.index == standin::kSeenDialogShown;
         return n;
     }
 
     std::vector<int16_t> Notes() const {
         std::vector<int16_t> out;
-        for (const standin::Seen& s : host.seen)
+        for (const standin::Seen& s : host.Transcript().seen)
             if (s.kind == standin::Seen::NoteAlert) out.push_back(s.index);
         return out;
     }
@@ -196,7 +196,7 @@ TEST_F(LandformPluginTest, EveryMenuItemThroughMain) {
     EXPECT_EQ(stored, DTMBytes(host));
 
     // 8: deleting the last TIN, its objects too, removes the data object.
-    host.confirms = {true, true};
+    host.User().confirms = {true, true};
     EXPECT_EQ(0, Use(8));
     EXPECT_EQ(0u, DTMObject(host));
     EXPECT_EQ(0, CountClass(host, "TIN 3D Triangles"));
@@ -220,9 +220,9 @@ TEST_F(LandformPluginTest, TINsPersistInTheSavedDrawing) {
     standin::Host again;
     std::string error;
     ASSERT_TRUE(standin::LoadDrawing(again, saved, "saved", error)) << error;
-    standin::PlugIn* reloaded = again.Load(std::string(VELMORA_PLUGIN_DIR) + "/Landform.so");
-    ASSERT_NE(nullptr, reloaded) << again.loadError;
-    const size_t live = again.LiveAllocations();
+    standin::PlugIn* reloaded = again.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/Landform.so");
+    ASSERT_NE(nullptr, reloaded) << again.PlugIns().loadError;
+    const size_t live = again.Memory().LiveAllocations();
     ASSERT_EQ(0, reloaded->CallMenu(kCreate));
     EXPECT_EQ(stored, DTMBytes(again));
 
@@ -248,8 +248,8 @@ TEST_F(LandformPluginTest, TINsPersistInTheSavedDrawing) {
     EXPECT_EQ(PlaneZ(333, 666), again.Obj(locus)->pts3[0].z);
 
     EXPECT_EQ(0, reloaded->CallMenu(kDispose));
-    EXPECT_EQ(live, again.LiveAllocations());
-    EXPECT_EQ(0u, again.faults) << Faults(again);
+    EXPECT_EQ(live, again.Memory().LiveAllocations());
+    EXPECT_EQ(0u, again.Transcript().faults) << Faults(again);
 }
 
 TEST_F(LandformPluginTest, ACutAndFillTINKeepsItsBasesFromRunToRun) {
@@ -280,8 +280,8 @@ TEST_F(LandformPluginTest, ACutAndFillTINKeepsItsBasesFromRunToRun) {
     standin::Host again;
     std::string error;
     ASSERT_TRUE(standin::LoadDrawing(again, saved, "saved", error)) << error;
-    standin::PlugIn* reloaded = again.Load(std::string(VELMORA_PLUGIN_DIR) + "/Landform.so");
-    ASSERT_NE(nullptr, reloaded) << again.loadError;
+    standin::PlugIn* reloaded = again.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/Landform.so");
+    ASSERT_NE(nullptr, reloaded) << again.PlugIns().loadError;
     ASSERT_EQ(0, reloaded->CallMenu(kCreate));
     ASSERT_EQ(again.FindLayer("Earthworks"), again.CurrentLayer());
     // A rebuild needs both bases: a TIN that lost one would be dropped.
@@ -297,7 +297,7 @@ TEST_F(LandformPluginTest, ACutAndFillTINKeepsItsBasesFromRunToRun) {
     EXPECT_NE(std::string::npos, text.find(" 250000.00")) << shown->Text(2);
     EXPECT_NE(std::string::npos, text.find(" 0.00 25000000.00")) << shown->Text(2);
     EXPECT_EQ(0, reloaded->CallMenu(kDispose));
-    EXPECT_EQ(0u, again.faults) << Faults(again);
+    EXPECT_EQ(0u, again.Transcript().faults) << Faults(again);
 }
 
 TEST_F(LandformPluginTest, TheHostHoldsEveryBlockOfACommand) {
@@ -308,7 +308,7 @@ TEST_F(LandformPluginTest, TheHostHoldsEveryBlockOfACommand) {
     // in memory: its blocks are the host's.
     size_t during = 0;
     host.Dialogs().In(kDlgTINSettings).Check([&](const standin::DialogSnapshot&) {
-        during = host.LiveAllocations();
+        during = host.Memory().LiveAllocations();
     }).Cancel();
     EXPECT_EQ(1, Use(3));
     EXPECT_GT(during, liveAtLoad + 10);
@@ -318,9 +318,9 @@ TEST_F(LandformPluginTest, EveryAllocationFailureOfACreateEndsCleanly) {
     // A clean run first, to count what it asks for.
     Site site(host);
     host.Dialogs().In(kDlgNewTIN).Confirm();
-    const uint64_t before = host.AllocationsAsked();
+    const uint64_t before = host.Memory().AllocationsAsked();
     ASSERT_EQ(0, Use(1));
-    const uint64_t total = host.AllocationsAsked() - before;
+    const uint64_t total = host.Memory().AllocationsAsked() - before;
     ASSERT_GT(total, 20u);
 
     // The statuses reported, by the result that came with them.
@@ -329,18 +329,18 @@ TEST_F(LandformPluginTest, EveryAllocationFailureOfACreateEndsCleanly) {
     for (uint64_t n = 1; n <= total; ++n) {
         standin::Host h;
         Site s(h);
-        standin::PlugIn* p = h.Load(std::string(VELMORA_PLUGIN_DIR) + "/Landform.so");
-        ASSERT_NE(nullptr, p) << h.loadError;
-        const size_t live = h.LiveAllocations();
+        standin::PlugIn* p = h.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/Landform.so");
+        ASSERT_NE(nullptr, p) << h.PlugIns().loadError;
+        const size_t live = h.Memory().LiveAllocations();
         ASSERT_EQ(0, p->CallMenu(kCreate));
         h.Dialogs().In(kDlgNewTIN).Confirm();
-        h.FailNthAllocation(static_cast<int>(n));
+        h.Memory().FailNthAllocation(static_cast<int>(n));
         const int32_t result = p->RunMenu(1);
-        h.FailNthAllocation(0);
+        h.Memory().FailNthAllocation(0);
         const standin::DialogSnapshot* report = h.Dialogs().Last(kDlgMsg);
         // Dialogs the failure kept from opening leave their steps behind.
         h.Dialogs().steps.clear();
-        EXPECT_EQ(live + 1, h.LiveAllocations()) << "failure " << n;
+        EXPECT_EQ(live + 1, h.Memory().LiveAllocations()) << "failure " << n;
         EXPECT_TRUE(result == 0 || result == 1) << "failure " << n;
         if (report) reported.insert({StatusOfReport(res, *report), result});
         // Saved only when nothing was reported.
@@ -350,10 +350,10 @@ TEST_F(LandformPluginTest, EveryAllocationFailureOfACreateEndsCleanly) {
             EXPECT_EQ(1, StoredTINs(h)) << "failure " << n;
         }
         EXPECT_EQ(0, p->CallMenu(kDispose));
-        EXPECT_EQ(live, h.LiveAllocations()) << "failure " << n;
+        EXPECT_EQ(live, h.Memory().LiveAllocations()) << "failure " << n;
         // The only faults allowed are of the script: the report comes in
         // place of the dialog it was written for.
-        for (const standin::Seen& seen : h.seen) {
+        for (const standin::Seen& seen : h.Transcript().seen) {
             if (seen.kind != standin::Seen::Fault) continue;
             const bool script = seen.text.find("left open") != std::string::npos ||
                                 seen.text.find("meant for dialog") != std::string::npos;
@@ -370,12 +370,12 @@ TEST_F(LandformPluginTest, EveryAllocationFailureOfACreateEndsCleanly) {
 
 TEST(LandformEntryActions, NoStateMeansNoRun) {
     standin::Host host;
-    standin::PlugIn* p = host.Load(std::string(VELMORA_PLUGIN_DIR) + "/Landform.so");
-    ASSERT_NE(nullptr, p) << host.loadError;
+    standin::PlugIn* p = host.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/Landform.so");
+    ASSERT_NE(nullptr, p) << host.PlugIns().loadError;
     for (int32_t action : {0, 4, -1, 0x10001}) EXPECT_EQ(0, p->CallMenu(action, 1)) << action;
-    EXPECT_EQ(0u, host.AllocationsAsked());
+    EXPECT_EQ(0u, host.Memory().AllocationsAsked());
     // No memory for the state: nothing runs and nothing is disposed.
-    host.FailNthAllocation(1);
+    host.Memory().FailNthAllocation(1);
     EXPECT_EQ(0, p->CallMenu(kCreate));
     EXPECT_EQ(nullptr, p->UserData());
     host.Dialogs().In(kDlgNewTIN).Confirm();
@@ -383,8 +383,8 @@ TEST(LandformEntryActions, NoStateMeansNoRun) {
     EXPECT_EQ(1u, host.Dialogs().steps.size());
     host.Dialogs().steps.clear();
     EXPECT_EQ(0, p->CallMenu(kDispose));
-    EXPECT_EQ(0u, host.LiveAllocations());
-    EXPECT_EQ(0u, host.faults) << Faults(host);
+    EXPECT_EQ(0u, host.Memory().LiveAllocations());
+    EXPECT_EQ(0u, host.Transcript().faults) << Faults(host);
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ inline ObjectHandle DTMObject(standin::Host& host) {
 inline std::vector<uint8_t> DTMBytes(standin::Host& host) {
     ObjectHandle h = DTMObject(host);
     if (!h) return {};
-    const standin::Block* b = host.Blk(h);
+    const standin::Block* b = host.Memory().Blk(h);
     return std::vector<uint8_t>(b->data, b->data + b->size);
 }
 
@@ -102,13 +102,13 @@ inline int CountClass(const standin::Host& host, const std::string& className) {
 
 inline int CountSeen(const standin::Host& host, standin::Seen::Kind kind) {
     int n = 0;
-    for (const standin::Seen& s : host.seen) n += s.kind == kind;
+    for (const standin::Seen& s : host.Transcript().seen) n += s.kind == kind;
     return n;
 }
 
 inline std::string Faults(const standin::Host& host) {
     std::string out;
-    for (const standin::Seen& s : host.seen)
+    for (const standin::Seen& s : host.Transcript().seen)
         if (s.kind == standin::Seen::Fault) out += s.text + "\n";
     return out;
 }

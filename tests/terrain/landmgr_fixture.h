@@ -48,7 +48,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(res.Load(VELMORA_SOURCE_DIR "/terrain/Landform.rsrc.json")) << res.error;
         landform = std::make_unique<standin::PlugIn>(host, "Landform", "", nullptr, nullptr, res);
-        cbp = host.EnterCall(landform.get());
+        cbp = host.PlugIns().EnterCall(landform.get());
         mgr = new TLandMgr(cbp);
         mgr->fTINList = new TLinkedList;
         ASSERT_TRUE(mgr->fTINList->ILinkedList());
@@ -63,16 +63,16 @@ protected:
             delete mgr->fTINList;
             delete mgr;
         }
-        EXPECT_EQ(0u, host.faults) << Faults();
+        EXPECT_EQ(0u, host.Transcript().faults) << Faults();
         EXPECT_TRUE(host.Dialogs().steps.empty()) << "unplayed dialog steps: " << host.Dialogs().steps.size();
-        EXPECT_TRUE(host.confirms.empty()) << "unasked confirmations: " << host.confirms.size();
-        host.LeaveCall();
+        EXPECT_TRUE(host.User().confirms.empty()) << "unasked confirmations: " << host.User().confirms.size();
+        host.PlugIns().LeaveCall();
     }
 
 public:
     std::string Faults() const {
         std::string out;
-        for (const standin::Seen& s : host.seen)
+        for (const standin::Seen& s : host.Transcript().seen)
             if (s.kind == standin::Seen::Fault) out += s.text + "\n";
         return out;
     }
@@ -186,7 +186,7 @@ public:
     }
     int Shown(int16_t dialog) const {
         int n = 0;
-        for (const standin::Seen& s : host.seen)
+        for (const standin::Seen& s : host.Transcript().seen)
             if (s.kind == standin::Seen::Dialog && s.list == dialog && s.index == standin::kSeenDialogShown) ++n;
         return n;
     }
@@ -194,7 +194,7 @@ public:
 
     std::vector<int16_t> Alerts(standin::Seen::Kind kind) const {
         std::vector<int16_t> out;
-        for (const standin::Seen& s : host.seen)
+        for (const standin::Seen& s : host.Transcript().seen)
             if (s.kind == kind) out.push_back(s.index);
         return out;
     }

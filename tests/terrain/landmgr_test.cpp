@@ -94,7 +94,7 @@ TEST_F(TINManagerTest, DesiredTINAsksOnlyWhenTheCommandCannotTell) {
     EXPECT_EQ(kLandCancel, mgr->GetDesiredTIN(&out, kPromptRebuild));
     EXPECT_EQ(nullptr, out);
 
-    host.FailNthAllocation(1);
+    host.Memory().FailNthAllocation(1);
     EXPECT_EQ(kLandNoMemChooser, mgr->GetDesiredTIN(&out, kPromptRebuild));
     standin::Resources missing = res;
     missing.dialogs.erase(kDlgChooser);
@@ -242,15 +242,15 @@ TEST_F(TINManagerTest, DeletingATINRemovesItsObjectsAfterTwoQuestions) {
     ASSERT_GT(CountClass("Site-3D", 6), 0);
 
     // No to the first question: nothing happens.
-    host.confirms = {false};
+    host.User().confirms = {false};
     host.BeginUserAction("delete");
     EXPECT_EQ(kLandCancel, mgr->DeleteTIN(nullptr));
     EXPECT_EQ(1, mgr->GetNumOfTINs());
     EXPECT_EQ((std::vector<int16_t>{4}), Confirms());
 
     // Yes, then no: the TIN goes, its drawing stays.
-    host.seen.clear();
-    host.confirms = {true, false};
+    host.Transcript().seen.clear();
+    host.User().confirms = {true, false};
     host.BeginUserAction("delete");
     EXPECT_EQ(0, mgr->DeleteTIN(nullptr));
     EXPECT_EQ(0, mgr->GetNumOfTINs());
@@ -261,7 +261,7 @@ TEST_F(TINManagerTest, DeletingATINRemovesItsObjectsAfterTwoQuestions) {
     // Yes twice: the objects on the TIN's layers go, the others stay.
     PlainTIN("Hill", 0, 0, 1000, 1000, 250, Plane);
     const std::string before = Fingerprint();
-    host.confirms = {true, true};
+    host.User().confirms = {true, true};
     host.BeginUserAction("delete");
     EXPECT_EQ(0, mgr->DeleteTIN(nullptr));
     EXPECT_EQ(0, mgr->GetNumOfTINs());
@@ -285,8 +285,8 @@ TEST_F(TINManagerTest, DeletingABaseUnlinksItsDependantWhichValidationThenDrops)
     ASSERT_TRUE(diff && diff->fOuterTIN == site && diff->fInnerTIN == pad);
 
     UseLayer(LayerNamed("Site"));
-    host.seen.clear();
-    host.confirms = {true, false};
+    host.Transcript().seen.clear();
+    host.User().confirms = {true, false};
     host.BeginUserAction("delete");
     EXPECT_EQ(0, mgr->DeleteTIN(nullptr));
     EXPECT_EQ((std::vector<int16_t>{10, 11}), Confirms());
@@ -360,7 +360,7 @@ TEST_F(TINManagerTest, ShowingATINShowsItsDataAnd2DLayersOnly) {
     PlainTIN("Hill", 0, 0, 500, 500, 250, Plane);
 
     UseLayer(MakeLayer("Elsewhere"));
-    host.seen.clear();
+    host.Transcript().seen.clear();
     host.Dialogs().In(kDlgChooser).Check([&](const standin::DialogSnapshot& d) {
         EXPECT_EQ(res.String(kLandStrings, kPromptShow), d.Text(3));
     }).Choose(7, 1).Confirm();
@@ -372,7 +372,7 @@ TEST_F(TINManagerTest, ShowingATINShowsItsDataAnd2DLayersOnly) {
         EXPECT_EQ(name == "Ground" || name == "Ground-3D", host.Obj(layer)->visible) << name;
     }
     int menus = 0;
-    for (const standin::Seen& s : host.seen) menus += s.kind == standin::Seen::MenuCommand && s.text == "Layer Options";
+    for (const standin::Seen& s : host.Transcript().seen) menus += s.kind == standin::Seen::MenuCommand && s.text == "Layer Options";
     EXPECT_EQ(1, menus);
 
     // Showing made a TIN's layer current; from elsewhere the user is asked.
@@ -407,7 +407,7 @@ TEST_F(TINManagerTest, FloatingSetsLociAndSymbolsOnTheSurfaceUndoably) {
     KT_AddObjectToContainer(cbp, grouped, group);
     const std::string before = Fingerprint();
 
-    host.seen.clear();
+    host.Transcript().seen.clear();
     host.BeginUserAction("float");
     EXPECT_EQ(0, mgr->FloatObjects(&flag));
     EXPECT_EQ(0, flag);
@@ -438,8 +438,8 @@ TEST_F(TINManagerTest, FloatingSetsLociAndSymbolsOnTheSurfaceUndoably) {
 
     // Floating onto the TIN's own data layer is asked first.
     UseLayer(LayerNamed("Ground"));
-    host.seen.clear();
-    host.confirms = {false};
+    host.Transcript().seen.clear();
+    host.User().confirms = {false};
     host.BeginUserAction("float");
     EXPECT_EQ(kLandCancel, mgr->FloatObjects(&flag));
     EXPECT_EQ((std::vector<int16_t>{20}), Confirms());
@@ -448,7 +448,7 @@ TEST_F(TINManagerTest, FloatingSetsLociAndSymbolsOnTheSurfaceUndoably) {
     // Nothing over the TIN: said so, nothing changed.
     UseLayer(MakeLayer("Far"));
     Locus(5000, 5000, 5);
-    host.seen.clear();
+    host.Transcript().seen.clear();
     host.BeginUserAction("float");
     EXPECT_EQ(0, mgr->FloatObjects(&flag));
     EXPECT_EQ(1, flag);
@@ -486,8 +486,8 @@ TEST_F(TINManagerTest, AllTerrainDataGoesOnlyAfterTwoYeses) {
         {{true, true}, {36, 37}, true},
     };
     for (const auto& c : cases) {
-        host.seen.clear();
-        host.confirms = c.answers;
+        host.Transcript().seen.clear();
+        host.User().confirms = c.answers;
         EXPECT_EQ(0, DeleteAllDTMInfo(cbp, &changed));
         EXPECT_EQ(c.removed, changed != 0);
         EXPECT_EQ(c.asked, Confirms());
@@ -542,15 +542,15 @@ TEST_F(TINManagerTest, LayerClassAndStringHelpers) {
 
 TEST_F(TINManagerTest, HostChecksReachTheTerrainEngine) {
     InstallTerrainHostHooks();
-    host.freeMemory = 0x20001;
+    host.Memory().freeMemory = 0x20001;
     const bool enough = EnoughMemory();
-    host.freeMemory = 0x20000;
+    host.Memory().freeMemory = 0x20000;
     const bool tooLittle = EnoughMemory();
     // The watch only after more than 20 ticks since the stamp.
-    host.ticks = 20;
+    host.User().ticks = 20;
     ShowBusyCursor();
     const size_t early = Alerts(standin::Seen::Cursor).size();
-    host.ticks = 21;
+    host.User().ticks = 21;
     ShowBusyCursor();
     ShowBusyCursor();
     SetTerrainHooks(nullptr, nullptr, nullptr);
@@ -564,16 +564,16 @@ TEST_F(TINManagerTest, HostChecksReachTheTerrainEngine) {
 TEST_F(TINManagerTest, ContourTracingRestartsTheBusyWatch) {
     InstallTerrainHostHooks();
     gTerrainBusyStamp = 0;
-    host.ticks = 1000;
+    host.User().ticks = 1000;
     TTIN* tin = PlainTIN("Site", 0, 0, 500, 500, 100, Plane);
     const int32_t stamp = gTerrainBusyStamp;
     ASSERT_NE(nullptr, tin);
     ASSERT_NE(nullptr, tin->fContourMap);
-    host.ticks = 1020;
+    host.User().ticks = 1020;
     const size_t before = Alerts(standin::Seen::Cursor).size();
     ShowBusyCursor();
     const size_t atTwenty = Alerts(standin::Seen::Cursor).size();
-    host.ticks = 1021;
+    host.User().ticks = 1021;
     ShowBusyCursor();
     const size_t after = Alerts(standin::Seen::Cursor).size();
     SetTerrainHooks(nullptr, nullptr, nullptr);

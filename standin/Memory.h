@@ -1,0 +1,67 @@
+// The host's memory as plug-ins see it: relocatable blocks named by
+// handles, allocations through InternalAlloc, and scripted failures.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+
+#include "host/HostTypes.h"
+
+namespace standin {
+
+struct Block {
+    uint8_t* data = nullptr;
+    int32_t size = 0;
+    char state = 0;
+    bool object = false;  // a data object's bytes, named by the object's handle
+};
+
+class Memory {
+public:
+    // newId gives the next handle: blocks and drawing objects share one
+    // numbering, since a data object's handle also names its block.
+    explicit Memory(std::function<uint32_t()> newId);
+    ~Memory();
+    Memory(const Memory&) = delete;
+    Memory& operator=(const Memory&) = delete;
+
+    // ---- blocks
+    Block* Blk(Handle h);  // nullptr when h names no block
+    Handle NewBlock(int32_t size);  // a plug-in's block; 0 when memory ran out
+    bool ResizeBlock(Handle h, int32_t size);  // always moves the block
+    bool FreeBlock(Handle h);  // false when h names no block
+    // A zeroed block of size bytes, counted as an allocation; false (and
+    // memError set) when there is none.
+    bool MakeBlock(int32_t size, Block* out);
+    // Puts a data object's bytes under its handle (replacing any there).
+    void PutObjectBlock(Handle h, Block b);
+    size_t LiveHandles() const;  // blocks not owned by data objects
+
+    // ---- plug-in memory through InternalAlloc / InternalFree
+    void* Alloc(uint32_t size);
+    bool Free(void* p);  // false for memory the host did not give
+    size_t LiveAllocations() const { return fLive.size(); }
+
+    // ---- failures
+    // The nth allocation from now (1 = the next one) gives no memory;
+    // 0 turns failures off. Counts InternalAlloc and new blocks.
+    void FailNthAllocation(int n) { fFailCountdown = n; }
+    bool NextAllocationFails();
+    // Allocations asked for so far, failed ones included (what
+    // FailNthAllocation counts), for stepping a failure through every one.
+    uint64_t AllocationsAsked() const { return fAllocationsAsked; }
+
+    int16_t memError = 0;           // what GetMemoryError reports
+    int32_t freeMemory = 64 << 20;  // what FreeMem and MeasurePurgeableSpace report
+
+private:
+    std::function<uint32_t()> fNewId;
+    std::unordered_map<uint32_t, Block> fBlocks;
+    std::unordered_map<void*, uint32_t> fLive;
+    int fFailCountdown = 0;
+    uint64_t fAllocationsAsked = 0;
+};
+
+}  // namespace standin

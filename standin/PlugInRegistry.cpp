@@ -1,0 +1,79 @@
+#include "standin/PlugInRegistry.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+
+#include "standin/DialogDriver.h"
+#include "standin/Host.h"
+
+namespace standin {
+
+PlugInRegistry::PlugInRegistry(Host& host) : fHost(host), fBlocks(new CallBackBlock[2]) {
+    for (int i = 0; i < 2; ++i) fBlocks[i] = CallBackBlock{&host, 0};
+}
+
+PlugInRegistry::~PlugInRegistry() = default;
+
+void PlugInRegistry::Clear() { fPlugIns.clear(); }
+
+PlugIn* PlugInRegistry::Load(const std::string& path) {
+    loadError.clear();
+    void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        loadError = path + ": cannot be loaded: " + dlerror();
+        return nullptr;
+    }
+    void* entry = dlsym(lib, "main");
+    if (!entry) {
+        loadError = path + ": exports no main";
+        dlclose(lib);
+        return nullptr;
+    }
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    if (name.size() > 3 && name.compare(name.size() - 3, 3, ".so") == 0) name.resize(name.size() - 3);
+    std::string rsrcPath = path.substr(0, path.size() - 3) + ".rsrc.json";
+    Resources res;
+    if (FILE* f = std::fopen(rsrcPath.c_str(), "r")) {
+        std::fclose(f);
+        if (!res.Load(rsrcPath)) {
+            loadError = res.error;
+            dlclose(lib);
+            return nullptr;
+        }
+    }
+    fPlugIns.push_back(std::make_unique<PlugIn>(fHost, name, path, lib, entry, std::move(res)));
+    return fPlugIns.back().get();
+}
+
+CallBackBlock* PlugInRegistry::EnterCall(PlugIn* p) {
+    fHost.MakeCurrent();
+    // A call made from inside another (a mode event during a drag) shares its block.
+    if (fCallDepth++ > 0) return &fBlocks[fCallSerial % 2];
+    fCalling = p;
+    // Alternate between two blocks so that a plug-in keeping an old one is caught.
+    CallBackBlock* b = &fBlocks[++fCallSerial % 2];
+    b->host = &fHost;
+    b->serial = fCallSerial;
+    return b;
+}
+
+void PlugInRegistry::LeaveCall() {
+    if (fCallDepth > 0 && --fCallDepth == 0) fCalling = nullptr;
+}
+
+bool PlugInRegistry::CheckBlock(CallBackBlock* cbp) {
+    if (!cbp || cbp->host != &fHost || cbp->serial != fCallSerial) {
+        fHost.Fault("host called with a callback block that is not the current call's");
+        return false;
+    }
+    return true;
+}
+
+const Resources& PlugInRegistry::CurrentResources() const {
+    static const Resources none;
+    if (const Resources* test = fHost.Dialogs().TestResources()) return *test;
+    return fCalling ? fCalling->Res() : none;
+}
+
+}  // namespace standin

@@ -1,0 +1,47 @@
+// The plug-ins loaded into the host, and the call being made to one of
+// them: each call gets a fresh callback block.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "standin/PlugIn.h"
+
+struct CallBackBlock;
+
+namespace standin {
+
+class Host;
+class Resources;
+
+class PlugInRegistry {
+public:
+    explicit PlugInRegistry(Host& host);
+    ~PlugInRegistry();
+    PlugInRegistry(const PlugInRegistry&) = delete;
+    PlugInRegistry& operator=(const PlugInRegistry&) = delete;
+
+    // A library and the resource file beside it; nullptr with loadError set.
+    PlugIn* Load(const std::string& path);
+    std::string loadError;
+    void Clear();  // unloads every plug-in
+
+    PlugIn* Calling() const { return fCalling; }
+    CallBackBlock* EnterCall(PlugIn* p);
+    void LeaveCall();
+    bool CheckBlock(CallBackBlock* cbp);  // a stale block is recorded as a fault
+
+    // The resources of the plug-in being called (empty when none).
+    const Resources& CurrentResources() const;
+
+private:
+    Host& fHost;
+    std::vector<std::unique_ptr<PlugIn>> fPlugIns;
+    PlugIn* fCalling = nullptr;
+    std::unique_ptr<CallBackBlock[]> fBlocks;  // two, used in turn
+    uint32_t fCallSerial = 0;
+    int fCallDepth = 0;
+};
+
+}  // namespace standin

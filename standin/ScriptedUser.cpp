@@ -1,0 +1,31 @@
+#include "standin/ScriptedUser.h"
+
+namespace standin {
+
+void ScriptedUser::Queue(const Answers& a) {
+    confirms.insert(confirms.end(), a.confirms.begin(), a.confirms.end());
+    dialogSteps.insert(dialogSteps.end(), a.dialogs.begin(), a.dialogs.end());
+}
+
+void ScriptedUser::Hold(const std::set<int16_t>& keys, int32_t modifiers) {
+    keysDown = keys;
+    modifierFlags = modifiers;
+}
+
+ScriptedUser::Unused ScriptedUser::Disarm() {
+    Unused u{confirms.size(), dialogSteps.size(), drags.size()};
+    confirms.clear();
+    dialogSteps.clear();
+    drags.clear();
+    Hold({}, 0);
+    return u;
+}
+
+bool ScriptedUser::NextConfirm(bool& yes) {
+    if (confirms.empty()) return false;
+    yes = confirms.front();
+    confirms.pop_front();
+    return true;
+}
+
+}  // namespace standin

@@ -1,0 +1,50 @@
+#include "standin/Transcript.h"
+
+#include <cstdio>
+
+namespace standin {
+
+namespace {
+
+std::string Pt(const CoordPt& p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
+
+std::string Corners(const CoordRect& r) {
+    return Pt(CoordPt(r.left, r.bottom)) + " to " + Pt(CoordPt(r.right, r.top));
+}
+
+std::string Degrees(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+}  // namespace
+
+size_t Transcript::Show(Seen::Kind kind, int16_t list, int16_t index, const std::string& text) {
+    Seen e;
+    e.kind = kind;
+    e.list = list;
+    e.index = index;
+    e.text = text;
+    seen.push_back(std::move(e));
+    return seen.size() - 1;
+}
+
+void Transcript::Fault(const std::string& what) {
+    ++faults;
+    Show(Seen::Fault, 0, 0, what);
+}
+
+void Transcript::Draw(const Drawn& d) {
+    drawn.push_back(d);
+    switch (d.kind) {
+        case Drawn::Line: Show(Seen::Feedback, 0, 0, "line " + Pt(d.a) + " to " + Pt(d.b)); break;
+        case Drawn::Rect: Show(Seen::Feedback, 0, 0, "rectangle " + Corners(d.r)); break;
+        case Drawn::Arc:
+            Show(Seen::Feedback, 0, 0,
+                 "arc in " + Corners(d.r) + " from " + Degrees(d.start) + " degrees, sweep " + Degrees(d.sweep));
+            break;
+    }
+}
+
+}  // namespace standin

@@ -1,0 +1,55 @@
+// What the user saw: alerts and their answers, dialogs and their values
+// as they closed, the help line, cursors, beeps, feedback drawn, and the
+// rules a plug-in broke.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/HostTypes.h"
+
+namespace standin {
+
+struct DialogSnapshot;
+
+struct Seen {
+    enum Kind { NoteAlert, StopAlert, Confirm, Help, DataBar, Dialog, Message, Beep, Cursor, MenuCommand, Fault, Feedback };
+    Kind kind = NoteAlert;
+    int16_t list = 0;
+    int16_t index = 0;
+    std::string text;
+    // Confirm: the user's answer, 1 yes, 0 no, -1 none was scripted.
+    int answer = -1;
+    // Dialog, when confirmed or cancelled: the dialog as it closed.
+    std::shared_ptr<const DialogSnapshot> dialog;
+};
+
+// A shape a plug-in drew as feedback (KT_DrawCoordLine, ...Rect, ...Arc).
+struct Drawn {
+    enum Kind { Line, Rect, Arc };
+    Kind kind = Line;
+    CoordPt a{0, 0}, b{0, 0};
+    CoordRect r{0, 0, 0, 0};
+    double start = 0, sweep = 0;
+};
+
+class Transcript {
+public:
+    std::vector<Seen> seen;
+    size_t faults = 0;
+    std::vector<int16_t> cursors;  // what DoPick answered, in order
+    std::vector<std::pair<CoordPt, CoordPt>> dragFeedback;  // anchor/current per drag step drawn
+    std::vector<Drawn> drawn;
+    bool callBackInval = true;  // whether changes made through callbacks redraw the window
+
+    // The new entry's place in `seen`.
+    size_t Show(Seen::Kind kind, int16_t list, int16_t index, const std::string& text);
+    void Fault(const std::string& what);  // a plug-in broke a host rule
+    void Draw(const Drawn& d);            // recorded, and shown as a Feedback entry
+};
+
+}  // namespace standin
