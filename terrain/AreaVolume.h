@@ -7,8 +7,9 @@
 
 #include "host/HostTypes.h"
 #include "terrain/TIN.h"
+#include "terrain/WideInt.h"
 
-typedef __int128 TExactSum;
+typedef Int128 TExactSum;
 
 enum : TINStatus { kAreaNoMemoryToShow = 0x10016 };
 

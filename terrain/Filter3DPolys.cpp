@@ -5,11 +5,12 @@
 #include "host/KTEmul.h"
 #include "terrain/TerrainDialogs.h"
 #include "terrain/TerrainLayers.h"
+#include "terrain/WideInt.h"
 
 namespace {
 
-typedef __int128 I128;
-typedef unsigned __int128 U128;
+typedef Int128 I128;
+typedef UInt128 U128;
 
 U128 Magnitude(I128 v) { return static_cast<U128>(v < 0 ? -v : v); }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "terrain/TIN.h"
+#include "terrain/WideInt.h"
 
 namespace {
 
@@ -59,8 +60,8 @@ int CrossingCandidates(const CoordPt& l0, const CoordPt& l1, const TTINVtx* a, c
 }
 
 bool StrictlyBetween(const TTINVtx* f, const TTINVtx* a, const TTINVtx* b) {
-    __int128 fx = static_cast<int64_t>(f->x) - a->x, fy = static_cast<int64_t>(f->y) - a->y;
-    __int128 bx = static_cast<int64_t>(b->x) - a->x, by = static_cast<int64_t>(b->y) - a->y;
+    Int128 fx = static_cast<int64_t>(f->x) - a->x, fy = static_cast<int64_t>(f->y) - a->y;
+    Int128 bx = static_cast<int64_t>(b->x) - a->x, by = static_cast<int64_t>(b->y) - a->y;
     return fx * bx + fy * by > 0 && fx * fx + fy * fy < bx * bx + by * by;
 }
 

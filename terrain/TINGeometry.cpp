@@ -7,57 +7,6 @@ namespace {
 
 inline double Diff(int32_t a, int32_t b) { return static_cast<double>(static_cast<int64_t>(a) - b); }
 
-int SignOf(__int128 v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
-
-// Signed 256-bit integer in two's complement, four little-endian limbs.
-struct Int256 {
-    uint64_t w[4];
-};
-
-Int256 MulSigned(__int128 a, __int128 b) {
-    bool neg = (a < 0) != (b < 0);
-    unsigned __int128 ua = a < 0 ? -static_cast<unsigned __int128>(a) : static_cast<unsigned __int128>(a);
-    unsigned __int128 ub = b < 0 ? -static_cast<unsigned __int128>(b) : static_cast<unsigned __int128>(b);
-    uint64_t a0 = static_cast<uint64_t>(ua), a1 = static_cast<uint64_t>(ua >> 64);
-    uint64_t b0 = static_cast<uint64_t>(ub), b1 = static_cast<uint64_t>(ub >> 64);
-    unsigned __int128 p00 = static_cast<unsigned __int128>(a0) * b0;
-    unsigned __int128 p01 = static_cast<unsigned __int128>(a0) * b1;
-    unsigned __int128 p10 = static_cast<unsigned __int128>(a1) * b0;
-    unsigned __int128 p11 = static_cast<unsigned __int128>(a1) * b1;
-    Int256 r;
-    r.w[0] = static_cast<uint64_t>(p00);
-    unsigned __int128 mid = (p00 >> 64) + static_cast<uint64_t>(p01) + static_cast<uint64_t>(p10);
-    r.w[1] = static_cast<uint64_t>(mid);
-    unsigned __int128 hi = (mid >> 64) + (p01 >> 64) + (p10 >> 64) + static_cast<uint64_t>(p11);
-    r.w[2] = static_cast<uint64_t>(hi);
-    r.w[3] = static_cast<uint64_t>((hi >> 64) + (p11 >> 64));
-    if (neg) {
-        uint64_t carry = 1;
-        for (int i = 0; i < 4; ++i) {
-            unsigned __int128 s = static_cast<unsigned __int128>(~r.w[i]) + carry;
-            r.w[i] = static_cast<uint64_t>(s);
-            carry = static_cast<uint64_t>(s >> 64);
-        }
-    }
-    return r;
-}
-
-Int256 Add(const Int256& a, const Int256& b) {
-    Int256 r;
-    uint64_t carry = 0;
-    for (int i = 0; i < 4; ++i) {
-        unsigned __int128 s = static_cast<unsigned __int128>(a.w[i]) + b.w[i] + carry;
-        r.w[i] = static_cast<uint64_t>(s);
-        carry = static_cast<uint64_t>(s >> 64);
-    }
-    return r;
-}
-
-int SignOf(const Int256& v) {
-    if (v.w[3] >> 63) return -1;
-    return (v.w[0] | v.w[1] | v.w[2] | v.w[3]) ? 1 : 0;
-}
-
 }  // namespace
 
 double Hypot(double a, double b) { return std::sqrt(b * b + a * a); }
@@ -196,20 +145,20 @@ bool LineIntersection(const CoordPt& p1, const CoordPt& p2, const CoordPt& p3, c
 }
 
 int InCircleExact(int64_t adx, int64_t ady, int64_t bdx, int64_t bdy, int64_t cdx, int64_t cdy) {
-    __int128 bc = static_cast<__int128>(bdx) * cdy - static_cast<__int128>(cdx) * bdy;
-    __int128 ca = static_cast<__int128>(cdx) * ady - static_cast<__int128>(adx) * cdy;
-    __int128 ab = static_cast<__int128>(adx) * bdy - static_cast<__int128>(bdx) * ady;
-    __int128 alift = static_cast<__int128>(adx) * adx + static_cast<__int128>(ady) * ady;
-    __int128 blift = static_cast<__int128>(bdx) * bdx + static_cast<__int128>(bdy) * bdy;
-    __int128 clift = static_cast<__int128>(cdx) * cdx + static_cast<__int128>(cdy) * cdy;
+    const Int128 bc = CrossWide(bdx, cdy, cdx, bdy);
+    const Int128 ca = CrossWide(cdx, ady, adx, cdy);
+    const Int128 ab = CrossWide(adx, bdy, bdx, ady);
+    const Int128 alift = DotWide(adx, adx, ady, ady);
+    const Int128 blift = DotWide(bdx, bdx, bdy, bdy);
+    const Int128 clift = DotWide(cdx, cdx, cdy, cdy);
 
+    // Below 2^30 every term, and their sum, fits 128 bits.
     const int64_t kSmall = int64_t(1) << 30;
     auto small = [&](int64_t v) { return v < kSmall && v > -kSmall; };
     if (small(adx) && small(ady) && small(bdx) && small(bdy) && small(cdx) && small(cdy))
         return SignOf(alift * bc + blift * ca + clift * ab);
 
-    Int256 sum = Add(Add(MulSigned(alift, bc), MulSigned(blift, ca)), MulSigned(clift, ab));
-    return SignOf(sum);
+    return SignOf(AddWide(AddWide(MulWide(alift, bc), MulWide(blift, ca)), MulWide(clift, ab)));
 }
 
 bool TrianglePairIsDelaunay(TTINTriangle* pair[2], bool* alreadyDone) {

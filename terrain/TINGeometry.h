@@ -7,6 +7,7 @@
 
 #include "frame/Geometry.h"
 #include "terrain/TINRecords.h"
+#include "terrain/WideInt.h"
 
 constexpr double kTINPi = 3.141592653589793;
 constexpr double kTINTwoPi = 2 * kTINPi;
@@ -45,9 +46,8 @@ bool DoubleToCoord(double v, int32_t* out);
 
 // Exact signs. Orient2D > 0 when a, b, c turn counter-clockwise.
 inline int Orient2D(int32_t ax, int32_t ay, int32_t bx, int32_t by, int32_t cx, int32_t cy) {
-    __int128 l = static_cast<__int128>(static_cast<int64_t>(bx) - ax) * (static_cast<int64_t>(cy) - ay);
-    __int128 r = static_cast<__int128>(static_cast<int64_t>(by) - ay) * (static_cast<int64_t>(cx) - ax);
-    return l > r ? 1 : (l < r ? -1 : 0);
+    return SignOf(CrossWide(static_cast<int64_t>(bx) - ax, static_cast<int64_t>(cy) - ay, static_cast<int64_t>(by) - ay,
+                            static_cast<int64_t>(cx) - ax));
 }
 inline int Orient2D(const TTINVtx* a, const TTINVtx* b, const TTINVtx* c) { return Orient2D(a->x, a->y, b->x, b->y, c->x, c->y); }
 // The in-circle sign in exact arithmetic, from the differences to d.

@@ -3,10 +3,11 @@
 #include <algorithm>
 
 #include "terrain/TIN.h"
+#include "terrain/WideInt.h"
 
 namespace {
 
-typedef __int128 Wide;
+typedef Int128 Wide;
 
 struct Vec {
     int64_t x, y;

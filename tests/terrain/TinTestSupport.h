@@ -17,7 +17,7 @@
 
 namespace tintest {
 
-typedef __int128 I128;
+typedef Int128 I128;
 
 // Twice the signed area of a, b, c: positive counter-clockwise.
 inline I128 Cross(int64_t ax, int64_t ay, int64_t bx, int64_t by, int64_t cx, int64_t cy) {

@@ -12,7 +12,7 @@ using namespace landtest;
 
 namespace {
 
-typedef __int128 I128;
+typedef Int128 I128;
 
 std::vector<int32_t> Kept(const std::vector<CoordPt3>& v, bool closed, int32_t tolerance) {
     TArr<int32_t> kept;
