@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "terrain/TINBuilder.h"
+#include "terrain/engine/TINBuilder.h"
 
 namespace tintest {
 
@@ -186,7 +186,7 @@ inline TINPtr BuildFromPoints(const std::vector<CoordPt3>& pts, int32_t* status,
     src.lociCount = static_cast<int32_t>(pts.size());
     // Built by hand to choose the shortcuts before the build starts.
     static const uint8_t name[] = {3, 'T', 'I', 'N'};
-    TTIN* tin = new TTIN(nullptr);
+    TTIN* tin = new TTIN;
     tin->InitVars(name, name, name, 1);
     tin->fParams.isPlainTIN = 1;
     tin->fUseShortcuts = shortcuts;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <map>
 
-#include "terrain/DTMStore.h"
+#include "terrain/store/DTMStore.h"
 #include "tests/terrain/dtm_support.h"
 
 using namespace dtmtest;
@@ -502,9 +502,10 @@ TEST(DTMStore, BreaklineCountsFollowTheirLists) {
     TTINVtx* v[3];
     for (int32_t i = 0; i < 3; ++i) v[i] = tin->fTINVtxListByZ->At(i);
     TBrkln* failed = new TBrkln;
-    TerrainMem::FailNthAllocation(1);
-    EXPECT_FALSE(failed->AddVtx(v[0]));  // neither counted nor listed
-    TerrainMem::FailNthAllocation(0);
+    {
+        TerrainMem::FailureScope failing(1);
+        EXPECT_FALSE(failed->AddVtx(v[0]));  // neither counted nor listed
+    }
     EXPECT_EQ(failed->GetNumVtxs(), 0);
     ASSERT_TRUE(failed->AddVtx(v[1]));
     ASSERT_TRUE(failed->AddVtx(v[2]));
@@ -647,9 +648,11 @@ TEST(DTMStore, EveryAllocationFailureIsAStatus) {
     ASSERT_GT(allocations, 10);
     for (int k = 1; k <= allocations; ++k) {
         TINSet got;
-        TerrainMem::FailNthAllocation(k);
-        int32_t s = Read(b, &got);
-        TerrainMem::FailNthAllocation(0);
+        int32_t s;
+        {
+            TerrainMem::FailureScope failing(k);
+            s = Read(b, &got);
+        }
         EXPECT_NE(s, 0) << k;
         EXPECT_EQ(got.Count(), 0) << k;
     }
@@ -662,9 +665,11 @@ TEST(DTMStore, EveryAllocationFailureIsAStatus) {
     allocations = static_cast<int>(TerrainMem::AllocationCount() - before);
     for (int k = 1; k <= allocations; ++k) {
         TDTMImage img;
-        TerrainMem::FailNthAllocation(k);
-        int32_t s = DTMBuildImage(list, 2, TDTMUnits(), &img);
-        TerrainMem::FailNthAllocation(0);
+        int32_t s;
+        {
+            TerrainMem::FailureScope failing(k);
+            s = DTMBuildImage(list, 2, TDTMUnits(), &img);
+        }
         EXPECT_NE(s, 0) << k;
         EXPECT_EQ(img.Size(), 0) << k;
     }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "terrain/Filter3DPolys.h"
+#include "terrain/commands/Filter3DPolys.h"
 #include "tests/terrain/landmgr_fixture.h"
 
 using namespace landtest;

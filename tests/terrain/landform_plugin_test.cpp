@@ -11,9 +11,9 @@
 #include "standin/DrawingIO.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
-#include "terrain/DTMCodec.h"
-#include "terrain/Filter3DPolys.h"
-#include "terrain/TerrainDialogs.h"
+#include "terrain/store/DTMCodec.h"
+#include "terrain/commands/Filter3DPolys.h"
+#include "terrain/commands/TerrainDialogs.h"
 #include "tests/terrain/landform_support.h"
 
 using namespace landform;

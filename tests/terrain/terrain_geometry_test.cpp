@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "terrain/TINGeometry.h"
+#include "terrain/engine/TINGeometry.h"
 
 namespace {
 

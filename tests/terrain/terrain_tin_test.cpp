@@ -266,7 +266,7 @@ TEST(TerrainTIN, VertexOnAHullEdgeSplitsOneTriangle) {
 }
 
 TEST(TerrainTIN, ContoursOnlyAndEmptyDeletes) {
-    TTIN tin(nullptr);
+    TTIN tin;
     const uint8_t name[] = {1, 'A'};
     tin.InitVars(name, name, name, 254);
     EXPECT_EQ(tin.fParams.contourInterval, 254);
@@ -287,7 +287,7 @@ TEST(TerrainTIN, ContoursOnlyAndEmptyDeletes) {
 TEST(TerrainTIN, LayerNamesAreCutToTwentyOneCharacters) {
     const uint8_t name[] = {21, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p', 'q', 'r', 's', 't', 'u'};
     const uint8_t suffix[] = {3, '-', '2', 'D'};
-    TTIN tin(nullptr);
+    TTIN tin;
     tin.InitVars(name, suffix, suffix, 1);
     EXPECT_EQ(tin.fParams.layerName2D[0], 21);
     EXPECT_EQ(0, std::memcmp(tin.fParams.layerName2D, name, 22));
