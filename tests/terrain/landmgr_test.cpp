@@ -7,6 +7,7 @@
 #include <set>
 
 #include "terrain/engine/ContourMap.h"
+#include "terrain/store/DTMStore.h"
 #include "tests/terrain/landmgr_fixture.h"
 
 using namespace landtest;
@@ -474,7 +475,7 @@ TEST_F(TINManagerTest, AllTerrainDataGoesOnlyAfterTwoYeses) {
 
     PlainTIN("Ground", 0, 0, 500, 500, 250, Plane);
     ObjectHandle header = KT_GetDrawingHeader(cbp);
-    ASSERT_NE(0u, KT_NewDataObject(cbp, header, 0x44544D30, 40));
+    ASSERT_NE(0u, KT_NewDataObject(cbp, header, kDTMTag, 40));
     const std::string drawn = Fingerprint();
     const struct {
         std::deque<bool> answers;
@@ -491,7 +492,7 @@ TEST_F(TINManagerTest, AllTerrainDataGoesOnlyAfterTwoYeses) {
         EXPECT_EQ(0, DeleteAllDTMInfo(cbp, &changed));
         EXPECT_EQ(c.removed, changed != 0);
         EXPECT_EQ(c.asked, Confirms());
-        EXPECT_EQ(!c.removed, KT_FindDataObject(cbp, header, 0x44544D30) != 0);
+        EXPECT_EQ(!c.removed, KT_FindDataObject(cbp, header, kDTMTag) != 0);
         EXPECT_EQ(drawn, Fingerprint());
     }
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-const double kPi = 3.141592653589793;
+const double kPi = std::acos(-1.0);
 
 TEST(TerrainGeometry, BearingsRunClockwiseFromNorth) {
     struct Case {
