@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "terrain/engine/ContourMap.h"
 #include "bench/bench_points.h"
+#include "terrain/engine/ContourMap.h"
 #include "terrain/engine/TINBuilder.h"
 #include "terrain/engine/TINMeshGrid.h"
 

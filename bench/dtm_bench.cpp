@@ -17,8 +17,8 @@
 #include "host/KTESDK.h"
 #include "host/KTEmul.h"
 #include "standin/Host.h"
-#include "terrain/store/DTMHost.h"
 #include "terrain/engine/TINBuilder.h"
+#include "terrain/store/DTMHost.h"
 
 namespace {
 

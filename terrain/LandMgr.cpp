@@ -8,13 +8,13 @@
 #include "host/KTESDK.h"
 #include "host/KTEmul.h"
 #include "terrain/commands/AreaVolume.h"
-#include "terrain/store/DTMHost.h"
-#include "terrain/store/DTMStore.h"
 #include "terrain/commands/Filter3DPolys.h"
 #include "terrain/commands/LandCommands.h"
 #include "terrain/commands/TINCommands.h"
 #include "terrain/commands/TerrainDialogs.h"
 #include "terrain/commands/TerrainLayers.h"
+#include "terrain/store/DTMHost.h"
+#include "terrain/store/DTMStore.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "host/KTEmul.h"
 #include "terrain/commands/LandCommands.h"
 #include "terrain/commands/TINCommands.h"
-#include "terrain/draw/TINDraw.h"
 #include "terrain/commands/TerrainDialogs.h"
 #include "terrain/commands/TerrainLayers.h"
+#include "terrain/draw/TINDraw.h"
 
 namespace {
 

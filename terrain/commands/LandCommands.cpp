@@ -4,11 +4,11 @@
 
 #include "frame/Dialogs.h"
 #include "host/KTESDK.h"
-#include "terrain/store/DTMStore.h"
 #include "terrain/commands/TINCommands.h"
-#include "terrain/draw/TINDraw.h"
 #include "terrain/commands/TerrainDialogs.h"
 #include "terrain/commands/TerrainLayers.h"
+#include "terrain/draw/TINDraw.h"
+#include "terrain/store/DTMStore.h"
 
 namespace {
 

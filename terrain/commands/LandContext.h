@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "host/HostTypes.h"
-#include "terrain/draw/TINDraw.h"
 #include "terrain/commands/TINSet.h"
 #include "terrain/commands/TerrainLayers.h"
+#include "terrain/draw/TINDraw.h"
 
 // The drawing of a built TIN's parts, floating and the hull helpers, called
 // through this table so the commands do not depend on how each is made.

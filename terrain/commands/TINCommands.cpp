@@ -5,12 +5,12 @@
 #include "frame/Dialogs.h"
 #include "host/KTESDK.h"
 #include "host/KTEmul.h"
-#include "terrain/engine/ContourGeometry.h"
-#include "terrain/engine/ContourMap.h"
-#include "terrain/draw/TINDraw.h"
 #include "terrain/commands/TINHostSource.h"
 #include "terrain/commands/TerrainDialogs.h"
 #include "terrain/commands/TerrainLayers.h"
+#include "terrain/draw/TINDraw.h"
+#include "terrain/engine/ContourGeometry.h"
+#include "terrain/engine/ContourMap.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "frame/Dialogs.h"
 #include "host/KTESDK.h"
 #include "host/KTEmul.h"
-#include "terrain/engine/ContourMap.h"
 #include "terrain/draw/TINDraw.h"
+#include "terrain/engine/ContourMap.h"
 #include "terrain/engine/TerrainMem.h"
 
 int32_t gTerrainBusyStamp = 0;

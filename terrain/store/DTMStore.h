@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "terrain/store/DTMCodec.h"
 #include "terrain/engine/TIN.h"
+#include "terrain/store/DTMCodec.h"
 #include "terrain/store/TINParamsRecord.h"
 
 enum : int32_t {

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "terrain/store/DTMCodec.h"
 #include "terrain/engine/TIN.h"
+#include "terrain/store/DTMCodec.h"
 
 enum : int32_t {
     kTINParamsSizeV3 = 799,

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "terrain/store/DTMStore.h"
 #include "terrain/engine/TINBuilder.h"
+#include "terrain/store/DTMStore.h"
 
 namespace dtmtest {
 

@@ -13,11 +13,11 @@
 #include "standin/DialogDriver.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
-#include "terrain/store/DTMStore.h"
-#include "terrain/commands/Filter3DPolys.h"
 #include "terrain/LandMgr.h"
+#include "terrain/commands/Filter3DPolys.h"
 #include "terrain/commands/TerrainDialogs.h"
 #include "terrain/commands/TerrainLayers.h"
+#include "terrain/store/DTMStore.h"
 #include "tests/terrain/landform_support.h"
 
 using namespace landform;

@@ -11,10 +11,10 @@
 #include "standin/DrawingIO.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
-#include "terrain/store/DTMCodec.h"
 #include "terrain/commands/ElevEdit.h"
 #include "terrain/commands/Filter3DPolys.h"
 #include "terrain/commands/TerrainDialogs.h"
+#include "terrain/store/DTMCodec.h"
 #include "tests/terrain/landform_support.h"
 
 using namespace landform;
