@@ -96,25 +96,27 @@ bool LinksHold(const TTIN* tin, const TArr<uint8_t>& corner) {
     return true;
 }
 
-// Vertices are made in stored order, so a vertex's position in the section
-// is its creation number in the list's pool.
-int32_t ReadGeometry(TDTMReader& r, const TDTMUnits& u, TTIN* tin, bool* dropped) {
-    tin->fTINVtxListByZ = new TTINVtxListByZ;
-    tin->fConvexHullVtxList = new TConvexHullList;
-    tin->fTINTriangleList = new TTINTriangleList;
-    tin->fBrklnList = new TBrklnList;
-    TTINVtxListByZ* vl = tin->fTINVtxListByZ;
-    TConvexHullList* hull = tin->fConvexHullVtxList;
-    TTINTriangleList* tl = tin->fTINTriangleList;
-    TBrklnList* bl = tin->fBrklnList;
-    if (!vl || !hull || !tl || !bl) return kErrDTMListSlot;
+// What the sections of one TIN's geometry leave for the ones after them:
+// numbers wait for the records they name. `bad` is set by anything that
+// does not hold together (the geometry is then dropped, not refused).
+struct TGeometryRead {
+    int32_t nv = 0;
+    TArr<int32_t> highNum;   // per vertex: its high triangle's number
+    TNumIndex vIdx;          // vertex numbers to positions
+    TArr<int32_t> triKeys;   // per triangle: its number
+    TArr<int32_t> nabrNum;   // per triangle: its neighbours' numbers
+    TArr<uint8_t> corner;    // per vertex: a corner of some triangle
     bool bad = false;
+};
 
-    // Vertices, in stored order; their high triangles wait as numbers.
-    int32_t nv;
-    if (!r.Count(&nv, kDTMVtxRecSize)) return r.Status();
-    TArr<int32_t> keys, highNum;
-    if (!keys.Resize(nv) || !highNum.Resize(nv)) return kErrDTMVtxIndex;
+// Vertices, in stored order; their high triangles wait as numbers. They are
+// made in stored order, so a vertex's position in the section is its
+// creation number in the list's pool.
+int32_t ReadVertices(TDTMReader& r, const TDTMUnits& u, TTINVtxListByZ* vl, TGeometryRead* g) {
+    if (!r.Count(&g->nv, kDTMVtxRecSize)) return r.Status();
+    const int32_t nv = g->nv;
+    TArr<int32_t> keys;
+    if (!keys.Resize(nv) || !g->highNum.Resize(nv)) return kErrDTMVtxIndex;
     int32_t lastZ = INT32_MIN;
     for (int32_t i = 0; i < nv; ++i) {
         int32_t id, x, y, z, high;
@@ -130,60 +132,65 @@ int32_t ReadGeometry(TDTMReader& r, const TDTMUnits& u, TTIN* tin, bool* dropped
         if (!v || !vl->Append(v)) return kErrDTMListSlot;
         v->fIDNum = id;
         v->fHighestDir = dir;
-        if (dir != 1 && dir != -1 && dir != 999) bad = true;
-        if (z < lastZ) bad = true;  // the section must be in elevation order
+        if (dir != 1 && dir != -1 && dir != 999) g->bad = true;
+        if (z < lastZ) g->bad = true;  // the section must be in elevation order
         lastZ = z;
         keys[i] = id;
-        highNum[i] = high;
+        g->highNum[i] = high;
         ShowBusyCursor();
     }
-    TNumIndex vIdx;
     bool repeated;
-    if (!vIdx.Build(keys, &repeated)) return kErrDTMVtxIndex;
-    if (repeated) bad = true;
-    keys.Release();
+    if (!g->vIdx.Build(keys, &repeated)) return kErrDTMVtxIndex;
+    if (repeated) g->bad = true;
+    return 0;
+}
 
-    // Hull: positions in the vertex section.
+// Hull: positions in the vertex section.
+int32_t ReadHull(TDTMReader& r, TTINVtxListByZ* vl, TConvexHullList* hull, TGeometryRead* g) {
     int32_t nh;
     if (!r.Count(&nh, 4)) return r.Status();
     for (int32_t i = 0; i < nh; ++i) {
         int32_t k;
         if (!r.I32(&k)) return r.Status();
-        if (k < 1 || k > nv) return kErrDTMListSlot;
+        if (k < 1 || k > g->nv) return kErrDTMListSlot;
         TTINVtx* v = vl->Made(k - 1);
-        if (v->fOnHull) bad = true;
+        if (v->fOnHull) g->bad = true;
         v->fOnHull = 1;
         if (!hull->Append(v)) return kErrDTMListSlot;
     }
+    return 0;
+}
 
-    // Triangles: corners by vertex number now, neighbours once all are read.
+// Triangles: corners by vertex number now, neighbours once all are read.
+int32_t ReadTriangles(TDTMReader& r, TTINVtxListByZ* vl, TTINTriangleList* tl, TGeometryRead* g) {
     int32_t nt;
     if (!r.Count(&nt, kDTMTriRecSize)) return r.Status();
-    TArr<int32_t> triKeys, nabrNum;
-    TArr<uint8_t> corner;
-    if (!triKeys.Resize(nt) || !nabrNum.Resize(3 * nt) || !corner.Resize(nv)) return kErrDTMTriIndex;
+    if (!g->triKeys.Resize(nt) || !g->nabrNum.Resize(3 * nt) || !g->corner.Resize(g->nv)) return kErrDTMTriIndex;
     for (int32_t j = 0; j < nt; ++j) {
         int32_t id, vn[3];
         r.I32(&id);
-        for (int k = 0; k < 3; ++k) r.I32(&nabrNum[3 * j + k]);
+        for (int k = 0; k < 3; ++k) r.I32(&g->nabrNum[3 * j + k]);
         for (int k = 0; k < 3; ++k) r.I32(&vn[k]);
         if (!r.Ok()) return r.Status();
         TTINTriangle* t = tl->NewTri();
         if (!t) return kErrDTMListSlot;
-        triKeys[j] = id;
+        g->triKeys[j] = id;
         for (int k = 0; k < 3; ++k) {
-            int32_t p = vn[k] == kNone ? -1 : vIdx.Find(vn[k]);
+            int32_t p = vn[k] == kNone ? -1 : g->vIdx.Find(vn[k]);
             if (p < 0) {
-                bad = true;
+                g->bad = true;
                 continue;
             }
             t->fVtxs[k] = vl->Made(p);
-            corner[p] = 1;
+            g->corner[p] = 1;
         }
         ShowBusyCursor();
     }
+    return 0;
+}
 
-    // Breaklines: positions in the vertex section.
+// Breaklines: positions in the vertex section.
+int32_t ReadBreaklines(TDTMReader& r, const TDTMUnits& u, TTINVtxListByZ* vl, TBrklnList* bl, int32_t nv) {
     int32_t nb;
     if (!r.Count(&nb, kDTMBrkRecSize)) return r.Status();
     for (int32_t j = 0; j < nb; ++j) {
@@ -219,29 +226,52 @@ int32_t ReadGeometry(TDTMReader& r, const TDTMUnits& u, TTIN* tin, bool* dropped
         }
         ShowBusyCursor();
     }
+    return 0;
+}
 
+// The numbers that waited: triangle neighbours and high triangles.
+int32_t LinkByNumbers(TTINVtxListByZ* vl, TTINTriangleList* tl, TGeometryRead* g) {
     TNumIndex tIdx;
-    if (!tIdx.Build(triKeys, &repeated)) return kErrDTMTriIndex;
-    if (repeated) bad = true;
-    for (int32_t j = 0; j < nt; ++j) {
+    bool repeated;
+    if (!tIdx.Build(g->triKeys, &repeated)) return kErrDTMTriIndex;
+    if (repeated) g->bad = true;
+    for (int32_t j = 0; j < g->triKeys.Count(); ++j) {
         TTINTriangle* t = tl->At(j);
         for (int k = 0; k < 3; ++k) {
-            int32_t num = nabrNum[3 * j + k];
+            int32_t num = g->nabrNum[3 * j + k];
             if (num == kNone) continue;
             int32_t p = tIdx.Find(num);
-            if (p < 0) bad = true;
+            if (p < 0) g->bad = true;
             else t->fNeighbors[k] = tl->At(p);
         }
         ShowBusyCursor();
     }
-    for (int32_t i = 0; i < nv; ++i) {
-        if (highNum[i] == kNone) continue;
-        int32_t p = tIdx.Find(highNum[i]);
-        if (p < 0) bad = true;
+    for (int32_t i = 0; i < g->nv; ++i) {
+        if (g->highNum[i] == kNone) continue;
+        int32_t p = tIdx.Find(g->highNum[i]);
+        if (p < 0) g->bad = true;
         else vl->Made(i)->fHighestTri = tl->At(p);
     }
-    if (!bad) bad = !LinksHold(tin, corner);
-    if (bad) {
+    return 0;
+}
+
+int32_t ReadGeometry(TDTMReader& r, const TDTMUnits& u, TTIN* tin, bool* dropped) {
+    tin->fTINVtxListByZ = new TTINVtxListByZ;
+    tin->fConvexHullVtxList = new TConvexHullList;
+    tin->fTINTriangleList = new TTINTriangleList;
+    tin->fBrklnList = new TBrklnList;
+    TTINVtxListByZ* vl = tin->fTINVtxListByZ;
+    TTINTriangleList* tl = tin->fTINTriangleList;
+    if (!vl || !tin->fConvexHullVtxList || !tl || !tin->fBrklnList) return kErrDTMListSlot;
+    TGeometryRead g;
+    int32_t status = ReadVertices(r, u, vl, &g);
+    if (!status) status = ReadHull(r, vl, tin->fConvexHullVtxList, &g);
+    if (!status) status = ReadTriangles(r, vl, tl, &g);
+    if (!status) status = ReadBreaklines(r, u, vl, tin->fBrklnList, g.nv);
+    if (!status) status = LinkByNumbers(vl, tl, &g);
+    if (status) return status;
+    if (!g.bad) g.bad = !LinksHold(tin, g.corner);
+    if (g.bad) {
         DropGeometry(tin);
         *dropped = true;
     }
