@@ -15,12 +15,12 @@ const int16_t kNoProblem = -1;
 
 // The default contour interval of an elevation range: a tenth of it, or the
 // unit when a tenth is below one (an interval of 0 cannot make levels).
-int32_t DefaultInterval(CallBackBlock* cbp, int32_t from, int32_t to) {
+int32_t DefaultInterval(const TLandContext& ctx, int32_t from, int32_t to) {
     if (from < to) {
         int64_t tenth = (static_cast<int64_t>(to) - from) / 10;
         if (tenth >= 1) return static_cast<int32_t>(tenth);
     }
-    return GetUnitsFactor(cbp);
+    return ctx.units.fUnitsPerInch;
 }
 
 int16_t Clamp16(int64_t v) { return static_cast<int16_t>(v < 0 ? 0 : (v > 32767 ? 32767 : v)); }
@@ -167,7 +167,7 @@ Boolean TDlgNewTIN::Prep() {
 
 Boolean TDlgNewTIN::ImportData() {
     if (!fParams.isPlainTIN && fIsNewTIN)
-        fParams.contourInterval = DefaultInterval(fCBP, fTIN->fParams.contourFrom, fTIN->fParams.contourTo);
+        fParams.contourInterval = DefaultInterval(*fCtx, fTIN->fParams.contourFrom, fTIN->fParams.contourTo);
     PutDlgString(14, fParams.tinName);
     PutDlgString(3, fParams.layerName2D);
     PutDlgString(4, fParams.layerName3D);
@@ -200,7 +200,7 @@ void TDlgNewTIN::First() {
     // A plain TIN keeps no bases, whatever the pop-ups show.
     if (!fParams.isPlainTIN) {
         TakeBasesFromChoices();
-        fParams.contourInterval = DefaultInterval(fCBP, fParams.contourFrom, fParams.contourTo);
+        fParams.contourInterval = DefaultInterval(*fCtx, fParams.contourFrom, fParams.contourTo);
     }
     if (fOuterPopup) fOuterPopup->SetChoice(fOuterChoice);
     RedrawItem(15);
@@ -371,7 +371,7 @@ Boolean TDlgTINSettings::AnyBadValues() {
 void TDlgTINSettings::GetTINParams(TINParams* out) {
     *out = fParams;
     int32_t v;
-    out->contourInterval = GetDlgCoord(5, v) ? v : GetUnitsFactor(fCBP);
+    out->contourInterval = GetDlgCoord(5, v) ? v : fCtx->units.fUnitsPerInch;
     if (out->contourInterval < 0) out->contourInterval = WrapSub(0, out->contourInterval);
     int16_t major;
     out->majorEvery = GetDlgWord(6, major) ? major : 5;
