@@ -206,6 +206,22 @@ int32_t TLandMgr::SaveAllTINs() {
     return DTMSaveToDrawing(fCBP, tins.Data(), tins.Count());
 }
 
+int32_t DeleteAllDTMInfo(CallBackBlock* cbp, Boolean* changed) {
+    *changed = false;
+    ObjectHandle header = KT_GetDrawingHeader(cbp);
+    if (!header) return kErrDTMDeleteNoHeader;
+    ObjectHandle data = KT_FindDataObject(cbp, header, kDTMTag);
+    if (!data) {
+        KT_PostNoteAlert(cbp, kLandStrings, 38);
+        return 0;
+    }
+    if (KT_Confirm(cbp, kLandStrings, 36, 0) && KT_Confirm(cbp, kLandStrings, 37, 0)) {
+        KT_DeleteAuxObject(cbp, data, header);
+        *changed = true;
+    }
+    return 0;
+}
+
 int32_t TLandMgr::Run(MenuMessage* message) { return DoInterface(message); }
 
 int32_t TLandMgr::DoInterface(MenuMessage* message) {

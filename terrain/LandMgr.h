@@ -38,3 +38,6 @@ public:
     CallBackBlock* fCBP;
     TTINSet fTINs;
 };
+
+// Removes the drawing's terrain data object after two confirmations.
+int32_t DeleteAllDTMInfo(CallBackBlock* cbp, Boolean* changed);

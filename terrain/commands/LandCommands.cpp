@@ -8,7 +8,6 @@
 #include "terrain/commands/TerrainDialogs.h"
 #include "terrain/commands/TerrainLayers.h"
 #include "terrain/draw/TINDraw.h"
-#include "terrain/store/DTMStore.h"
 
 namespace {
 
@@ -273,19 +272,3 @@ int32_t FloatObjects(const TLandContext& ctx, int32_t* flag) {
 }
 
 }  // namespace LandCmd
-
-int32_t DeleteAllDTMInfo(CallBackBlock* cbp, Boolean* changed) {
-    *changed = false;
-    ObjectHandle header = KT_GetDrawingHeader(cbp);
-    if (!header) return kErrDTMDeleteNoHeader;
-    ObjectHandle data = KT_FindDataObject(cbp, header, kDTMTag);
-    if (!data) {
-        KT_PostNoteAlert(cbp, kLandStrings, 38);
-        return 0;
-    }
-    if (KT_Confirm(cbp, kLandStrings, 36, 0) && KT_Confirm(cbp, kLandStrings, 37, 0)) {
-        KT_DeleteAuxObject(cbp, data, header);
-        *changed = true;
-    }
-    return 0;
-}

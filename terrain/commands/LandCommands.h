@@ -2,7 +2,8 @@
 // TIN or a difference of two, delete, drop the TINs the drawing no longer
 // supports, show, float objects onto one; and the point count and the
 // removal of all terrain data they rely on. Each works in the context of
-// the call that runs it; ctx.tins holds the drawing's TINs.
+// the call that runs it; ctx.tins holds the drawing's TINs. None touches
+// the stored form: that is the manager's (LandMgr.h).
 #pragma once
 
 #include <cstdint>
@@ -49,6 +50,3 @@ int32_t EditElevs(const TLandContext& ctx);
 // members included) and their elevation range; true for three or more.
 Boolean CheckOnlyLociSelGE3(CallBackBlock* cbp, int32_t range[2]);
 extern "C" void CheckOnlyLociSel(ObjectHandle h, CallBackBlock* cbp, void* env);
-
-// Removes the drawing's terrain data object after two confirmations.
-int32_t DeleteAllDTMInfo(CallBackBlock* cbp, Boolean* changed);

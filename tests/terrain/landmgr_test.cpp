@@ -6,6 +6,7 @@
 #include <deque>
 #include <set>
 
+#include "terrain/LandMgr.h"
 #include "terrain/engine/ContourMap.h"
 #include "terrain/store/DTMStore.h"
 #include "tests/terrain/landmgr_fixture.h"
