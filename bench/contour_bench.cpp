@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "terrain/ContourMap.h"
 #include "bench/bench_points.h"
-#include "terrain/TINBuilder.h"
-#include "terrain/TINMeshGrid.h"
+#include "terrain/engine/ContourMap.h"
+#include "terrain/engine/TINBuilder.h"
+#include "terrain/engine/TINMeshGrid.h"
 
 namespace {
 

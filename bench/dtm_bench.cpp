@@ -17,8 +17,8 @@
 #include "host/KTESDK.h"
 #include "host/KTEmul.h"
 #include "standin/Host.h"
-#include "terrain/DTMHost.h"
-#include "terrain/TINBuilder.h"
+#include "terrain/engine/TINBuilder.h"
+#include "terrain/store/DTMHost.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
         double d = Now();
         if (status) break;
         TArr<TTIN*> got;
-        status = DTMLoadFromDrawing(cbp, nullptr, &got);
+        status = DTMLoadFromDrawing(cbp, &got);
         double e = Now();
         if (status || got.Count() != 1) break;
         loadedVtx = got[0]->fTINVtxListByZ->Count();

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bench/bench_points.h"
-#include "terrain/TINBuilder.h"
+#include "terrain/engine/TINBuilder.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "host/KTESDK.h"
 #include "host/KTEmul.h"
 #include "standin/Host.h"
-#include "terrain/DTMHost.h"
+#include "terrain/store/DTMHost.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     TArr<TTIN*> tins;
     TDTMReadReport rep;
-    int32_t status = DTMLoadFromDrawing(cbp, nullptr, &tins, &rep);
+    int32_t status = DTMLoadFromDrawing(cbp, &tins, &rep);
     Check(status != 0 || tins.Count() == rep.tins);
     Check(status == 0 || tins.Count() == 0);
     if (status == 0) {
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<uint8_t> first = Block(cbp);
         TArr<TTIN*> again;
         TDTMReadReport rep2;
-        Check(DTMLoadFromDrawing(cbp, nullptr, &again, &rep2) == 0);
+        Check(DTMLoadFromDrawing(cbp, &again, &rep2) == 0);
         Check(again.Count() == tins.Count() && rep2.geometryDropped == 0 && rep2.baseLinksCut == 0 &&
               rep2.paramsRepaired == 0);
         Check(DTMSaveToDrawing(cbp, again.Data(), again.Count()) == 0);

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "terrain/DTMStore.h"
-#include "terrain/TINBuilder.h"
+#include "terrain/engine/TINBuilder.h"
+#include "terrain/store/DTMStore.h"
 
 namespace {
 

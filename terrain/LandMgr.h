@@ -1,72 +1,43 @@
-// The terrain manager: Landform's state object. During one command it holds
-// every TIN of the drawing in fTINList; between commands the list is 0.
+// The terrain manager: Landform's state object and its command cycle. Every
+// use reads all TINs from the drawing's terrain data object, runs one menu
+// item in a context made for the call, writes the TINs back when the
+// drawing changed, frees them and reports one error. Between commands the
+// list is 0.
 #pragma once
 
 #include <cstdint>
 
 #include "host/HostClasses.h"
 #include "host/HostTypes.h"
-#include "terrain/TIN.h"
-#include "terrain/TerrainMem.h"
-#include "terrain/TerrainStatus.h"
-
-// Prompts of the TIN chooser (string list 11101).
-enum : int16_t {
-    kPromptFloat = 29,
-    kPromptRebuild = 30,
-    kPromptSettings = 31,
-    kPromptDelete = 32,
-    kPromptAreaVolume = 33,
-    kPromptShow = 34,
-};
+#include "terrain/commands/TINSet.h"
+#include "terrain/engine/TerrainMem.h"
 
 class TLandMgr : public TTerrainAlloc {
 public:
-    explicit TLandMgr(CallBackBlock* cbp) : fCBP(cbp), fTINList(nullptr) {}
-    ~TLandMgr() {}
+    explicit TLandMgr(CallBackBlock* cbp) : fCBP(cbp) {}
+    ~TLandMgr() { fTINs.FreeAll(); }
     void SetCallBackBlock(CallBackBlock* cbp) { fCBP = cbp; }
 
-    // ---- the TIN list and its lookups (LandMgr.cpp). A TIN's number is its
-    // 1-based position among the list's non-zero entries.
-    int16_t GetNumOfTINs() const;
-    TTIN* GetTINByNum(int16_t n) const;
-    TTIN* GetTINByName(ConstStringPtr name, Boolean alsoLayers) const;
-    TTIN* GetTINByIDNum(int32_t id) const;
-    int32_t GetTINOfCurrentLayer(TTIN** out) const;
-    int32_t GetDesiredTIN(TTIN** out, int16_t prompt);
-    Boolean OneTINEnclosesOther(TTIN* first, TTIN* second, TTIN** enclosed, TTIN** encloser);
-
-    // ---- commands (LandMgr.cpp)
-    int32_t CreateTINorDiffTIN();
-    // tin 0: the user chooses and confirms.
-    int32_t DeleteTIN(TTIN* tin);
-    int32_t ValidateTINs();
-    int32_t ShowTIN();
-    // *flag stays 1 while nothing was changed.
-    int32_t FloatObjects(int32_t* flag);
-
-    // ==== Declared here, implemented with the Landform entry and dispatcher,
-    // ==== the terrain data object and the area and elevation commands.
     int32_t Run(MenuMessage* message);  // the frame's menu protocol: DoInterface
     int32_t DoInterface(MenuMessage* message);
+
+    // Reads every TIN of the drawing into a fresh list; a failed load keeps
+    // no list and no TIN.
     int32_t GetAllTINInfoFromDrawing();
     int32_t ReadAllData(ObjectHandle data);
+    // Without a block: *offset is the size the TINs need. With one: the
+    // TINs are written into it past the host's own first bytes.
     int32_t AttachDataToDrawing(ObjectHandle data, int32_t* offset);
-    int32_t CalcAreaAndVol(int32_t* flag);
-    int32_t EditElevs();
-    // ==== end of the block implemented elsewhere
+    // Writes every TIN of the list into the drawing's DTM0 object, or
+    // removes the object when the list holds none. Returns 0 or a status;
+    // on a status the object keeps what it held.
+    int32_t SaveAllTINs();
+    // Deletes every TIN of the list and the list itself.
+    void FreeAllTINs() { fTINs.FreeAll(); }
 
     CallBackBlock* fCBP;
-    TLinkedList* fTINList;  // of TTIN*; entries may be 0
+    TTINSet fTINs;
 };
-
-// Counts the 3D loci and 3D polygon vertices of the current layer (group
-// members included) and their elevation range; true for three or more.
-Boolean CheckOnlyLociSelGE3(CallBackBlock* cbp, int32_t range[2]);
-extern "C" void CheckOnlyLociSel(ObjectHandle h, CallBackBlock* cbp, void* env);
 
 // Removes the drawing's terrain data object after two confirmations.
 int32_t DeleteAllDTMInfo(CallBackBlock* cbp, Boolean* changed);
-
-// The callback block of the command a TIN is used in.
-inline CallBackBlock* CBPOf(const TTIN* tin) { return tin && tin->fOwner ? tin->fOwner->fCBP : nullptr; }

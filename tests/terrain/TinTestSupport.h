@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "terrain/TINBuilder.h"
+#include "terrain/engine/TINBuilder.h"
 
 namespace tintest {
 
-typedef __int128 I128;
+typedef Int128 I128;
 
 // Twice the signed area of a, b, c: positive counter-clockwise.
 inline I128 Cross(int64_t ax, int64_t ay, int64_t bx, int64_t by, int64_t cx, int64_t cy) {
@@ -186,7 +186,7 @@ inline TINPtr BuildFromPoints(const std::vector<CoordPt3>& pts, int32_t* status,
     src.lociCount = static_cast<int32_t>(pts.size());
     // Built by hand to choose the shortcuts before the build starts.
     static const uint8_t name[] = {3, 'T', 'I', 'N'};
-    TTIN* tin = new TTIN(nullptr);
+    TTIN* tin = new TTIN;
     tin->InitVars(name, name, name, 1);
     tin->fParams.isPlainTIN = 1;
     tin->fUseShortcuts = shortcuts;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "terrain/AreaVolume.h"
-#include "terrain/TINDraw.h"
+#include "terrain/commands/AreaVolume.h"
+#include "terrain/draw/TINDraw.h"
 #include "tests/terrain/TinTestSupport.h"
 #include "tests/terrain/landmgr_fixture.h"
 
@@ -254,7 +254,7 @@ protected:
         Locus(5000, 5000, 1050);
         host.Dialogs().In(kDlgNewTIN).Confirm();
         EXPECT_EQ(0, Create());
-        return mgr->GetTINByName(PStr("Mound"), false);
+        return tins.GetTINByName(PStr("Mound"), false);
     }
 
     // Runs the command, answering the result dialog; its text comes back.
@@ -268,7 +268,7 @@ protected:
         if (place) d.Click(3);
         d.Confirm();
         host.BeginUserAction("area");
-        *status = mgr->CalcAreaAndVol(flag);
+        *status = LandCmd::AreaAndVolume(Ctx(), flag);
         return shown;
     }
 
@@ -365,11 +365,13 @@ TEST_F(AreaCommand, TINRecalculatedOnEveryUseIsTriangulatedForTheCommandOnly) {
 TEST_F(AreaCommand, LowMemoryIsReportedBeforeTheDialog) {
     TTIN* tin = Pyramid();
     ASSERT_NE(nullptr, tin);
-    SetTerrainHooks(nullptr, [](void*) { return false; }, nullptr);
     int32_t flag = -1;
     host.BeginUserAction("area");
-    const int32_t status = mgr->CalcAreaAndVol(&flag);
-    SetTerrainHooks(nullptr, nullptr, nullptr);
+    int32_t status;
+    {
+        TTerrainHooksScope hooks(nullptr, [](void*) { return false; }, nullptr);
+        status = LandCmd::AreaAndVolume(Ctx(), &flag);
+    }
     EXPECT_EQ(kAreaNoMemoryToShow, status);
     EXPECT_EQ(1, flag);
     EXPECT_EQ(0, Shown(kDlgDisplayStr));

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "terrain/TINDraw.h"
+#include "terrain/draw/TINDraw.h"
 #include "tests/terrain/landmgr_fixture.h"
 
 using namespace landtest;
@@ -43,9 +43,9 @@ TEST_F(TINCreateTest, PlainTINFromTheDataLayerIsBuiltDrawnAndShown) {
     }).Confirm();
     ASSERT_EQ(0, Create());
 
-    TTIN* tin = mgr->GetTINByNum(1);
+    TTIN* tin = tins.GetTINByNum(1);
     ASSERT_NE(nullptr, tin);
-    EXPECT_EQ(1, mgr->GetNumOfTINs());
+    EXPECT_EQ(1, tins.GetNumOfTINs());
     EXPECT_EQ("Ground", PText(tin->fParams.tinName));
     EXPECT_EQ("Ground-2D", PText(tin->fParams.layerName2D));
     EXPECT_EQ("Ground-3D", PText(tin->fParams.layerName3D));
@@ -113,7 +113,7 @@ TEST_F(TINCreateTest, CutAndFillTINIsTheInnerTINMinusTheOuterTIN) {
     }).Confirm();
     ASSERT_EQ(0, Create());
 
-    TTIN* diff = mgr->GetTINByName(PStr("Earthworks"), false);
+    TTIN* diff = tins.GetTINByName(PStr("Earthworks"), false);
     ASSERT_NE(nullptr, diff);
     EXPECT_EQ(0, diff->fParams.isPlainTIN);
     EXPECT_EQ(pad, diff->fInnerTIN);
@@ -166,7 +166,7 @@ TEST_F(TINCreateTest, APlainTINBesideTwoTINsKeepsNoBasesWhateverThePopUpsShow) {
         DataLayer(c.layer, 0, 0, 1000, 1000, 250, hill);
         c.script(host.Dialogs());
         ASSERT_EQ(0, Create());
-        TTIN* tin = mgr->GetTINByName(PStr(c.layer), false);
+        TTIN* tin = tins.GetTINByName(PStr(c.layer), false);
         ASSERT_NE(nullptr, tin);
         EXPECT_EQ(1, tin->fParams.isPlainTIN);
         EXPECT_EQ(nullptr, tin->fInnerTIN);
@@ -203,7 +203,7 @@ TEST_F(TINCreateTest, OneSelectedClosedPolygonOnTheDataLayerBoundsTheLoci) {
         }
         host.Dialogs().In(kDlgNewTIN).Confirm();
         ASSERT_EQ(0, Create());
-        TTIN* tin = mgr->GetTINByName(PStr(c.name), false);
+        TTIN* tin = tins.GetTINByName(PStr(c.name), false);
         ASSERT_NE(nullptr, tin);
         EXPECT_EQ(c.vertices, tin->fTINVtxListByZ->Count());
         EXPECT_EQ(25u + c.boundaries, host.Members(layer).size());
@@ -228,7 +228,7 @@ TEST_F(TINCreateTest, DefaultIntervalIsATenthOfTheRangeOrTheUnitBelowOne) {
         Locus(0, 1000, c.low + (c.high - c.low) / 2);
         host.Dialogs().In(kDlgNewTIN).Confirm();
         ASSERT_EQ(0, Create());
-        TTIN* tin = mgr->GetTINByName(PStr(name), false);
+        TTIN* tin = tins.GetTINByName(PStr(name), false);
         ASSERT_NE(nullptr, tin);
         EXPECT_EQ(c.interval, tin->fParams.contourInterval);
         EXPECT_EQ(c.low, tin->fParams.contourFrom);
@@ -244,7 +244,7 @@ TEST_F(TINCreateTest, DefaultIntervalOfACutAndFillTINBelowTenIsTheUnit) {
     UseLayer(MakeLayer("Fill"));
     host.Dialogs().In(kDlgNewTIN).Confirm();
     ASSERT_EQ(0, Create());
-    TTIN* diff = mgr->GetTINByName(PStr("Fill"), false);
+    TTIN* diff = tins.GetTINByName(PStr("Fill"), false);
     ASSERT_NE(nullptr, diff);
     EXPECT_EQ(3, diff->fParams.contourFrom);
     EXPECT_EQ(8, diff->fParams.contourTo);
@@ -268,10 +268,10 @@ TEST_F(TINCreateTest, ADataLayerNameThatCannotNameATINIsRefusedBeforeAnything) {
         ASSERT_EQ(c.status, Create());
         EXPECT_EQ(shown + (c.status ? 0 : 1), Shown(kDlgNewTIN));
         TTIN* own = nullptr;
-        mgr->GetTINOfCurrentLayer(&own);
+        LandCmd::GetTINOfCurrentLayer(Ctx(), &own);
         EXPECT_EQ(c.status == 0, own != nullptr);
     }
-    EXPECT_EQ(1, mgr->GetNumOfTINs());
+    EXPECT_EQ(1, tins.GetNumOfTINs());
     // Reported as its own class, with a title that says what to do.
     host.Dialogs().In(kDlgMsg).Confirm();
     ReportTINStatus(cbp, kLandLayerNameTooLong);
@@ -287,7 +287,7 @@ TEST_F(TINCreateTest, ATINLayerThatCannotBeMadeFailsInsteadOfDrawingOnTheDataLay
     host.Dialogs().In(kDlgNewTIN).Confirm();
     EXPECT_EQ(kLandNoTINLayer, Create());
     EXPECT_EQ(1, TINStatusClass(kLandNoTINLayer));
-    EXPECT_EQ(0, mgr->GetNumOfTINs());
+    EXPECT_EQ(0, tins.GetNumOfTINs());
     EXPECT_EQ(0u, LayerNamed("Flat-2D") + LayerNamed("Flat-3D"));
     EXPECT_EQ(9u, host.Members(data).size());
     for (ObjectHandle h : host.Members(data)) EXPECT_EQ(kObjLocus3D, host.Obj(h)->type);
@@ -295,8 +295,8 @@ TEST_F(TINCreateTest, ATINLayerThatCannotBeMadeFailsInsteadOfDrawingOnTheDataLay
 
 // Fails the first plug-in allocation after the TIN's last drawing step: the
 // node that appends the TIN to the list.
-int32_t FloatThenFailNextAllocation(TTIN* tin, bool useCurrentLayer, bool* moved) {
-    int32_t status = DefaultTINDrawOps().floatLayer(tin, useCurrentLayer, moved);
+int32_t FloatThenFailNextAllocation(const TTINDrawEnv& env, TTIN* tin, bool useCurrentLayer, bool* moved) {
+    int32_t status = DefaultTINDrawOps().floatLayer(env, tin, useCurrentLayer, moved);
     standin::Host::Current()->Memory().FailNthAllocation(1);
     return status;
 }
@@ -304,17 +304,14 @@ int32_t FloatThenFailNextAllocation(TTIN* tin, bool useCurrentLayer, bool* moved
 TEST_F(TINCreateTest, ATINThatCannotBeListedIsAMemoryFailure) {
     PlainTIN("First", 0, 0, 500, 500, 250, Plane);
     DataLayer("Second", 0, 0, 500, 500, 250, Plane);
-    TTINDrawOps ops = DefaultTINDrawOps();
-    ops.floatLayer = FloatThenFailNextAllocation;
-    TTINDrawOps old = SetTINDrawOps(ops);
+    draw.floatLayer = FloatThenFailNextAllocation;
     host.Dialogs().In(kDlgNewTIN).Confirm();
     const int32_t status = Create();
-    SetTINDrawOps(old);
     host.Memory().FailNthAllocation(0);
     EXPECT_EQ(kLandListAppend, status);
     EXPECT_EQ(1, TINStatusClass(status));
-    EXPECT_EQ(1, mgr->GetNumOfTINs());
-    EXPECT_EQ(nullptr, mgr->GetTINByName(PStr("Second"), false));
+    EXPECT_EQ(1, tins.GetNumOfTINs());
+    EXPECT_EQ(nullptr, tins.GetTINByName(PStr("Second"), false));
 }
 
 // The TIN's own build makes its contour map, so the table's maker is not
@@ -324,17 +321,14 @@ int gMapsMade = 0, gMapsDeleted = 0;
 
 TEST_F(TINCreateTest, TheBuildMakesTheContourMapAndTheTINOwnsIt) {
     gMapsMade = gMapsDeleted = 0;
-    TTINDrawOps ops = DefaultTINDrawOps();
-    EXPECT_EQ(nullptr, ops.makeContourMap);
-    ops.makeContourMap = [](TTIN*) -> int32_t { return ++gMapsMade, 0; };
-    ops.deleteContourMap = [](TTIN*) { ++gMapsDeleted; };
-    TTINDrawOps old = SetTINDrawOps(ops);
+    EXPECT_EQ(nullptr, draw.makeContourMap);
+    draw.makeContourMap = [](TTIN*) -> int32_t { return ++gMapsMade, 0; };
+    draw.deleteContourMap = [](TTIN*) { ++gMapsDeleted; };
     TTIN* tin = PlainTIN("Ground", 0, 0, 1000, 1000, 250, Plane);
     ASSERT_NE(nullptr, tin);
     EXPECT_NE(nullptr, tin->fContourMap);
     EXPECT_GT(CountClass("Ground-2D", kDTMClassMinor2D) + CountClass("Ground-2D", kDTMClassMajor2D), 0);
-    const int32_t status = TINCmd::DeleteTINObjects(tin, true);
-    SetTINDrawOps(old);
+    const int32_t status = TINCmd::DeleteTINObjects(Ctx(), tin, true);
     EXPECT_EQ(0, status);
     EXPECT_EQ(0, gMapsMade);
     EXPECT_EQ(1, gMapsDeleted);
@@ -359,12 +353,12 @@ TEST_F(TINCreateTest, SlopeArrowsAndColouredTrianglesFollowOneRuleEverywhere) {
     host.Dialogs().In(kDlgTINViewOptions).Click(18).Confirm();
     host.Dialogs().In(kDlgNewTIN).Confirm();
     ASSERT_EQ(0, Create());
-    TTIN* tin = mgr->GetTINByName(PStr("Tinted"), false);
+    TTIN* tin = tins.GetTINByName(PStr("Tinted"), false);
     ASSERT_NE(nullptr, tin);
     const int32_t triangles = tin->fTINTriangleList->Count();
     EXPECT_EQ(triangles, CountClass("Tinted-2D", 5));
     host.BeginUserAction("rebuild");
-    ASSERT_EQ(0, TINCmd::ChangeTIN(tin));
+    ASSERT_EQ(0, TINCmd::ChangeTIN(Ctx(), tin));
     EXPECT_EQ(triangles, CountClass("Tinted-2D", 5));
     std::function<void(ObjectHandle)> weights = [&](ObjectHandle c) {
         for (ObjectHandle h : host.Members(c)) {
@@ -383,7 +377,7 @@ TEST_F(TINCreateTest, CancellingTheDialogLeavesTheDrawingAsItWas) {
     const size_t layers = host.Layers().size();
     host.Dialogs().In(kDlgNewTIN).Type(3, "Other-2D").Cancel();
     EXPECT_EQ(kLandCancel, Create());
-    EXPECT_EQ(0, mgr->GetNumOfTINs());
+    EXPECT_EQ(0, tins.GetNumOfTINs());
     EXPECT_EQ(before, Fingerprint());
     EXPECT_EQ(layers, host.Layers().size());
 }

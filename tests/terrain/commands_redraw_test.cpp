@@ -173,7 +173,7 @@ TEST_F(TINRedrawTest, RebuildReadsTheDrawingAndDeletesOnlyFlaggedPartsOfItsLayer
     const std::string decoyPrint = LayerPrint(decoys);
 
     host.BeginUserAction("rebuild");
-    ASSERT_EQ(0, TINCmd::ChangeTIN(tin));
+    ASSERT_EQ(0, TINCmd::ChangeTIN(Ctx(), tin));
     EXPECT_EQ(26, tin->fTINVtxListByZ->Count());
     EXPECT_EQ(tin->fTINTriangleList->Count(), CountClass("Ground-3D", 6));
     EXPECT_FALSE(host.Alive(contourGroup));
@@ -187,12 +187,12 @@ TEST_F(TINRedrawTest, RebuildOfACutAndFillTINWithARecalculatedBaseIsRefused) {
     UseLayer(MakeLayer("Earthworks"));
     host.Dialogs().In(kDlgNewTIN).Confirm();
     ASSERT_EQ(0, Create());
-    TTIN* diff = mgr->GetTINByName(PStr("Earthworks"), false);
+    TTIN* diff = tins.GetTINByName(PStr("Earthworks"), false);
     ASSERT_NE(nullptr, diff);
     diff->fOuterTIN->fParams.alwaysRecalc = 1;
     const std::string before = Fingerprint();
     host.BeginUserAction("rebuild");
-    EXPECT_EQ(kLandBaseAlwaysRecalc, TINCmd::ChangeTIN(diff));
+    EXPECT_EQ(kLandBaseAlwaysRecalc, TINCmd::ChangeTIN(Ctx(), diff));
     EXPECT_EQ(before, Fingerprint());
     EXPECT_EQ(0, host.UndoHistory().back().method);
 }
@@ -266,7 +266,7 @@ TEST_F(TINRedrawTest, OnlyTheOutermostDialogRedraws) {
     }).Confirm();
     host.Dialogs().In(kDlgNewTIN).Confirm();
     ASSERT_EQ(0, Create());
-    TTIN* hill = mgr->GetTINByName(PStr("Hill"), false);
+    TTIN* hill = tins.GetTINByName(PStr("Hill"), false);
     ASSERT_NE(nullptr, hill);
     // The default of a range of 500 to 3000, untouched by the cancelled settings.
     EXPECT_EQ(250, hill->fParams.contourInterval);
@@ -291,7 +291,7 @@ TEST_F(TINRedrawTest, UndoRestoresWhatEachRedrawChanged) {
         {"rebuild", false,
          [&] {
              host.BeginUserAction("rebuild");
-             return TINCmd::ChangeTIN(tin);
+             return TINCmd::ChangeTIN(Ctx(), tin);
          }},
     };
     for (const Case& c : cases) {

@@ -115,7 +115,7 @@ TEST(ContourLevels, TheTINsBuildMakesTheMapAndTheTINFreesIt) {
     source.loci = pts.data();
     source.lociCount = static_cast<int32_t>(pts.size());
     const uint8_t name[] = {1, 'A'};
-    TTIN* tin = new TTIN(nullptr);
+    TTIN* tin = new TTIN;
     tin->InitVars(name, name, name, 10);
     tin->fParams.isPlainTIN = 1;
     tin->fParams.contourTo = 1000;
@@ -153,10 +153,11 @@ TEST(ContourLevels, StartHookRunsOncePerTracing) {
     Tin tin({{0, 0, 0}, {1000, 0, 100}, {0, 1000, 50}});
     ASSERT_TRUE(tin.Built());
     int calls = 0;
-    SetContourStartHook([](void* env) { ++*static_cast<int*>(env); }, &calls);
-    EXPECT_EQ(tin.Contour(0, 10, 0, 100), 0);
-    EXPECT_EQ(tin.Contour(0, 0, 0, 100), kErrContourInterval);  // refused before it starts
-    SetContourStartHook(nullptr, nullptr);
+    {
+        TContourStartHookScope hook([](void* env) { ++*static_cast<int*>(env); }, &calls);
+        EXPECT_EQ(tin.Contour(0, 10, 0, 100), 0);
+        EXPECT_EQ(tin.Contour(0, 0, 0, 100), kErrContourInterval);  // refused before it starts
+    }
     EXPECT_EQ(tin.Contour(0, 10, 0, 100), 0);
     EXPECT_EQ(calls, 1);
 }

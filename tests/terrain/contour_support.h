@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "terrain/ContourMap.h"
-#include "terrain/TINBuilder.h"
+#include "terrain/engine/ContourMap.h"
+#include "terrain/engine/TINBuilder.h"
 
 namespace contourtest {
 

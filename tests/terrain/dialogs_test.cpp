@@ -66,7 +66,7 @@ TEST_P(TerrainDialogRefusalTest, IsShownWithItsProblemAndChangesNothing) {
     std::function<int32_t()> open = Prepare(row.setup);
     if (row.tweak) row.tweak(*this);
     const std::string before = Fingerprint();
-    const int tins = mgr->GetNumOfTINs();
+    const int count = tins.GetNumOfTINs();
     const int messages = Shown(kDlgMsg);
 
     standin::DialogDriver& d = host.Dialogs().In(row.dialog);
@@ -92,7 +92,7 @@ TEST_P(TerrainDialogRefusalTest, IsShownWithItsProblemAndChangesNothing) {
     if (!focus) {
         EXPECT_EQ(row.problem == 18 ? 8 : 7, radio);
     }
-    EXPECT_EQ(tins, mgr->GetNumOfTINs());
+    EXPECT_EQ(count, tins.GetNumOfTINs());
     EXPECT_EQ(before, Fingerprint());
 }
 
@@ -120,7 +120,7 @@ const Refusal kRefusals[] = {
     {"InnerNotInsideOuter", kNewCutFill, kDlgNewTIN,
      [](standin::DialogDriver& d) { d.Choose(15, 2).Choose(17, 1); }, 8, 4, nullptr},
     {"BaseRecalculated", kNewCutFill, kDlgNewTIN, [](standin::DialogDriver&) {}, 17, 4,
-     [](LandTest& t) { t.mgr->GetTINByNum(2)->fParams.alwaysRecalc = 1; }},
+     [](LandTest& t) { t.tins.GetTINByNum(2)->fParams.alwaysRecalc = 1; }},
     {"BaseIsCutAndFill", kNewCutFillDiff, kDlgNewTIN, [](standin::DialogDriver& d) { d.Choose(17, 3); }, 15, 4,
      nullptr},
     {"PlainWithTooFewPoints", kNewCutFill, kDlgNewTIN, Clicks({7}), 18, 0, nullptr},
@@ -226,9 +226,7 @@ TEST_F(TerrainDialogTest, SettingsAskBeforeTakingUnusualValues) {
 
 TEST_F(TerrainDialogTest, ViewOptionsAskAboutGridsOfNoneOrOverTwoHundredLines) {
     TTIN* tin = PlainTIN("Ground", 0, 0, 1000, 1000, 250, Plane);
-    TTINDrawOps ops = TINDrawOps();
-    ops.makeMeshAndArrows = nullptr;
-    TTINDrawOps old = SetTINDrawOps(ops);
+    draw.makeMeshAndArrows = nullptr;
     const struct {
         bool arrows, mesh;
         const char* step;
@@ -252,7 +250,6 @@ TEST_F(TerrainDialogTest, ViewOptionsAskAboutGridsOfNoneOrOverTwoHundredLines) {
         EXPECT_EQ(row.accepted ? 0 : kLandCancel, Settings(tin, kSelViewOptions));
         EXPECT_EQ(row.asked, Alerts(standin::Seen::Confirm));
     }
-    SetTINDrawOps(old);
 }
 
 TEST_F(TerrainDialogTest, GridCountsFollowTheStepOverTheHull) {

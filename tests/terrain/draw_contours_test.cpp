@@ -274,10 +274,11 @@ TEST_F(DrawContours, LowMemoryStopsWithItsStatusAndRestoresTheLayer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.checks);
         MemoryBudget budget{c.checks};
-        SetTerrainHooks(nullptr, MemoryBudget::Enough, &budget);
         size_t before = Shapes2D(Layer("TIN-2D") ? Layer("TIN-2D") : startLayer).size();
-        EXPECT_EQ(MakeGroupAndPolysForContourPolylines(env, tin.get(), 0, true, true, false, false), c.status);
-        SetTerrainHooks(nullptr, nullptr, nullptr);
+        {
+            TTerrainHooksScope hooks(nullptr, MemoryBudget::Enough, &budget);
+            EXPECT_EQ(MakeGroupAndPolysForContourPolylines(env, tin.get(), 0, true, true, false, false), c.status);
+        }
         EXPECT_EQ(Shapes2D(Layer("TIN-2D")).size() - before, c.made);
         EXPECT_EQ(KT_GetCurrentLayer(cbp), startLayer);
     }

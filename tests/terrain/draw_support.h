@@ -10,7 +10,7 @@
 #include "contour_support.h"
 #include "host/KTESDK.h"
 #include "standin/Host.h"
-#include "terrain/TINDraw.h"
+#include "terrain/draw/TINDraw.h"
 
 namespace drawtest {
 
@@ -39,7 +39,6 @@ protected:
     }
     void TearDown() override {
         host.PlugIns().LeaveCall();
-        SetTerrainHooks(nullptr, nullptr, nullptr);
         EXPECT_EQ(host.Transcript().faults, 0u);
         for (const standin::Seen& s : host.Transcript().seen)
             if (s.kind == standin::Seen::Fault) ADD_FAILURE() << "host fault: " << s.text;

@@ -239,9 +239,10 @@ TEST_F(DrawTriangles, LowMemoryStopsWithItsStatus) {
         ObjectHandle layer = FindOrCreateLayer(cbp, tin->fParams.layerName2D, reinterpret_cast<const uint8_t*>(""), startLayer);
         size_t before = Members(layer, kObjPolygon).size();
         MemoryBudget budget{c.checks};
-        SetTerrainHooks(nullptr, MemoryBudget::Enough, &budget);
-        EXPECT_EQ(MakeGroupAndPolysForTriangles(env, tin.get()), c.status);
-        SetTerrainHooks(nullptr, nullptr, nullptr);
+        {
+            TTerrainHooksScope hooks(nullptr, MemoryBudget::Enough, &budget);
+            EXPECT_EQ(MakeGroupAndPolysForTriangles(env, tin.get()), c.status);
+        }
         EXPECT_EQ(Members(layer, kObjPolygon).size() - before, c.made);
         EXPECT_EQ(KT_GetCurrentLayer(cbp), startLayer);
     }

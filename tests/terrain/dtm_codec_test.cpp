@@ -6,7 +6,7 @@
 #include <limits>
 #include <random>
 
-#include "terrain/DTMCodec.h"
+#include "terrain/store/DTMCodec.h"
 #include "tests/terrain/dtm_support.h"
 
 using dtmtest::FromHex;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host/KTEmul.h"
-#include "terrain/DTMHost.h"
+#include "terrain/store/DTMHost.h"
 #include "tests/standin/kt_support.h"
 #include "tests/terrain/dtm_support.h"
 
@@ -47,7 +47,7 @@ TEST_F(DTMHostTest, SavedTINsLoadBack) {
 
     TINSet got;
     TDTMReadReport rep;
-    ASSERT_EQ(DTMLoadFromDrawing(cbp, nullptr, &got.tins, &rep), 0);
+    ASSERT_EQ(DTMLoadFromDrawing(cbp, &got.tins, &rep), 0);
     ASSERT_EQ(got.Count(), 2);
     EXPECT_EQ(rep.tins, 2);
     ExpectSameShape(got[0], a.get());
@@ -57,7 +57,7 @@ TEST_F(DTMHostTest, SavedTINsLoadBack) {
 
 TEST_F(DTMHostTest, NoDataObjectLoadsNothing) {
     TINSet got;
-    EXPECT_EQ(DTMLoadFromDrawing(cbp, nullptr, &got.tins), 0);
+    EXPECT_EQ(DTMLoadFromDrawing(cbp, &got.tins), 0);
     EXPECT_EQ(got.Count(), 0);
 }
 
@@ -82,7 +82,7 @@ TEST_F(DTMHostTest, AFailedResizeKeepsTheOldBytes) {
     host.Memory().FailNthAllocation(0);
     EXPECT_EQ(Bytes(), before);
     TINSet got;
-    ASSERT_EQ(DTMLoadFromDrawing(cbp, nullptr, &got.tins), 0);
+    ASSERT_EQ(DTMLoadFromDrawing(cbp, &got.tins), 0);
     ASSERT_EQ(got.Count(), 1);
     ExpectSameShape(got[0], a.get());
 }
@@ -117,7 +117,7 @@ TEST_F(DTMHostTest, AShortBlockIsAStatus) {
         ASSERT_EQ(Save({a.get()}), 0);
         SetHandleSize(Object(), size);
         TINSet got;
-        int32_t s = DTMLoadFromDrawing(cbp, nullptr, &got.tins);
+        int32_t s = DTMLoadFromDrawing(cbp, &got.tins);
         EXPECT_TRUE(s == kErrDTMTruncated || s == kErrDTMBadCount) << size << ": " << std::hex << s;
         EXPECT_EQ(got.Count(), 0);
     }

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <map>
 
-#include "terrain/DTMStore.h"
+#include "terrain/store/DTMStore.h"
 #include "tests/terrain/dtm_support.h"
 
 using namespace dtmtest;
@@ -271,10 +271,12 @@ TEST(DTMStore, AnEmptyContainerReadsAsNoTIN) {
     EXPECT_EQ(size, 30);
 }
 
-// A valid block cut at every length reads as a status and leaves the
-// caller's array as it was. Every TIN read takes fresh record pools, so the
-// block is small: a TIN without geometry, one with a breakline, and a
-// version 2 record.
+// A valid block cut short reads as a status and leaves the caller's array
+// as it was: cut at every length through the block's header (host bytes,
+// version, TIN count), then at a stride that falls on every offset within
+// the 4- and 8-byte fields, and one byte short; every other length is the
+// fuzzer's. The block holds a TIN without geometry, one with a breakline,
+// and a version 2 record.
 TEST(DTMStore, EveryTruncationIsAStatus) {
     TINPtr recalc = AlwaysRecalc("Later"), hand = HandTIN("Hand"), old = Build(SquareAndCentre());
     old->fVersion = 2;
@@ -292,7 +294,11 @@ TEST(DTMStore, EveryTruncationIsAStatus) {
     TINSet got;
     TINPtr keep = NewTIN("Already there");
     ASSERT_TRUE(got.tins.Push(keep.release()));
-    for (size_t n = 0; n < b.size(); ++n) {
+    const size_t header = kDTMHeaderSize + 8;
+    std::vector<size_t> lengths;
+    for (size_t n = 0; n < b.size(); n += n < header ? 1 : 7) lengths.push_back(n);
+    lengths.push_back(b.size() - 1);
+    for (size_t n : lengths) {
         std::vector<uint8_t> cut(b.begin(), b.begin() + static_cast<long>(n));
         int32_t s = Read(cut, &got);
         ASSERT_NE(s, 0) << n;
@@ -502,9 +508,10 @@ TEST(DTMStore, BreaklineCountsFollowTheirLists) {
     TTINVtx* v[3];
     for (int32_t i = 0; i < 3; ++i) v[i] = tin->fTINVtxListByZ->At(i);
     TBrkln* failed = new TBrkln;
-    TerrainMem::FailNthAllocation(1);
-    EXPECT_FALSE(failed->AddVtx(v[0]));  // neither counted nor listed
-    TerrainMem::FailNthAllocation(0);
+    {
+        TerrainMem::FailureScope failing(1);
+        EXPECT_FALSE(failed->AddVtx(v[0]));  // neither counted nor listed
+    }
     EXPECT_EQ(failed->GetNumVtxs(), 0);
     ASSERT_TRUE(failed->AddVtx(v[1]));
     ASSERT_TRUE(failed->AddVtx(v[2]));
@@ -647,9 +654,11 @@ TEST(DTMStore, EveryAllocationFailureIsAStatus) {
     ASSERT_GT(allocations, 10);
     for (int k = 1; k <= allocations; ++k) {
         TINSet got;
-        TerrainMem::FailNthAllocation(k);
-        int32_t s = Read(b, &got);
-        TerrainMem::FailNthAllocation(0);
+        int32_t s;
+        {
+            TerrainMem::FailureScope failing(k);
+            s = Read(b, &got);
+        }
         EXPECT_NE(s, 0) << k;
         EXPECT_EQ(got.Count(), 0) << k;
     }
@@ -662,9 +671,11 @@ TEST(DTMStore, EveryAllocationFailureIsAStatus) {
     allocations = static_cast<int>(TerrainMem::AllocationCount() - before);
     for (int k = 1; k <= allocations; ++k) {
         TDTMImage img;
-        TerrainMem::FailNthAllocation(k);
-        int32_t s = DTMBuildImage(list, 2, TDTMUnits(), &img);
-        TerrainMem::FailNthAllocation(0);
+        int32_t s;
+        {
+            TerrainMem::FailureScope failing(k);
+            s = DTMBuildImage(list, 2, TDTMUnits(), &img);
+        }
         EXPECT_NE(s, 0) << k;
         EXPECT_EQ(img.Size(), 0) << k;
     }

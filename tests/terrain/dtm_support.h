@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "terrain/DTMStore.h"
-#include "terrain/TINBuilder.h"
+#include "terrain/engine/TINBuilder.h"
+#include "terrain/store/DTMStore.h"
 
 namespace dtmtest {
 
@@ -65,7 +65,7 @@ inline TINPtr NewTIN(const char* name, int32_t unitsFactor = 1) {
     PName(n, name);
     static const uint8_t s2[] = {3, '-', '2', 'D'};
     static const uint8_t s3[] = {3, '-', '3', 'D'};
-    TTIN* tin = new TTIN(nullptr);
+    TTIN* tin = new TTIN;
     tin->InitVars(n, s2, s3, unitsFactor);
     tin->fParams.isPlainTIN = 1;
     tin->CreateVtxTriMgr();
@@ -214,7 +214,7 @@ inline std::vector<uint8_t> Image(std::initializer_list<TTIN*> tins, const TDTMU
 
 inline int32_t Read(const std::vector<uint8_t>& block, TINSet* out, TDTMReadReport* rep = nullptr,
                     const TDTMUnits& u = TDTMUnits()) {
-    return DTMReadBlock(block.data(), block.size(), u, nullptr, &out->tins, rep);
+    return DTMReadBlock(block.data(), block.size(), u, &out->tins, rep);
 }
 
 // Big-endian fields patched into a block.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "terrain/ElevEdit.h"
+#include "terrain/commands/ElevEdit.h"
 #include "tests/terrain/landmgr_fixture.h"
 
 using namespace landtest;
@@ -52,7 +52,7 @@ protected:
 
     int32_t Edit() {
         host.BeginUserAction("elevations");
-        return mgr->EditElevs();
+        return LandCmd::EditElevs(Ctx());
     }
 
     std::vector<int32_t> Zs(ObjectHandle h) const {

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "terrain/Filter3DPolys.h"
+#include "terrain/commands/Filter3DPolys.h"
 #include "tests/terrain/landmgr_fixture.h"
 
 using namespace landtest;
 
 namespace {
 
-typedef __int128 I128;
+typedef Int128 I128;
 
 std::vector<int32_t> Kept(const std::vector<CoordPt3>& v, bool closed, int32_t tolerance) {
     TArr<int32_t> kept;

@@ -13,12 +13,11 @@
 #include "standin/DialogDriver.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
-#include "terrain/DTMStore.h"
-#include "terrain/Filter3DPolys.h"
 #include "terrain/LandMgr.h"
-#include "terrain/LandMgrData.h"
-#include "terrain/TerrainDialogs.h"
-#include "terrain/TerrainLayers.h"
+#include "terrain/commands/Filter3DPolys.h"
+#include "terrain/commands/TerrainDialogs.h"
+#include "terrain/commands/TerrainLayers.h"
+#include "terrain/store/DTMStore.h"
 #include "tests/terrain/landform_support.h"
 
 using namespace landform;
@@ -51,7 +50,7 @@ public:
     }
 
     void Finish() {
-        EXPECT_EQ(nullptr, mgr->fTINList);
+        EXPECT_EQ(nullptr, mgr->fTINs.fTINList);
         delete mgr;
         EXPECT_EQ(0u, host.Transcript().faults) << Faults(host);
         EXPECT_TRUE(host.Dialogs().steps.empty()) << "unplayed dialog steps: " << host.Dialogs().steps.size();
@@ -67,7 +66,7 @@ public:
         message.fItem = item;
         int32_t result = mgr->DoInterface(&message);
         host.PlugIns().LeaveCall();
-        EXPECT_EQ(nullptr, mgr->fTINList) << "item " << item;
+        EXPECT_EQ(nullptr, mgr->fTINs.fTINList) << "item " << item;
         return result;
     }
 
@@ -229,9 +228,11 @@ TEST_F(LandformEntryTest, DrawnInPartIsReportedAndNotSaved) {
     host.SetCurrentLayer(Layer("Hill", 4, 2000));
     host.Dialogs().In(kDlgNewTIN).Confirm().Confirm(kDlgMsg);
     LowAfterATriangle low{&host, CountClass(host, "TIN 3D Triangles")};
-    SetTerrainHooks(nullptr, LowAfterATriangle::Enough, &low);
-    const int32_t result = Use(1);
-    SetTerrainHooks(nullptr, nullptr, nullptr);
+    int32_t result;
+    {
+        TTerrainHooksScope hooks(nullptr, LowAfterATriangle::Enough, &low);
+        result = Use(1);
+    }
     EXPECT_EQ(0, result);  // the drawing did change
     ExpectReport(0x30002, "memory low after a triangle");
     EXPECT_EQ(stored, DTMBytes(host));
@@ -263,7 +264,7 @@ TEST_F(LandformEntryTest, TINsAreReadBackWholeAndWrittenInListOrder) {
     CallBackBlock* cbp = host.PlugIns().EnterCall(landform.get());
     mgr->SetCallBackBlock(cbp);
     ASSERT_EQ(0, mgr->GetAllTINInfoFromDrawing());
-    ASSERT_EQ(2, mgr->GetNumOfTINs());
+    ASSERT_EQ(2, mgr->fTINs.GetNumOfTINs());
     // An n-point triangulation with h points on its hull has 2n - 2 - h
     // triangles: 11 by 11 points with 40 on the hull, 4 by 4 with 12.
     const struct {
@@ -272,7 +273,7 @@ TEST_F(LandformEntryTest, TINsAreReadBackWholeAndWrittenInListOrder) {
         int32_t vertices, hull, triangles;
     } expected[] = {{1, "Ground", 121, 40, 200}, {2, "Hill", 16, 12, 18}};
     for (const auto& e : expected) {
-        TTIN* tin = mgr->GetTINByNum(e.num);
+        TTIN* tin = mgr->fTINs.GetTINByNum(e.num);
         ASSERT_NE(nullptr, tin);
         EXPECT_EQ(std::string(e.name), std::string(reinterpret_cast<const char*>(tin->fParams.tinName + 1),
                                                    tin->fParams.tinName[0]));
@@ -300,7 +301,7 @@ TEST_F(LandformEntryTest, TINsAreReadBackWholeAndWrittenInListOrder) {
     SetHandleSize(block, size - 1);
     EXPECT_NE(0, mgr->AttachDataToDrawing(block, &written));
     FreeHandleBlock(block);
-    FreeAllTINs(mgr);
+    mgr->FreeAllTINs();
     host.PlugIns().LeaveCall();
 
     // Deleting the first keeps the second alone in the data.
@@ -354,13 +355,13 @@ TEST_F(LandformEntryTest, ALoadThatFailsKeepsNoTINAndChangesNothing) {
     // Read directly into a list: on failure the list holds none of them.
     CallBackBlock* cbp = host.PlugIns().EnterCall(landform.get());
     mgr->SetCallBackBlock(cbp);
-    mgr->fTINList = new TLinkedList;
-    ASSERT_TRUE(mgr->fTINList->ILinkedList());
+    mgr->fTINs.fTINList = new TLinkedList;
+    ASSERT_TRUE(mgr->fTINs.fTINList->ILinkedList());
     EXPECT_NE(0, mgr->ReadAllData(DTMObject(host)));
-    EXPECT_EQ(0, mgr->fTINList->Count());
-    FreeAllTINs(mgr);
+    EXPECT_EQ(0, mgr->fTINs.fTINList->Count());
+    mgr->FreeAllTINs();
     EXPECT_NE(0, mgr->GetAllTINInfoFromDrawing());
-    EXPECT_EQ(nullptr, mgr->fTINList);
+    EXPECT_EQ(nullptr, mgr->fTINs.fTINList);
     host.PlugIns().LeaveCall();
 }
 
@@ -383,7 +384,8 @@ struct CountingAllocator {
 
 TEST(LandformMemory, TheEngineTakesItsBlocksFromTheAllocatorHandedOver) {
     ASSERT_FALSE(TerrainMem::UsesHostAllocator());
-    TerrainMem::SetAllocator(CountingAllocator::Alloc, CountingAllocator::Free);
+    {
+    TerrainMem::AllocatorScope allocator(CountingAllocator::Alloc, CountingAllocator::Free);
     EXPECT_TRUE(TerrainMem::UsesHostAllocator());
     uint8_t* plain = static_cast<uint8_t*>(TerrainMem::Alloc(10));
     void* aligned = TerrainMem::AllocAligned(3000, 4096);
@@ -397,9 +399,10 @@ TEST(LandformMemory, TheEngineTakesItsBlocksFromTheAllocatorHandedOver) {
     for (int i = 0; i < 10; ++i) EXPECT_EQ(i + 1, grown[i]);
     EXPECT_EQ(2u, CountingAllocator::Blocks().size());
     // A failure the engine's own hook scripts never reaches the allocator.
-    TerrainMem::FailNthAllocation(1);
-    EXPECT_EQ(nullptr, TerrainMem::Alloc(8));
-    TerrainMem::FailNthAllocation(0);
+    {
+        TerrainMem::FailureScope failing(1);
+        EXPECT_EQ(nullptr, TerrainMem::Alloc(8));
+    }
     EXPECT_EQ(2u, CountingAllocator::Blocks().size());
     // Nor does a size beyond what the allocator can be asked for.
     EXPECT_EQ(nullptr, TerrainMem::Alloc(SIZE_MAX - 8));
@@ -407,7 +410,7 @@ TEST(LandformMemory, TheEngineTakesItsBlocksFromTheAllocatorHandedOver) {
     TerrainMem::Free(aligned);
     TerrainMem::Free(nullptr);
     EXPECT_TRUE(CountingAllocator::Blocks().empty());
-    TerrainMem::SetAllocator(nullptr, nullptr);
+    }
     EXPECT_FALSE(TerrainMem::UsesHostAllocator());
 }
 

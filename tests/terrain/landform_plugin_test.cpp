@@ -11,17 +11,15 @@
 #include "standin/DrawingIO.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
-#include "terrain/DTMCodec.h"
-#include "terrain/Filter3DPolys.h"
-#include "terrain/TerrainDialogs.h"
+#include "terrain/commands/ElevEdit.h"
+#include "terrain/commands/Filter3DPolys.h"
+#include "terrain/commands/TerrainDialogs.h"
+#include "terrain/store/DTMCodec.h"
 #include "tests/terrain/landform_support.h"
 
 using namespace landform;
 
 namespace {
-
-const int32_t kCreate = 1, kDispose = 2, kRun = 3;
-const int16_t kDlgAreaVolume = 12105, kDlgElevations = 12004;
 
 // The site: layer "Ground" with an 11 by 11 grid of 3D loci 100 apart on
 // the plane, made current; layer "Trees" with a few 3D loci at 0.
@@ -61,14 +59,14 @@ protected:
         landform = host.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/Landform.so");
         ASSERT_NE(nullptr, landform) << host.PlugIns().loadError;
         liveAtLoad = host.Memory().LiveAllocations();
-        ASSERT_EQ(0, landform->CallMenu(kCreate));
+        ASSERT_EQ(0, landform->CallMenu(kMenuActionCreate));
         ASSERT_NE(nullptr, landform->UserData());
     }
 
     void TearDown() override {
         if (!landform) return;
         void* state = landform->UserData();
-        EXPECT_EQ(0, landform->CallMenu(kDispose));
+        EXPECT_EQ(0, landform->CallMenu(kMenuActionDispose));
         EXPECT_EQ(state, landform->UserData());  // Landform leaves the word
         EXPECT_EQ(liveAtLoad, host.Memory().LiveAllocations());
         EXPECT_EQ(0u, host.Transcript().faults) << Faults(host);
@@ -151,9 +149,9 @@ TEST_F(LandformPluginTest, EveryMenuItemThroughMain) {
 
     // 6: the plan area of the 1000 by 1000 TIN, shown and not placed.
     const std::vector<uint8_t> stored = DTMBytes(host);
-    host.Dialogs().In(kDlgAreaVolume).Confirm();
+    host.Dialogs().In(kDlgDisplayStr).Confirm();
     EXPECT_EQ(1, Use(6));
-    const standin::DialogSnapshot* shown = host.Dialogs().Last(kDlgAreaVolume);
+    const standin::DialogSnapshot* shown = host.Dialogs().Last(kDlgDisplayStr);
     ASSERT_NE(nullptr, shown);
     std::string text = shown->Text(2);
     text.erase(std::remove(text.begin(), text.end(), ','), text.end());
@@ -178,7 +176,7 @@ TEST_F(LandformPluginTest, EveryMenuItemThroughMain) {
     // Option + 7: the selected locus gets the elevation typed.
     host.DeselectAll();
     host.Obj(out)->selected = true;
-    host.Dialogs().In(kDlgElevations).Type(5, "77").Confirm();
+    host.Dialogs().In(kDlgEditElevs).Type(5, "77").Confirm();
     EXPECT_EQ(0, Use(7, true));
     EXPECT_EQ(77, host.Obj(out)->pts3[0].z);
 
@@ -223,7 +221,7 @@ TEST_F(LandformPluginTest, TINsPersistInTheSavedDrawing) {
     standin::PlugIn* reloaded = again.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/Landform.so");
     ASSERT_NE(nullptr, reloaded) << again.PlugIns().loadError;
     const size_t live = again.Memory().LiveAllocations();
-    ASSERT_EQ(0, reloaded->CallMenu(kCreate));
+    ASSERT_EQ(0, reloaded->CallMenu(kMenuActionCreate));
     EXPECT_EQ(stored, DTMBytes(again));
 
     // The settings dialog opens on the stored TIN, with its values.
@@ -247,7 +245,7 @@ TEST_F(LandformPluginTest, TINsPersistInTheSavedDrawing) {
     EXPECT_EQ(0, reloaded->RunMenu(7));
     EXPECT_EQ(PlaneZ(333, 666), again.Obj(locus)->pts3[0].z);
 
-    EXPECT_EQ(0, reloaded->CallMenu(kDispose));
+    EXPECT_EQ(0, reloaded->CallMenu(kMenuActionDispose));
     EXPECT_EQ(live, again.Memory().LiveAllocations());
     EXPECT_EQ(0u, again.Transcript().faults) << Faults(again);
 }
@@ -282,21 +280,21 @@ TEST_F(LandformPluginTest, ACutAndFillTINKeepsItsBasesFromRunToRun) {
     ASSERT_TRUE(standin::LoadDrawing(again, saved, "saved", error)) << error;
     standin::PlugIn* reloaded = again.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/Landform.so");
     ASSERT_NE(nullptr, reloaded) << again.PlugIns().loadError;
-    ASSERT_EQ(0, reloaded->CallMenu(kCreate));
+    ASSERT_EQ(0, reloaded->CallMenu(kMenuActionCreate));
     ASSERT_EQ(again.FindLayer("Earthworks"), again.CurrentLayer());
     // A rebuild needs both bases: a TIN that lost one would be dropped.
     EXPECT_EQ(0, reloaded->RunMenu(2));
     EXPECT_EQ((std::vector<std::string>{"Existing", "Design", "Earthworks"}), StoredNames(again));
-    again.Dialogs().In(kDlgAreaVolume).Confirm();
+    again.Dialogs().In(kDlgDisplayStr).Confirm();
     EXPECT_EQ(1, reloaded->RunMenu(6));
-    const standin::DialogSnapshot* shown = again.Dialogs().Last(kDlgAreaVolume);
+    const standin::DialogSnapshot* shown = again.Dialogs().Last(kDlgDisplayStr);
     ASSERT_NE(nullptr, shown);
     std::string text = shown->Text(2);
     text.erase(std::remove(text.begin(), text.end(), ','), text.end());
     // All of it on one side of the datum (the commas are gone from the text).
     EXPECT_NE(std::string::npos, text.find(" 250000.00")) << shown->Text(2);
     EXPECT_NE(std::string::npos, text.find(" 0.00 25000000.00")) << shown->Text(2);
-    EXPECT_EQ(0, reloaded->CallMenu(kDispose));
+    EXPECT_EQ(0, reloaded->CallMenu(kMenuActionDispose));
     EXPECT_EQ(0u, again.Transcript().faults) << Faults(again);
 }
 
@@ -332,7 +330,7 @@ TEST_F(LandformPluginTest, EveryAllocationFailureOfACreateEndsCleanly) {
         standin::PlugIn* p = h.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/Landform.so");
         ASSERT_NE(nullptr, p) << h.PlugIns().loadError;
         const size_t live = h.Memory().LiveAllocations();
-        ASSERT_EQ(0, p->CallMenu(kCreate));
+        ASSERT_EQ(0, p->CallMenu(kMenuActionCreate));
         h.Dialogs().In(kDlgNewTIN).Confirm();
         h.Memory().FailNthAllocation(static_cast<int>(n));
         const int32_t result = p->RunMenu(1);
@@ -349,7 +347,7 @@ TEST_F(LandformPluginTest, EveryAllocationFailureOfACreateEndsCleanly) {
         } else if (result == 0) {
             EXPECT_EQ(1, StoredTINs(h)) << "failure " << n;
         }
-        EXPECT_EQ(0, p->CallMenu(kDispose));
+        EXPECT_EQ(0, p->CallMenu(kMenuActionDispose));
         EXPECT_EQ(live, h.Memory().LiveAllocations()) << "failure " << n;
         // The only faults allowed are of the script: the report comes in
         // place of the dialog it was written for.
@@ -376,13 +374,13 @@ TEST(LandformEntryActions, NoStateMeansNoRun) {
     EXPECT_EQ(0u, host.Memory().AllocationsAsked());
     // No memory for the state: nothing runs and nothing is disposed.
     host.Memory().FailNthAllocation(1);
-    EXPECT_EQ(0, p->CallMenu(kCreate));
+    EXPECT_EQ(0, p->CallMenu(kMenuActionCreate));
     EXPECT_EQ(nullptr, p->UserData());
     host.Dialogs().In(kDlgNewTIN).Confirm();
     EXPECT_EQ(0, p->RunMenu(1));
     EXPECT_EQ(1u, host.Dialogs().steps.size());
     host.Dialogs().steps.clear();
-    EXPECT_EQ(0, p->CallMenu(kDispose));
+    EXPECT_EQ(0, p->CallMenu(kMenuActionDispose));
     EXPECT_EQ(0u, host.Memory().LiveAllocations());
     EXPECT_EQ(0u, host.Transcript().faults) << Faults(host);
 }

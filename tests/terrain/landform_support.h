@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "standin/Host.h"
-#include "terrain/DTMStore.h"
-#include "terrain/TerrainDialogs.h"
+#include "terrain/commands/TerrainDialogs.h"
+#include "terrain/store/DTMStore.h"
 
 namespace landform {
 

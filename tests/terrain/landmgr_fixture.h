@@ -1,6 +1,6 @@
-// A stand-in host with Landform's resources and a terrain manager holding
-// an empty TIN list, for driving the TIN commands and their dialogs
-// directly, plus builders for data layers and readers of the drawing.
+// A stand-in host with Landform's resources and an empty TIN list, for
+// driving the TIN commands and their dialogs directly in a context like the
+// manager's, plus builders for data layers and readers of the drawing.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,10 +17,10 @@
 #include "standin/DialogDriver.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
-#include "terrain/LandMgr.h"
-#include "terrain/TINCommands.h"
-#include "terrain/TerrainDialogs.h"
-#include "terrain/TerrainLayers.h"
+#include "terrain/commands/LandCommands.h"
+#include "terrain/commands/TINCommands.h"
+#include "terrain/commands/TerrainDialogs.h"
+#include "terrain/commands/TerrainLayers.h"
 
 namespace landtest {
 
@@ -42,27 +42,30 @@ public:
     // dialogs from its resources.
     std::unique_ptr<standin::PlugIn> landform;
     CallBackBlock* cbp = nullptr;
-    TLandMgr* mgr = nullptr;
+    TTINSet tins;
+    TDTMClasses classes;
+    // What the commands draw with; a test may replace entries.
+    TTINDrawOps draw = DefaultTINDrawOps();
+
+    // The context of a command run now.
+    TLandContext Ctx() {
+        TLandContext ctx = MakeLandContext(cbp, &tins, classes);
+        ctx.draw = draw;
+        return ctx;
+    }
 
 protected:
     void SetUp() override {
         ASSERT_TRUE(res.Load(VELMORA_SOURCE_DIR "/terrain/Landform.rsrc.json")) << res.error;
         landform = std::make_unique<standin::PlugIn>(host, "Landform", "", nullptr, nullptr, res);
         cbp = host.PlugIns().EnterCall(landform.get());
-        mgr = new TLandMgr(cbp);
-        mgr->fTINList = new TLinkedList;
-        ASSERT_TRUE(mgr->fTINList->ILinkedList());
-        AddClasses(cbp);
+        tins.fTINList = new TLinkedList;
+        ASSERT_TRUE(tins.fTINList->ILinkedList());
+        AddClasses(cbp, &classes);
     }
 
     void TearDown() override {
-        if (mgr) {
-            TLinkedListIter it(mgr->fTINList);
-            for (void* p = it.First(); it.More(); p = it.Next()) TINCmd::DisposeTIN(static_cast<TTIN*>(p));
-            mgr->fTINList->Free();
-            delete mgr->fTINList;
-            delete mgr;
-        }
+        tins.FreeAll();
         EXPECT_EQ(0u, host.Transcript().faults) << Faults();
         EXPECT_TRUE(host.Dialogs().steps.empty()) << "unplayed dialog steps: " << host.Dialogs().steps.size();
         EXPECT_TRUE(host.User().confirms.empty()) << "unasked confirmations: " << host.User().confirms.size();
@@ -115,7 +118,7 @@ public:
     // Runs the create command in a user action of its own.
     int32_t Create() {
         host.BeginUserAction("create");
-        return mgr->CreateTINorDiffTIN();
+        return LandCmd::CreateTINorDiffTIN(Ctx());
     }
 
     // A plain TIN of a new data layer, made with the new-TIN dialog's defaults.
@@ -125,18 +128,18 @@ public:
         host.Dialogs().In(kDlgNewTIN).Confirm();
         int32_t status = Create();
         EXPECT_EQ(0, status) << std::hex << status;
-        return mgr->GetTINByName(PStr(name), false);
+        return tins.GetTINByName(PStr(name), false);
     }
 
     int32_t Settings(TTIN* tin, int16_t selector) {
         host.BeginUserAction("settings");
         int16_t depth = 0;
-        return TINCmd::ChangeTINSettingsOrViewOptions(tin, selector, &tin->fParams, &depth);
+        return TINCmd::ChangeTINSettingsOrViewOptions(Ctx(), tin, selector, &tin->fParams, &depth);
     }
 
     // ---- reading the drawing
 
-    int32_t ClassId(int entry) const { return DTMClassID(entry); }
+    int32_t ClassId(int entry) const { return classes.ID(entry); }
 
     // Objects of the entry's class in the layer, group members included.
     int CountClass(ObjectHandle layer, int entry) const {

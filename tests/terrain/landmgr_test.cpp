@@ -6,7 +6,9 @@
 #include <deque>
 #include <set>
 
-#include "terrain/ContourMap.h"
+#include "terrain/LandMgr.h"
+#include "terrain/engine/ContourMap.h"
+#include "terrain/store/DTMStore.h"
 #include "tests/terrain/landmgr_fixture.h"
 
 using namespace landtest;
@@ -26,7 +28,7 @@ TEST_F(TINManagerTest, TINsAreNumberedAmongTheListsNonZeroEntries) {
     TTIN* a = PlainTIN("A", 0, 0, 500, 500, 250, Plane);
     TTIN* b = PlainTIN("B", 0, 0, 500, 500, 250, Plane);
     TTIN* c = PlainTIN("C", 0, 0, 500, 500, 250, Plane);
-    TLinkedList* list = mgr->fTINList;
+    TLinkedList* list = tins.fTINList;
     list->ToStart();
     ASSERT_TRUE(list->InsertBefore(nullptr));
     list->SetPos(2);
@@ -36,12 +38,12 @@ TEST_F(TINManagerTest, TINsAreNumberedAmongTheListsNonZeroEntries) {
     b->fIDNum = 12;
     c->fIDNum = 13;
 
-    EXPECT_EQ(3, mgr->GetNumOfTINs());
+    EXPECT_EQ(3, tins.GetNumOfTINs());
     const struct {
         int16_t num;
         TTIN* tin;
     } byNum[] = {{-1, nullptr}, {0, nullptr}, {1, a}, {2, b}, {3, c}, {4, nullptr}};
-    for (const auto& n : byNum) EXPECT_EQ(n.tin, mgr->GetTINByNum(n.num)) << n.num;
+    for (const auto& n : byNum) EXPECT_EQ(n.tin, tins.GetTINByNum(n.num)) << n.num;
 
     const struct {
         const char* name;
@@ -49,36 +51,36 @@ TEST_F(TINManagerTest, TINsAreNumberedAmongTheListsNonZeroEntries) {
         TTIN* tin;
     } byName[] = {{"B", false, b}, {"b", false, b}, {"B-2D", false, nullptr}, {"B-2D", true, b},
                   {"c-3d", true, c}, {"D", true, nullptr}, {"", true, nullptr}};
-    for (const auto& n : byName) EXPECT_EQ(n.tin, mgr->GetTINByName(PStr(n.name), n.alsoLayers)) << n.name;
+    for (const auto& n : byName) EXPECT_EQ(n.tin, tins.GetTINByName(PStr(n.name), n.alsoLayers)) << n.name;
 
-    EXPECT_EQ(b, mgr->GetTINByIDNum(12));
-    EXPECT_EQ(nullptr, mgr->GetTINByIDNum(7));
+    EXPECT_EQ(b, tins.GetTINByIDNum(12));
+    EXPECT_EQ(nullptr, tins.GetTINByIDNum(7));
 
-    TLandMgr empty(cbp);
+    TTINSet empty;
     EXPECT_EQ(0, empty.GetNumOfTINs());
     EXPECT_EQ(nullptr, empty.GetTINByNum(1));
 }
 
 TEST_F(TINManagerTest, DesiredTINAsksOnlyWhenTheCommandCannotTell) {
     TTIN* out = nullptr;
-    EXPECT_EQ(kLandNoTIN, mgr->GetDesiredTIN(&out, kPromptRebuild));
+    EXPECT_EQ(kLandNoTIN, LandCmd::GetDesiredTIN(Ctx(), &out, kPromptRebuild));
 
     // One TIN behind an emptied entry, the list's current node gone: TIN 1.
     TTIN* a = PlainTIN("A", 0, 0, 500, 500, 250, Plane);
-    mgr->fTINList->ToStart();
-    mgr->fTINList->InsertBefore(nullptr);
-    mgr->fTINList->SetPos(-1);
+    tins.fTINList->ToStart();
+    tins.fTINList->InsertBefore(nullptr);
+    tins.fTINList->SetPos(-1);
     UseLayer(MakeLayer("Elsewhere"));
-    EXPECT_EQ(0, mgr->GetDesiredTIN(&out, kPromptRebuild));
+    EXPECT_EQ(0, LandCmd::GetDesiredTIN(Ctx(), &out, kPromptRebuild));
     EXPECT_EQ(a, out);
 
     TTIN* b = PlainTIN("B", 0, 0, 500, 500, 250, Plane);
     // The current layer names the TIN.
     UseLayer(LayerNamed("B-3D"));
-    EXPECT_EQ(0, mgr->GetDesiredTIN(&out, kPromptRebuild));
+    EXPECT_EQ(0, LandCmd::GetDesiredTIN(Ctx(), &out, kPromptRebuild));
     EXPECT_EQ(b, out);
     UseLayer(LayerNamed("A"));
-    EXPECT_EQ(0, mgr->GetDesiredTIN(&out, kPromptRebuild));
+    EXPECT_EQ(0, LandCmd::GetDesiredTIN(Ctx(), &out, kPromptRebuild));
     EXPECT_EQ(a, out);
     EXPECT_EQ(0, Shown(kDlgChooser));
 
@@ -87,19 +89,19 @@ TEST_F(TINManagerTest, DesiredTINAsksOnlyWhenTheCommandCannotTell) {
     host.Dialogs().In(kDlgChooser).Check([&](const standin::DialogSnapshot& d) {
         EXPECT_EQ(res.String(kLandStrings, kPromptRebuild), d.Text(3));
     }).Choose(7, 2).Confirm();
-    EXPECT_EQ(0, mgr->GetDesiredTIN(&out, kPromptRebuild));
+    EXPECT_EQ(0, LandCmd::GetDesiredTIN(Ctx(), &out, kPromptRebuild));
     EXPECT_EQ(b, out);
 
     host.Dialogs().In(kDlgChooser).Cancel();
-    EXPECT_EQ(kLandCancel, mgr->GetDesiredTIN(&out, kPromptRebuild));
+    EXPECT_EQ(kLandCancel, LandCmd::GetDesiredTIN(Ctx(), &out, kPromptRebuild));
     EXPECT_EQ(nullptr, out);
 
     host.Memory().FailNthAllocation(1);
-    EXPECT_EQ(kLandNoMemChooser, mgr->GetDesiredTIN(&out, kPromptRebuild));
+    EXPECT_EQ(kLandNoMemChooser, LandCmd::GetDesiredTIN(Ctx(), &out, kPromptRebuild));
     standin::Resources missing = res;
     missing.dialogs.erase(kDlgChooser);
     host.Dialogs().SetResourcesForTest(&missing);
-    EXPECT_EQ(kLandChooserInit, mgr->GetDesiredTIN(&out, kPromptRebuild));
+    EXPECT_EQ(kLandChooserInit, LandCmd::GetDesiredTIN(Ctx(), &out, kPromptRebuild));
     host.Dialogs().SetResourcesForTest(nullptr);
 }
 
@@ -121,11 +123,11 @@ TEST_F(TINManagerTest, TheChoosersThreeMenusAlwaysShowTheSameTIN) {
         for (int16_t item : {7, 8, 9}) EXPECT_EQ(2, d.Choice(item));
     }).Choose(7, 3).Confirm();
     TTIN* out = nullptr;
-    EXPECT_EQ(0, mgr->GetDesiredTIN(&out, kPromptShow));
-    EXPECT_EQ(mgr->GetTINByNum(3), out);
+    EXPECT_EQ(0, LandCmd::GetDesiredTIN(Ctx(), &out, kPromptShow));
+    EXPECT_EQ(tins.GetTINByNum(3), out);
 
     // Over an empty list: three empty menus, and TIN 1.
-    TLandMgr empty(cbp);
+    TTINSet empty;
     TTINChooserDlg* dialog = new TTINChooserDlg;
     ASSERT_TRUE(dialog->ITINChooserDlg(cbp, &empty, kPromptShow));
     host.Dialogs().In(kDlgChooser).Check([](const standin::DialogSnapshot& d) {
@@ -221,7 +223,7 @@ TEST_F(TINManagerTest, CreateRefusesTINLayersAndLayersWithNothingToBuildFrom) {
     }
     EXPECT_EQ(shown, Shown(kDlgNewTIN));
     EXPECT_EQ(0u, LayerNamed("Sparse-2D") + LayerNamed("Sparse-3D"));
-    EXPECT_EQ(1, mgr->GetNumOfTINs());
+    EXPECT_EQ(1, tins.GetNumOfTINs());
 
     // With two TINs the same layer gives a cut-and-fill TIN.
     PlainTIN("Pad", 250, 250, 750, 750, 250, Flat);
@@ -244,27 +246,27 @@ TEST_F(TINManagerTest, DeletingATINRemovesItsObjectsAfterTwoQuestions) {
     // No to the first question: nothing happens.
     host.User().confirms = {false};
     host.BeginUserAction("delete");
-    EXPECT_EQ(kLandCancel, mgr->DeleteTIN(nullptr));
-    EXPECT_EQ(1, mgr->GetNumOfTINs());
+    EXPECT_EQ(kLandCancel, LandCmd::DeleteTIN(Ctx(), nullptr));
+    EXPECT_EQ(1, tins.GetNumOfTINs());
     EXPECT_EQ((std::vector<int16_t>{4}), Confirms());
 
     // Yes, then no: the TIN goes, its drawing stays.
     host.Transcript().seen.clear();
     host.User().confirms = {true, false};
     host.BeginUserAction("delete");
-    EXPECT_EQ(0, mgr->DeleteTIN(nullptr));
-    EXPECT_EQ(0, mgr->GetNumOfTINs());
+    EXPECT_EQ(0, LandCmd::DeleteTIN(Ctx(), nullptr));
+    EXPECT_EQ(0, tins.GetNumOfTINs());
     EXPECT_EQ((std::vector<int16_t>{4, 11}), Confirms());
     EXPECT_EQ(drawn, Fingerprint());
-    EXPECT_EQ(kLandNoTIN, mgr->DeleteTIN(nullptr));
+    EXPECT_EQ(kLandNoTIN, LandCmd::DeleteTIN(Ctx(), nullptr));
 
     // Yes twice: the objects on the TIN's layers go, the others stay.
     PlainTIN("Hill", 0, 0, 1000, 1000, 250, Plane);
     const std::string before = Fingerprint();
     host.User().confirms = {true, true};
     host.BeginUserAction("delete");
-    EXPECT_EQ(0, mgr->DeleteTIN(nullptr));
-    EXPECT_EQ(0, mgr->GetNumOfTINs());
+    EXPECT_EQ(0, LandCmd::DeleteTIN(Ctx(), nullptr));
+    EXPECT_EQ(0, tins.GetNumOfTINs());
     EXPECT_TRUE(host.Members(LayerNamed("Hill-2D")).empty());
     EXPECT_TRUE(host.Members(LayerNamed("Hill-3D")).empty());
     EXPECT_EQ(1, CountClass(other, 6));
@@ -281,23 +283,23 @@ TEST_F(TINManagerTest, DeletingABaseUnlinksItsDependantWhichValidationThenDrops)
     UseLayer(MakeLayer("Earthworks"));
     host.Dialogs().In(kDlgNewTIN).Confirm();
     ASSERT_EQ(0, Create());
-    TTIN* diff = mgr->GetTINByName(PStr("Earthworks"), false);
+    TTIN* diff = tins.GetTINByName(PStr("Earthworks"), false);
     ASSERT_TRUE(diff && diff->fOuterTIN == site && diff->fInnerTIN == pad);
 
     UseLayer(LayerNamed("Site"));
     host.Transcript().seen.clear();
     host.User().confirms = {true, false};
     host.BeginUserAction("delete");
-    EXPECT_EQ(0, mgr->DeleteTIN(nullptr));
+    EXPECT_EQ(0, LandCmd::DeleteTIN(Ctx(), nullptr));
     EXPECT_EQ((std::vector<int16_t>{10, 11}), Confirms());
     EXPECT_EQ(nullptr, diff->fOuterTIN);
     EXPECT_EQ(pad, diff->fInnerTIN);
-    EXPECT_EQ(2, mgr->GetNumOfTINs());
+    EXPECT_EQ(2, tins.GetNumOfTINs());
 
     const std::string before = Fingerprint();
-    EXPECT_EQ(0, mgr->ValidateTINs());
-    EXPECT_EQ(1, mgr->GetNumOfTINs());
-    EXPECT_EQ(pad, mgr->GetTINByNum(1));
+    EXPECT_EQ(0, LandCmd::ValidateTINs(Ctx()));
+    EXPECT_EQ(1, tins.GetNumOfTINs());
+    EXPECT_EQ(pad, tins.GetTINByNum(1));
     // Asked nothing more, drew nothing away.
     EXPECT_EQ(2u, Confirms().size());
     EXPECT_EQ(before, Fingerprint());
@@ -312,10 +314,10 @@ TEST_F(TINManagerTest, ValidationDropsEveryTINWhoseDataLayerIsGone) {
     host.Obj(LayerNamed("C"))->name = "C renamed";
     host.Obj(LayerNamed("D"))->name = "D renamed";
     const std::string before = Fingerprint();
-    EXPECT_EQ(0, mgr->ValidateTINs());
-    EXPECT_EQ(1, mgr->GetNumOfTINs());
-    EXPECT_EQ(b, mgr->GetTINByNum(1));
-    EXPECT_EQ(1, mgr->fTINList->Count());
+    EXPECT_EQ(0, LandCmd::ValidateTINs(Ctx()));
+    EXPECT_EQ(1, tins.GetNumOfTINs());
+    EXPECT_EQ(b, tins.GetTINByNum(1));
+    EXPECT_EQ(1, tins.fTINList->Count());
     EXPECT_EQ(before, Fingerprint());
     EXPECT_TRUE(Confirms().empty());
 }
@@ -341,7 +343,7 @@ TEST_F(TINManagerTest, EnclosureComparesTheHullsBoundingBoxes) {
         SCOPED_TRACE(c.name);
         TTIN* enclosed = nullptr;
         TTIN* encloser = nullptr;
-        EXPECT_EQ(c.encloses, mgr->OneTINEnclosesOther(c.first, c.second, &enclosed, &encloser) != 0);
+        EXPECT_EQ(c.encloses, LandCmd::OneTINEnclosesOther(Ctx(), c.first, c.second, &enclosed, &encloser) != 0);
         EXPECT_EQ(c.enclosed, enclosed);
         EXPECT_EQ(c.encloser, encloser);
         EXPECT_EQ(objects, host.ObjectCount());
@@ -364,7 +366,7 @@ TEST_F(TINManagerTest, ShowingATINShowsItsDataAnd2DLayersOnly) {
     host.Dialogs().In(kDlgChooser).Check([&](const standin::DialogSnapshot& d) {
         EXPECT_EQ(res.String(kLandStrings, kPromptShow), d.Text(3));
     }).Choose(7, 1).Confirm();
-    EXPECT_EQ(0, mgr->ShowTIN());
+    EXPECT_EQ(0, LandCmd::ShowTIN(Ctx()));
     EXPECT_EQ(LayerNamed("Ground"), host.CurrentLayer());
     EXPECT_EQ(5, host.Obj(LayerNamed("Ground-3D"))->projection);
     for (ObjectHandle layer : host.Layers()) {
@@ -376,16 +378,16 @@ TEST_F(TINManagerTest, ShowingATINShowsItsDataAnd2DLayersOnly) {
     EXPECT_EQ(1, menus);
 
     // Showing made a TIN's layer current; from elsewhere the user is asked.
-    EXPECT_EQ(0, mgr->ShowTIN());
+    EXPECT_EQ(0, LandCmd::ShowTIN(Ctx()));
     UseLayer(LayerNamed("Elsewhere"));
     host.Dialogs().In(kDlgChooser).Cancel();
-    EXPECT_EQ(kLandCancel, mgr->ShowTIN());
+    EXPECT_EQ(kLandCancel, LandCmd::ShowTIN(Ctx()));
 }
 
 TEST_F(TINManagerTest, FloatingSetsLociAndSymbolsOnTheSurfaceUndoably) {
     int32_t flag = 0;
     host.BeginUserAction("float");
-    EXPECT_EQ(kLandCancel, mgr->FloatObjects(&flag));
+    EXPECT_EQ(kLandCancel, LandCmd::FloatObjects(Ctx(), &flag));
     EXPECT_EQ(1, flag);
     EXPECT_EQ((std::vector<int16_t>{21}), Notes());
 
@@ -409,7 +411,7 @@ TEST_F(TINManagerTest, FloatingSetsLociAndSymbolsOnTheSurfaceUndoably) {
 
     host.Transcript().seen.clear();
     host.BeginUserAction("float");
-    EXPECT_EQ(0, mgr->FloatObjects(&flag));
+    EXPECT_EQ(0, LandCmd::FloatObjects(Ctx(), &flag));
     EXPECT_EQ(0, flag);
     EXPECT_TRUE(Notes().empty());
     for (size_t i = 0; i < loci.size(); ++i) {
@@ -441,7 +443,7 @@ TEST_F(TINManagerTest, FloatingSetsLociAndSymbolsOnTheSurfaceUndoably) {
     host.Transcript().seen.clear();
     host.User().confirms = {false};
     host.BeginUserAction("float");
-    EXPECT_EQ(kLandCancel, mgr->FloatObjects(&flag));
+    EXPECT_EQ(kLandCancel, LandCmd::FloatObjects(Ctx(), &flag));
     EXPECT_EQ((std::vector<int16_t>{20}), Confirms());
     EXPECT_EQ(1, flag);
 
@@ -450,7 +452,7 @@ TEST_F(TINManagerTest, FloatingSetsLociAndSymbolsOnTheSurfaceUndoably) {
     Locus(5000, 5000, 5);
     host.Transcript().seen.clear();
     host.BeginUserAction("float");
-    EXPECT_EQ(0, mgr->FloatObjects(&flag));
+    EXPECT_EQ(0, LandCmd::FloatObjects(Ctx(), &flag));
     EXPECT_EQ(1, flag);
     EXPECT_EQ((std::vector<int16_t>{22}), Notes());
 
@@ -461,7 +463,7 @@ TEST_F(TINManagerTest, FloatingSetsLociAndSymbolsOnTheSurfaceUndoably) {
         EXPECT_EQ(res.String(kLandStrings, kPromptFloat), d.Text(3));
     }).Choose(7, 2).Confirm();
     host.BeginUserAction("float");
-    EXPECT_EQ(0, mgr->FloatObjects(&flag));
+    EXPECT_EQ(0, LandCmd::FloatObjects(Ctx(), &flag));
     EXPECT_EQ(4000, host.Obj(loci[0])->pts3[0].z);
 }
 
@@ -474,7 +476,7 @@ TEST_F(TINManagerTest, AllTerrainDataGoesOnlyAfterTwoYeses) {
 
     PlainTIN("Ground", 0, 0, 500, 500, 250, Plane);
     ObjectHandle header = KT_GetDrawingHeader(cbp);
-    ASSERT_NE(0u, KT_NewDataObject(cbp, header, 0x44544D30, 40));
+    ASSERT_NE(0u, KT_NewDataObject(cbp, header, kDTMTag, 40));
     const std::string drawn = Fingerprint();
     const struct {
         std::deque<bool> answers;
@@ -491,7 +493,7 @@ TEST_F(TINManagerTest, AllTerrainDataGoesOnlyAfterTwoYeses) {
         EXPECT_EQ(0, DeleteAllDTMInfo(cbp, &changed));
         EXPECT_EQ(c.removed, changed != 0);
         EXPECT_EQ(c.asked, Confirms());
-        EXPECT_EQ(!c.removed, KT_FindDataObject(cbp, header, 0x44544D30) != 0);
+        EXPECT_EQ(!c.removed, KT_FindDataObject(cbp, header, kDTMTag) != 0);
         EXPECT_EQ(drawn, Fingerprint());
     }
 }
@@ -529,19 +531,20 @@ TEST_F(TINManagerTest, LayerClassAndStringHelpers) {
     // The class table: names from the resources, flags per entry.
     for (int entry = 1; entry <= kDTMClassEntries; ++entry) {
         EXPECT_EQ(res.String(11103, static_cast<int16_t>(entry)), host.ClassName(ClassId(entry)));
-        EXPECT_FALSE(IsFlaggedDTMClass(static_cast<int16_t>(ClassId(entry))));
+        EXPECT_FALSE(classes.IsFlagged(static_cast<int16_t>(ClassId(entry))));
     }
-    SetDTMClassFlag(5, true);
-    EXPECT_TRUE(IsFlaggedDTMClass(static_cast<int16_t>(ClassId(5))));
-    EXPECT_FALSE(IsFlaggedDTMClass(static_cast<int16_t>(ClassId(6))));
-    EXPECT_FALSE(IsFlaggedDTMClass(0));
-    EXPECT_FALSE(IsFlaggedDTMClass(static_cast<int16_t>(host.AddClass("Walls"))));
-    SetAllDTMClassFlags(false);
-    EXPECT_FALSE(IsFlaggedDTMClass(static_cast<int16_t>(ClassId(5))));
+    TDTMClasses flagged = classes;
+    flagged.SetFlag(5, true);
+    EXPECT_TRUE(flagged.IsFlagged(static_cast<int16_t>(ClassId(5))));
+    EXPECT_FALSE(flagged.IsFlagged(static_cast<int16_t>(ClassId(6))));
+    EXPECT_FALSE(flagged.IsFlagged(0));
+    EXPECT_FALSE(flagged.IsFlagged(static_cast<int16_t>(host.AddClass("Walls"))));
+    flagged.SetAllFlags(false);
+    EXPECT_FALSE(flagged.IsFlagged(static_cast<int16_t>(ClassId(5))));
 }
 
 TEST_F(TINManagerTest, HostChecksReachTheTerrainEngine) {
-    InstallTerrainHostHooks();
+    TTerrainHostHooksScope hooks;
     host.Memory().freeMemory = 0x20001;
     const bool enough = EnoughMemory();
     host.Memory().freeMemory = 0x20000;
@@ -553,8 +556,6 @@ TEST_F(TINManagerTest, HostChecksReachTheTerrainEngine) {
     host.User().ticks = 21;
     ShowBusyCursor();
     ShowBusyCursor();
-    SetTerrainHooks(nullptr, nullptr, nullptr);
-    SetContourStartHook(nullptr, nullptr);
     EXPECT_TRUE(enough);
     EXPECT_FALSE(tooLittle);
     EXPECT_EQ(0u, early);
@@ -562,8 +563,7 @@ TEST_F(TINManagerTest, HostChecksReachTheTerrainEngine) {
 }
 
 TEST_F(TINManagerTest, ContourTracingRestartsTheBusyWatch) {
-    InstallTerrainHostHooks();
-    gTerrainBusyStamp = 0;
+    TTerrainHostHooksScope hooks;
     host.User().ticks = 1000;
     TTIN* tin = PlainTIN("Site", 0, 0, 500, 500, 100, Plane);
     const int32_t stamp = gTerrainBusyStamp;
@@ -576,9 +576,6 @@ TEST_F(TINManagerTest, ContourTracingRestartsTheBusyWatch) {
     host.User().ticks = 1021;
     ShowBusyCursor();
     const size_t after = Alerts(standin::Seen::Cursor).size();
-    SetTerrainHooks(nullptr, nullptr, nullptr);
-    SetContourStartHook(nullptr, nullptr);
-    gTerrainBusyStamp = 0;
     EXPECT_EQ(1000, stamp);
     EXPECT_EQ(before, atTwenty);
     EXPECT_EQ(before + 1, after);

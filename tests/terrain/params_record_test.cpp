@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "terrain/TINParamsRecord.h"
+#include "terrain/store/TINParamsRecord.h"
 #include "tests/terrain/dtm_support.h"
 
 using dtmtest::Hex;

@@ -3,11 +3,11 @@
 
 #include <cmath>
 
-#include "terrain/TINGeometry.h"
+#include "terrain/engine/TINGeometry.h"
 
 namespace {
 
-const double kPi = 3.141592653589793;
+const double kPi = std::acos(-1.0);
 
 TEST(TerrainGeometry, BearingsRunClockwiseFromNorth) {
     struct Case {

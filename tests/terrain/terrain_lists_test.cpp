@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "terrain/TINLists.h"
-#include "terrain/TerrainStatus.h"
+#include "terrain/engine/TINLists.h"
+#include "terrain/engine/TerrainStatus.h"
 
 namespace {
 

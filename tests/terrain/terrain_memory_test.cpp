@@ -10,10 +10,6 @@ namespace {
 
 using namespace tintest;
 
-struct FailureGuard {
-    ~FailureGuard() { TerrainMem::FailNthAllocation(0); }
-};
-
 bool AllowedAfterFailure(int32_t s) {
     if (s == 0 || TINStatusClass(s) == 1) return true;
     switch (s) {
@@ -32,7 +28,6 @@ bool AllowedAfterFailure(int32_t s) {
 }
 
 TEST(TerrainMemory, EveryAllocationFailureIsReported) {
-    FailureGuard guard;
     std::vector<CoordPt3> loci;
     for (int i = 0; i < 80; ++i) loci.push_back(CoordPt3((i * 37) % 101, (i * 61) % 97, (i * 13) % 7));
     std::vector<CoordPt3> p1 = {{0, 50, 3}, {100, 45, 3}}, p2 = {{20, 0, 1}, {30, 96, 5}, {80, 90, 2}};
@@ -52,9 +47,11 @@ TEST(TerrainMemory, EveryAllocationFailureIsReported) {
     std::set<int32_t> seen;
     for (int sticky = 0; sticky < 2; ++sticky)
         for (int n = 1; n <= total + 2; ++n) {
-            TerrainMem::FailNthAllocation(n, sticky != 0);
-            TINPtr tin = BuildFromSource(src, &status);
-            TerrainMem::FailNthAllocation(0);
+            TINPtr tin;
+            {
+                TerrainMem::FailureScope failing(n, sticky != 0);
+                tin = BuildFromSource(src, &status);
+            }
             seen.insert(status);
             EXPECT_TRUE(AllowedAfterFailure(status)) << "failure " << n << " gave 0x" << std::hex << status;
             if (tin && status == 0) ExpectSoundTIN(tin.get());
@@ -67,14 +64,13 @@ TEST(TerrainMemory, EveryAllocationFailureIsReported) {
 TEST(TerrainMemory, LowMemoryStopsInsertion) {
     std::vector<CoordPt3> pts = {{0, 0, 1}, {10, 0, 2}, {0, 10, 3}, {10, 10, 4}, {5, 4, 0}};
     static bool low = true;
-    SetTerrainHooks(nullptr, [](void*) { return !low; }, nullptr);
+    TTerrainHooksScope hooks(nullptr, [](void*) { return !low; }, nullptr);
     int32_t status;
     TINPtr tin = BuildFromPoints(pts, &status);
     EXPECT_EQ(status, kErrMemLowInsert);
     low = false;
     TINPtr ok = BuildFromPoints(pts, &status);
     EXPECT_EQ(status, 0);
-    SetTerrainHooks(nullptr, nullptr, nullptr);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The vertex, triangle and breakline records.
 #include <gtest/gtest.h>
 
-#include "terrain/TINGeometry.h"
-#include "terrain/TINRecords.h"
+#include "terrain/engine/TINGeometry.h"
+#include "terrain/engine/TINRecords.h"
 
 namespace {
 
@@ -154,17 +154,19 @@ TEST(TerrainRecords, BreaklineLevelFlag) {
     // A vertex that could not be appended leaves count and level alone.
     TBrkln failed;
     ASSERT_TRUE(failed.AddVtx(&b));
-    TerrainMem::FailNthAllocation(1, true);
     bool appended = true;
-    for (int i = 0; i < 20 && appended; ++i) appended = failed.AddVtx(&a);  // until the list must grow
-    TerrainMem::FailNthAllocation(0);
+    {
+        TerrainMem::FailureScope failing(1, true);
+        for (int i = 0; i < 20 && appended; ++i) appended = failed.AddVtx(&a);  // until the list must grow
+    }
     EXPECT_FALSE(appended);
     EXPECT_EQ(failed.GetNumVtxs(), failed.GetVtxList().Count());
     failed.SetLevel(1);
     const int32_t count = failed.GetNumVtxs();
-    TerrainMem::FailNthAllocation(1, true);
-    EXPECT_FALSE(failed.AddVtx(&c));
-    TerrainMem::FailNthAllocation(0);
+    {
+        TerrainMem::FailureScope failing(1, true);
+        EXPECT_FALSE(failed.AddVtx(&c));
+    }
     EXPECT_EQ(failed.GetNumVtxs(), count);
     EXPECT_EQ(failed.GetLevel(), 1);
 }

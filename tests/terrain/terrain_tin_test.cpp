@@ -3,7 +3,9 @@
 // have, and the edge cases of the hull, the fan and the insertion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <random>
 
 #include "TinTestSupport.h"
@@ -79,10 +81,12 @@ TEST(TerrainTIN, ShortcutsGiveTheSameTriangles) {
     }
 }
 
-// The high-triangle pass remembers what each vertex was last offered; from
-// any starting state it must end where the plain comparison through each
-// vertex's current triangle ends.
-TEST(TerrainTIN, HighTrianglesMatchThePlainComparison) {
+// A vertex's high triangle leads to its highest neighbour: it holds the
+// vertex, and its corner in the kept direction is as high as any vertex
+// that shares a triangle with it. From no start state the first such
+// triangle in list order is kept; from any start state (a stale triangle,
+// one not holding the vertex, no direction) the height reached is the same.
+TEST(TerrainTIN, HighTrianglesLeadToTheHighestNeighbour) {
     for (const SetCase& c : PointSets()) {
         SCOPED_TRACE(c.name);
         int32_t status;
@@ -92,8 +96,40 @@ TEST(TerrainTIN, HighTrianglesMatchThePlainComparison) {
         for (int32_t i = 0; i < tin->fTINTriangleList->Count(); ++i) tris.push_back(tin->fTINTriangleList->At(i));
         std::vector<TTINVtx*> vtxs;
         for (const TTINVtx* v : Vertices(tin.get())) vtxs.push_back(const_cast<TTINVtx*>(v));
-        // Start states: none, unset direction, any triangle (holding the
-        // vertex or not) with either direction, or what the build left.
+
+        // By brute force: the highest of the other corners over every
+        // triangle holding the vertex, then the first triangle offering it.
+        auto offer = [](const TTINTriangle* t, int k) {
+            return std::max(t->fVtxs[(k + 1) % 3]->z, t->fVtxs[(k + 2) % 3]->z);
+        };
+        std::map<const TTINVtx*, int32_t> highest;
+        for (const TTINTriangle* t : tris)
+            for (int k = 0; k < 3; ++k) {
+                auto it = highest.emplace(t->fVtxs[k], offer(t, k)).first;
+                it->second = std::max(it->second, offer(t, k));
+            }
+        std::map<const TTINVtx*, const TTINTriangle*> first;
+        for (const TTINTriangle* t : tris)
+            for (int k = 0; k < 3; ++k)
+                if (offer(t, k) == highest[t->fVtxs[k]]) first.emplace(t->fVtxs[k], t);
+
+        auto expectHighest = [&](bool fromUnset) {
+            for (const TTINVtx* v : vtxs) {
+                const TTINTriangle* t = v->fHighestTri;
+                ASSERT_NE(t, nullptr);
+                const int16_t idx = t->GetVtxIdx(v);
+                ASSERT_GE(idx, 0);
+                ASSERT_TRUE(v->fHighestDir == 1 || v->fHighestDir == -1);
+                EXPECT_EQ(t->fVtxs[(idx + v->fHighestDir + 3) % 3]->z, highest.at(v));
+                if (fromUnset) {
+                    EXPECT_EQ(t, first.at(v));
+                }
+            }
+        };
+        for (TTINVtx* v : vtxs) v->SetHighest(nullptr, 999);
+        ASSERT_EQ(tin->AssignHighTrianglesToVertices(), 0);
+        expectHighest(true);
+
         std::mt19937 rng(11);
         for (TTINVtx* v : vtxs) {
             switch (rng() % 4) {
@@ -103,28 +139,8 @@ TEST(TerrainTIN, HighTrianglesMatchThePlainComparison) {
                 default: break;
             }
         }
-        std::map<const TTINVtx*, std::pair<TTINTriangle*, int16_t>> want;
-        for (TTINVtx* v : vtxs) want[v] = {v->fHighestTri, v->fHighestDir};
-        for (TTINTriangle* t : tris) {
-            int16_t o[3];
-            t->SortVtxIdxsByZ(o);
-            for (int r = 0; r < 3; ++r) {
-                int16_t vi = o[r];
-                TTINVtx* v = t->fVtxs[vi];
-                TTINVtx* cand = t->fVtxs[r < 2 ? o[2] : o[1]];
-                auto& w = want[v];
-                TTINTriangle* s = w.first;
-                int16_t sIdx = s ? s->GetVtxIdx(v) : -1;
-                int16_t d = w.second;
-                bool take = !s || sIdx < 0 || (d != 1 && d != -1) || cand->z > s->fVtxs[(sIdx + d + 3) % 3]->z;
-                if (take) w = {t, t->fVtxs[(vi + 1) % 3] == cand ? int16_t(1) : int16_t(-1)};
-            }
-        }
         ASSERT_EQ(tin->AssignHighTrianglesToVertices(), 0);
-        for (TTINVtx* v : vtxs) {
-            EXPECT_EQ(v->fHighestTri, want[v].first);
-            EXPECT_EQ(v->fHighestDir, want[v].second);
-        }
+        expectHighest(false);
     }
 }
 
@@ -266,7 +282,7 @@ TEST(TerrainTIN, VertexOnAHullEdgeSplitsOneTriangle) {
 }
 
 TEST(TerrainTIN, ContoursOnlyAndEmptyDeletes) {
-    TTIN tin(nullptr);
+    TTIN tin;
     const uint8_t name[] = {1, 'A'};
     tin.InitVars(name, name, name, 254);
     EXPECT_EQ(tin.fParams.contourInterval, 254);
@@ -287,7 +303,7 @@ TEST(TerrainTIN, ContoursOnlyAndEmptyDeletes) {
 TEST(TerrainTIN, LayerNamesAreCutToTwentyOneCharacters) {
     const uint8_t name[] = {21, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p', 'q', 'r', 's', 't', 'u'};
     const uint8_t suffix[] = {3, '-', '2', 'D'};
-    TTIN tin(nullptr);
+    TTIN tin;
     tin.InitVars(name, suffix, suffix, 1);
     EXPECT_EQ(tin.fParams.layerName2D[0], 21);
     EXPECT_EQ(0, std::memcmp(tin.fParams.layerName2D, name, 22));

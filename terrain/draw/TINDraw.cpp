@@ -1,0 +1,226 @@
+#include "terrain/draw/TINDraw.h"
+
+#include "host/KTESDK.h"
+#include "host/KTEmul.h"
+#include "terrain/draw/TINDrawHost.h"
+#include "terrain/engine/TerrainStrings.h"
+
+namespace {
+
+struct LayerSearch {
+    ObjectHandle found;
+    uint8_t name[22];
+};
+
+void FindLayerProc(ObjectHandle layer, CallBackBlock* cbp, void* env) {
+    LayerSearch* s = static_cast<LayerSearch*>(env);
+    if (!layer || !s || s->found) return;
+    Str255 name;
+    KT_GetObjectName(cbp, layer, name);
+    if (CompareText(name, s->name) == 0) s->found = layer;
+}
+
+const uint8_t kNoSuffix[1] = {0};
+
+}  // namespace
+
+void AddTerrainClasses(TTINDrawEnv* env, const uint8_t* const* names) {
+    env->classIds[0] = 0;
+    for (int16_t i = 1; i <= kDTMClassCount; ++i) {
+        uint8_t name[22];
+        Str255 s;
+        if (names) {
+            PStrCopy(names[i - 1], name, 22);
+        } else {
+            GetIndexedString(s, 11103, i);
+            PStrCopy(s, name, 22);
+        }
+        int32_t id = name[0] ? KT_AddClass(env->cbp, name) : 0;
+        env->classIds[i] = id > 0 ? id : 0;
+    }
+}
+
+ObjectHandle FindLayerByName(CallBackBlock* cbp, const uint8_t* name) {
+    LayerSearch s;
+    s.found = 0;
+    PStrCopy(name, s.name, 22);
+    KT_ForEachLayer(cbp, FindLayerProc, &s);
+    return s.found;
+}
+
+ObjectHandle FindOrCreateLayer(CallBackBlock* cbp, const uint8_t* name, const uint8_t* suffix, ObjectHandle reference) {
+    uint8_t full[22];
+    PStrCopy(name, full, 22);
+    PStrAppend(full, suffix, 22);
+    ObjectHandle layer = FindLayerByName(cbp, full);
+    if (!layer && reference) {
+        double scale = KT_GetLayerScale(cbp, reference);
+        if (scale != 0.0) layer = KT_CreateLayer(cbp, full, scale);
+    }
+    return layer;
+}
+
+ObjectHandle TINLayer2D(const TTINDrawEnv& env, TTIN* tin, ObjectHandle reference) {
+    return FindOrCreateLayer(env.cbp, tin->fParams.layerName2D, kNoSuffix, reference);
+}
+
+ObjectHandle TINLayer3D(const TTINDrawEnv& env, TTIN* tin, ObjectHandle reference) {
+    return FindOrCreateLayer(env.cbp, tin->fParams.layerName3D, kNoSuffix, reference);
+}
+
+void SetPenFore(CallBackBlock* cbp, ObjectHandle h, uint8_t pen) {
+    ObjectColor c;
+    KT_GetColor(cbp, h, &c);
+    c.penFore = pen;
+    KT_SetColor(cbp, h, c);
+}
+
+ObjectHandle PartContainer(const TTINDrawEnv& env, ObjectHandle layer, bool group, int16_t* type) {
+    *type = kObjLayer;
+    ObjectHandle g = group ? KT_CreateGroup(env.cbp) : 0;
+    if (!g) return layer;
+    KT_SetObjectClass(env.cbp, g, env.classIds[kDTMClassGroups]);
+    KT_AddObjectToContainer(env.cbp, g, layer);
+    KT_AddAfterSwapObject(env.cbp, g);
+    *type = kObjGroup;
+    return g;
+}
+
+void PutInContainer(const TTINDrawEnv& env, ObjectHandle h, ObjectHandle container, int16_t containerType) {
+    KT_AddObjectToContainer(env.cbp, h, container);
+    // Inside a group only the group is registered.
+    if (containerType == kObjLayer) KT_AddAfterSwapObject(env.cbp, h);
+}
+
+void CentreTextOn(CallBackBlock* cbp, ObjectHandle text) {
+    CoordRect b;
+    KT_GetObjectBounds(cbp, text, &b);
+    int32_t w = WrapSub(b.right, b.left), h = WrapSub(b.bottom, b.top);
+    KT_MoveObject(cbp, text, -(w / 2), -(h / 2));
+}
+
+// ---------------------------------------------------------------- triangles
+
+int32_t MakeOnePolyForEachTriangle(const TTINDrawEnv& env, TTIN* tin, ObjectHandle container, uint8_t mode) {
+    if (!container) return 0;
+    CallBackBlock* cbp = env.cbp;
+    const TINParams& prm = tin->fParams;
+    int16_t containerType = KT_GetObjectType(cbp, container);
+    int32_t cls = env.classIds[mode == 0 ? kDTMClass2DTri : kDTMClass3DTri];
+    bool steep = tin->fTINVtxTriMgr && tin->fTINVtxTriMgr->fSteepestSlope > 0;
+    const TTINTriangleList* list = tin->fTINTriangleList;
+    for (int32_t i = 0; list && i < list->Count(); ++i) {
+        if (!EnoughMemory()) return kErrDrawTriMemLow;
+        const TTINTriangle* t = list->At(i);
+        ObjectHandle h = mode == 0 ? KT_CreatePolyshape(cbp) : KT_Create3DPoly(cbp);
+        if (h) {
+            for (int k = 0; k < 3; ++k) {
+                const TTINVtx* v = t->fVtxs[k];
+                if (mode == 0) {
+                    CoordPt p(v->x, v->y);
+                    KT_AddVertex(cbp, h, &p, kVertexCorner, 0);
+                } else {
+                    CoordPt3 p(v->x, v->y, v->z);
+                    KT_Add3DVertex(cbp, h, &p);
+                }
+            }
+            KT_SetPolyShapeClose(cbp, h, 1);
+            KT_SetObjectClass(cbp, h, cls);
+            if (mode == 0) {
+                KT_SetLineWeight(cbp, h, prm.draw2DTriangles ? 15 : 0);
+                if (prm.colorBySlope && steep && t->fSlope > 0) {
+                    KT_SetFillPat(cbp, h, 2);
+                    ObjectColor c;
+                    KT_GetColor(cbp, h, &c);
+                    c.fillFore = t->fSlope > prm.slopeThreshold ? kFillSteep : kFillGentle;
+                    KT_SetColor(cbp, h, c);
+                } else {
+                    KT_SetFillPat(cbp, h, 1);
+                }
+            }
+            PutInContainer(env, h, container, containerType);
+        }
+        if (!EnoughMemory()) return kErrDrawTriMemAfter;
+        ShowBusyCursor();
+    }
+    if (containerType == kObjGroup) KT_ResetObject(cbp, container);
+    return 0;
+}
+
+int32_t MakeGroupAndPolysForTriangles(const TTINDrawEnv& env, TTIN* tin) {
+    int32_t status = tin->fTINVtxTriMgr ? AssignTriSlopes(tin->fTINVtxTriMgr) : 0;
+    if (!tin->fTINTriangleList || tin->fTINTriangleList->Empty()) return status;
+    CallBackBlock* cbp = env.cbp;
+    ObjectHandle current = KT_GetCurrentLayer(cbp);
+    // Both layers before anything is made in either.
+    ObjectHandle layers[2] = {0, 0};
+    if (tin->fDraw2DTri && !(layers[0] = TINLayer2D(env, tin, current))) return kLandNoTINLayer;
+    if (tin->fDraw3DTri && !(layers[1] = TINLayer3D(env, tin, current))) return kLandNoTINLayer;
+    for (uint8_t mode = 0; mode < 2 && !status; ++mode) {
+        ObjectHandle layer = layers[mode];
+        if (!layer) continue;
+        int16_t unusedType;
+        ObjectHandle container = PartContainer(env, layer, tin->fParams.groupObjects, &unusedType);
+        KT_SetCurrentLayer(cbp, layer);
+        status = MakeOnePolyForEachTriangle(env, tin, container, mode);
+        KT_SetCurrentLayer(cbp, current);
+    }
+    return status;
+}
+
+// ---------------------------------------------------------------- hull and text
+
+void MakeOnePolyConvexHull(const TTINDrawEnv& env, TTIN* tin) {
+    CallBackBlock* cbp = env.cbp;
+    ObjectHandle current = KT_GetCurrentLayer(cbp);
+    ObjectHandle layer = TINLayer2D(env, tin, current);
+    if (!layer) return;
+    KT_SetCurrentLayer(cbp, layer);
+    const TConvexHullList* hull = tin->fConvexHullVtxList;
+    if (hull && !hull->Empty()) {
+        if (ObjectHandle h = KT_CreatePolyshape(cbp)) {
+            KT_SetFillPat(cbp, h, 0);
+            SetPenFore(cbp, h, kPenHull);
+            for (int32_t i = 0; i < hull->Count(); ++i) {
+                CoordPt p = hull->At(i)->GetXY();
+                KT_AddVertex(cbp, h, &p, kVertexCorner, 0);
+            }
+            KT_SetPolyShapeClose(cbp, h, 1);
+            KT_SetObjectClass(cbp, h, env.classIds[kDTMClassHull]);
+            KT_AddObjectToContainer(cbp, h, layer);
+            KT_AddAfterSwapObject(cbp, h);
+        }
+    }
+    KT_SetCurrentLayer(cbp, current);
+}
+
+ObjectHandle MakePlainPolyOfHull(const TTINDrawEnv& env, TTIN* tin) {
+    const TConvexHullList* hull = tin->fConvexHullVtxList;
+    if (!hull || hull->Empty()) return 0;
+    ObjectHandle h = KT_CreatePolyshape(env.cbp);
+    if (!h) return 0;
+    for (int32_t i = 0; i < hull->Count(); ++i) {
+        CoordPt p = hull->At(i)->GetXY();
+        KT_AddVertex(env.cbp, h, &p, kVertexCorner, 0);
+    }
+    KT_SetPolyShapeClose(env.cbp, h, 1);
+    return h;
+}
+
+void CreateTextObject(const TTINDrawEnv& env, TTIN* tin, const uint8_t* text) {
+    CallBackBlock* cbp = env.cbp;
+    ObjectHandle layer = TINLayer2D(env, tin, KT_GetCurrentLayer(cbp));
+    if (!layer) return;
+    CoordRect bounds(0, 0, 0, 0);
+    if (ObjectHandle p = MakePlainPolyOfHull(env, tin)) {
+        KT_GetObjectBounds(cbp, p, &bounds);
+        KT_DeleteObject(cbp, p);
+    }
+    CoordPt centre = bounds.Center();
+    ObjectHandle t = KT_CreateTextBlock(cbp, text, &centre);
+    if (!t) return;
+    CentreTextOn(cbp, t);
+    KT_SetObjectClass(cbp, t, env.classIds[kDTMClassText]);
+    KT_AddObjectToContainer(cbp, t, layer);
+    KT_AddAfterSwapObject(cbp, t);
+}

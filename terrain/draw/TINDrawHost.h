@@ -1,0 +1,17 @@
+// Small host steps shared by the terrain drawing files.
+#pragma once
+
+#include "terrain/draw/TINDraw.h"
+
+// The TIN's 2D and 3D layers, made when missing.
+ObjectHandle TINLayer2D(const TTINDrawEnv& env, TTIN* tin, ObjectHandle reference);
+ObjectHandle TINLayer3D(const TTINDrawEnv& env, TTIN* tin, ObjectHandle reference);
+void SetPenFore(CallBackBlock* cbp, ObjectHandle h, uint8_t pen);
+// Where one drawn part goes: with `group`, a new group in the groups class
+// inside the layer, registered for undo; without, or when the host cannot
+// make one, the layer itself. *type says which (kObjGroup or kObjLayer).
+ObjectHandle PartContainer(const TTINDrawEnv& env, ObjectHandle layer, bool group, int16_t* type);
+// Into the container; registered for undo when the container is a layer.
+void PutInContainer(const TTINDrawEnv& env, ObjectHandle h, ObjectHandle container, int16_t containerType);
+// Moves a text block by half its size so that it centres on where it was made.
+void CentreTextOn(CallBackBlock* cbp, ObjectHandle text);

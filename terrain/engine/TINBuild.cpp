@@ -1,0 +1,482 @@
+// The triangulation: the hull fan made Delaunay, then every other vertex,
+// lowest first, located, split in and spread by edge flips.
+#include "terrain/engine/TIN.h"
+
+#include <algorithm>
+#include <functional>
+
+int32_t TTIN::TriangulateFromScratch() {
+    delete fVtxArrayByX;
+    fVtxArrayByX = new TXYAndHdlArray;
+    if (fVtxArrayByX && fVtxArrayByX->InitTavoXYAndHdlArray(*fTINVtxListByZ)) {
+        delete fVtxArrayByX;
+        fVtxArrayByX = nullptr;
+    }
+    if (fVtxArrayByX && fConvexHullVtxList && !EnterHullVertices()) {
+        // The index is optional here: the build goes on without it.
+        delete fVtxArrayByX;
+        fVtxArrayByX = nullptr;
+    }
+    int32_t status = fTINVtxTriMgr->TriangulateConvexHull();
+    if (!status) status = DelauneyizeFirstTrianglesOfHull();
+    if (!status) status = fTINVtxTriMgr->AssignAllTrisToAllVtxs();
+    if (!status) status = AddInteriorVerticesAndTriangulate();
+    delete fVtxArrayByX;
+    fVtxArrayByX = nullptr;
+    return status;
+}
+
+// Each hull vertex goes into the plan index once, in hull order (a vertex
+// on a line can be listed twice). Vertices are unique by position, so being
+// listed before is the same as already having an entry there, and asking the
+// index would make it build its search tree before anything needs it.
+bool TTIN::EnterHullVertices() {
+    struct Listed {
+        TTINVtx* v;
+        int32_t at;
+    };
+    const int32_t h = fConvexHullVtxList->Count();
+    TArr<Listed> byVtx;
+    TArr<uint8_t> first;
+    if (!byVtx.Resize(h) || !first.Resize(h)) return false;
+    for (int32_t i = 0; i < h; ++i) byVtx[i] = Listed{fConvexHullVtxList->At(i), i};
+    std::sort(byVtx.Data(), byVtx.Data() + h, [](const Listed& a, const Listed& b) {
+        return a.v != b.v ? std::less<TTINVtx*>()(a.v, b.v) : a.at < b.at;
+    });
+    for (int32_t i = 0; i < h; ++i) first[byVtx[i].at] = i == 0 || byVtx[i - 1].v != byVtx[i].v;
+    for (int32_t i = 0; i < h; ++i) {
+        TTINVtx* v = fConvexHullVtxList->At(i);
+        if (first[i] && fVtxArrayByX->AddXYAndHdl(TXYPair{v->x, v->y}, v)) return false;
+    }
+    return true;
+}
+
+int32_t TTIN::DelauneyizeFirstTrianglesOfHull() {
+    TTINTriangleList* list = fTINTriangleList;
+    if (!list) return kErrFirstNoTriList;
+    if (list->Empty()) return kErrFirstEmptyTriList;
+    for (int32_t i = 0; i < list->Count(); ++i)
+        if (!list->At(i)->CheckNabrsForCommonVtxs()) return kErrFirstLinks;
+    TTINTriangle* t = list->First();
+    int32_t from = 0;
+    for (;;) {
+        int32_t status = DelauneyizeWithNeighbors(t);
+        if (status) return status;
+        // Flips clear the marks of the pairs they touch, so the scan for an
+        // unfinished triangle starts over from the head.
+        t = nullptr;
+        for (int32_t i = from; i < list->Count() && !t; ++i)
+            if (!list->At(i)->AllNabrEdgesChecked()) t = list->At(i);
+        ShowBusyCursor();
+        if (!t) break;
+    }
+    for (int32_t i = 0; i < list->Count(); ++i)
+        if (!list->At(i)->CheckNabrsForCommonVtxs()) return kErrFirstLinksAfter;
+    return 0;
+}
+
+// The recursion of the original (test each neighbour taken as it was on
+// entry; after a flip spread to both triangles and stop; after a passed test
+// spread to the neighbour) run on an explicit stack, in the same order.
+int32_t TTIN::DelauneyizeWithNeighbors(TTINTriangle* t) {
+    enum { kNext = 0, kAfterSelf = 1, kAfterBoth = 2, kAfterNabr = 3 };
+    fFlipStack.Clear();
+    auto push = [&](TTINTriangle* tri) -> bool {
+        FlipFrame f;
+        f.t = tri;
+        bool work = !fSymMarks || fFlipStack.Empty();
+        for (int k = 0; k < 3; ++k) {
+            TTINTriangle* n = tri->fNeighbors[k];
+            f.nb[k] = n;
+            if (!n) continue;
+            if (fSymMarks) {
+                int16_t e0 = tri->NabrIdx(n);
+                if (e0 < 0 || tri->EdgeChecked(e0)) continue;
+                work = true;
+            }
+            __builtin_prefetch(n);
+        }
+        // With marks on both sides a triangle whose edges are all done tests
+        // nothing; only the outermost call's own status would count.
+        if (!work) return true;
+        // Then the far corners of those neighbours, all at once.
+        for (int k = 0; k < 3; ++k) {
+            TTINTriangle* n = f.nb[k];
+            if (!n || (fSymMarks && tri->EdgeChecked(k))) continue;
+            int16_t j = n->NabrIdx(tri);
+            if (j >= 0) __builtin_prefetch(n->fVtxs[RotateIdx(j, 2)]);
+        }
+        f.i = 0;
+        f.stage = kNext;
+        return fFlipStack.Push(f);
+    };
+    if (!push(t)) return kErrNoMemWorkList;
+    int32_t result = 0;
+    while (!fFlipStack.Empty()) {
+        FlipFrame& f = fFlipStack.Last();
+        bool bottom = fFlipStack.Count() == 1;
+        int32_t status = 0;
+        bool done = false;
+        if (f.stage == kAfterSelf) {
+            f.stage = kAfterBoth;
+            if (!push(f.nb[f.i])) return kErrNoMemWorkList;
+            continue;
+        }
+        if (f.stage == kAfterBoth) {
+            done = true;
+        } else {
+            if (f.stage == kAfterNabr) {
+                ++f.i;
+                f.stage = kNext;
+            }
+            while (f.i < 3 && !f.nb[f.i]) ++f.i;
+            if (f.i >= 3) {
+                done = true;
+            } else {
+                TTINTriangle* n = f.nb[f.i];
+                if (fSymMarks) {
+                    int16_t e0 = f.t->NabrIdx(n);
+                    if (e0 < 0 || f.t->EdgeChecked(e0)) {  // done on both sides
+                        ++f.i;
+                        continue;
+                    }
+                    // The pair about to be tested must be sound.
+                    if (!f.t->IsClockwise() || !n->IsClockwise()) status = kErrFlipClockwise;
+                    else if (n->NabrIdx(f.t) < 0) status = kErrFlipLinks;
+                } else {
+                    if (!f.t->IsClockwise()) status = kErrFlipClockwise;
+                    else if (!f.t->CheckNabrsForCommonVtxs()) status = kErrFlipLinks;
+                    else if (!n->IsClockwise()) status = kErrFlipClockwise;
+                    else if (!n->CheckNabrsForCommonVtxs()) status = kErrFlipLinks;
+                }
+                if (!status) {
+                    TTINTriangle* pair[2] = {f.t, n};
+                    bool already;
+                    bool ok = TrianglePairIsDelaunay(pair, &already);
+                    if (!ok) {
+                        SwapPairOfTriangles(pair, fSymMarks);
+                        f.stage = kAfterSelf;
+                        if (!push(pair[0])) return kErrNoMemWorkList;
+                        continue;
+                    }
+                    if (!already) {
+                        f.stage = kAfterNabr;
+                        if (!push(n)) return kErrNoMemWorkList;
+                        continue;
+                    }
+                    ++f.i;
+                    continue;
+                }
+            }
+        }
+        if (done && !status && !f.t->IsClockwise()) status = kErrFlipClockwiseEnd;
+        fFlipStack.Pop();
+        // Only the outermost call's status counts.
+        if (bottom) result = status;
+    }
+    return result;
+}
+
+int32_t TTINVtxTriMgr::AssignAllTrisToAllVtxs() {
+    TTINTriangleList* list = fTIN->fTINTriangleList;
+    if (!list || list->Empty()) return kErrAssignEmptyTriList;
+    const int32_t count = list->Count();
+    for (int32_t i = 0; i < count; ++i) {
+        if (i + 16 < count) {
+            const TTINTriangle* ahead = list->At(i + 16);
+            for (int k = 0; k < 3; ++k) __builtin_prefetch(ahead->fVtxs[k], 1);
+        }
+        TTINTriangle* t = list->At(i);
+        for (int k = 0; k < 3; ++k) t->fVtxs[k]->SetHighest(t, 1);
+        ShowBusyCursor();
+    }
+    return 0;
+}
+
+void TTIN::MakeHints() {
+    fHints.Release();
+    fHintG = 0;
+    fHintLevels = 0;
+    int32_t n = fTINVtxListByZ->Count();
+    if (n < 64) return;
+    int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
+    TVtxSeqIter it(fTINVtxListByZ->Seq());
+    for (const TTINVtx* v = it.Next(); v; v = it.Next()) {
+        if (v->x < minX) minX = v->x;
+        if (v->x > maxX) maxX = v->x;
+        if (v->y < minY) minY = v->y;
+        if (v->y > maxY) maxY = v->y;
+    }
+    int32_t g = 1;
+    while (static_cast<int64_t>(g) * g * 4 < n) ++g;
+    // Level k has cells of 2^k fine cells a side, down to a single cell.
+    int64_t total = 0;
+    int32_t levels = 0;
+    for (int32_t w = g;; w = (w + 1) / 2) {
+        total += static_cast<int64_t>(w) * w;
+        ++levels;
+        if (w == 1) break;
+    }
+    if (!fHints.Resize(static_cast<int32_t>(total))) return;  // only a shortcut: go on without it
+    for (int32_t i = 0; i < fHints.Count(); ++i) fHints[i] = nullptr;
+    fHintG = g;
+    fHintLevels = levels;
+    fHintMinX = minX;
+    fHintMinY = minY;
+    fHintSX = static_cast<double>(g) / static_cast<double>(maxX - minX + 1);
+    fHintSY = static_cast<double>(g) / static_cast<double>(maxY - minY + 1);
+}
+
+bool TTIN::HintCell(const CoordPt& p, int32_t* cx, int32_t* cy) const {
+    if (!fHintG) return false;
+    // Scaled by multiplication: this runs several times per insertion.
+    int64_t x = static_cast<int64_t>(static_cast<double>(p.x - fHintMinX) * fHintSX);
+    int64_t y = static_cast<int64_t>(static_cast<double>(p.y - fHintMinY) * fHintSY);
+    if (x < 0 || y < 0 || x >= fHintG || y >= fHintG) return false;
+    *cx = static_cast<int32_t>(x);
+    *cy = static_cast<int32_t>(y);
+    return true;
+}
+
+TTINTriangle* TTIN::HintFor(const CoordPt& p) const {
+    int32_t cx, cy;
+    if (!HintCell(p, &cx, &cy)) return nullptr;
+    int32_t base = 0;
+    for (int32_t k = 0, w = fHintG; k < fHintLevels; ++k, w = (w + 1) / 2) {
+        if (TTINTriangle* t = fHints[base + (cy >> k) * w + (cx >> k)]) return t;
+        base += w * w;
+    }
+    return nullptr;
+}
+
+void TTIN::PrefetchHint(const CoordPt& p) const {
+    int32_t cx, cy;
+    if (HintCell(p, &cx, &cy)) __builtin_prefetch(&fHints[cy * fHintG + cx]);
+}
+
+void TTIN::SetHint(const CoordPt& p, TTINTriangle* t) {
+    int32_t cx, cy;
+    if (!HintCell(p, &cx, &cy)) return;
+    int32_t base = 0;
+    for (int32_t k = 0, w = fHintG; k < fHintLevels; ++k, w = (w + 1) / 2) {
+        fHints[base + (cy >> k) * w + (cx >> k)] = t;
+        base += w * w;
+    }
+}
+
+int32_t TTIN::AddInteriorVerticesAndTriangulate() {
+    fTriLastFoundIn = nullptr;
+    int32_t status = 0;
+    // The hull phase ends with every edge marked on both sides.
+    fSymMarks = fUseShortcuts;
+    if (fUseShortcuts) MakeHints();
+    // The vertices come in elevation order, scattered over the plan: what
+    // the next few insertions will read first (the vertex, its hint cell,
+    // the hint triangle and its corners) is asked for a few steps ahead.
+    enum { kAhead = 6 };
+    TTINVtx* ring[kAhead] = {};
+    TVtxSeqIter it(fTINVtxListByZ->Seq());
+    for (int k = 0; k < kAhead; ++k) ring[k] = it.Next();
+    for (int32_t i = 0; ring[i % kAhead] && !status; ++i) {
+        TTINVtx* v = ring[i % kAhead];
+        if (fHintG) {
+            if (TTINVtx* a = ring[(i + 5) % kAhead]) __builtin_prefetch(a);
+            if (TTINVtx* a = ring[(i + 3) % kAhead]) PrefetchHint(a->GetXY());
+            if (TTINVtx* a = ring[(i + 2) % kAhead])
+                if (TTINTriangle* t = HintFor(a->GetXY())) __builtin_prefetch(t);
+            if (TTINVtx* a = ring[(i + 1) % kAhead])
+                if (TTINTriangle* t = HintFor(a->GetXY()))
+                    for (int k = 0; k < 3; ++k) __builtin_prefetch(t->fVtxs[k]);
+        }
+        status = AddOneVertexAndTriangulate(v);
+        ring[i % kAhead] = it.Next();
+        ShowBusyCursor();
+    }
+    fSymMarks = false;
+    fHints.Release();
+    fHintG = 0;
+    fHintLevels = 0;
+    fTriLastFoundIn = nullptr;
+    return status;
+}
+
+int32_t TTIN::AddOneVertexAndTriangulate(TTINVtx* v) {
+    if (!EnoughMemory()) return kErrMemLowInsert;
+    if (!fConvexHullVtxList || fConvexHullVtxList->Empty()) return kErrInsertNoHull;
+    if (v->fOnHull) return 0;
+    return AddOneVertexAndAdjustTriangles(v, nullptr, -1);
+}
+
+int32_t TTIN::AddOneVertexAndAdjustTriangles(TTINVtx* v, TTINTriangle* t, int16_t e) {
+    bool located = t == nullptr;
+    if (located) {
+        t = fTINVtxTriMgr->GetTriangleInWhichXYFalls(v->GetXY(), &e);
+        if (!t) return fVtxArrayByX && fVtxArrayByX->Failed() ? kErrNoMemVtxIndex : kErrSplitNoTri;
+    }
+    // The flips that follow test the far corners of the triangle's
+    // neighbours: ask for them while the split is made.
+    for (int k = 0; k < 3; ++k)
+        if (const TTINTriangle* o = t->fNeighbors[k]) {
+            int16_t j = o->NabrIdx(t);
+            if (j >= 0) __builtin_prefetch(o->fVtxs[RotateIdx(j, 2)]);
+        }
+    TTINTriangleList* list = fTINTriangleList;
+    int32_t status = 0;
+    if (e < 0) {
+        TTINTriangle* n1 = list->NewTri();
+        TTINTriangle* n2 = n1 ? list->NewTri() : nullptr;
+        if (!n2) return kErrSplitNoMem;
+        TTINVtx* d0 = t->fVtxs[0];
+        TTINVtx* d1 = t->fVtxs[1];
+        TTINVtx* d2 = t->fVtxs[2];
+        TTINTriangle* o0 = t->fNeighbors[0];
+        TTINTriangle* o1 = t->fNeighbors[1];
+        TTINTriangle* o2 = t->fNeighbors[2];
+        t->fVtxs[2] = v;
+        t->fNeighbors[0] = o0, t->fNeighbors[1] = n1, t->fNeighbors[2] = n2;
+        t->ClearEdgeChecked();
+        if (t->fNeighbors[0] == t || t->fNeighbors[1] == t || t->fNeighbors[2] == t) return kErrSplitSelfNabrT;
+        if (!t->IsClockwise()) return kErrSplitClockwiseT;
+        n1->fVtxs[0] = v, n1->fVtxs[1] = d1, n1->fVtxs[2] = d2;
+        n1->fNeighbors[0] = t, n1->fNeighbors[1] = o1, n1->fNeighbors[2] = n2;
+        if (o1 == n1 || n1->fNeighbors[0] == n1 || n1->fNeighbors[2] == n1) return kErrSplitSelfNabr1;
+        if (!n1->IsClockwise()) return kErrSplitClockwise1;
+        n2->fVtxs[0] = d0, n2->fVtxs[1] = v, n2->fVtxs[2] = d2;
+        n2->fNeighbors[0] = t, n2->fNeighbors[1] = n1, n2->fNeighbors[2] = o2;
+        if (o2 == n2 || n2->fNeighbors[0] == n2 || n2->fNeighbors[1] == n2) return kErrSplitSelfNabr2;
+        if (!n2->IsClockwise()) return kErrSplitClockwise2;
+        RelinkNabr(o1, t, n1, d2, d1);
+        RelinkNabr(o2, t, n2, d0, d2);
+        if (d2->fHighestTri == t) d2->fHighestTri = n1;
+        if (!t->CheckNabrsForCommonVtxs() || !n1->CheckNabrsForCommonVtxs() || !n2->CheckNabrsForCommonVtxs())
+            return kErrSplitLinks;
+        if (fSymMarks) {
+            t->ClearNabrMarksTowardMe();
+            n1->ClearNabrMarksTowardMe();
+            n2->ClearNabrMarksTowardMe();
+        }
+        status = DelauneyizeWithNeighbors(t);
+    } else {
+        TTINTriangle* n = t->fNeighbors[e];
+        TTINTriangle* n1 = list->NewTri();
+        TTINTriangle* n3 = (n1 && n) ? list->NewTri() : nullptr;
+        if (!n1 || (n && !n3)) return kErrSplitNoMem;
+        int16_t e1 = RotateIdx(e, 1), e2 = RotateIdx(e, 2);
+        TTINVtx* ve = t->fVtxs[e];
+        TTINVtx* ve1 = t->fVtxs[e1];
+        TTINVtx* ve2 = t->fVtxs[e2];
+        TTINTriangle* oe1 = t->fNeighbors[e1];
+        // new1 is T with V in place of corner e; T gets V in place of corner e+1.
+        for (int k = 0; k < 3; ++k) {
+            n1->fVtxs[k] = t->fVtxs[k];
+            n1->fNeighbors[k] = t->fNeighbors[k];
+        }
+        n1->fVtxs[e] = v;
+        n1->fNeighbors[e2] = t;
+        t->fVtxs[e1] = v;
+        t->fNeighbors[e1] = n1;
+        t->ClearEdgeChecked();
+        RelinkNabr(oe1, t, n1, ve2, ve1);
+        if (ve1->fHighestTri == t) ve1->fHighestTri = n1;
+        if (n) {
+            int16_t h = n->GetVtxIdx(ve1);
+            int16_t h1 = RotateIdx(h, 1), h2 = RotateIdx(h, 2);
+            TTINVtx* nh1 = n->fVtxs[h1];
+            TTINVtx* nh2 = n->fVtxs[h2];
+            TTINTriangle* nOld1 = n->fNeighbors[h1];
+            for (int k = 0; k < 3; ++k) {
+                n3->fVtxs[k] = n->fVtxs[k];
+                n3->fNeighbors[k] = n->fNeighbors[k];
+            }
+            n3->fVtxs[h] = v;
+            n3->fNeighbors[h] = t;
+            n3->fNeighbors[h2] = n;
+            n->fVtxs[h1] = v;
+            n->fNeighbors[h] = n1;
+            n->fNeighbors[h1] = n3;
+            n->ClearEdgeChecked();
+            t->fNeighbors[e] = n3;
+            RelinkNabr(nOld1, n, n3, nh2, nh1);
+            if (nh1->fHighestTri == n) nh1->fHighestTri = n3;
+            (void)ve;
+        }
+        if (!t->IsClockwise()) return kErrEdgeClockwiseT;
+        if (!n1->IsClockwise()) return kErrEdgeClockwise1;
+        if (n && !n->IsClockwise()) return kErrEdgeClockwiseN;
+        if (n && !n3->IsClockwise()) return kErrEdgeClockwise3;
+        if (fSymMarks) {
+            t->ClearNabrMarksTowardMe();
+            n1->ClearNabrMarksTowardMe();
+            if (n) {
+                n->ClearNabrMarksTowardMe();
+                n3->ClearNabrMarksTowardMe();
+            }
+        }
+        if (located) status = DelauneyizeWithNeighbors(t);
+    }
+    if (!status && fVtxArrayByX) {
+        status = fVtxArrayByX->AddXYAndHdl(TXYPair{v->x, v->y}, v);
+        if (!status) v->SetHighest(t, 1);
+    }
+    if (!status) SetHint(v->GetXY(), t);
+    return status;
+}
+
+int32_t TTINVtxTriMgr::AssignHighTrianglesToVertices() {
+    TTINTriangleList* list = fTIN->fTINTriangleList;
+    if (!list || list->Empty()) return kErrHighEmptyTriList;
+    // Once a vertex has been given a triangle in this pass, the elevation
+    // that triangle offers is kept by creation number, so later triangles
+    // compare with it instead of reading the triangle and its corner again.
+    // Without the memory for it every comparison reads them.
+    const int64_t kUnseen = INT64_MIN;
+    const int32_t made = fTIN->fTINVtxListByZ ? fTIN->fTINVtxListByZ->MadeCount() : 0;
+    TArr<int64_t> offered;
+    if (offered.Resize(made))
+        for (int32_t k = 0; k < made; ++k) offered[k] = kUnseen;
+    const bool cached = offered.Count() == made && made > 0;
+    const int32_t count = list->Count();
+    for (int32_t i = 0; i < count; ++i) {
+        // The corners lie anywhere in memory: ask for them a few triangles
+        // ahead, then for what is kept on them.
+        if (i + 16 < count) {
+            const TTINTriangle* ahead = list->At(i + 16);
+            for (int k = 0; k < 3; ++k) __builtin_prefetch(ahead->fVtxs[k]);
+        }
+        if (i + 8 < count) {
+            const TTINTriangle* ahead = list->At(i + 8);
+            for (int k = 0; k < 3; ++k) {
+                const TTINVtx* a = ahead->fVtxs[k];
+                if (cached && a->fOrd >= 0 && a->fOrd < made) __builtin_prefetch(&offered[a->fOrd]);
+                else __builtin_prefetch(a->fHighestTri);
+            }
+        }
+        TTINTriangle* t = list->At(i);
+        int16_t o[3];
+        t->SortVtxIdxsByZ(o);
+        for (int r = 0; r < 3; ++r) {
+            int16_t vi = o[r];
+            TTINVtx* v = t->fVtxs[vi];
+            TTINVtx* cand = t->fVtxs[r < 2 ? o[2] : o[1]];
+            int64_t* kept = cached && v->fOrd >= 0 && v->fOrd < made ? &offered[v->fOrd] : nullptr;
+            bool take;
+            if (kept && *kept != kUnseen) {
+                take = cand->z > *kept;
+            } else {
+                TTINTriangle* s = v->fHighestTri;
+                int16_t sIdx = s ? s->GetVtxIdx(v) : -1;
+                int16_t d = v->fHighestDir;
+                take = !s || sIdx < 0 || (d != 1 && d != -1) || cand->z > s->fVtxs[RotateIdx(sIdx, d)]->z;
+                if (kept && !take) *kept = s->fVtxs[RotateIdx(sIdx, d)]->z;
+            }
+            if (take) {
+                v->SetHighest(t, t->fVtxs[RotateIdx(vi, 1)] == cand ? 1 : -1);
+                // A triangle with a repeated corner may name another corner
+                // next time: leave that to the full comparison.
+                if (kept) *kept = t->IsClockwise() ? cand->z : kUnseen;
+            }
+        }
+        ShowBusyCursor();
+    }
+    return 0;
+}

@@ -1,0 +1,146 @@
+#include <cmath>
+
+#include "terrain/engine/TINGeometry.h"
+#include "terrain/engine/TINRecords.h"
+
+void TTINTriangle::GetXYZOfVtxs(int32_t out[3][3]) const {
+    for (int i = 0; i < 3; ++i) fVtxs[i]->GetXYZ(out[i]);
+}
+
+namespace {
+template <class V>
+void SortThree(const V v[3], int16_t out[3]) {
+    int16_t low = 0, high = 0;
+    for (int16_t i = 1; i < 3; ++i) {
+        if (v[i] < v[low]) low = i;
+        if (v[i] > v[high]) high = i;
+    }
+    if (low == high) high = RotateIdx(low, 1);
+    int16_t mid = RotateIdx(low, 1);
+    if (mid == high) mid = RotateIdx(low, 2);
+    out[0] = low;
+    out[1] = mid;
+    out[2] = high;
+}
+}  // namespace
+
+void TTINTriangle::SortVtxIdxsByZ(int16_t out[3]) const {
+    int32_t z[3] = {fVtxs[0]->z, fVtxs[1]->z, fVtxs[2]->z};
+    SortThree(z, out);
+}
+
+void TTINTriangle::SortEdgeIdxsByLength(int16_t out[3]) const {
+    double len[3];
+    for (int i = 0; i < 3; ++i) len[i] = DistVtxs(fVtxs[i], fVtxs[(i + 1) % 3]);
+    SortThree(len, out);
+}
+
+TTINTriangle* TTINTriangle::GetNabrAndVtxIdxByVtxAndDir(const TTINVtx* v, int16_t dir, int16_t i, int16_t* idx) const {
+    if (dir == 1) i = RotateIdx(i, -1);
+    TTINTriangle* n = fNeighbors[i];
+    *idx = n ? n->GetVtxIdx(v) : -1;
+    return n;
+}
+
+TXYDouble TTINTriangle::CalcCircumcenter() const {
+    double p1x = fVtxs[1]->x, p1y = fVtxs[1]->y;
+    double ux = fVtxs[0]->x - p1x, uy = fVtxs[0]->y - p1y;
+    double wx = fVtxs[2]->x - p1x, wy = fVtxs[2]->y - p1y;
+    double x, y;
+    if (uy == 0 && wx == 0) {
+        x = ux / 2;
+        y = wy / 2;
+    } else if (ux == 0 && wy == 0) {
+        x = wx / 2;
+        y = uy / 2;
+    } else if (uy == 0) {
+        double perp2 = -1 / (wy / wx);
+        x = ux / 2;
+        y = wy / 2 + perp2 * (ux / 2 - wx / 2);
+    } else if (wy == 0) {
+        double perp1 = -1 / (uy / ux);
+        x = wx / 2;
+        y = uy / 2 + perp1 * (wx / 2 - ux / 2);
+    } else if (ux == 0) {
+        double perp2 = -1 / (wy / wx);
+        y = uy / 2;
+        x = (uy / 2 - wy / 2) / perp2 + wx / 2;
+    } else if (wx == 0) {
+        double perp1 = -1 / (uy / ux);
+        y = wy / 2;
+        x = (wy / 2 - uy / 2) / perp1 + ux / 2;
+    } else {
+        double perp1 = -1 / (uy / ux), perp2 = -1 / (wy / wx);
+        double b1 = ux * ux / (2 * uy) + uy / 2, b2 = wx * wx / (2 * wy) + wy / 2;
+        x = (b1 - b2) / (perp2 - perp1);
+        y = perp2 * x + b2;
+    }
+    return TXYDouble{x + p1x, y + p1y};
+}
+
+bool TTINTriangle::EnclosesXY(const CoordPt& p, const TTINVtx* from, TTINTriangle** next, TTINVtx** nextFrom,
+                              int16_t* edge) const {
+    *next = nullptr;
+    *nextFrom = nullptr;
+    *edge = -1;
+    bool inside = true, outsideHull = false;
+    for (int16_t i = 0; i < 3; ++i) {
+        const TTINVtx* a = fVtxs[i];
+        if (from && a == from) continue;
+        TTINVtx* b = fVtxs[RotateIdx(i, 1)];
+        *nextFrom = b;
+        *next = fNeighbors[i];
+        // Positive: P is left of A->B, on the outer side of a clockwise edge.
+        int cross = Orient2D(a->x, a->y, b->x, b->y, p.x, p.y);
+        if (cross > 0) {
+            if (fNeighbors[i]) {
+                inside = false;
+                break;
+            }
+            outsideHull = true;
+        } else if (cross == 0) {
+            bool inX = (p.x >= a->x && p.x <= b->x) || (p.x >= b->x && p.x <= a->x);
+            bool inY = (p.y >= a->y && p.y <= b->y) || (p.y >= b->y && p.y <= a->y);
+            if (inX && inY) {
+                *edge = i;
+                break;
+            }
+            inside = false;
+            bool beyondA = ((a->x >= p.x) == (b->x >= a->x)) && ((a->y >= p.y) == (b->y >= a->y));
+            int16_t q = RotateIdx(i, beyondA ? -1 : 1);
+            *next = fNeighbors[q];
+            *nextFrom = fVtxs[RotateIdx(q, 1)];
+            break;
+        }
+    }
+    if (inside && outsideHull) {
+        inside = false;
+        *next = nullptr;
+    }
+    return inside;
+}
+
+bool TTINTriangle::GetElevInTri(const TXYPair& p, int32_t* z) const {
+    const TTINVtx* a = fVtxs[0];
+    const TTINVtx* b = fVtxs[1];
+    const TTINVtx* c = fVtxs[2];
+    if (a->z == b->z && b->z == c->z) {
+        *z = a->z;
+        return true;
+    }
+    double ux = static_cast<double>(b->x) - a->x, uy = static_cast<double>(b->y) - a->y,
+           uz = static_cast<double>(b->z) - a->z;
+    double wx = static_cast<double>(c->x) - a->x, wy = static_cast<double>(c->y) - a->y,
+           wz = static_cast<double>(c->z) - a->z;
+    double nx = uy * wz - uz * wy, ny = uz * wx - ux * wz, nz = ux * wy - uy * wx;
+    if (nz == 0) return false;
+    double v = a->z - (nx * (static_cast<double>(p.x) - a->x) + ny * (static_cast<double>(p.y) - a->y)) / nz;
+    return DoubleToCoord(v, z);
+}
+
+bool TBrkln::AddVtx(TTINVtx* v) {
+    const bool first = fVtxList.Empty();
+    if (!fVtxList.Push(v)) return false;
+    if (fLevel == 1 && !first && v->z != fElevation) fLevel = 0;
+    return true;
+}
