@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "frame/Lists.h"
 #include "host/HostClasses.h"
 #include "host/HostTypes.h"
 #include "terrain/TIN.h"

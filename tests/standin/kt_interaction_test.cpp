@@ -411,9 +411,9 @@ TEST_F(KtUser, UnitsAndHostInfo) {
     EXPECT_DOUBLE_EQ(KT_UnitsLengthToCoordLength(cbp, 2.0), 508.0);  // two inches
     Str255 s;
     KT_CoordToDimString(cbp, 254, s);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(s + 1), s[0]), "25.4mm");
+    EXPECT_EQ(FromPStr(s), "25.4mm");
     KT_CoordToDimString(cbp, -5, s);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(s + 1), s[0]), "-0.5mm");
+    EXPECT_EQ(FromPStr(s), "-0.5mm");
 
     int16_t product = 999, major = 0, minor = -1;
     KT_GetHostInfo(cbp, &product, &major, &minor);

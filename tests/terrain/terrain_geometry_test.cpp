@@ -7,8 +7,6 @@
 
 namespace {
 
-const double kPi = 3.141592653589793;
-
 TEST(TerrainGeometry, BearingsRunClockwiseFromNorth) {
     struct Case {
         CoordPt to;
