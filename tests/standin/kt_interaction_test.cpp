@@ -406,7 +406,7 @@ TEST_F(KtUser, UnitsAndHostInfo) {
     KT_GetUnits(cbp, &u);
     EXPECT_EQ(u.fUnitsPerInch, 10);
     EXPECT_EQ(ExtendedToDouble(u.fScale), 25.4);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(u.fMark + 1), u.fMark[0]), "mm");
+    EXPECT_EQ(FromPStr(u.fMark), "mm");
     EXPECT_DOUBLE_EQ(CoordsPerInch(u), 254.0);
     EXPECT_DOUBLE_EQ(KT_UnitsLengthToCoordLength(cbp, 2.0), 508.0);  // two inches
     Str255 s;
