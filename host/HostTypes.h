@@ -43,7 +43,7 @@ struct MenuMessage {
     uint8_t fReserved[6];
     int16_t fItem;
 };
-static_assert(sizeof(MenuMessage) == 8, "menu message layout");
+static_assert(sizeof(MenuMessage) == 8 && offsetof(MenuMessage, fItem) == 6, "menu message layout");
 
 // Coordinates per inch = fUnitsPerInch * fScale.
 struct UnitsRecord {
@@ -52,7 +52,8 @@ struct UnitsRecord {
     extended80 fScale;       // offset 6
     uint8_t fMark[16];       // offset 16, length-prefixed
 };
-static_assert(sizeof(UnitsRecord) == 32, "units record layout");
+static_assert(sizeof(UnitsRecord) == 32 && offsetof(UnitsRecord, fScale) == 6 && offsetof(UnitsRecord, fMark) == 16,
+              "units record layout");
 
 inline double CoordsPerInch(const UnitsRecord& u) { return u.fUnitsPerInch * ExtendedToDouble(u.fScale); }
 
@@ -63,12 +64,14 @@ struct ObjectColor {
     uint8_t penFore;
     uint8_t penBack;
 };
+static_assert(sizeof(ObjectColor) == 4, "object colour layout");
 
 // The toolbox's screen point: vertical in the low half, horizontal in the high half.
 struct Point {
     int16_t v;
     int16_t h;
 };
+static_assert(sizeof(Point) == 4 && offsetof(Point, h) == 2, "screen point layout");
 
 // The toolbox's screen rectangle (vertical grows downwards).
 struct Rect {
@@ -77,6 +80,7 @@ struct Rect {
     int16_t bottom;
     int16_t right;
 };
+static_assert(sizeof(Rect) == 8 && offsetof(Rect, right) == 6, "screen rectangle layout");
 
 // Length-prefixed strings: the length byte, then the characters.
 inline int PStrLen(ConstStringPtr s) { return s ? s[0] : 0; }
