@@ -19,14 +19,12 @@ TEST(LengthPrefixed, TextSurvivesTheRoundTripUpToTheLimit) {
                           Case{std::string("a\0b", 3), 255, std::string("a\0b", 3)},
                           Case{s300, 255, s300.substr(0, 255)}, Case{s300, 1000, s300.substr(0, 255)},
                           Case{"mm", 0, ""}}) {
-        Str255 p;
+        uint8_t p[257];
         p[c.kept.size() + 1] = 0xEE;  // the byte after the characters is not written
         ToPStr(c.text, p, c.cap);
         EXPECT_EQ(p[0], c.kept.size()) << c.text.size() << " " << c.cap;
         EXPECT_EQ(FromPStr(p), c.kept);
-        if (c.kept.size() < 255) {
-            EXPECT_EQ(p[c.kept.size() + 1], 0xEE);
-        }
+        EXPECT_EQ(p[c.kept.size() + 1], 0xEE);
     }
 }
 
