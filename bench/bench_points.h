@@ -51,7 +51,7 @@ inline std::vector<CoordPt3> RandomPoints(long n, unsigned long seed, long exten
     std::uniform_int_distribution<long> xy(0, extent - 1), z(0, 100000);
     std::vector<CoordPt3> pts;
     pts.reserve(static_cast<size_t>(n));
-    const double k = 2 * 3.141592653589793 / static_cast<double>(extent);
+    const double k = 2 * kPi / static_cast<double>(extent);
     for (long i = 0; i < n; ++i) {
         long x = xy(rng), y = xy(rng);
         int32_t h;

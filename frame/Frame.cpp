@@ -10,9 +10,6 @@
 
 CallBackBlock* gCBP = nullptr;
 
-namespace {
-const double kPi = 3.141592653589793;
-}
 const double kDegreesPerRadian = 180.0 / kPi;
 const double kRadiansPerDegree = kPi / 180.0;
 

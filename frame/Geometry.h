@@ -1,11 +1,11 @@
-// Value types shared across the host interface: points, rectangles, lines,
-// the scalar helpers and the angle constants. Field order is binding.
+// The frame's geometry: the members of the host's coordinate records
+// (host/Coords.h), lines, the scalar helpers and the angle constants.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 
-struct XCoordPt;
+#include "host/HostTypes.h"
 
 // Rounds half away from zero.
 inline int32_t Round(double v) { return v >= 0 ? static_cast<int32_t>(v + 0.5) : static_cast<int32_t>(v - 0.5); }
@@ -20,99 +20,60 @@ inline int32_t Half(int32_t a) { return a >> 1; }
 inline int32_t WrapAdd(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
 inline int32_t WrapSub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
 
-struct CoordPt {
-    int32_t y;
-    int32_t x;
-
-    CoordPt() {}
-    CoordPt(int32_t xv, int32_t yv) : y(yv), x(xv) {}
-    void Set(int32_t xv, int32_t yv) { x = xv; y = yv; }
-
-    CoordPt operator+(const CoordPt& o) const { return CoordPt(WrapAdd(x, o.x), WrapAdd(y, o.y)); }
-    CoordPt operator-(const CoordPt& o) const { return CoordPt(WrapSub(x, o.x), WrapSub(y, o.y)); }
-    CoordPt operator-() const { return CoordPt(WrapSub(0, x), WrapSub(0, y)); }
-    CoordPt& operator+=(const CoordPt& o) { x = WrapAdd(x, o.x); y = WrapAdd(y, o.y); return *this; }
-    bool operator==(const CoordPt& o) const { return x == o.x && y == o.y; }
-    bool operator!=(const CoordPt& o) const { return !(*this == o); }
-    bool IsZero() const { return x == 0 && y == 0; }
-    CoordPt operator*(double s) const { return CoordPt(Round(s * x), Round(s * y)); }
-    operator XCoordPt() const;
-};
-
-struct XCoordPt {
-    double y;
-    double x;
-
-    XCoordPt() {}
-    XCoordPt(double xv, double yv) : y(yv), x(xv) {}
-
-    XCoordPt operator+(const XCoordPt& o) const { return XCoordPt(x + o.x, y + o.y); }
-    XCoordPt operator-(const XCoordPt& o) const { return XCoordPt(x - o.x, y - o.y); }
-    XCoordPt operator-() const { return XCoordPt(-x, -y); }
-    XCoordPt& operator+=(const XCoordPt& o) { x += o.x; y += o.y; return *this; }
-    XCoordPt operator*(double s) const { return XCoordPt(x * s, y * s); }
-    double Length() const { return std::sqrt(x * x + y * y); }
-    // Unit vector of the same direction; the zero vector stays zero.
-    XCoordPt Normal() const { double l = Length(); return l > 0 ? XCoordPt(x / l, y / l) : XCoordPt(0, 0); }
-    operator CoordPt() const { return CoordPt(Round(x), Round(y)); }
-};
-
+inline CoordPt CoordPt::operator+(const CoordPt& o) const { return CoordPt(WrapAdd(x, o.x), WrapAdd(y, o.y)); }
+inline CoordPt CoordPt::operator-(const CoordPt& o) const { return CoordPt(WrapSub(x, o.x), WrapSub(y, o.y)); }
+inline CoordPt CoordPt::operator-() const { return CoordPt(WrapSub(0, x), WrapSub(0, y)); }
+inline CoordPt& CoordPt::operator+=(const CoordPt& o) { x = WrapAdd(x, o.x); y = WrapAdd(y, o.y); return *this; }
+inline bool CoordPt::operator==(const CoordPt& o) const { return x == o.x && y == o.y; }
+inline bool CoordPt::operator!=(const CoordPt& o) const { return !(*this == o); }
+inline bool CoordPt::IsZero() const { return x == 0 && y == 0; }
+inline CoordPt CoordPt::operator*(double s) const { return CoordPt(Round(s * x), Round(s * y)); }
 inline CoordPt::operator XCoordPt() const { return XCoordPt(static_cast<double>(x), static_cast<double>(y)); }
+
+inline XCoordPt XCoordPt::operator+(const XCoordPt& o) const { return XCoordPt(x + o.x, y + o.y); }
+inline XCoordPt XCoordPt::operator-(const XCoordPt& o) const { return XCoordPt(x - o.x, y - o.y); }
+inline XCoordPt XCoordPt::operator-() const { return XCoordPt(-x, -y); }
+inline XCoordPt& XCoordPt::operator+=(const XCoordPt& o) { x += o.x; y += o.y; return *this; }
+inline XCoordPt XCoordPt::operator*(double s) const { return XCoordPt(x * s, y * s); }
+inline double XCoordPt::Length() const { return std::sqrt(x * x + y * y); }
+inline XCoordPt XCoordPt::Normal() const { double l = Length(); return l > 0 ? XCoordPt(x / l, y / l) : XCoordPt(0, 0); }
+inline XCoordPt::operator CoordPt() const { return CoordPt(Round(x), Round(y)); }
+
 inline XCoordPt operator*(double s, const XCoordPt& p) { return p * s; }
 inline double DotProduct(const XCoordPt& a, const XCoordPt& b) { return a.x * b.x + a.y * b.y; }
 
-struct CoordPt3 {
-    int32_t x;
-    int32_t y;
-    int32_t z;
+inline bool CoordPt3::operator==(const CoordPt3& o) const { return x == o.x && y == o.y && z == o.z; }
+inline bool CoordPt3::operator!=(const CoordPt3& o) const { return !(*this == o); }
 
-    CoordPt3() {}
-    CoordPt3(int32_t xv, int32_t yv, int32_t zv) : x(xv), y(yv), z(zv) {}
-    void Set(const CoordPt& p, int32_t zv) { x = p.x; y = p.y; z = zv; }
-    bool operator==(const CoordPt3& o) const { return x == o.x && y == o.y && z == o.z; }
-    bool operator!=(const CoordPt3& o) const { return !(*this == o); }
-};
-
-// y grows upwards, so top is the larger y.
-struct CoordRect {
-    int32_t top;
-    int32_t left;
-    int32_t bottom;
-    int32_t right;
-
-    CoordRect() {}
-    CoordRect(int32_t l, int32_t t, int32_t r, int32_t b) : top(t), left(l), bottom(b), right(r) {}
-    void Set(int32_t l, int32_t t, int32_t r, int32_t b) { left = l; top = t; right = r; bottom = b; }
-
-    CoordPt Center() const { return CoordPt(Half(WrapAdd(left, right)), Half(WrapAdd(top, bottom))); }
-    bool IsZero() const { return top == 0 && left == 0 && bottom == 0 && right == 0; }
-    void Union(const CoordRect& r) {
-        top = Max(top, r.top);
-        right = Max(right, r.right);
-        left = Min(left, r.left);
-        bottom = Min(bottom, r.bottom);
-    }
-    void MoveBy(const CoordPt& d) {
-        left = WrapAdd(left, d.x);
-        right = WrapAdd(right, d.x);
-        top = WrapAdd(top, d.y);
-        bottom = WrapAdd(bottom, d.y);
-    }
-    void Intersect(const CoordRect& r) {
-        left = Max(left, r.left);
-        bottom = Max(bottom, r.bottom);
-        right = Min(right, r.right);
-        top = Min(top, r.top);
-        if (right < left || top < bottom) top = left = bottom = right = 0;
-    }
-    CoordRect Intersection(const CoordRect& r) const { CoordRect c = *this; c.Intersect(r); return c; }
-    bool operator==(const CoordRect& o) const { return top == o.top && left == o.left && bottom == o.bottom && right == o.right; }
-    bool operator!=(const CoordRect& o) const { return !(*this == o); }
-    bool Contains(const CoordPt& p) const { return left <= p.x && p.x <= right && bottom <= p.y && p.y <= top; }
-};
-
-struct CallBackBlock;
-typedef uint32_t ObjectHandle;
+inline CoordPt CoordRect::Center() const { return CoordPt(Half(WrapAdd(left, right)), Half(WrapAdd(top, bottom))); }
+inline bool CoordRect::IsZero() const { return top == 0 && left == 0 && bottom == 0 && right == 0; }
+inline void CoordRect::Union(const CoordRect& r) {
+    top = Max(top, r.top);
+    right = Max(right, r.right);
+    left = Min(left, r.left);
+    bottom = Min(bottom, r.bottom);
+}
+inline void CoordRect::MoveBy(const CoordPt& d) {
+    left = WrapAdd(left, d.x);
+    right = WrapAdd(right, d.x);
+    top = WrapAdd(top, d.y);
+    bottom = WrapAdd(bottom, d.y);
+}
+inline void CoordRect::Intersect(const CoordRect& r) {
+    left = Max(left, r.left);
+    bottom = Max(bottom, r.bottom);
+    right = Min(right, r.right);
+    top = Min(top, r.top);
+    if (right < left || top < bottom) top = left = bottom = right = 0;
+}
+inline CoordRect CoordRect::Intersection(const CoordRect& r) const { CoordRect c = *this; c.Intersect(r); return c; }
+inline bool CoordRect::operator==(const CoordRect& o) const {
+    return top == o.top && left == o.left && bottom == o.bottom && right == o.right;
+}
+inline bool CoordRect::operator!=(const CoordRect& o) const { return !(*this == o); }
+inline bool CoordRect::Contains(const CoordPt& p) const {
+    return left <= p.x && p.x <= right && bottom <= p.y && p.y <= top;
+}
 
 class TLine {
 public:
@@ -142,6 +103,9 @@ public:
     XCoordPt fStart;
     XCoordPt fEnd;
 };
+
+// The one value of pi: the host's code uses it too.
+constexpr double kPi = 3.141592653589793;
 
 // Set by static initialisers when the library is loaded.
 extern const double kDegreesPerRadian;

@@ -12,9 +12,7 @@
 namespace {
 
 TTIN* Named(TTIN* tin, const char* name) {
-    size_t n = std::strlen(name);
-    tin->fParams.tinName[0] = static_cast<uint8_t>(n);
-    std::memcpy(tin->fParams.tinName + 1, name, n);
+    ToPStr(name, tin->fParams.tinName, 21);
     return tin;
 }
 

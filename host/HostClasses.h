@@ -3,6 +3,9 @@
 // strings, key lists and the growable cell array, plus the toolbox calls that
 // work on dialog windows and menus.
 //
+// Members marked inline here are the frame's: frame/Lists.h and
+// frame/Dialogs.h define them, and the files that call them include those.
+//
 // Virtual methods are declared in the host's slot order; a subclass keeps the
 // host's method in every slot it does not override. Where a class has a
 // virtual destructor it comes after the host's slots, so the slots keep their
@@ -61,8 +64,8 @@ public:
     void DeleteCells(int16_t count, int16_t first);
 
     // The frame's wrappers (frame/Lists.h).
-    Boolean Append(const void* cell);
-    void* Get(int16_t index);
+    inline Boolean Append(const void* cell);
+    inline void* Get(int16_t index);
 
     int16_t fCellSize;
     int16_t fCount;
@@ -74,7 +77,7 @@ public:
 
 class HOST_CLASS CStr255 {
 public:
-    CStr255();
+    inline CStr255();  // frame/Dialogs.h
     // Copies at most `limit` characters into a length-prefixed string.
     void ToPStr(StringPtr out, int16_t limit = 255) const;
     void LoadIndString(int16_t list, int16_t index);
@@ -86,7 +89,7 @@ public:
 
 class HOST_CLASS CStr31 {
 public:
-    CStr31();
+    inline CStr31();  // frame/Dialogs.h
     // The number with `decimals` digits after the point; with `trim` set,
     // trailing zeros (and a bare point) are dropped.
     CStr31(double value, int16_t decimals, int16_t trim);
@@ -104,7 +107,7 @@ public:
 class HOST_CLASS KeyList {
 public:
     KeyList() : fKeys(0), fValue(-1) {}
-    Boolean HasKeys() const;  // frame/Dialogs.h; exported by the plug-ins
+    inline Boolean HasKeys() const;  // frame/Dialogs.h; exported by the plug-ins
 
     Handle fKeys;    // 0 = none
     int16_t fValue;  // -1 when constructed
@@ -182,7 +185,7 @@ public:
     int16_t SelectedRadioButton(int16_t group);
     void AddPopUp(TPopUp* popUp);
     void AddList(TList* list);
-    void AddView(TDlgView* view);  // frame/Dialogs.h; exported by the plug-ins
+    inline void AddView(TDlgView* view);  // frame/Dialogs.h; exported by the plug-ins
     // `list`: a string list of per-item help texts, 0 for none.
     void SetHelpView(int16_t item, int16_t list = 0);
     void RedrawItem(int16_t item);
@@ -357,10 +360,10 @@ public:
     int32_t Count() const;
 
     // The frame's inline members (frame/Lists.h).
-    void ToStart();
-    void ToEnd();
-    Boolean Empty() const;
-    void* Get() const;
+    inline void ToStart();
+    inline void ToEnd();
+    inline Boolean Empty() const;
+    inline void* Get() const;
 
     TLinkNode* fHead;
     TLinkNode* fTail;
@@ -460,7 +463,3 @@ void DisableMenuEntry(MenuRef menu, int16_t entry);
 void EnableMenuEntry(MenuRef menu, int16_t entry);
 
 }  // extern "C"
-
-// The frame's inline members of these classes.
-#include "frame/Dialogs.h"
-#include "frame/Lists.h"

@@ -2,10 +2,17 @@
 // colours, the 80-bit real and length-prefixed strings.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <string_view>
 
-#include "frame/Geometry.h"
+#include "host/Coords.h"
+
+// The class layouts, the tools' pointer-sized messages and the stored
+// offsets are worked out for 64-bit builds only.
+static_assert(sizeof(void*) == 8, "Velmora and its plug-ins build for 64-bit targets only");
 
 struct CallBackBlock;       // opaque: the host's per-call block
 typedef uint32_t ObjectHandle;  // 0 = none
@@ -36,7 +43,7 @@ struct MenuMessage {
     uint8_t fReserved[6];
     int16_t fItem;
 };
-static_assert(sizeof(MenuMessage) == 8, "menu message layout");
+static_assert(sizeof(MenuMessage) == 8 && offsetof(MenuMessage, fItem) == 6, "menu message layout");
 
 // Coordinates per inch = fUnitsPerInch * fScale.
 struct UnitsRecord {
@@ -45,7 +52,8 @@ struct UnitsRecord {
     extended80 fScale;       // offset 6
     uint8_t fMark[16];       // offset 16, length-prefixed
 };
-static_assert(sizeof(UnitsRecord) == 32, "units record layout");
+static_assert(sizeof(UnitsRecord) == 32 && offsetof(UnitsRecord, fScale) == 6 && offsetof(UnitsRecord, fMark) == 16,
+              "units record layout");
 
 inline double CoordsPerInch(const UnitsRecord& u) { return u.fUnitsPerInch * ExtendedToDouble(u.fScale); }
 
@@ -56,12 +64,14 @@ struct ObjectColor {
     uint8_t penFore;
     uint8_t penBack;
 };
+static_assert(sizeof(ObjectColor) == 4, "object colour layout");
 
 // The toolbox's screen point: vertical in the low half, horizontal in the high half.
 struct Point {
     int16_t v;
     int16_t h;
 };
+static_assert(sizeof(Point) == 4 && offsetof(Point, h) == 2, "screen point layout");
 
 // The toolbox's screen rectangle (vertical grows downwards).
 struct Rect {
@@ -70,15 +80,20 @@ struct Rect {
     int16_t bottom;
     int16_t right;
 };
+static_assert(sizeof(Rect) == 8 && offsetof(Rect, right) == 6, "screen rectangle layout");
 
-// Length-prefixed string helpers.
+// Length-prefixed strings: the length byte, then the characters.
 inline int PStrLen(ConstStringPtr s) { return s ? s[0] : 0; }
-inline void PStrCopy(StringPtr dst, ConstStringPtr src) { std::memmove(dst, src, static_cast<size_t>(src[0]) + 1); }
-inline void CToPStr(const char* c, StringPtr dst, size_t cap = 255) {
-    size_t n = std::strlen(c);
+// The text of a length-prefixed string; a null one reads as empty.
+inline std::string FromPStr(ConstStringPtr s) { return s ? std::string(reinterpret_cast<const char*>(s + 1), s[0]) : std::string(); }
+// Writes at most `cap` (and never more than 255) characters; a null `out` is left alone.
+inline void ToPStr(std::string_view text, StringPtr out, size_t cap = 255) {
+    if (!out) return;
+    size_t n = text.size();
     if (n > cap) n = cap;
-    dst[0] = static_cast<uint8_t>(n);
-    std::memcpy(dst + 1, c, n);
+    if (n > 255) n = 255;
+    out[0] = static_cast<uint8_t>(n);
+    std::memmove(out + 1, text.data(), n);
 }
 
 enum ObjectType : int16_t {

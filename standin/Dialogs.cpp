@@ -8,7 +8,9 @@
 #include <cstring>
 #include <limits>
 
+#include "frame/Geometry.h"
 #include "host/HostClasses.h"
+#include "standin/DecimalText.h"
 #include "standin/DialogDriver.h"
 #include "standin/Host.h"
 
@@ -24,14 +26,6 @@ namespace {
 
 Host& H() { return *Host::Current(); }
 DialogDriver& D() { return H().Dialogs(); }
-
-std::string FromP(ConstStringPtr s) { return s ? std::string(reinterpret_cast<const char*>(s + 1), s[0]) : std::string(); }
-
-void ToP(const std::string& s, StringPtr out) {
-    size_t n = std::min<size_t>(s.size(), 255);
-    out[0] = static_cast<uint8_t>(n);
-    std::memcpy(out + 1, s.data(), n);
-}
 
 std::string Name(const DialogWindowRec* w) { return "dialog " + std::to_string(w->state.id); }
 
@@ -105,19 +99,6 @@ bool ParseInteger(const std::string& text, long long lo, long long hi, long long
     if (v < lo || v > hi) return false;
     out = v;
     return true;
-}
-
-// Fixed point with trailing zeros dropped: 12.5, 3, -0.25.
-std::string FormatNumber(double v, int decimals) {
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    std::string s(buf);
-    if (s.find('.') != std::string::npos) {
-        while (s.back() == '0') s.pop_back();
-        if (s.back() == '.') s.pop_back();
-    }
-    if (s == "-0") s = "0";
-    return s;
 }
 
 // Coordinates per document unit (at least 1).
@@ -677,8 +658,8 @@ Boolean TDialog::GetDlgCoord(int16_t item, int32_t& value) {
 
 void TDialog::PutDlgCoord(int16_t item, int32_t value, Boolean select) {
     const int32_t perUnit = CoordsPerUnit();
-    PutText(this, item, FormatNumber(static_cast<double>(value) / perUnit, CoordDecimals(perUnit)), select,
-            "PutDlgCoord");
+    PutText(this, item, standin::DecimalText(static_cast<double>(value) / perUnit, CoordDecimals(perUnit), true),
+            select, "PutDlgCoord");
 }
 
 Boolean TDialog::GetDlgAngle(int16_t item, double& degrees) {
@@ -687,7 +668,7 @@ Boolean TDialog::GetDlgAngle(int16_t item, double& degrees) {
 }
 
 void TDialog::PutDlgAngle(int16_t item, double degrees, Boolean select) {
-    PutText(this, item, FormatNumber(degrees, 9), select, "PutDlgAngle");
+    PutText(this, item, standin::DecimalText(degrees, 9, true), select, "PutDlgAngle");
 }
 
 Boolean TDialog::GetDlgDouble(int16_t item, double& value) {
@@ -696,7 +677,7 @@ Boolean TDialog::GetDlgDouble(int16_t item, double& value) {
 }
 
 void TDialog::PutDlgDouble(int16_t item, double value, Boolean select) {
-    PutText(this, item, FormatNumber(value, 9), select, "PutDlgDouble");
+    PutText(this, item, standin::DecimalText(value, 9, true), select, "PutDlgDouble");
 }
 
 Boolean TDialog::GetDlgLong(int16_t item, int32_t& value) {
@@ -730,12 +711,12 @@ void TDialog::PutDlgWord(int16_t item, int16_t value, Boolean select) {
 Boolean TDialog::GetDlgString(int16_t item, StringPtr text) {
     std::string s;
     if (!GetText(this, item, s, "GetDlgString")) return false;
-    ToP(s, text);
+    ToPStr(s, text);
     return true;
 }
 
 void TDialog::PutDlgString(int16_t item, ConstStringPtr text, Boolean select) {
-    PutText(this, item, FromP(text), select, "PutDlgString");
+    PutText(this, item, FromPStr(text), select, "PutDlgString");
 }
 
 Boolean TDialog::GetDlgChkRadio(int16_t item) {
@@ -867,7 +848,7 @@ Boolean TVLDialog::IVLDialog(int16_t id, int16_t itemCount, CallBackBlock* cbp) 
     std::memset(&fUnits, 0, sizeof fUnits);
     fUnits.fUnitsPerInch = host.unitsPerInch;
     fUnits.fScale = DoubleToExtended(host.unitsScale);
-    CToPStr(host.unitMark.c_str(), fUnits.fMark, sizeof fUnits.fMark - 1);
+    ToPStr(host.unitMark, fUnits.fMark, sizeof fUnits.fMark - 1);
     InitQDGlobals();
     return true;
 }
@@ -943,7 +924,7 @@ void TPopUp::SetChoice(int16_t choice) { fChoice = choice; }
 
 Boolean TPopUp::AppendItem(ConstStringPtr text) {
     if (!D().Live(fMenu)) return false;
-    fMenu->texts.push_back(FromP(text));
+    fMenu->texts.push_back(FromPStr(text));
     fMenu->enabled.push_back(true);
     return true;
 }
@@ -951,7 +932,7 @@ Boolean TPopUp::AppendItem(ConstStringPtr text) {
 Boolean TPopUp::InsertItem(ConstStringPtr text, int16_t after) {
     if (!D().Live(fMenu)) return false;
     const size_t at = std::min<size_t>(static_cast<size_t>(std::max<int16_t>(after, 0)), fMenu->texts.size());
-    fMenu->texts.insert(fMenu->texts.begin() + static_cast<std::ptrdiff_t>(at), FromP(text));
+    fMenu->texts.insert(fMenu->texts.begin() + static_cast<std::ptrdiff_t>(at), FromPStr(text));
     fMenu->enabled.insert(fMenu->enabled.begin() + static_cast<std::ptrdiff_t>(at), true);
     return true;
 }
@@ -965,7 +946,7 @@ void TPopUp::DeleteItem(int16_t entry) {
 
 void TPopUp::SetItemText(int16_t entry, ConstStringPtr text) {
     if (!D().Live(fMenu) || entry < 1 || static_cast<size_t>(entry) > fMenu->texts.size()) return;
-    fMenu->texts[static_cast<size_t>(entry) - 1] = FromP(text);
+    fMenu->texts[static_cast<size_t>(entry) - 1] = FromPStr(text);
 }
 
 void TPopUp::GetItemText(int16_t entry, StringPtr text) {
@@ -973,7 +954,7 @@ void TPopUp::GetItemText(int16_t entry, StringPtr text) {
         text[0] = 0;
         return;
     }
-    ToP(fMenu->texts[static_cast<size_t>(entry) - 1], text);
+    ToPStr(fMenu->texts[static_cast<size_t>(entry) - 1], text);
 }
 
 int16_t TPopUp::CountItems() const { return D().Live(fMenu) ? static_cast<int16_t>(fMenu->texts.size()) : 0; }
@@ -1129,7 +1110,7 @@ void HighlightControl(Handle control, int16_t hilite) {
 
 void SetDialogItemText(Handle control, ConstStringPtr text) {
     if (DialogItemState* it = ControlItem(control, "SetDialogItemText")) {
-        it->text = FromP(text);
+        it->text = FromPStr(text);
         it->putByPlugIn = true;
         it->selStart = it->selEnd = static_cast<int16_t>(it->text.size());
     }
@@ -1137,7 +1118,7 @@ void SetDialogItemText(Handle control, ConstStringPtr text) {
 
 void GetDialogItemText(Handle control, Str255 text) {
     DialogItemState* it = ControlItem(control, "GetDialogItemText");
-    ToP(it ? it->text : std::string(), text);
+    ToPStr(it ? it->text : std::string(), text);
 }
 
 void SelectDialogText(DialogWindow window, int16_t item, int16_t start, int16_t end) {
@@ -1159,7 +1140,7 @@ void ShowDialogEntry(DialogWindow window, int16_t item) {
 
 void SetAlertTexts(ConstStringPtr t0, ConstStringPtr t1, ConstStringPtr t2, ConstStringPtr t3) {
     ConstStringPtr texts[4] = {t0, t1, t2, t3};
-    for (int i = 0; i < 4; ++i) D().alertTexts[i] = FromP(texts[i]);
+    for (int i = 0; i < 4; ++i) D().alertTexts[i] = FromPStr(texts[i]);
 }
 
 void DisableMenuEntry(MenuRef menu, int16_t entry) {

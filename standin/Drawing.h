@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/Geometry.h"
 #include "host/HostTypes.h"
 
 namespace standin {

@@ -2,9 +2,11 @@
 
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
+#include "frame/Geometry.h"
 #include "standin/DialogDriver.h"
 #include "standin/PlugIn.h"
 
@@ -239,7 +241,7 @@ CoordRect Host::Bounds(ObjectHandle h) const {
                 sw = -sw;
             }
             auto pt = [&](double deg) {
-                double t = deg * 3.141592653589793 / 180.0;
+                double t = deg * kPi / 180.0;
                 add(Round(cx + rx * std::cos(t)), Round(cy + ry * std::sin(t)));
             };
             pt(a0);

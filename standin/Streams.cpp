@@ -93,7 +93,7 @@ void TFileStream::Free() {
 
 int16_t TFileStream::Open(ConstStringPtr path, int16_t) {
     Close();
-    std::string name(reinterpret_cast<const char*>(path + 1), path[0]);
+    std::string name = FromPStr(path);
     std::replace(name.begin(), name.end(), '\\', '/');
     std::FILE* f = std::fopen(name.c_str(), "rb");
     if (!f) return kFileNotFound;

@@ -8,15 +8,10 @@
 
 #include "host/HostClasses.h"
 #include "host/KTEmul.h"
+#include "standin/DecimalText.h"
 #include "standin/DialogDriver.h"
 
 namespace {
-
-void ToP(const std::string& s, StringPtr out, size_t limit = 255) {
-    size_t n = std::min(s.size(), limit);
-    out[0] = static_cast<uint8_t>(n);
-    std::memcpy(out + 1, s.data(), n);
-}
 
 uint8_t Fold(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c; }
 
@@ -27,7 +22,7 @@ extern "C" {
 // Missing strings come back empty.
 void GetIndexedString(Str255 out, int16_t list, int16_t index) {
     if (!out) return;
-    ToP(standin::CallerResources().String(list, index), out);
+    ToPStr(standin::CallerResources().String(list, index), out);
 }
 
 int16_t CompareText(ConstStringPtr a, ConstStringPtr b) {
@@ -40,7 +35,7 @@ int16_t CompareText(ConstStringPtr a, ConstStringPtr b) {
 }
 
 void NumToString(int32_t n, Str255 out) {
-    if (out) ToP(std::to_string(n), out);
+    ToPStr(std::to_string(n), out);
 }
 
 // Decimal with an optional sign; false for anything else or out of range.
@@ -82,17 +77,14 @@ void CStr255::Set(ConstStringPtr s) {
 }
 
 CStr31::CStr31(double value, int16_t decimals, int16_t trim) {
-    char buf[64];
-    int d = std::clamp<int>(decimals, 0, 15);
-    if (!std::isfinite(value) || std::fabs(value) >= 1e20) std::snprintf(buf, sizeof buf, "%g", value);
-    else std::snprintf(buf, sizeof buf, "%.*f", d, value);
-    std::string s(buf);
-    if (trim && s.find('.') != std::string::npos) {
-        while (s.back() == '0') s.pop_back();
-        if (s.back() == '.') s.pop_back();
+    // Too long for 31 characters in fixed point: exponent form.
+    if (!std::isfinite(value) || std::fabs(value) >= 1e20) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%g", value);
+        ::ToPStr(buf, fStr, 31);
+        return;
     }
-    if (s == "-0") s = "0";
-    ToP(s, fStr, 31);
+    ::ToPStr(standin::DecimalText(value, decimals, trim != 0), fStr, 31);
 }
 
 void CStr31::ToPStr(StringPtr out, int16_t limit) const {

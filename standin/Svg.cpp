@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <ostream>
 
+#include "frame/Geometry.h"
+#include "standin/DecimalText.h"
 #include "standin/DrawingIO.h"
 #include "standin/TextSupport.h"
 #include "standin/Trim.h"
@@ -31,7 +33,6 @@ Rgb PaletteColor(uint8_t i) {
 
 namespace {
 
-const double kPi = 3.141592653589793;
 
 std::string Hex(Rgb c) {
     char b[8];
@@ -72,14 +73,7 @@ public:
     }
     // Up to three decimals, no trailing zeros: enough for a plan view.
     Out& Num(double v) {
-        double r = std::round(v);
-        if (std::fabs(v - r) < 5e-4 && std::fabs(r) < 9e15) return Int(static_cast<int64_t>(r));
-        char b[48];
-        auto res = std::to_chars(b, b + sizeof b, v, std::chars_format::fixed, 3);
-        char* e = res.ptr;
-        while (e > b && e[-1] == '0') --e;
-        if (e > b && e[-1] == '.') --e;
-        fBuf.append(b, e);
+        AppendDecimal(fBuf, v, 3, true);
         return *this;
     }
     // XML text: the five special characters escaped, control characters

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frame/Geometry.h"
+
 namespace standin {
 
 namespace {
 
-const double kPi = 3.141592653589793;
 const double kTwoPi = 2 * kPi;
 const double kEps = 1e-9;         // fractions along a part
 const double kSamePoint = 1e-6;   // drawing units

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frame/Geometry.h"
 #include "standin/Trim.h"
 #include "standin/kt_internal.h"
 
@@ -11,7 +12,6 @@ namespace kt {
 
 namespace {
 
-const double kPi = 3.141592653589793;
 const double kFlatTolerance = 0.25;  // greatest gap between an arc and its chords
 
 XCoordPt ToX(const CoordPt& p) { return XCoordPt(p.x, p.y); }

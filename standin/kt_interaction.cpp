@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "frame/Geometry.h"
 #include "host/KTESDK.h"
+#include "standin/DecimalText.h"
 #include "standin/PlugIn.h"
 #include "standin/kt_internal.h"
 
@@ -14,7 +16,6 @@ namespace kt = standin::kt;
 
 namespace {
 
-const double kPi = 3.141592653589793;
 
 // A mode-bar control the scripted user used during a drag.
 void DeliverModeEvent(Host& host, const standin::ModeEvent& ev) {
@@ -48,12 +49,6 @@ bool ValidField(Host& host, int16_t field, const char* fn) {
     return true;
 }
 
-std::string Fixed(double v, int decimals) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    return buf;
-}
-
 // Host quantities: 1 x, 2 y, 3 dx, 4 dy from the drag's anchor, 5 the
 // distance, 6 its angle in degrees.
 std::string HostQuantity(const Host& host, int16_t kind) {
@@ -70,7 +65,7 @@ std::string HostQuantity(const Host& host, int16_t kind) {
         case 6: {
             double deg = (dx == 0 && dy == 0) ? 0 : std::atan2(dy, dx) * 180 / kPi;
             if (deg < 0) deg += 360;
-            return Fixed(deg, 2) + "\xC2\xB0";
+            return standin::DecimalText(deg, 2, false) + "\xC2\xB0";
         }
         default: return "";
     }
@@ -90,11 +85,7 @@ namespace kt {
 
 std::string DimString(const Host& host, double coords) {
     double v = coords / (host.unitsPerInch ? host.unitsPerInch : 1);
-    std::string s = Fixed(v, 3);
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    if (s == "-0") s = "0";
-    return s + host.unitMark;
+    return DecimalText(v, 3, true) + host.unitMark;
 }
 
 }  // namespace kt
@@ -253,7 +244,7 @@ void KT_SetDimUserBarValue(CallBackBlock* cbp, int16_t field, int32_t length) {
 void KT_SetFloatUserBarValue(CallBackBlock* cbp, int16_t field, double value, int16_t decimals) {
     KT_HOST(cbp, );
     if (!ValidField(host, field, __func__)) return;
-    host.ToolBar().dataBar[field].value = Fixed(value, decimals < 0 ? 0 : decimals > 15 ? 15 : decimals);
+    host.ToolBar().dataBar[field].value = standin::DecimalText(value, decimals, false);
 }
 
 void KT_SetTextUserBarValue(CallBackBlock* cbp, int16_t field, ConstStringPtr text) {

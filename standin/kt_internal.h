@@ -31,8 +31,8 @@ Host* Enter(CallBackBlock* cbp);
 // fault (a plug-in using an object after deleting it). 0 gives nullptr quietly.
 Object* Live(Host& host, ObjectHandle h, const char* fn);
 
-std::string FromPStr(ConstStringPtr s);
-void ToPStr(const std::string& s, StringPtr out, size_t cap = 255);
+using ::FromPStr;
+using ::ToPStr;
 
 bool IsPolyshape(int16_t type);  // 2D polygon or polyline (5, 8, 21)
 

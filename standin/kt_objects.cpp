@@ -33,15 +33,6 @@ Object* Live(Host& host, ObjectHandle h, const char* fn) {
     return o;
 }
 
-std::string FromPStr(ConstStringPtr s) { return s ? std::string(reinterpret_cast<const char*>(s + 1), s[0]) : ""; }
-
-void ToPStr(const std::string& s, StringPtr out, size_t cap) {
-    if (!out) return;
-    size_t n = std::min(s.size(), cap);
-    out[0] = static_cast<uint8_t>(n);
-    std::memcpy(out + 1, s.data(), n);
-}
-
 bool IsPolyshape(int16_t type) { return type == kObjPolygon || type == kObjPolyVariant || type == kObjPolyline; }
 
 }  // namespace kt

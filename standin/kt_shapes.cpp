@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frame/Geometry.h"
 #include "host/KTESDK.h"
 #include "standin/kt_internal.h"
 

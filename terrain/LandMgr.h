@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "frame/Lists.h"
 #include "host/HostClasses.h"
 #include "host/HostTypes.h"
 #include "terrain/commands/TINSet.h"

@@ -189,7 +189,7 @@ double CalcSlope(TTINTriangle* t) {
             rise = static_cast<double>(hi->z) - mid->z;
             run = DistToLine(hi, mid, q.x, q.y);
         }
-        slope = std::atan(rise / run) * 180.0 / kTINPi;
+        slope = std::atan(rise / run) * 180.0 / kPi;
         if (std::isnan(slope)) slope = 0;
     }
     t->fSlope = slope;

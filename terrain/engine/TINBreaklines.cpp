@@ -283,7 +283,7 @@ void TTIN::FillOne(TTINTriangle* t, bool* pushed, int32_t* status) {
         TTINVtx* c = ThirdVtxOfNabr(t, n);
         double alpha = AngleAtVertex(p, vi, c);
         double beta = kTINTwoPi - AngleAtVertex(p, vi1, c);
-        if (alpha >= kTINPi || beta >= kTINPi) continue;
+        if (alpha >= kPi || beta >= kPi) continue;
         if (alpha + beta < bestSum) {
             bestSum = alpha + beta;
             best = i;

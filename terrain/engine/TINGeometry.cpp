@@ -12,10 +12,10 @@ inline double Diff(int32_t a, int32_t b) { return static_cast<double>(static_cas
 double Hypot(double a, double b) { return std::sqrt(b * b + a * a); }
 
 double BearingOfPts(const CoordPt& p, const CoordPt& q) {
-    if (q.x == p.x) return q.y > p.y ? 0.0 : kTINPi;
-    if (q.y == p.y) return q.x > p.x ? kTINPi / 2 : 3 * kTINPi / 2;
+    if (q.x == p.x) return q.y > p.y ? 0.0 : kPi;
+    if (q.y == p.y) return q.x > p.x ? kPi / 2 : 3 * kPi / 2;
     double b = std::atan(Diff(q.x, p.x) / Diff(q.y, p.y));
-    if (q.y < p.y) return b + kTINPi;
+    if (q.y < p.y) return b + kPi;
     if (q.x < p.x) return b + kTINTwoPi;
     return b;
 }
@@ -33,7 +33,7 @@ double SignedAngleDiff(double a, double b, int16_t* sign) {
     double d = NormalizeAngle(b - a);
     if (d == 0) {
         *sign = 0;
-    } else if (d > kTINPi) {
+    } else if (d > kPi) {
         *sign = -1;
         d -= kTINTwoPi;
     } else {
@@ -69,7 +69,7 @@ int16_t CompareWithTol(double a, double b, double tol) {
 double AngleAtVertex(const TXYPair& a, const TXYPair& b, const TXYPair& c) {
     double ab = BearingOfPts(CoordPt(a.x, a.y), CoordPt(b.x, b.y));
     double bc = BearingOfPts(CoordPt(b.x, b.y), CoordPt(c.x, c.y));
-    return NormalizeAngle(NormalizeAngle(ab + kTINPi) - bc);
+    return NormalizeAngle(NormalizeAngle(ab + kPi) - bc);
 }
 
 double AngleAtVertex(const TTINVtx* a, const TTINVtx* b, const TTINVtx* c) {
@@ -268,7 +268,7 @@ bool CheckIfCanSwapTwoTris(TTINTriangle* const pair[2]) {
     const TTINVtx* p = t0->fVtxs[e0];
     const TTINVtx* b = t1->fVtxs[RotateIdx(e1, -1)];
     const TTINVtx* q = t1->fVtxs[e1];
-    return AngleAtVertex(a, p, b) < kTINPi && kTINTwoPi - AngleAtVertex(a, q, b) < kTINPi;
+    return AngleAtVertex(a, p, b) < kPi && kTINTwoPi - AngleAtVertex(a, q, b) < kPi;
 }
 
 namespace {

@@ -9,8 +9,7 @@
 #include "terrain/engine/TINRecords.h"
 #include "terrain/engine/WideInt.h"
 
-constexpr double kTINPi = 3.141592653589793;
-constexpr double kTINTwoPi = 2 * kTINPi;
+constexpr double kTINTwoPi = 2 * kPi;
 
 double Hypot(double a, double b);
 double BearingOfPts(const CoordPt& p, const CoordPt& q);

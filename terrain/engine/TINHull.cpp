@@ -246,7 +246,7 @@ int32_t TTINVtxTriMgr::TriangulateConvexHull() {
     };
     auto turn = [](double t) {
         t = NormalizeAngle(t);
-        return t >= 3 * kTINPi / 2 ? t - kTINTwoPi : t;
+        return t >= 3 * kPi / 2 ? t - kTINTwoPi : t;
     };
     if (n < 3) return kErrFanNoTurn;
 

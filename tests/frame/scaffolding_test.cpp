@@ -120,7 +120,7 @@ TEST(Scaffolding, UnitsRecordCopiesEveryByte) {
     a.fUnitsPerInch = 25400;
     a.fUnused = 0x1234;
     for (int i = 0; i < 10; ++i) a.fScale.b[i] = static_cast<uint8_t>(0x90 + i);
-    CToPStr("mm", a.fMark, sizeof a.fMark - 1);
+    ToPStr("mm", a.fMark, sizeof a.fMark - 1);
     UnitsRecord b = a;
     EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
     UnitsRecord c;

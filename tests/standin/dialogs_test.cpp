@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "frame/Dialogs.h"
 #include "host/HostClasses.h"
 #include "standin/DialogDriver.h"
 #include "standin/Host.h"
@@ -50,11 +51,9 @@ DialogItemRes Item(int16_t n, DialogItemRes::Kind kind, const std::string& text 
     return r;
 }
 
-std::string P(ConstStringPtr s) { return std::string(reinterpret_cast<const char*>(s + 1), s[0]); }
-
 struct PStr {
     Str255 s;
-    explicit PStr(const std::string& t) { CToPStr(t.c_str(), s); }
+    explicit PStr(const std::string& t) { ToPStr(t, s); }
     operator ConstStringPtr() const { return s; }
 };
 
@@ -108,7 +107,7 @@ public:
         calls.push_back("EditTextUpdated " + std::to_string(item) + " " + std::to_string(time));
         Str255 text;
         GetDlgString(item, text);
-        textSeenOnUpdate = P(text);
+        textSeenOnUpdate = FromPStr(text);
     }
 };
 
@@ -316,9 +315,9 @@ TEST_F(DialogTest, ItemGapsInTheResourceBecomeEmptyStatics) {
     TProbeDialog* d = Make(502, 5);
     Str255 text;
     EXPECT_TRUE(d->GetDlgString(3, text));
-    EXPECT_EQ(P(text), "");
+    EXPECT_EQ(FromPStr(text), "");
     EXPECT_TRUE(d->GetDlgString(5, text));
-    EXPECT_EQ(P(text), "five");
+    EXPECT_EQ(FromPStr(text), "five");
     Release(d);
 }
 
@@ -359,7 +358,7 @@ TEST_F(DialogTest, PutValuesShowAsTextThatReadsBack) {
         d->PutDlgCoord(kLength, c.coords);
         Str255 text;
         d->GetDlgString(kLength, text);
-        EXPECT_EQ(P(text), c.text);
+        EXPECT_EQ(FromPStr(text), c.text);
         int32_t back = 0;
         EXPECT_TRUE(d->GetDlgCoord(kLength, back));
         EXPECT_EQ(back, c.coords);
@@ -371,7 +370,7 @@ TEST_F(DialogTest, PutValuesShowAsTextThatReadsBack) {
     d->PutDlgDouble(kLength, 0.1 + 0.2);
     Str255 text;
     d->GetDlgString(kLength, text);
-    EXPECT_EQ(P(text), "0.3");
+    EXPECT_EQ(FromPStr(text), "0.3");
     d->PutDlgLong(kLength, -2147483647 - 1);
     int32_t l = 0;
     EXPECT_TRUE(d->GetDlgLong(kLength, l));
@@ -572,7 +571,7 @@ TEST_F(DialogTest, PopUpEntriesCanBeEdited) {
     for (int16_t i = 1; i <= pop->GetNumItems(); ++i) {
         Str255 t;
         pop->GetItemText(i, t);
-        texts.push_back(P(t));
+        texts.push_back(FromPStr(t));
     }
     EXPECT_EQ(texts, (std::vector<std::string>{"Root", "Site", "Mid", "Road"}));
     pop->SetChoice(4);
@@ -726,7 +725,7 @@ TEST_F(DialogTest, ToolboxCallsWorkOnTheItems) {
     SetDialogItemText(label, PStr("Width ^0:"));
     Str255 t;
     GetDialogItemText(label, t);
-    EXPECT_EQ(P(t), "Width ^0:");
+    EXPECT_EQ(FromPStr(t), "Width ^0:");
     SetAlertTexts(PStr("(m)"), PStr(""), PStr(""), PStr(""));
 
     d->PutDlgString(kName, PStr("abcdef"));
@@ -788,13 +787,13 @@ TEST_F(DialogTest, IndexedStringsComeFromTheCallersResources) {
         Str255 out;
         out[0] = 99;
         GetIndexedString(out, c.list, c.index);
-        EXPECT_EQ(P(out), c.text) << c.list << "/" << c.index;
+        EXPECT_EQ(FromPStr(out), c.text) << c.list << "/" << c.index;
     }
     CStr255 s;
     s.LoadIndString(700, 1);
     Str255 out;
     s.ToPStr(out, 3);
-    EXPECT_EQ(P(out), "fir");
+    EXPECT_EQ(FromPStr(out), "fir");
 }
 
 TEST(ToolboxStrings, CompareTextIgnoresCase) {
@@ -814,7 +813,7 @@ TEST(ToolboxStrings, NumbersToAndFromText) {
     for (int32_t n : {0, 33, -9, 2147483647, -2147483647 - 1}) {
         Str255 s;
         NumToString(n, s);
-        EXPECT_EQ(P(s), std::to_string(n));
+        EXPECT_EQ(FromPStr(s), std::to_string(n));
         int32_t back = 1;
         EXPECT_TRUE(StringToNum(s, &back));
         EXPECT_EQ(back, n);
@@ -837,7 +836,7 @@ TEST(ToolboxStrings, CStr31NumberConstructor) {
         CStr31 s(c.v, c.decimals, c.trim);
         Str255 out;
         s.ToPStr(out);
-        EXPECT_EQ(P(out), c.text);
+        EXPECT_EQ(FromPStr(out), c.text);
     }
 }
 

@@ -464,14 +464,14 @@ TEST_F(KtUser, UnitsAndHostInfo) {
     KT_GetUnits(cbp, &u);
     EXPECT_EQ(u.fUnitsPerInch, 10);
     EXPECT_EQ(ExtendedToDouble(u.fScale), 25.4);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(u.fMark + 1), u.fMark[0]), "mm");
+    EXPECT_EQ(FromPStr(u.fMark), "mm");
     EXPECT_DOUBLE_EQ(CoordsPerInch(u), 254.0);
     EXPECT_DOUBLE_EQ(KT_UnitsLengthToCoordLength(cbp, 2.0), 508.0);  // two inches
     Str255 s;
     KT_CoordToDimString(cbp, 254, s);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(s + 1), s[0]), "25.4mm");
+    EXPECT_EQ(FromPStr(s), "25.4mm");
     KT_CoordToDimString(cbp, -5, s);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(s + 1), s[0]), "-0.5mm");
+    EXPECT_EQ(FromPStr(s), "-0.5mm");
 
     int16_t product = 999, major = 0, minor = -1;
     KT_GetHostInfo(cbp, &product, &major, &minor);

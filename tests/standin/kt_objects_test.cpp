@@ -463,10 +463,10 @@ TEST_F(KtObjects, LayersClassesAndNames) {
     EXPECT_EQ(KT_GetLayerScale(cbp, l), 48.0);  // the layer it lies in
     Str255 name;
     KT_GetObjectName(cbp, upper, name);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "Upper");
+    EXPECT_EQ(FromPStr(name), "Upper");
     KT_SetObjectName(cbp, l, PS(P("edge")));
     KT_GetObjectName(cbp, l, name);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "edge");
+    EXPECT_EQ(FromPStr(name), "edge");
     KT_SetProjection(cbp, upper, 6);
     EXPECT_EQ(KT_GetProjection(cbp, upper), 6);
 
@@ -476,7 +476,7 @@ TEST_F(KtObjects, LayersClassesAndNames) {
     EXPECT_EQ(KT_ClassNameToID(cbp, PS(P("Contours"))), id);
     EXPECT_EQ(KT_ClassNameToID(cbp, PS(P("Nothing"))), -1);
     KT_ClassIDToName(cbp, id, name);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "Contours");
+    EXPECT_EQ(FromPStr(name), "Contours");
     KT_SetObjectClass(cbp, l, id);
     EXPECT_EQ(KT_GetObjectClass(cbp, l), id);
     EXPECT_EQ(host.Transcript().faults, 0u);

@@ -13,9 +13,12 @@
 
 namespace kttest {
 
+// The length-prefixed form of s, held in a string (PS gives its address).
 inline std::string P(const char* s) {
-    std::string p(1, static_cast<char>(std::strlen(s)));
-    return p + s;
+    std::string p(256, '\0');
+    ToPStr(s, reinterpret_cast<StringPtr>(&p[0]));
+    p.resize(1 + static_cast<uint8_t>(p[0]));
+    return p;
 }
 inline ConstStringPtr PS(const std::string& p) { return reinterpret_cast<ConstStringPtr>(p.c_str()); }
 

@@ -355,7 +355,7 @@ TEST_F(ListTest, FileStreamReadsTheWholeFile) {
         EXPECT_EQ(s->fFile, 0);
         Str255 name;
         ASSERT_LE(p.size(), 255u);
-        CToPStr(p.c_str(), name);
+        ToPStr(p, name);
         ASSERT_EQ(s->Open(name, 0), 0);
         EXPECT_NE(s->fFile, 0);
         ASSERT_EQ(s->GetSize(), static_cast<int32_t>(contents.size()));
@@ -371,7 +371,7 @@ TEST_F(ListTest, FileStreamReadsTheWholeFile) {
 
     TFileStream missing;
     Str255 name;
-    CToPStr((path + ".none").c_str(), name);
+    ToPStr(path + ".none", name);
     EXPECT_EQ(missing.Open(name, 0), kFileNotFound);
     EXPECT_EQ(missing.fFile, 0);
     missing.Free();

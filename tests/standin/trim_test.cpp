@@ -11,7 +11,6 @@ using namespace standin;
 
 namespace {
 
-const double kPi = 3.141592653589793;
 const double kDeg = 180 / kPi;
 
 Vertex V(int32_t x, int32_t y, int16_t type = kVertexCorner, int32_t radius = 0) {

@@ -307,14 +307,14 @@ TEST_F(AreaCommand, CutAndFillTINShowsItsVolumesTheOtherWayRound) {
     const uint8_t mark[] = {1, '"'};
     MakeAreaVolumeText(12.5, 3, 7, true, mark, plain);
     MakeAreaVolumeText(12.5, 3, 7, false, mark, swapped);
-    EXPECT_EQ("Area: 12.50\" squared.\nCut, fill: 3.00, 7.00\" cubed.", PText(plain));
-    EXPECT_EQ("Area: 12.50\" squared.\nCut, fill: 7.00, 3.00\" cubed.", PText(swapped));
+    EXPECT_EQ("Area: 12.50\" squared.\nCut, fill: 3.00, 7.00\" cubed.", FromPStr(plain));
+    EXPECT_EQ("Area: 12.50\" squared.\nCut, fill: 7.00, 3.00\" cubed.", FromPStr(swapped));
 }
 
 TEST_F(AreaCommand, PlacingTheTextIsOneUndoableChange) {
     TTIN* tin = Pyramid();
     ASSERT_NE(nullptr, tin);
-    const std::string layer2D = PText(tin->fParams.layerName2D);
+    const std::string layer2D = FromPStr(tin->fParams.layerName2D);
     const size_t before = Texts(layer2D).size();
     int32_t flag = -1, status = -1;
     const std::string text = Run(true, &flag, &status);

@@ -46,9 +46,9 @@ TEST_F(TINCreateTest, PlainTINFromTheDataLayerIsBuiltDrawnAndShown) {
     TTIN* tin = tins.GetTINByNum(1);
     ASSERT_NE(nullptr, tin);
     EXPECT_EQ(1, tins.GetNumOfTINs());
-    EXPECT_EQ("Ground", PText(tin->fParams.tinName));
-    EXPECT_EQ("Ground-2D", PText(tin->fParams.layerName2D));
-    EXPECT_EQ("Ground-3D", PText(tin->fParams.layerName3D));
+    EXPECT_EQ("Ground", FromPStr(tin->fParams.tinName));
+    EXPECT_EQ("Ground-2D", FromPStr(tin->fParams.layerName2D));
+    EXPECT_EQ("Ground-3D", FromPStr(tin->fParams.layerName3D));
     EXPECT_EQ(1, tin->fParams.isPlainTIN);
     EXPECT_EQ(nullptr, tin->fInnerTIN);
     EXPECT_EQ(nullptr, tin->fOuterTIN);

@@ -298,14 +298,14 @@ TEST_F(TerrainDialogTest, TheReportNamesTheClassAndThePlace) {
         SCOPED_TRACE(row.status);
         Str255 title, detail;
         TINStatusTexts(row.status, title, detail);
-        EXPECT_EQ(res.String(kStatusTitles, row.title), PText(title));
-        EXPECT_EQ(row.detail, PText(detail));
+        EXPECT_EQ(res.String(kStatusTitles, row.title), FromPStr(title));
+        EXPECT_EQ(row.detail, FromPStr(detail));
 
         host.Transcript().seen.clear();
         host.Dialogs().In(kDlgMsg).Confirm();
         ReportTINStatus(cbp, row.status);
         ASSERT_NE(nullptr, host.Dialogs().Last(kDlgMsg));
-        EXPECT_EQ(PText(title), host.Dialogs().Last(kDlgMsg)->Text(2));
+        EXPECT_EQ(FromPStr(title), host.Dialogs().Last(kDlgMsg)->Text(2));
         EXPECT_EQ(row.detail, host.Dialogs().Last(kDlgMsg)->Text(3));
         EXPECT_EQ(1u, Alerts(standin::Seen::Beep).size());
     }

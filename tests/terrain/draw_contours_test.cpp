@@ -29,7 +29,7 @@ std::vector<CoordPt3> ConePoints() {
 std::string Dim(CallBackBlock* cbp, int32_t v) {
     Str255 s;
     KT_CoordToDimString(cbp, v, s);
-    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+    return FromPStr(s);
 }
 
 using DrawContours = DrawTest;

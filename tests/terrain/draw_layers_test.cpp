@@ -97,8 +97,8 @@ TEST_F(DrawLayers, NoTINLayerDrawsNothingAnywhere) {
         ASSERT_GT(tin->fContourMap->Count(), 0);
         // Layers of their own: those an earlier case made would be found.
         ++n;
-        CToPStr(("T" + std::to_string(n) + "-2D").c_str(), tin->fParams.layerName2D, 21);
-        CToPStr(("T" + std::to_string(n) + "-3D").c_str(), tin->fParams.layerName3D, 21);
+        ToPStr("T" + std::to_string(n) + "-2D", tin->fParams.layerName2D, 21);
+        ToPStr("T" + std::to_string(n) + "-3D", tin->fParams.layerName3D, 21);
         const uint8_t name3D = tin->fParams.layerName3D[0];
         ObjectHandle reference = startLayer;
         if (c.noScale) {

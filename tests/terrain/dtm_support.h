@@ -42,9 +42,7 @@ inline std::vector<uint8_t> FromHex(const std::string& s) {
 
 inline void PName(uint8_t dst[22], const char* s) {
     std::memset(dst, 0, 22);
-    size_t n = std::strlen(s);
-    dst[0] = static_cast<uint8_t>(n);
-    std::memcpy(dst + 1, s, n);
+    ToPStr(s, dst, 21);
 }
 
 struct TINDeleter {

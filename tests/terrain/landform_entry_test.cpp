@@ -275,8 +275,7 @@ TEST_F(LandformEntryTest, TINsAreReadBackWholeAndWrittenInListOrder) {
     for (const auto& e : expected) {
         TTIN* tin = mgr->fTINs.GetTINByNum(e.num);
         ASSERT_NE(nullptr, tin);
-        EXPECT_EQ(std::string(e.name), std::string(reinterpret_cast<const char*>(tin->fParams.tinName + 1),
-                                                   tin->fParams.tinName[0]));
+        EXPECT_EQ(std::string(e.name), FromPStr(tin->fParams.tinName));
         EXPECT_EQ(e.vertices, tin->fTINVtxListByZ ? tin->fTINVtxListByZ->Count() : -1) << e.name;
         EXPECT_EQ(e.hull, tin->fConvexHullVtxList ? tin->fConvexHullVtxList->Count() : -1) << e.name;
         EXPECT_EQ(e.triangles, tin->fTINTriangleList ? tin->fTINTriangleList->Count() : -1) << e.name;

@@ -24,11 +24,9 @@
 
 namespace landtest {
 
-inline std::string PText(ConstStringPtr s) { return std::string(reinterpret_cast<const char*>(s + 1), s[0]); }
-
 struct PStr {
     Str255 s;
-    explicit PStr(const std::string& t) { CToPStr(t.c_str(), s); }
+    explicit PStr(const std::string& t) { ToPStr(t, s); }
     operator ConstStringPtr() const { return s; }
 };
 

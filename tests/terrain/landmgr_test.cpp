@@ -506,12 +506,12 @@ TEST_F(TINManagerTest, LayerClassAndStringHelpers) {
     EXPECT_EQ(255, PStrCopy(PStr(long255), out, 256)[0]);
     PStrCopy(PStr(std::string(20, 'a')), out, 22);
     PStrAppend(out, PStr("bcdef"), 22);
-    EXPECT_EQ(std::string(20, 'a') + "b", PText(out));
+    EXPECT_EQ(std::string(20, 'a') + "b", FromPStr(out));
     EXPECT_TRUE(PStrEqual(PStr("Site-2D"), PStr("SITE-2d")));
     EXPECT_FALSE(PStrEqual(PStr("Site"), PStr("Site ")));
     const double value = 1234.5678;
     FormatTwoDecimals(&value, out);
-    EXPECT_EQ("1234.57", PText(out));
+    EXPECT_EQ("1234.57", FromPStr(out));
     host.unitsPerInch = 25;
     EXPECT_EQ(25, GetUnitsFactor(cbp));
 

@@ -189,7 +189,7 @@ TEST(TerrainBreaklines, LeavingAlongAnEdgeGoesOnFromItsFarEnd) {
 std::vector<CoordPt3> Plateau() {
     std::vector<CoordPt3> p = {{0, 0, 100}};
     for (int i = 0; i < 7; ++i) {
-        double a = 2 * 3.141592653589793 * i / 7;
+        double a = 2 * kPi * i / 7;
         p.push_back(CoordPt3(static_cast<int32_t>(std::lround(1000 * std::cos(a))),
                              static_cast<int32_t>(std::lround(1000 * std::sin(a))), 100));
     }

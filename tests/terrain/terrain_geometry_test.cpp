@@ -7,7 +7,7 @@
 
 namespace {
 
-const double kPi = std::acos(-1.0);
+const double kHalfTurn = std::acos(-1.0);
 
 TEST(TerrainGeometry, BearingsRunClockwiseFromNorth) {
     struct Case {
@@ -15,14 +15,14 @@ TEST(TerrainGeometry, BearingsRunClockwiseFromNorth) {
         double bearing;
     } cases[] = {
         {CoordPt(0, 10), 0},
-        {CoordPt(10, 0), kPi / 2},
-        {CoordPt(0, -10), kPi},
-        {CoordPt(-10, 0), 3 * kPi / 2},
-        {CoordPt(10, 10), kPi / 4},
-        {CoordPt(-10, 10), 7 * kPi / 4},
-        {CoordPt(10, -10), 3 * kPi / 4},
-        {CoordPt(-10, -10), 5 * kPi / 4},
-        {CoordPt(0, 0), kPi},  // a point to itself
+        {CoordPt(10, 0), kHalfTurn / 2},
+        {CoordPt(0, -10), kHalfTurn},
+        {CoordPt(-10, 0), 3 * kHalfTurn / 2},
+        {CoordPt(10, 10), kHalfTurn / 4},
+        {CoordPt(-10, 10), 7 * kHalfTurn / 4},
+        {CoordPt(10, -10), 3 * kHalfTurn / 4},
+        {CoordPt(-10, -10), 5 * kHalfTurn / 4},
+        {CoordPt(0, 0), kHalfTurn},  // a point to itself
     };
     for (const Case& c : cases)
         EXPECT_NEAR(BearingOfPts(CoordPt(0, 0), c.to), c.bearing, 1e-12) << c.to.x << "," << c.to.y;
@@ -30,15 +30,15 @@ TEST(TerrainGeometry, BearingsRunClockwiseFromNorth) {
 
 TEST(TerrainGeometry, AngleHelpers) {
     int16_t sign;
-    EXPECT_NEAR(SignedAngleDiff(0, 3 * kPi / 2, &sign), -kPi / 2, 1e-12);
+    EXPECT_NEAR(SignedAngleDiff(0, 3 * kHalfTurn / 2, &sign), -kHalfTurn / 2, 1e-12);
     EXPECT_EQ(sign, -1);
-    EXPECT_NEAR(SignedAngleDiff(0, kPi, &sign), kPi, 1e-12);
+    EXPECT_NEAR(SignedAngleDiff(0, kHalfTurn, &sign), kHalfTurn, 1e-12);
     EXPECT_EQ(sign, 1);
     EXPECT_EQ(SignedAngleDiff(1.0, 1.0, &sign), 0);
     EXPECT_EQ(sign, 0);
 
-    EXPECT_NEAR(NormalizeAngle(-kPi / 2), 3 * kPi / 2, 1e-12);
-    EXPECT_NEAR(NormalizeAngle(5 * kPi), kPi, 1e-12);
+    EXPECT_NEAR(NormalizeAngle(-kHalfTurn / 2), 3 * kHalfTurn / 2, 1e-12);
+    EXPECT_NEAR(NormalizeAngle(5 * kHalfTurn), kHalfTurn, 1e-12);
 
     // Tolerance is inclusive.
     EXPECT_EQ(CompareWithTol(1.5, 1.0, 0.5), 0);
@@ -51,8 +51,8 @@ TEST(TerrainGeometry, AngleHelpers) {
     for (const Rot& r : rots) EXPECT_EQ(RotateIdx(r.i, r.k), r.want) << r.i << " " << r.k;
 
     // The clockwise sweep at B from the ray toward C to the ray toward A.
-    EXPECT_NEAR(AngleAtVertex(TXYPair{0, 10}, TXYPair{0, 0}, TXYPair{10, 0}), 3 * kPi / 2, 1e-12);
-    EXPECT_NEAR(AngleAtVertex(TXYPair{10, 0}, TXYPair{0, 0}, TXYPair{0, 10}), kPi / 2, 1e-12);
+    EXPECT_NEAR(AngleAtVertex(TXYPair{0, 10}, TXYPair{0, 0}, TXYPair{10, 0}), 3 * kHalfTurn / 2, 1e-12);
+    EXPECT_NEAR(AngleAtVertex(TXYPair{10, 0}, TXYPair{0, 0}, TXYPair{0, 10}), kHalfTurn / 2, 1e-12);
 }
 
 TEST(TerrainGeometry, DistancesAndLines) {

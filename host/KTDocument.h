@@ -1,0 +1,27 @@
+// The host's callbacks on the document as a whole: the host's version, the
+// document's units, layers, classes and the drawing header.
+#pragma once
+
+#include "host/HostTypes.h"
+
+extern "C" {
+
+// ---- host and units
+void KT_GetHostInfo(CallBackBlock* cbp, int16_t* product, int16_t* majorVersion, int16_t* minorVersion);
+void KT_GetUnits(CallBackBlock* cbp, UnitsRecord* units);
+double KT_UnitsLengthToCoordLength(CallBackBlock* cbp, double unitsLength);
+void KT_CoordToDimString(CallBackBlock* cbp, int32_t length, Str255 out);
+
+// ---- layers, classes, the drawing header
+typedef void (*ForEachLayerProc)(ObjectHandle layer, CallBackBlock* cbp, void* env);
+ObjectHandle KT_GetCurrentLayer(CallBackBlock* cbp);
+void KT_SetCurrentLayer(CallBackBlock* cbp, ObjectHandle layer);
+ObjectHandle KT_CreateLayer(CallBackBlock* cbp, ConstStringPtr name, double scale);
+double KT_GetLayerScale(CallBackBlock* cbp, ObjectHandle layer);
+ObjectHandle KT_GetDrawingHeader(CallBackBlock* cbp);
+int32_t KT_AddClass(CallBackBlock* cbp, ConstStringPtr name);
+int32_t KT_ClassNameToID(CallBackBlock* cbp, ConstStringPtr name);
+void KT_ClassIDToName(CallBackBlock* cbp, int32_t classId, Str255 name);
+void KT_ForEachLayer(CallBackBlock* cbp, ForEachLayerProc proc, void* env);
+
+}  // extern "C"

@@ -1,0 +1,47 @@
+// The host's callbacks for the user: tools and their drags, the mode bar,
+// feedback drawing, the help line, the data display bar, alerts and named
+// host commands.
+#pragma once
+
+#include "host/HostTypes.h"
+
+extern "C" {
+
+// ---- interaction
+typedef void (*Interactive2DProc)(const CoordPt* anchor, const CoordPt* current, CallBackBlock* cbp, void* env);
+void KT_Interactive2DDraw(CallBackBlock* cbp, int16_t mode, int32_t mode2, Interactive2DProc proc, void* env);
+void KT_GetCoords(CallBackBlock* cbp, CoordPt* p);
+void KT_TrackTool(CallBackBlock* cbp, ObjectHandle* h, int16_t* part, int32_t* extra);
+void KT_AddRadioMode(CallBackBlock* cbp, int16_t initial, int16_t count, const int16_t* iconIds);
+void KT_AddButtonMode(CallBackBlock* cbp, int16_t iconId);
+int16_t KT_GetModeValue(CallBackBlock* cbp, int16_t group);
+void KT_SetModeValue(CallBackBlock* cbp, int16_t group, int16_t value);
+void KT_EnableMode(CallBackBlock* cbp, int16_t group, Boolean enable);
+void KT_SetHelpString(CallBackBlock* cbp, ConstStringPtr text);
+// Feedback drawn during a drag; arcs as KT_CreateArc takes them.
+void KT_DrawCoordLine(CallBackBlock* cbp, const CoordPt* a, const CoordPt* b);
+void KT_DrawCoordRect(CallBackBlock* cbp, const CoordRect* r);
+void KT_DrawCoordArc(CallBackBlock* cbp, const CoordRect* r, double startAngle, double sweepAngle);
+// Whether changes made through callbacks redraw the window.
+void KT_SetCallBackInval(CallBackBlock* cbp, Boolean inval);
+Boolean KT_GetCallBackInval(CallBackBlock* cbp);
+int32_t KT_GetModifierFlags(CallBackBlock* cbp);
+int32_t KT_GetTickCount(CallBackBlock* cbp);
+
+// ---- data display bar
+void KT_ClearDataDisplayBar(CallBackBlock* cbp);
+void KT_SetDataDisplayBarField(CallBackBlock* cbp, int16_t field, int16_t kind, ConstStringPtr label);
+void KT_SetDimUserBarValue(CallBackBlock* cbp, int16_t field, int32_t length);
+void KT_SetFloatUserBarValue(CallBackBlock* cbp, int16_t field, double value, int16_t decimals);
+void KT_SetTextUserBarValue(CallBackBlock* cbp, int16_t field, ConstStringPtr text);
+void KT_DrawDataDisplayBar(CallBackBlock* cbp);
+
+// ---- messages
+void KT_PostNoteAlert(CallBackBlock* cbp, int16_t list, int16_t index);
+void KT_PostStopAlert(CallBackBlock* cbp, int16_t list, int16_t index);
+Boolean KT_Confirm(CallBackBlock* cbp, int16_t list, int16_t index, int32_t unused);
+
+// ---- named host commands
+void KT_DoMenuName(CallBackBlock* cbp, ConstStringPtr menuName);
+
+}  // extern "C"

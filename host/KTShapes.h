@@ -1,0 +1,70 @@
+// The host's callbacks that make and read shapes: creation, lines,
+// rectangles and arcs, arrowheads, polyshapes and their vertices, 3D loci and
+// polygons, and the geometry services on them.
+#pragma once
+
+#include "host/HostTypes.h"
+
+extern "C" {
+
+// ---- creation (new objects go into the current layer, selected)
+ObjectHandle KT_CreateLine(CallBackBlock* cbp, const CoordPt* start, const CoordPt* end);
+ObjectHandle KT_CreateRectangle(CallBackBlock* cbp, const CoordRect* r);
+ObjectHandle KT_CreateRoundRect(CallBackBlock* cbp, const CoordRect* r, int32_t xDiam, int32_t yDiam);
+ObjectHandle KT_CreateOval(CallBackBlock* cbp, const CoordRect* r);
+// Angles in degrees, counter-clockwise from +x.
+ObjectHandle KT_CreateArc(CallBackBlock* cbp, const CoordRect* r, double startAngle, double sweepAngle);
+ObjectHandle KT_CreateQArc(CallBackBlock* cbp, const CoordRect* r, int16_t quadrant);
+ObjectHandle KT_CreatePolyshape(CallBackBlock* cbp);  // an empty polygon; a curve vertex makes it a polyline
+ObjectHandle KT_CreatePolygon(CallBackBlock* cbp);    // an empty polygon
+ObjectHandle KT_CreateLocus(CallBackBlock* cbp, const CoordPt* p);
+ObjectHandle KT_CreateLocus3D(CallBackBlock* cbp, const CoordPt3* p);
+ObjectHandle KT_Create3DPoly(CallBackBlock* cbp);
+ObjectHandle KT_CreateGroup(CallBackBlock* cbp);
+ObjectHandle KT_CreateTextBlock(CallBackBlock* cbp, ConstStringPtr text, const CoordPt* topLeft);
+
+// ---- lines, rectangles, arcs
+void KT_GetEndPoints(CallBackBlock* cbp, ObjectHandle h, CoordPt* start, CoordPt* end);
+void KT_SetEndPoints(CallBackBlock* cbp, ObjectHandle h, const CoordPt* start, const CoordPt* end);
+void KT_GetArcInfo(CallBackBlock* cbp, ObjectHandle h, CoordRect* r, double* startAngle, double* sweepAngle);
+void KT_GetRRectDiameters(CallBackBlock* cbp, ObjectHandle h, int32_t* xDiam, int32_t* yDiam);
+int16_t KT_GetQArcQuadrant(CallBackBlock* cbp, ObjectHandle h);
+
+// ---- arrowheads of lines: the document's default style and size, and
+// which ends of a line carry one
+void KT_GetDefaultArrowHeads(CallBackBlock* cbp, int16_t* style, int16_t* size);
+void KT_SetArrowHeads(CallBackBlock* cbp, ObjectHandle line, Boolean atStart, Boolean atEnd, int16_t style, int16_t size);
+void KT_GetArrowHeads(CallBackBlock* cbp, ObjectHandle line, Boolean* atStart, Boolean* atEnd, int16_t* style,
+                      int16_t* size);
+
+// ---- polyshapes (1-based vertex indexes)
+int32_t KT_CountVertices(CallBackBlock* cbp, ObjectHandle h);
+Boolean KT_AddVertex(CallBackBlock* cbp, ObjectHandle h, const CoordPt* p, int16_t vertexType, int32_t radius);
+Boolean KT_InsertVertex(CallBackBlock* cbp, ObjectHandle h, const CoordPt* p, int32_t beforeIndex, int16_t vertexType,
+                        int32_t radius);
+void KT_GetVertex(CallBackBlock* cbp, ObjectHandle h, int32_t index, CoordPt* p, int16_t* vertexType, int32_t* radius);
+void KT_SetVertex(CallBackBlock* cbp, ObjectHandle h, int32_t index, const CoordPt* p, int16_t vertexType, int32_t radius);
+void KT_DeleteVertex(CallBackBlock* cbp, ObjectHandle h, int32_t index);
+Boolean KT_GetPolyShapeClose(CallBackBlock* cbp, ObjectHandle h);
+void KT_SetPolyShapeClose(CallBackBlock* cbp, ObjectHandle h, Boolean closed);
+void KT_MakePolyshapeValid(CallBackBlock* cbp, ObjectHandle h);
+ObjectHandle KT_ConvertToPolygon(CallBackBlock* cbp, ObjectHandle h, Boolean keepOriginal);
+
+// ---- 3D
+void KT_GetLocus3DPosition(CallBackBlock* cbp, ObjectHandle h, CoordPt3* p);
+void KT_SetLocus3DPosition(CallBackBlock* cbp, ObjectHandle h, const CoordPt3* p);
+Boolean KT_Add3DVertex(CallBackBlock* cbp, ObjectHandle h, const CoordPt3* p);
+void KT_Get3DVertex(CallBackBlock* cbp, ObjectHandle h, int32_t index, CoordPt3* p);
+void KT_Set3DVertex(CallBackBlock* cbp, ObjectHandle h, int32_t index, const CoordPt3* p);
+// Corners (left, top, highest z) then (right, bottom, lowest z).
+void KT_GetObjectCube(CallBackBlock* cbp, ObjectHandle h, CoordPt3* first, CoordPt3* second);
+
+// ---- geometry services
+// The crossing of the infinite lines a1-a2 and b1-b2 (when not parallel);
+// onBoth: it lies on both segments.
+void KT_LineLineIntersect(CallBackBlock* cbp, const XCoordPt* a1, const XCoordPt* a2, const XCoordPt* b1,
+                          const XCoordPt* b2, Boolean* parallel, Boolean* onBoth, XCoordPt* at);
+void KT_TrimToSelectedObjects(CallBackBlock* cbp, ObjectHandle h, const CoordPt* click, ObjectHandle* first,
+                              ObjectHandle* second);
+
+}  // extern "C"

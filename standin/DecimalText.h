@@ -1,0 +1,32 @@
+// Numbers as the host shows them in text: dialogs, the data display bar,
+// dimension strings, its string class and the SVG view.
+#pragma once
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+namespace standin {
+
+// `decimals` digits after the point (0 to 15), correctly rounded; with
+// `trim`, trailing zeros and a bare point are dropped. A zero never keeps
+// a minus sign of its own ("-0" is "0").
+inline void AppendDecimal(std::string& out, double v, int decimals, bool trim) {
+    char b[400];  // the largest double in full, 15 decimals and a sign
+    const char* e = std::to_chars(b, b + sizeof b, v, std::chars_format::fixed, std::clamp(decimals, 0, 15)).ptr;
+    if (trim && std::find(static_cast<const char*>(b), e, '.') != e) {
+        while (e[-1] == '0') --e;
+        if (e[-1] == '.') --e;
+    }
+    const char* s = b;
+    if (e - b == 2 && b[0] == '-' && b[1] == '0') ++s;
+    out.append(s, e);
+}
+
+inline std::string DecimalText(double v, int decimals, bool trim) {
+    std::string s;
+    AppendDecimal(s, v, decimals, trim);
+    return s;
+}
+
+}  // namespace standin
