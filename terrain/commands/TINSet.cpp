@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "frame/Lists.h"
+
 #include "terrain/commands/TerrainLayers.h"
 
 int16_t TTINSet::GetNumOfTINs() const {
