@@ -1,6 +1,7 @@
 #include "standin/DrawingIO.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "standin/TextSupport.h"
+#include "standin/kinds/Kind.h"
 
 namespace standin {
 
@@ -25,41 +27,9 @@ using nlohmann::json;
 
 // ---------------------------------------------------------------- names
 
-namespace {
+const char* ObjectTypeName(int16_t type) { return KindOf(type).name; }
 
-struct TypeName {
-    int16_t type;
-    const char* name;
-};
-
-const TypeName kTypeNames[] = {
-    {kObjLine, "line"},          {kObjRect, "rect"},
-    {kObjOval, "oval"},          {kObjPolygon, "polygon"},
-    {kObjArc, "arc"},            {kObjPolyVariant, "polyVariant"},
-    {kObjLocus3D, "locus3D"},    {kObjText, "text"},
-    {kObjGroup, "group"},        {kObjQuarterArc, "quarterArc"},
-    {kObjRoundRect, "roundRect"}, {kObjSymbol, "symbol"},
-    {kObjSymbolDef, "symbolDefinition"}, {kObjLocus, "locus"},
-    {kObjPolyline, "polyline"},  {kObjPoly3D, "polygon3D"},
-    {kObjLayerRef, "layerRef"},  {kObjLayer, "layer"},
-    {kObjRecord, "record"},      {kObjWall, "wall"},
-    {kObjTextStyle, "textStyle"}, {kObjLight, "light"},
-    {kObjDataObject, "data"},
-};
-
-}  // namespace
-
-const char* ObjectTypeName(int16_t type) {
-    for (const TypeName& t : kTypeNames)
-        if (t.type == type) return t.name;
-    return nullptr;
-}
-
-int ObjectTypeFromName(const std::string& name) {
-    for (const TypeName& t : kTypeNames)
-        if (name == t.name) return t.type;
-    return -1;
-}
+int ObjectTypeFromName(const std::string& name) { return KindCodeByName(name); }
 
 // ---------------------------------------------------------------- small helpers
 
@@ -320,7 +290,16 @@ public:
         fOut.Double(fHost.unitsScale);
         fOut.Raw(", \"mark\": ");
         fOut.Str(fHost.unitMark);
-        fOut.Raw("},\n  \"classes\": [");
+        fOut.Raw("},\n");
+        static const Host::Defaults kBuiltIn;
+        if (fHost.defaults != kBuiltIn) {
+            fOut.Raw("  \"defaults\": {\"arrowStyle\": ");
+            fOut.Int(fHost.defaults.arrowStyle);
+            fOut.Raw(", \"arrowSize\": ");
+            fOut.Int(fHost.defaults.arrowSize);
+            fOut.Raw("},\n");
+        }
+        fOut.Raw("  \"classes\": [");
         const auto& classes = fHost.Classes();
         for (size_t i = 1; i < classes.size(); ++i) {
             if (i > 1) fOut.Raw(", ");
@@ -510,6 +489,15 @@ private:
             fOut.Key("color");
             fOut.Ints({o.color.fillFore, o.color.fillBack, o.color.penFore, o.color.penBack});
         }
+        if (o.arrows != d.arrows) {
+            fOut.Key("arrowHeads");
+            fOut.Raw(o.arrows.atStart ? "[true, " : "[false, ");
+            fOut.Raw(o.arrows.atEnd ? "true, " : "false, ");
+            fOut.Int(o.arrows.style);
+            fOut.Raw(", ");
+            fOut.Int(o.arrows.size);
+            fOut.Char(']');
+        }
         BoolField("locked", o.locked, d.locked);
         BoolField("visible", o.visible, d.visible);
         BoolField("selected", o.selected, d.selected);
@@ -648,17 +636,25 @@ std::vector<int32_t> Ints(const json& v, size_t n, const char* what) {
 
 enum ObjKey {
     kType, kId, kName, kClass, kPoints, kClosed, kPoints3, kRect, kStartAngle, kSweepAngle, kDiameters,
-    kQuadrant, kText, kZ, kDefinition, kScale, kProjection, kTag, kPen, kFill, kWeight, kColor, kLocked,
+    kQuadrant, kText, kZ, kDefinition, kScale, kProjection, kTag, kPen, kFill, kWeight, kColor, kArrowHeads, kLocked,
     kVisible, kSelected, kBlockState, kBase64, kHex, kAux, kMembers, kObjKeyCount
 };
 
 const char* const kObjKeyNames[kObjKeyCount] = {
     "type", "id", "name", "class", "points", "closed", "points3", "rect", "startAngle", "sweepAngle", "diameters",
-    "quadrant", "text", "z", "definition", "scale", "projection", "tag", "pen", "fill", "weight", "color", "locked",
+    "quadrant", "text", "z", "definition", "scale", "projection", "tag", "pen", "fill", "weight", "color", "arrowHeads", "locked",
     "visible", "selected", "blockState", "base64", "hex", "aux", "members"};
 
-enum RootKey { kFormat, kVersion, kUnits, kClasses, kCurrentLayer, kLayers, kRootAux, kRootKeyCount };
-const char* const kRootKeyNames[kRootKeyCount] = {"format", "version", "units", "classes", "currentLayer", "layers", "aux"};
+enum RootKey { kFormat, kVersion, kUnits, kDefaults, kClasses, kCurrentLayer, kLayers, kRootAux, kRootKeyCount };
+const char* const kRootKeyNames[kRootKeyCount] = {"format", "version", "units", "defaults", "classes", "currentLayer", "layers", "aux"};
+
+}  // namespace
+
+std::vector<std::string> ObjectKeyNames() { return std::vector<std::string>(std::begin(kObjKeyNames), std::end(kObjKeyNames)); }
+
+namespace {
+
+const size_t kMaxKeys = std::max<size_t>(kObjKeyCount, kRootKeyCount);
 
 template <size_t N>
 int KeyIndex(const char* const (&names)[N], const std::string& k) {
@@ -712,8 +708,8 @@ public:
             f.key = KeyIndex(kObjKeyNames, k);
             if (f.key < 0) return Fail("", "unknown key \"" + k + "\" in an object");
         }
-        if (f.seen & (1ull << f.key)) return Fail("", "\"" + k + "\" appears twice");
-        f.seen |= 1ull << f.key;
+        if (f.seen.test(static_cast<size_t>(f.key))) return Fail("", "\"" + k + "\" appears twice");
+        f.seen.set(static_cast<size_t>(f.key));
         return true;
     }
 
@@ -789,7 +785,7 @@ private:
         explicit Frame(Kind k) : kind(k) {}
         Kind kind;
         int key = -1;
-        uint64_t seen = 0;
+        std::bitset<kMaxKeys> seen;  // sized by the key tables, so a new key always fits
         ObjectHandle handle = 0;  // Obj: the object; List: unused
         ObjectHandle parent = 0;  // List: where elements go
         bool aux = false;
@@ -833,6 +829,7 @@ private:
 
     // root values
     bool fHaveUnits = false;
+    Host::Defaults fDefaults;
     int32_t fUnitsPerInch = 1;
     double fUnitsScale = 1.0;
     std::string fUnitMark = "\"";
@@ -969,6 +966,15 @@ private:
                     } else throw Bad{"/" + JsonPointerToken(k), "unknown key \"" + k + "\" in units"};
                 }
                 fHaveUnits = true;
+                break;
+            }
+            case kDefaults: {
+                if (!v.is_object()) throw Bad{"", "defaults must be an object"};
+                for (auto& [k, x] : v.items()) {
+                    if (k == "arrowStyle") fDefaults.arrowStyle = static_cast<int16_t>(WholeNumber(x, INT16_MIN, INT16_MAX, "arrowStyle", "/arrowStyle"));
+                    else if (k == "arrowSize") fDefaults.arrowSize = static_cast<int16_t>(WholeNumber(x, INT16_MIN, INT16_MAX, "arrowSize", "/arrowSize"));
+                    else throw Bad{"/" + JsonPointerToken(k), "unknown key \"" + k + "\" in defaults"};
+                }
                 break;
             }
             case kClasses: {
@@ -1134,6 +1140,16 @@ private:
                 o.color = ObjectColor{c[0], c[1], c[2], c[3]};
                 break;
             }
+            case kArrowHeads: {
+                if (!v.is_array() || v.size() != 4) throw Bad{"", "arrowHeads is [at start, at end, style, size]"};
+                for (int i = 0; i < 2; ++i)
+                    if (!v[i].is_boolean()) throw Bad{"/" + std::to_string(i), "an arrowhead's presence must be true or false"};
+                o.arrows.atStart = v[0].get<bool>();
+                o.arrows.atEnd = v[1].get<bool>();
+                o.arrows.style = static_cast<int16_t>(WholeNumber(v[2], INT16_MIN, INT16_MAX, "the arrow style", "/2"));
+                o.arrows.size = static_cast<int16_t>(WholeNumber(v[3], INT16_MIN, INT16_MAX, "the arrow size", "/3"));
+                break;
+            }
             case kLocked: o.locked = Flag(v, "locked"); break;
             case kVisible: o.visible = Flag(v, "visible"); break;
             case kSelected: o.selected = Flag(v, "selected"); break;
@@ -1258,6 +1274,7 @@ private:
             fHost.unitsScale = fUnitsScale;
             fHost.unitMark = fUnitMark;
         }
+        fHost.defaults = fDefaults;  // a file without them has the built-in ones
         for (const std::string& c : fNewClasses) fHost.AddClass(c);
         ObjectHandle header = fHost.Header();
         std::vector<ObjectHandle> oldMembers = fHost.Members(header), oldAux = fHost.AuxObjects(header);

@@ -8,6 +8,7 @@
 
 #include "standin/DialogDriver.h"
 #include "standin/PlugIn.h"
+#include "standin/kinds/Kind.h"
 
 namespace standin {
 
@@ -301,63 +302,9 @@ ObjectHandle Host::CloneTree(ObjectHandle h) {
 }
 
 CoordRect Host::Bounds(ObjectHandle h) const {
-    const Object* o = Obj(h);
     CoordRect r(0, 0, 0, 0);
-    if (!o) return r;
-    bool any = false;
-    auto add = [&](int32_t x, int32_t y) {
-        if (!any) {
-            r.Set(x, y, x, y);
-            any = true;
-        } else {
-            r.left = std::min(r.left, x);
-            r.right = std::max(r.right, x);
-            r.bottom = std::min(r.bottom, y);
-            r.top = std::max(r.top, y);
-        }
-    };
-    switch (o->type) {
-        case kObjRect:
-        case kObjOval:
-        case kObjRoundRect:
-        case kObjQuarterArc:
-        case kObjText:
-        case kObjSymbol:
-            return o->rect;
-        case kObjArc: {
-            // The box of the arc itself: its ends and the axis points it sweeps over.
-            double cx = (o->rect.left + static_cast<double>(o->rect.right)) / 2;
-            double cy = (o->rect.bottom + static_cast<double>(o->rect.top)) / 2;
-            double rx = (o->rect.right - static_cast<double>(o->rect.left)) / 2;
-            double ry = (o->rect.top - static_cast<double>(o->rect.bottom)) / 2;
-            double a0 = o->startAngle, sw = o->sweepAngle;
-            if (sw < 0) {
-                a0 += sw;
-                sw = -sw;
-            }
-            auto pt = [&](double deg) {
-                double t = deg * 3.141592653589793 / 180.0;
-                add(Round(cx + rx * std::cos(t)), Round(cy + ry * std::sin(t)));
-            };
-            pt(a0);
-            pt(a0 + sw);
-            for (int k = static_cast<int>(std::ceil(a0 / 90.0)); k * 90.0 <= a0 + sw; ++k) pt(k * 90.0);
-            return r;
-        }
-        case kObjGroup:
-        case kObjLayer:
-        case kObjSymbolDef:
-            for (ObjectHandle m : Members(h)) {
-                CoordRect b = Bounds(m);
-                add(b.left, b.top);
-                add(b.right, b.bottom);
-            }
-            return r;
-        default:
-            break;
-    }
-    for (const Vertex& v : o->verts) add(v.p.x, v.p.y);
-    for (const CoordPt3& p : o->pts3) add(p.x, p.y);
+    const Object* o = Obj(h);
+    if (o && !BoundsOf(*this, *o, r)) r = CoordRect(0, 0, 0, 0);
     return r;
 }
 

@@ -145,7 +145,7 @@ public:
     void Unlink(ObjectHandle h);
     void DeleteTree(ObjectHandle h);  // the object, its members and aux objects
     ObjectHandle CloneTree(ObjectHandle h);  // deep copy in no container
-    CoordRect Bounds(ObjectHandle h) const;
+    CoordRect Bounds(ObjectHandle h) const;  // BoundsOf, or all zero for an object without extent
     bool Alive(ObjectHandle h) const { return Obj(h) != nullptr; }
     size_t ObjectCount() const { return fObjectCount; }
 
@@ -164,6 +164,15 @@ public:
     int32_t unitsPerInch = 1;
     double unitsScale = 1.0;
     std::string unitMark = "\"";
+
+    // What new objects take from the drawing when a plug-in asks for its defaults.
+    struct Defaults {
+        int16_t arrowStyle = 1;
+        int16_t arrowSize = 2;
+        bool operator==(const Defaults& o) const { return arrowStyle == o.arrowStyle && arrowSize == o.arrowSize; }
+        bool operator!=(const Defaults& o) const { return !(*this == o); }
+    };
+    Defaults defaults;
 
     // ---- selection
     std::vector<ObjectHandle> Selected() const;  // in drawing order, top level of each layer

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "standin/kinds/Kind.h"
+
 namespace standin {
 
 namespace {
@@ -184,6 +186,8 @@ struct Fillet {
     bool left = false;            // the outline turns ccw here
 };
 
+}  // namespace
+
 Path PolyPath(std::vector<Vertex> v, bool closed) {
     Path path;
     path.closed = closed;
@@ -288,6 +292,8 @@ PathPart EllipseOf(const CoordRect& r, double startDeg, double sweepDeg) {
                              sweepDeg * kPi / 180);
 }
 
+namespace {
+
 // ------------------------------------------------------------ pieces
 
 struct Span {
@@ -380,7 +386,7 @@ std::vector<Vertex> PolyVertices(const Path& path, const std::vector<Span>& span
 TrimPiece MakePiece(const Object& o, const Path& path, const std::vector<Span>& spans) {
     TrimPiece piece;
     if (spans.empty() || SpansLength(path, spans) < kShortest) return piece;
-    switch (o.type) {
+    switch (KindOf(o).trimmedInto) {
         case kObjLine: {
             piece.type = kObjLine;
             Vertex a, b;
@@ -389,8 +395,7 @@ TrimPiece MakePiece(const Object& o, const Path& path, const std::vector<Span>& 
             piece.verts = {a, b};
             break;
         }
-        case kObjArc:
-        case kObjOval: {
+        case kObjArc: {
             // One ellipse throughout: the spans follow on from each other.
             piece.type = kObjArc;
             piece.rect = o.rect;
@@ -404,16 +409,12 @@ TrimPiece MakePiece(const Object& o, const Path& path, const std::vector<Span>& 
             piece.sweepAngle = sweep * 180 / kPi;
             break;
         }
-        case kObjPolygon:
-        case kObjPolyVariant:
-        case kObjPolyline:
-        case kObjRect:
-        case kObjRoundRect:
-            piece.type = (o.type == kObjRect || o.type == kObjRoundRect) ? static_cast<int16_t>(kObjPolyline) : o.type;
+        case kObjNone: break;
+        default:  // a polyshape: its corners, rounded ones kept
+            piece.type = KindOf(o).trimmedInto;
             piece.verts = PolyVertices(path, spans);
             if (piece.verts.size() < 2) piece = TrimPiece();
             break;
-        default: break;
     }
     return piece;
 }
@@ -462,34 +463,6 @@ PathPart QuarterArcPart(const Object& o) {
     int q = (o.quadrant >= 1 && o.quadrant <= 4) ? o.quadrant : 1;
     XCoordPt c(q == 1 || q == 4 ? l : rt, q == 1 || q == 2 ? b : t);
     return PathPart::Ellipse(c, rt - l, t - b, (q - 1) * kPi / 2, kPi / 2);
-}
-
-Path PathOf(const Object& o) {
-    Path path;
-    switch (o.type) {
-        case kObjLine:
-            if (o.verts.size() >= 2 && o.verts[0].p != o.verts[1].p)
-                path.parts.push_back(PathPart::Line(ToX(o.verts[0].p), ToX(o.verts[1].p)));
-            break;
-        case kObjRect: path = RectPath(o.rect); break;
-        case kObjRoundRect: path = RoundRectPath(o); break;
-        case kObjOval: {
-            PathPart e = EllipseOf(o.rect, 0, 360);
-            if (e.rx > 0 && e.ry > 0) path.parts.push_back(e);
-            path.closed = true;
-            break;
-        }
-        case kObjArc: {
-            PathPart e = EllipseOf(o.rect, o.startAngle, o.sweepAngle);
-            if (e.rx > 0 && e.ry > 0 && e.dt != 0) path.parts.push_back(e);
-            break;
-        }
-        case kObjPolygon:
-        case kObjPolyVariant:
-        case kObjPolyline: path = PolyPath(o.verts, o.closed); break;
-        default: break;
-    }
-    return path;
 }
 
 std::vector<CutPoint> CutPoints(const Path& path, const std::vector<Path>& cutters) {

@@ -42,8 +42,6 @@ void ToPStr(const std::string& s, StringPtr out, size_t cap) {
     std::memcpy(out + 1, s.data(), n);
 }
 
-bool IsPolyshape(int16_t type) { return type == kObjPolygon || type == kObjPolyVariant || type == kObjPolyline; }
-
 }  // namespace kt
 
 // A data object: one handle naming both the object and its block.
@@ -75,9 +73,7 @@ bool Within(const Host& host, ObjectHandle inner, ObjectHandle outer) {
     return false;
 }
 
-bool AcceptsMembers(int16_t type) {
-    return type == kObjGroup || type == kObjLayer || type == kObjSymbolDef || type == kObjWall;
-}
+bool Has(const Object& o, standin::KindTrait t) { return standin::KindOf(o).Has(t); }
 
 }  // namespace
 
@@ -224,11 +220,11 @@ void KT_AddObjectToContainer(CallBackBlock* cbp, ObjectHandle h, ObjectHandle co
     KT_HOST(cbp, );
     KT_OBJ(o, h, );
     KT_OBJ(c, container, );
-    if (!AcceptsMembers(c->type)) {
+    if (!Has(*c, standin::kAcceptsMembers)) {
         host.Fault("KT_AddObjectToContainer: the container cannot hold objects");
         return;
     }
-    if (o->type == kObjLayer || o->type == kObjDrawingHeader || Within(host, container, h)) {
+    if (Has(*o, standin::kHostPlaced) || Within(host, container, h)) {
         host.Fault("KT_AddObjectToContainer: the object cannot go into that container");
         return;
     }
@@ -239,8 +235,7 @@ void KT_InsertObjectBefore(CallBackBlock* cbp, ObjectHandle h, ObjectHandle befo
     KT_HOST(cbp, );
     KT_OBJ(o, h, );
     KT_OBJ(b, before, );
-    if (!b->parent || h == before || o->type == kObjLayer || o->type == kObjDrawingHeader ||
-        Within(host, b->parent, h)) {
+    if (!b->parent || h == before || Has(*o, standin::kHostPlaced) || Within(host, b->parent, h)) {
         host.Fault("KT_InsertObjectBefore: the object cannot go there");
         return;
     }
@@ -260,7 +255,7 @@ void KT_DeleteObject(CallBackBlock* cbp, ObjectHandle h) {
 ObjectHandle KT_DuplicateObject(CallBackBlock* cbp, ObjectHandle h) {
     KT_HOST(cbp, 0);
     KT_OBJ(o, h, 0);
-    if (o->type == kObjDrawingHeader || o->type == kObjLayer) {
+    if (Has(*o, standin::kHostPlaced)) {
         host.Fault("KT_DuplicateObject: layers and the header cannot be duplicated");
         return 0;
     }
@@ -317,7 +312,7 @@ void KT_GetSelectionBounds(CallBackBlock* cbp, CoordRect* bounds) {
     bool any = false;
     for (ObjectHandle h : host.Selected()) {
         CoordRect r;
-        if (!kt::GeometryBounds(host, *host.Obj(h), r)) continue;
+        if (!standin::BoundsOf(host, *host.Obj(h), r)) continue;
         if (any) bounds->Union(r);
         else *bounds = r;
         any = true;
@@ -353,7 +348,7 @@ void KT_ForEachObject(CallBackBlock* cbp, int16_t options, ForEachObjectProc pro
     std::vector<ObjectHandle> list;
     std::function<void(ObjectHandle)> add = [&](ObjectHandle h) {
         list.push_back(h);
-        if (intoGroups && host.Obj(h)->type == kObjGroup)
+        if (intoGroups && Has(*host.Obj(h), standin::kHitThroughMembers))
             for (ObjectHandle m : host.Members(h)) add(m);
     };
     switch (base) {
@@ -485,7 +480,7 @@ void KT_AttachAuxObject(CallBackBlock* cbp, ObjectHandle aux, ObjectHandle owner
     KT_HOST(cbp, );
     KT_OBJ(a, aux, );
     KT_OBJ(o, owner, );
-    if (a->type == kObjLayer || a->type == kObjDrawingHeader || Within(host, owner, aux)) {
+    if (Has(*a, standin::kHostPlaced) || Within(host, owner, aux)) {
         host.Fault("KT_AttachAuxObject: the object cannot be attached there");
         return;
     }
@@ -530,7 +525,7 @@ ObjectHandle KT_FindDataObject(CallBackBlock* cbp, ObjectHandle owner, int32_t t
     KT_OBJ(o, owner, 0);
     for (ObjectHandle a : host.AuxObjects(owner)) {
         const Object* d = host.Obj(a);
-        if (d->type == kObjDataObject && d->tag == tag) return a;
+        if (Has(*d, standin::kHasBlock) && d->tag == tag) return a;
     }
     return 0;
 }

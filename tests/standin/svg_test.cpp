@@ -294,18 +294,10 @@ TEST(Svg, EveryVisibleObjectIsDrawnWhereItLies) {
     EXPECT_EQ(k[3].attrs.at("d"), "M10 0A10 10 0 0 0 0 -10");
     EXPECT_EQ(k[4].attrs.at("d"), "M0 0L10 0L10 -10L0 0Z");
     EXPECT_EQ(k[5].attrs.at("d"), "M0 0L5 -5");
-    EXPECT_EQ(k[6].name, "path");  // a locus: a cross centred on it
-    std::vector<double> cross = Numbers([&] {
-        std::string d = k[6].attrs.at("d");
-        for (char& c : d)
-            if (std::isalpha(static_cast<unsigned char>(c))) c = ' ';
-        return d;
-    }());
-    ASSERT_EQ(cross.size(), 6u);
-    EXPECT_NEAR(cross[0] + cross[2] / 2, 7, 1e-3);   // horizontal stroke centred on x
-    EXPECT_NEAR(cross[1], -8, 1e-3);
-    EXPECT_NEAR(cross[3], 7, 1e-3);
-    EXPECT_NEAR(cross[4] + cross[5] / 2, -8, 1e-3);  // vertical stroke centred on y
+    EXPECT_EQ(k[6].name, "circle");  // a locus: a dot on it, far smaller than the drawing
+    EXPECT_EQ(Numbers(k[6].attrs.at("cx") + " " + k[6].attrs.at("cy")), (std::vector<double>{7, -8}));
+    EXPECT_GT(std::stod(k[6].attrs.at("r")), 0);
+    EXPECT_LT(std::stod(k[6].attrs.at("r")), 100 / 100.0);
     EXPECT_EQ(k[7].attrs.at("d"), "M1 -1L2 -3");      // the 3D polygon seen from above
     EXPECT_EQ(k[8].name, "text");
     EXPECT_EQ(k[8].text, "A < B & \"C\"");
@@ -421,13 +413,13 @@ TEST(Svg, EachKindWithPlanGeometryGivesOneElement) {
         {kObjPolygon, "path", [](Object& o) { o.verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(4, 0)}, Vertex{CoordPt(4, 4)}}; }},
         {kObjArc, "path", [](Object& o) { o.rect = CoordRect(0, 4, 4, 0); o.sweepAngle = 180; }},
         {kObjPolyVariant, "path", [](Object& o) { o.verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(4, 0)}}; }},
-        {kObjLocus3D, "path", [](Object& o) { o.pts3 = {CoordPt3(1, 1, 9)}; }},
+        {kObjLocus3D, "circle", [](Object& o) { o.pts3 = {CoordPt3(1, 1, 9)}; }},
         {kObjText, "text", [](Object& o) { o.text = "t"; o.rect = CoordRect(0, 4, 4, 0); }},
         {kObjGroup, "g", [](Object&) {}},
         {kObjQuarterArc, "path", [](Object& o) { o.rect = CoordRect(0, 4, 4, 0); o.quadrant = 2; }},
         {kObjRoundRect, "path", [](Object& o) { o.rect = CoordRect(0, 4, 8, 0); o.xDiam = o.yDiam = 2; }},
         {kObjSymbol, "g", [](Object& o) { o.rect = CoordRect(0, 4, 4, 0); o.name = "S"; }},
-        {kObjLocus, "path", [](Object& o) { o.verts = {Vertex{CoordPt(2, 2)}}; }},
+        {kObjLocus, "circle", [](Object& o) { o.verts = {Vertex{CoordPt(2, 2)}}; }},
         {kObjPolyline, "path", [](Object& o) { o.verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(4, 1), kVertexArc, 1}, Vertex{CoordPt(8, 0)}}; }},
         {kObjPoly3D, "path", [](Object& o) { o.pts3 = {CoordPt3(0, 0, 1), CoordPt3(4, 0, 2), CoordPt3(4, 4, 3)}; o.closed = true; }},
         {kObjWall, "path", [](Object& o) { o.verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(8, 0)}}; }},

@@ -1,0 +1,8 @@
+// Data objects: a plug-in's bytes, in a block named by the object's handle.
+#include "standin/kinds/Kind.h"
+
+namespace standin {
+
+const Kind kDataObjectKind = {kObjDataObject, "data", kNotDrawn | kHasBlock};
+
+}  // namespace standin

@@ -1,0 +1,8 @@
+// Symbol definitions: the objects a symbol stands for; drawn only where placed.
+#include "standin/kinds/Kind.h"
+
+namespace standin {
+
+const Kind kSymbolDefKind = {kObjSymbolDef, "symbolDefinition", kHoldsMembers | kAcceptsMembers | kNotDrawn};
+
+}  // namespace standin
