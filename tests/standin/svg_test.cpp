@@ -465,3 +465,59 @@ TEST(Svg, HolesAreCutOutOfTheirPolygon) {
     EXPECT_EQ(layer.kids[0].attrs.at("d"), "M0 0L30 0L30 -30L0 -30L0 0Z M10 -10L20 -10L20 -20L10 -10Z");
     EXPECT_EQ(layer.kids[0].attrs.at("fill-rule"), "evenodd");
 }
+
+// An arrowhead is a marker at the end it was set on, its tip on the line's
+// end point and pointing along the line; a line without arrowheads has none.
+TEST(Svg, ArrowHeadsAreMarkersAtTheirEnds) {
+    Host host;
+    Object& down = Add(host, kObjLine);
+    down.verts = {Vertex{CoordPt(0, 100)}, Vertex{CoordPt(0, 0)}};
+    down.arrows = ArrowHeads{false, true, 1, 4};
+    Object& both = Add(host, kObjLine);
+    both.verts = {Vertex{CoordPt(10, 0)}, Vertex{CoordPt(60, 0)}};
+    both.arrows = ArrowHeads{true, true, 1, 4};
+    Object& plain = Add(host, kObjLine);
+    plain.verts = {Vertex{CoordPt(20, 20)}, Vertex{CoordPt(40, 20)}};
+    Element root = ParseSvg(Render(host));
+
+    std::map<std::string, const Element*> markers;
+    for (const Element& k : root.kids)
+        if (k.name == "defs")
+            for (const Element& m : k.kids) markers[m.attrs.at("id")] = &m;
+    const auto& lines = root.kids.back().kids;
+    ASSERT_EQ(lines.size(), 3u);
+    auto marker = [&](const Element& line, const char* end) -> const Element* {
+        auto it = line.attrs.find(end);
+        if (it == line.attrs.end()) return nullptr;
+        std::string id = it->second.substr(5, it->second.size() - 6);  // url(#id)
+        EXPECT_EQ(it->second, "url(#" + id + ")");
+        return markers.count(id) ? markers[id] : nullptr;
+    };
+    const Element* end = marker(lines[0], "marker-end");
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(marker(lines[0], "marker-start"), nullptr);
+    EXPECT_EQ(end->attrs.at("orient"), "auto");
+    // The tip (the path's point furthest along +x in marker space) is the reference point.
+    EXPECT_EQ(end->attrs.at("refX"), "10");
+    EXPECT_NE(end->kids.at(0).attrs.at("d").find("L10 5"), std::string::npos);
+    const Element* start = marker(lines[1], "marker-start");
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->attrs.at("refX"), "0");  // pointing back, out of the line's start
+    EXPECT_NE(start->kids.at(0).attrs.at("d").find("L0 5"), std::string::npos);
+    EXPECT_NE(marker(lines[1], "marker-end"), nullptr);
+    EXPECT_EQ(marker(lines[2], "marker-start"), nullptr);
+    EXPECT_EQ(marker(lines[2], "marker-end"), nullptr);
+}
+
+// A group holding only an empty group takes no room in the picture.
+TEST(Svg, EmptyGroupsDoNotWidenThePicture) {
+    Host host;
+    Object& rect = Add(host, kObjRect);
+    rect.rect = CoordRect(1000, 1100, 1100, 1000);
+    Object& outer = Add(host, kObjGroup);
+    Add(host, kObjGroup, outer.handle);
+    Element root = ParseSvg(Render(host));
+    std::vector<double> box = Numbers(root.attrs.at("viewBox"));
+    ASSERT_EQ(box.size(), 4u);
+    EXPECT_GE(box[0], 900);  // the origin is not in it
+}
