@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <type_traits>
 
 #include "host/KTESDK.h"
 #include "standin/kt_internal.h"
@@ -75,6 +76,32 @@ bool Within(const Host& host, ObjectHandle inner, ObjectHandle outer) {
 
 bool Has(const Object& o, standin::KindTrait t) { return standin::KindOf(o).Has(t); }
 
+// An attribute the callbacks read and write as it is stored, as the
+// plug-in's type C (a Boolean for a flag); 0 from a handle that names nothing.
+template <typename T, T Object::*field, typename C = T>
+struct Plain {
+    static C Get(CallBackBlock* cbp, ObjectHandle h) {
+        KT_HOST(cbp, C());
+        KT_OBJ(o, h, C());
+        return static_cast<C>(o->*field);
+    }
+    static void Set(CallBackBlock* cbp, ObjectHandle h, C v) {
+        KT_HOST(cbp, );
+        KT_OBJ(o, h, );
+        if constexpr (std::is_same_v<T, bool>) o->*field = v != 0;
+        else o->*field = v;
+    }
+};
+
+using PenPat = Plain<int16_t, &Object::penPat>;
+using FillPat = Plain<int16_t, &Object::fillPat>;
+using LineWeight = Plain<int16_t, &Object::lineWeight>;
+using Color = Plain<ObjectColor, &Object::color>;
+using ClassId = Plain<int32_t, &Object::classId>;  // set only through KT_SetObjectClass, which checks the id
+using Locked = Plain<bool, &Object::locked, Boolean>;
+using Visible = Plain<bool, &Object::visible, Boolean>;
+using Selected = Plain<bool, &Object::selected, Boolean>;
+
 }  // namespace
 
 extern "C" {
@@ -100,41 +127,17 @@ void KT_SetObjectName(CallBackBlock* cbp, ObjectHandle h, ConstStringPtr name) {
     o->name = kt::FromPStr(name);
 }
 
-int16_t KT_GetPenPat(CallBackBlock* cbp, ObjectHandle h) {
-    KT_HOST(cbp, 0);
-    KT_OBJ(o, h, 0);
-    return o->penPat;
-}
-
-void KT_SetPenPat(CallBackBlock* cbp, ObjectHandle h, int16_t pat) {
-    KT_HOST(cbp, );
-    KT_OBJ(o, h, );
-    o->penPat = pat;
-}
-
-int16_t KT_GetFillPat(CallBackBlock* cbp, ObjectHandle h) {
-    KT_HOST(cbp, 0);
-    KT_OBJ(o, h, 0);
-    return o->fillPat;
-}
-
-void KT_SetFillPat(CallBackBlock* cbp, ObjectHandle h, int16_t pat) {
-    KT_HOST(cbp, );
-    KT_OBJ(o, h, );
-    o->fillPat = pat;
-}
-
-int16_t KT_GetLineWeight(CallBackBlock* cbp, ObjectHandle h) {
-    KT_HOST(cbp, 0);
-    KT_OBJ(o, h, 0);
-    return o->lineWeight;
-}
-
-void KT_SetLineWeight(CallBackBlock* cbp, ObjectHandle h, int16_t mils) {
-    KT_HOST(cbp, );
-    KT_OBJ(o, h, );
-    o->lineWeight = mils;
-}
+int16_t KT_GetPenPat(CallBackBlock* cbp, ObjectHandle h) { return PenPat::Get(cbp, h); }
+void KT_SetPenPat(CallBackBlock* cbp, ObjectHandle h, int16_t pat) { PenPat::Set(cbp, h, pat); }
+int16_t KT_GetFillPat(CallBackBlock* cbp, ObjectHandle h) { return FillPat::Get(cbp, h); }
+void KT_SetFillPat(CallBackBlock* cbp, ObjectHandle h, int16_t pat) { FillPat::Set(cbp, h, pat); }
+int16_t KT_GetLineWeight(CallBackBlock* cbp, ObjectHandle h) { return LineWeight::Get(cbp, h); }
+void KT_SetLineWeight(CallBackBlock* cbp, ObjectHandle h, int16_t mils) { LineWeight::Set(cbp, h, mils); }
+void KT_SetColor(CallBackBlock* cbp, ObjectHandle h, ObjectColor color) { Color::Set(cbp, h, color); }
+int32_t KT_GetObjectClass(CallBackBlock* cbp, ObjectHandle h) { return ClassId::Get(cbp, h); }
+Boolean KT_IsLocked(CallBackBlock* cbp, ObjectHandle h) { return Locked::Get(cbp, h); }
+Boolean KT_IsVisible(CallBackBlock* cbp, ObjectHandle h) { return Visible::Get(cbp, h); }
+void KT_SetVisibility(CallBackBlock* cbp, ObjectHandle h, Boolean visible) { Visible::Set(cbp, h, visible); }
 
 void KT_GetColor(CallBackBlock* cbp, ObjectHandle h, ObjectColor* color) {
     KT_HOST(cbp, );
@@ -142,18 +145,7 @@ void KT_GetColor(CallBackBlock* cbp, ObjectHandle h, ObjectColor* color) {
     if (color) *color = o->color;
 }
 
-void KT_SetColor(CallBackBlock* cbp, ObjectHandle h, ObjectColor color) {
-    KT_HOST(cbp, );
-    KT_OBJ(o, h, );
-    o->color = color;
-}
-
-int32_t KT_GetObjectClass(CallBackBlock* cbp, ObjectHandle h) {
-    KT_HOST(cbp, 0);
-    KT_OBJ(o, h, 0);
-    return o->classId;
-}
-
+// Only a class the drawing has.
 void KT_SetObjectClass(CallBackBlock* cbp, ObjectHandle h, int32_t classId) {
     KT_HOST(cbp, );
     KT_OBJ(o, h, );
@@ -162,24 +154,6 @@ void KT_SetObjectClass(CallBackBlock* cbp, ObjectHandle h, int32_t classId) {
         return;
     }
     o->classId = classId;
-}
-
-Boolean KT_IsLocked(CallBackBlock* cbp, ObjectHandle h) {
-    KT_HOST(cbp, 0);
-    KT_OBJ(o, h, 0);
-    return o->locked;
-}
-
-Boolean KT_IsVisible(CallBackBlock* cbp, ObjectHandle h) {
-    KT_HOST(cbp, 0);
-    KT_OBJ(o, h, 0);
-    return o->visible;
-}
-
-void KT_SetVisibility(CallBackBlock* cbp, ObjectHandle h, Boolean visible) {
-    KT_HOST(cbp, );
-    KT_OBJ(o, h, );
-    o->visible = visible != 0;
 }
 
 // ---------------------------------------------------------------- the tree
@@ -277,17 +251,8 @@ void KT_DrawObject(CallBackBlock* cbp, ObjectHandle h, Boolean) {
 
 // ---------------------------------------------------------------- selection
 
-Boolean KT_IsSelected(CallBackBlock* cbp, ObjectHandle h) {
-    KT_HOST(cbp, 0);
-    KT_OBJ(o, h, 0);
-    return o->selected;
-}
-
-void KT_SelectObject(CallBackBlock* cbp, ObjectHandle h, Boolean select) {
-    KT_HOST(cbp, );
-    KT_OBJ(o, h, );
-    o->selected = select != 0;
-}
+Boolean KT_IsSelected(CallBackBlock* cbp, ObjectHandle h) { return Selected::Get(cbp, h); }
+void KT_SelectObject(CallBackBlock* cbp, ObjectHandle h, Boolean select) { Selected::Set(cbp, h, select); }
 
 void KT_DeselectAll(CallBackBlock* cbp) {
     KT_HOST(cbp, );
