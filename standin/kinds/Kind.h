@@ -113,6 +113,9 @@ std::vector<XCoordPt> PointsOf(const Object& o);
 bool PointsZRange(const Object& o, int32_t& low, int32_t& high);
 // Draws the outline as a path; false when there is none.
 bool SvgOutline(SvgCanvas& c, const Object& o, int depth);
+// The segment between the first two points (lines, walls' centre lines);
+// empty when they are missing or the same.
+Path TwoPointOutline(const Object& o);
 // The box as four sides (empty when flat both ways).
 Path BoxOutline(const Object& o);
 

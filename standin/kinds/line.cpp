@@ -3,14 +3,15 @@
 #include "standin/kinds/Kind.h"
 
 namespace standin {
-namespace {
 
-Path Outline(const Object& o) {
+Path TwoPointOutline(const Object& o) {
     Path p;
     if (o.verts.size() >= 2 && o.verts[0].p != o.verts[1].p)
         p.parts.push_back(PathPart::Line(XCoordPt(o.verts[0].p.x, o.verts[0].p.y), XCoordPt(o.verts[1].p.x, o.verts[1].p.y)));
     return p;
 }
+
+namespace {
 
 bool Svg(SvgCanvas& c, const Object& o, int depth) {
     if (o.verts.size() != 2 || o.verts[0].p == o.verts[1].p) return false;
@@ -33,6 +34,6 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
 
 }  // namespace
 
-const Kind kLineKind = {kObjLine, "line", kToPolygon | kEndHandles, Outline, MovePoints, RotatePoints, Svg, nullptr, kObjLine};
+const Kind kLineKind = {kObjLine, "line", kToPolygon | kEndHandles, TwoPointOutline, MovePoints, RotatePoints, Svg, nullptr, kObjLine};
 
 }  // namespace standin
