@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "host/HostTypes.h"
+#include "standin/Document.h"
 #include "standin/Drawing.h"
+#include "standin/UndoLog.h"
 #include "standin/Resources.h"
 
 namespace standin {
@@ -70,30 +72,11 @@ struct DataBarField {
     std::string value;
 };
 
-// ---------------------------------------------------------------- undo
-
-struct UndoEntry {
-    enum Kind { After, Before, Both };
-    Kind kind;
-    ObjectHandle handle;
-    // For Before and Both: the object as it was at registration, with its
-    // members and auxiliary objects (handles kept), and where it stood.
-    std::vector<Object> snapshot;  // preorder: the object, then its subtree
-    std::vector<std::pair<ObjectHandle, std::vector<uint8_t>>> blocks;  // data objects' bytes
-    ObjectHandle parent = 0;
-    bool isAux = false;
-    ObjectHandle prevSibling = 0;
-};
-
-struct UndoAction {
-    int16_t method = 0;
-    std::string label;
-    std::vector<UndoEntry> entries;
-};
-
 // ---------------------------------------------------------------- the host
 
-class Host {
+// The drawing is the host's document; the host owns the memory blocks
+// that data objects' handles also name.
+class Host : private DataBlocks, public Document {
 public:
     Host();
     ~Host();
@@ -102,10 +85,7 @@ public:
 
     static Host* Current();  // the host that plug-ins are talking to
 
-    // ---- handles and memory blocks
-    ObjectHandle NewHandleId();
-    Object* Obj(ObjectHandle h);  // nullptr when h names no live object
-    const Object* Obj(ObjectHandle h) const;
+    // ---- memory blocks
     Block* Blk(Handle h);
     Handle NewBlock(int32_t size);
     bool ResizeBlock(Handle h, int32_t size);  // always moves the block
@@ -125,66 +105,23 @@ public:
     // FailNthAllocation counts), for stepping a failure through every one.
     uint64_t AllocationsAsked() const { return fAllocationsAsked; }
 
-    // ---- drawing
-    ObjectHandle Header() const { return fHeader; }
-    ObjectHandle CurrentLayer() const { return fCurrentLayer; }
-    void SetCurrentLayer(ObjectHandle layer) { fCurrentLayer = layer; }
-    ObjectHandle NewObject(int16_t type);  // in no container
+    // ---- drawing: see Document
     // A data object whose handle also names its memory block (size bytes,
     // the host's header first); 0 when memory ran out. In no container.
     ObjectHandle NewDataObject(int32_t tag, int32_t size);
-    ObjectHandle CreateInCurrentLayer(int16_t type);  // appended to the current layer, selected
-    ObjectHandle AddLayer(const std::string& name, double scale = 1.0);
-    ObjectHandle FindLayer(const std::string& name) const;
-    std::vector<ObjectHandle> Layers() const;
-    std::vector<ObjectHandle> Members(ObjectHandle container) const;
-    std::vector<ObjectHandle> AuxObjects(ObjectHandle owner) const;
-    void Append(ObjectHandle h, ObjectHandle container);   // unlinks first
-    void InsertBefore(ObjectHandle h, ObjectHandle before);
-    void AttachAux(ObjectHandle aux, ObjectHandle owner);
-    void Unlink(ObjectHandle h);
-    void DeleteTree(ObjectHandle h);  // the object, its members and aux objects
-    ObjectHandle CloneTree(ObjectHandle h);  // deep copy in no container
-    CoordRect Bounds(ObjectHandle h) const;  // BoundsOf, or all zero for an object without extent
-    bool Alive(ObjectHandle h) const { return Obj(h) != nullptr; }
-    size_t ObjectCount() const { return fObjectCount; }
-
-    // Classes: id 0 is "None".
-    int32_t AddClass(const std::string& name);
-    int32_t ClassId(const std::string& name) const;  // -1 when unknown
-    std::string ClassName(int32_t id) const;
-    const std::vector<std::string>& Classes() const { return fClasses; }
 
     // What KT_GetHostInfo reports: the full product (kind 1), version 7.0.
     int16_t productKind = 1;
     int16_t majorVersion = 7;
     int16_t minorVersion = 0;
 
-    // Units: coordinates per inch = unitsPerInch * scale.
-    int32_t unitsPerInch = 1;
-    double unitsScale = 1.0;
-    std::string unitMark = "\"";
-
-    // What new objects take from the drawing when a plug-in asks for its defaults.
-    struct Defaults {
-        int16_t arrowStyle = 1;
-        int16_t arrowSize = 2;
-        bool operator==(const Defaults& o) const { return arrowStyle == o.arrowStyle && arrowSize == o.arrowSize; }
-        bool operator!=(const Defaults& o) const { return !(*this == o); }
-    };
-    Defaults defaults;
-
-    // ---- selection
-    std::vector<ObjectHandle> Selected() const;  // in drawing order, top level of each layer
-    void DeselectAll();
-
     // ---- undo
-    void BeginUserAction(const std::string& label);
-    void SetUndoMethod(int16_t method);
-    void Register(UndoEntry::Kind kind, ObjectHandle h);
-    const std::vector<UndoAction>& UndoHistory() const { return fUndo; }
+    void BeginUserAction(const std::string& label) { fUndoLog.BeginUserAction(label); }
+    void SetUndoMethod(int16_t method) { fUndoLog.SetUndoMethod(method); }
+    void Register(UndoEntry::Kind kind, ObjectHandle h) { fUndoLog.Register(kind, h); }
+    const std::vector<UndoAction>& UndoHistory() const { return fUndoLog.History(); }
     // Undoes the last user action that declared an undo method; false when none.
-    bool Undo();
+    bool Undo() { return fUndoLog.Undo(); }
 
     // ---- the scripted user
     std::deque<bool> confirms;     // answers to KT_Confirm, in order (empty: "no")
@@ -242,18 +179,11 @@ public:
     const Resources& CurrentResources() const;
 
 private:
-    std::vector<std::unique_ptr<Object>> fObjects;  // by handle id
     std::unordered_map<uint32_t, Block> fBlocks;
     std::unordered_map<void*, uint32_t> fLive;
-    uint32_t fNextId = 1;
-    size_t fObjectCount = 0;
     int fFailCountdown = 0;
     uint64_t fAllocationsAsked = 0;
-    ObjectHandle fHeader = 0;
-    ObjectHandle fCurrentLayer = 0;
-    std::vector<std::string> fClasses;
-    std::vector<UndoAction> fUndo;
-    bool fActionOpen = false;
+    UndoLog fUndoLog;
     std::vector<std::unique_ptr<PlugIn>> fPlugIns;
     PlugIn* fCalling = nullptr;
     CallBackBlock fBlocksForCalls[2];
@@ -264,8 +194,9 @@ private:
     // A zeroed block of size bytes, counted as an allocation; false (and
     // memError set) when there is none.
     bool MakeBlock(int32_t size, Block* out);
-    void Snapshot(ObjectHandle h, std::vector<Object>& out) const;
-    void Restore(const UndoEntry& e);
+    bool BlockBytes(ObjectHandle h, std::vector<uint8_t>& bytes, char& state) const override;
+    void PutBlock(ObjectHandle h, const std::vector<uint8_t>& bytes, char state) override;
+    void DropBlock(ObjectHandle h) override;
 };
 
 Host& HostOf(CallBackBlock* cbp);

@@ -13,7 +13,7 @@
 
 namespace standin {
 
-class Host;
+class Document;
 class SvgCanvas;
 
 // A box of real coordinates that may hold nothing yet: the one extent type
@@ -89,7 +89,7 @@ int KindCodeByName(const std::string& name);
 
 // The exact box of the object's plan geometry (members' union for
 // containers); false when it has none, such as an empty group.
-bool BoundsOf(const Host& host, const Object& o, CoordRect& out);
+bool BoundsOf(const Document& doc, const Object& o, CoordRect& out);
 
 // ---- shared by the kind units
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "standin/Host.h"
+#include "standin/Document.h"
 
 namespace standin {
 
@@ -120,13 +120,13 @@ bool Extent::ToRect(CoordRect& out) const {
 
 namespace {
 
-void AddExtent(const Host& host, const Object& o, Extent& e) {
+void AddExtent(const Document& doc, const Object& o, Extent& e) {
     const Kind& k = KindOf(o);
     if (k.Has(kHoldsMembers)) {
         // Members' boxes, each rounded as it would be reported alone.
-        for (ObjectHandle m = o.firstMember; m; m = host.Obj(m)->next) {
+        for (ObjectHandle m = o.firstMember; m; m = doc.Obj(m)->next) {
             CoordRect r;
-            if (BoundsOf(host, *host.Obj(m), r)) {
+            if (BoundsOf(doc, *doc.Obj(m), r)) {
                 e.Add(XCoordPt(r.left, r.bottom));
                 e.Add(XCoordPt(r.right, r.top));
             }
@@ -146,9 +146,9 @@ void AddExtent(const Host& host, const Object& o, Extent& e) {
 
 }  // namespace
 
-bool BoundsOf(const Host& host, const Object& o, CoordRect& out) {
+bool BoundsOf(const Document& doc, const Object& o, CoordRect& out) {
     Extent e;
-    AddExtent(host, o, e);
+    AddExtent(doc, o, e);
     return e.ToRect(out);
 }
 
