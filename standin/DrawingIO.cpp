@@ -197,14 +197,14 @@ bool WriteFileAtomically(const std::string& path, const std::function<void(std::
 namespace {
 
 // The drawing as JSON text, written as it goes.
-class Out : public ChunkedOut {
+class Out : public ChunkedOut, public FieldOut {
 public:
     explicit Out(std::ostream& os) : ChunkedOut(os) {}
 
-    void Raw(const char* s) { fBuf += s; }
+    void Raw(const char* s) override { fBuf += s; }
     void Raw(const std::string& s) { fBuf += s; }
     void Char(char c) { fBuf += c; }
-    void Int(int64_t v) { AppendInt(v); }
+    void Int(int64_t v) override { AppendInt(v); }
     // [a, b, ...]
     void Ints(std::initializer_list<int64_t> values) {
         Char('[');
@@ -259,7 +259,7 @@ public:
         }
         fBuf += '"';
     }
-    void Key(const char* k) {
+    void Key(const char* k) override {
         fBuf += ", \"";
         fBuf += k;
         fBuf += "\": ";
@@ -474,7 +474,7 @@ private:
         }
         DoubleField("scale", o.scale, d.scale);
         IntField("projection", o.projection, d.projection);
-        if (o.tag != d.tag || o.type == kObjDataObject) {
+        if (o.tag != d.tag || KindOf(o).Has(kHasBlock)) {
             fOut.Key("tag");
             bool printable;
             std::string t = TagText(o.tag, printable);
@@ -489,15 +489,8 @@ private:
             fOut.Key("color");
             fOut.Ints({o.color.fillFore, o.color.fillBack, o.color.penFore, o.color.penBack});
         }
-        if (o.arrows != d.arrows) {
-            fOut.Key("arrowHeads");
-            fOut.Raw(o.arrows.atStart ? "[true, " : "[false, ");
-            fOut.Raw(o.arrows.atEnd ? "true, " : "false, ");
-            fOut.Int(o.arrows.style);
-            fOut.Raw(", ");
-            fOut.Int(o.arrows.size);
-            fOut.Char(']');
-        }
+        const Kind& kind = KindOf(o);
+        for (size_t i = 0; i < kind.fieldCount; ++i) kind.fields[i].write(fOut, o);
         BoolField("locked", o.locked, d.locked);
         BoolField("visible", o.visible, d.visible);
         BoolField("selected", o.selected, d.selected);
@@ -636,13 +629,13 @@ std::vector<int32_t> Ints(const json& v, size_t n, const char* what) {
 
 enum ObjKey {
     kType, kId, kName, kClass, kPoints, kClosed, kPoints3, kRect, kStartAngle, kSweepAngle, kDiameters,
-    kQuadrant, kText, kZ, kDefinition, kScale, kProjection, kTag, kPen, kFill, kWeight, kColor, kArrowHeads, kLocked,
+    kQuadrant, kText, kZ, kDefinition, kScale, kProjection, kTag, kPen, kFill, kWeight, kColor, kLocked,
     kVisible, kSelected, kBlockState, kBase64, kHex, kAux, kMembers, kObjKeyCount
 };
 
 const char* const kObjKeyNames[kObjKeyCount] = {
     "type", "id", "name", "class", "points", "closed", "points3", "rect", "startAngle", "sweepAngle", "diameters",
-    "quadrant", "text", "z", "definition", "scale", "projection", "tag", "pen", "fill", "weight", "color", "arrowHeads", "locked",
+    "quadrant", "text", "z", "definition", "scale", "projection", "tag", "pen", "fill", "weight", "color", "locked",
     "visible", "selected", "blockState", "base64", "hex", "aux", "members"};
 
 enum RootKey { kFormat, kVersion, kUnits, kDefaults, kClasses, kCurrentLayer, kLayers, kRootAux, kRootKeyCount };
@@ -650,11 +643,13 @@ const char* const kRootKeyNames[kRootKeyCount] = {"format", "version", "units", 
 
 }  // namespace
 
-std::vector<std::string> ObjectKeyNames() { return std::vector<std::string>(std::begin(kObjKeyNames), std::end(kObjKeyNames)); }
+std::vector<std::string> ObjectKeyNames() {
+    std::vector<std::string> keys(std::begin(kObjKeyNames), std::end(kObjKeyNames));
+    keys.insert(keys.end(), KindFieldKeys().begin(), KindFieldKeys().end());
+    return keys;
+}
 
 namespace {
-
-const size_t kMaxKeys = std::max<size_t>(kObjKeyCount, kRootKeyCount);
 
 template <size_t N>
 int KeyIndex(const char* const (&names)[N], const std::string& k) {
@@ -662,6 +657,21 @@ int KeyIndex(const char* const (&names)[N], const std::string& k) {
         if (k == names[i]) return static_cast<int>(i);
     return -1;
 }
+
+// Room for the keys of every object (the shared ones, then the kinds' own)
+// and of the drawing; checked when the first file is read.
+const size_t kMaxKeys = 256;
+
+// An object key's index: the shared keys', then kObjKeyCount + its place
+// among the kinds' own keys; -1 when no object has the key.
+int ObjectKeyIndex(const std::string& k) {
+    int i = KeyIndex(kObjKeyNames, k);
+    if (i >= 0) return i;
+    const std::vector<std::string>& kindKeys = KindFieldKeys();
+    auto it = std::find(kindKeys.begin(), kindKeys.end(), k);
+    return it == kindKeys.end() ? -1 : kObjKeyCount + static_cast<int>(it - kindKeys.begin());
+}
+
 
 const size_t kMaxDepth = 400;  // nesting deeper than this is refused, not recursed into
 
@@ -671,6 +681,10 @@ public:
         : fHost(host), fText(text), fSource(source), fPos(text.data()) {}
 
     bool Run(std::string& error) {
+        if (kObjKeyCount + KindFieldKeys().size() > kMaxKeys) {
+            error = fSource + ": the host has more object keys than a reader tracks";
+            return false;
+        }
         fStage = fHost.NewObject(kObjGroup);
         CountingIterator first{fText.data(), &fPos}, last{fText.data() + fText.size(), &fPos};
         bool ok = json::sax_parse(first, last, this) && fError.empty();
@@ -705,7 +719,7 @@ public:
             f.key = KeyIndex(kRootKeyNames, k);
             if (f.key < 0) return Fail("", "unknown key \"" + k + "\" in a drawing");
         } else {
-            f.key = KeyIndex(kObjKeyNames, k);
+            f.key = ObjectKeyIndex(k);
             if (f.key < 0) return Fail("", "unknown key \"" + k + "\" in an object");
         }
         if (f.seen.test(static_cast<size_t>(f.key))) return Fail("", "\"" + k + "\" appears twice");
@@ -785,7 +799,8 @@ private:
         explicit Frame(Kind k) : kind(k) {}
         Kind kind;
         int key = -1;
-        std::bitset<kMaxKeys> seen;  // sized by the key tables, so a new key always fits
+        std::bitset<kMaxKeys> seen;
+        std::vector<std::pair<std::string, json>> kindFields;  // read before the object's type
         ObjectHandle handle = 0;  // Obj: the object; List: unused
         ObjectHandle parent = 0;  // List: where elements go
         bool aux = false;
@@ -1140,16 +1155,6 @@ private:
                 o.color = ObjectColor{c[0], c[1], c[2], c[3]};
                 break;
             }
-            case kArrowHeads: {
-                if (!v.is_array() || v.size() != 4) throw Bad{"", "arrowHeads is [at start, at end, style, size]"};
-                for (int i = 0; i < 2; ++i)
-                    if (!v[i].is_boolean()) throw Bad{"/" + std::to_string(i), "an arrowhead's presence must be true or false"};
-                o.arrows.atStart = v[0].get<bool>();
-                o.arrows.atEnd = v[1].get<bool>();
-                o.arrows.style = static_cast<int16_t>(WholeNumber(v[2], INT16_MIN, INT16_MAX, "the arrow style", "/2"));
-                o.arrows.size = static_cast<int16_t>(WholeNumber(v[3], INT16_MIN, INT16_MAX, "the arrow size", "/3"));
-                break;
-            }
             case kLocked: o.locked = Flag(v, "locked"); break;
             case kVisible: o.visible = Flag(v, "visible"); break;
             case kSelected: o.selected = Flag(v, "selected"); break;
@@ -1169,7 +1174,23 @@ private:
                 break;
             }
             default:
-                throw Bad{"", std::string(kObjKeyNames[key]) + " must be a list of objects"};
+                if (key < kObjKeyCount) throw Bad{"", std::string(kObjKeyNames[key]) + " must be a list of objects"};
+                // A key of the object's kind: read once the kind is known.
+                if (f.hasType) ApplyKindField(o, KindFieldKeys()[static_cast<size_t>(key - kObjKeyCount)], v, "");
+                else f.kindFields.emplace_back(KindFieldKeys()[static_cast<size_t>(key - kObjKeyCount)], v);
+        }
+    }
+
+    void ApplyKindField(Object& o, const std::string& key, const json& v, const std::string& at) {
+        const FieldSpec* spec = KindOf(o).Field(key);
+        if (!spec) {
+            const char* name = ObjectTypeName(o.type);
+            throw Bad{at, "\"" + key + "\" is not a field of " + (name ? std::string(name) : "type " + std::to_string(o.type))};
+        }
+        try {
+            spec->read(v, o);
+        } catch (const FieldError& e) {
+            throw Bad{at + e.below, e.what};
         }
     }
 
@@ -1179,8 +1200,10 @@ private:
             if (!f.topLevel) throw Bad{"", "an object needs a \"type\""};
             o->type = kObjLayer;
         }
-        if ((f.hasBytes || f.blockState) && o->type != kObjDataObject) throw Bad{"", "only data objects hold bytes"};
-        if (o->type != kObjDataObject) return;
+        for (const auto& [key, v] : f.kindFields) ApplyKindField(*o, key, v, "/" + key);
+        bool block = KindOf(*o).Has(kHasBlock);
+        if ((f.hasBytes || f.blockState) && !block) throw Bad{"", "only data objects hold bytes"};
+        if (!block) return;
         // A data object's handle is also its block's, so it is made anew and
         // takes the place of the object read so far.
         // Without bytes the object gets the host's fresh header alone.

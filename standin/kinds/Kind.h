@@ -10,6 +10,7 @@
 
 #include "standin/Drawing.h"
 #include "standin/Trim.h"
+#include "standin/kinds/Fields.h"
 
 namespace standin {
 
@@ -76,6 +77,11 @@ struct Kind {
     bool (*zRange)(const Object&, int32_t& low, int32_t& high) = nullptr;
     // What trimming leaves of it: line, arc, polyline or its own type; none when it is not trimmed.
     int16_t trimmedInto = kObjNone;
+    // Keys of its own in drawing files, beyond the ones every object may have.
+    const FieldSpec* fields = nullptr;
+    size_t fieldCount = 0;
+
+    const FieldSpec* Field(const std::string& key) const;
 
     bool Has(KindTrait t) const { return (traits & t) != 0; }
 };
@@ -86,6 +92,8 @@ const Kind& KindOf(int16_t type);
 inline const Kind& KindOf(const Object& o) { return KindOf(o.type); }
 // The type code named in drawing files; -1 when no kind has the name.
 int KindCodeByName(const std::string& name);
+// Every key some kind has of its own, each once, in kind order.
+const std::vector<std::string>& KindFieldKeys();
 
 // The exact box of the object's plan geometry (members' union for
 // containers); false when it has none, such as an empty group.

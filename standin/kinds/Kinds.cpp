@@ -72,6 +72,23 @@ int KindCodeByName(const std::string& name) {
     return -1;
 }
 
+const FieldSpec* Kind::Field(const std::string& key) const {
+    for (size_t i = 0; i < fieldCount; ++i)
+        if (key == fields[i].key) return &fields[i];
+    return nullptr;
+}
+
+const std::vector<std::string>& KindFieldKeys() {
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> out;
+        for (const Kind* k : kKinds)
+            for (size_t i = 0; i < k->fieldCount; ++i)
+                if (std::find(out.begin(), out.end(), k->fields[i].key) == out.end()) out.push_back(k->fields[i].key);
+        return out;
+    }();
+    return keys;
+}
+
 Path PathOf(const Object& o) { return KindOf(o).outline(o); }
 
 bool Object::IsContainer() const { return KindOf(type).Has(kHoldsMembers); }

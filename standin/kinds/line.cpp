@@ -32,8 +32,39 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
     return true;
 }
 
+// "arrowHeads": [at start, at end, style, size]
+void WriteArrowHeads(FieldOut& out, const Object& o) {
+    if (o.arrows == ArrowHeads()) return;
+    out.Key("arrowHeads");
+    out.Raw(o.arrows.atStart ? "[true, " : "[false, ");
+    out.Raw(o.arrows.atEnd ? "true, " : "false, ");
+    out.Int(o.arrows.style);
+    out.Raw(", ");
+    out.Int(o.arrows.size);
+    out.Raw("]");
+}
+
+void ReadArrowHeads(const nlohmann::json& v, Object& o) {
+    if (!v.is_array() || v.size() != 4) throw FieldError{"", "arrowHeads is [at start, at end, style, size]"};
+    for (size_t i = 0; i < 2; ++i)
+        if (!v[i].is_boolean()) throw FieldError{"/" + std::to_string(i), "an arrowhead's presence must be true or false"};
+    int16_t n[2];
+    for (size_t i = 2; i < 4; ++i) {
+        bool whole = v[i].is_number_integer() && (v[i].is_number_unsigned() ? v[i].get<uint64_t>() <= INT16_MAX
+                                                                            : v[i].get<int64_t>() >= INT16_MIN &&
+                                                                                  v[i].get<int64_t>() <= INT16_MAX);
+        if (!whole)
+            throw FieldError{"/" + std::to_string(i), "an arrowhead's style and size are whole numbers from -32768 to 32767"};
+        n[i - 2] = static_cast<int16_t>(v[i].get<int64_t>());
+    }
+    o.arrows = ArrowHeads{v[0].get<bool>(), v[1].get<bool>(), n[0], n[1]};
+}
+
+const FieldSpec kFields[] = {{"arrowHeads", WriteArrowHeads, ReadArrowHeads}};
+
 }  // namespace
 
-const Kind kLineKind = {kObjLine, "line", kToPolygon | kEndHandles, TwoPointOutline, MovePoints, RotatePoints, Svg, nullptr, kObjLine};
+const Kind kLineKind = {kObjLine, "line",   kToPolygon | kEndHandles, TwoPointOutline, MovePoints, RotatePoints, Svg,
+                        nullptr,  kObjLine, kFields,                  1};
 
 }  // namespace standin

@@ -552,6 +552,11 @@ TEST(DrawingFile, ArrowHeadsAndTheDrawingsDefaultsAreKept) {
     EXPECT_EQ(back.defaults.arrowSize, 9);
     EXPECT_EQ(SaveDrawingToString(back), text);
 
+    // A line's own key may come before the key that says it is a line.
+    ASSERT_TRUE(LoadDrawing(back, "{\"layers\": [{\"members\": [{\"arrowHeads\": [false, true, 2, 5], \"type\": \"line\"}]}]}",
+                            "late type.json", error)) << error;
+    EXPECT_TRUE(back.Obj(back.Members(back.CurrentLayer()).at(0))->arrows == (ArrowHeads{false, true, 2, 5}));
+
     // A drawing that does not say has the built-in defaults.
     ASSERT_TRUE(LoadDrawing(back, "{\"layers\": [{}]}", "plain.json", error)) << error;
     EXPECT_TRUE(back.defaults == Host::Defaults());
@@ -563,6 +568,10 @@ TEST(DrawingFile, ArrowHeadsAndTheDrawingsDefaultsAreKept) {
         {"{\"layers\": [{\"members\": [{\"type\": \"line\", \"arrowHeads\": [true, 1, 1, 2]}]}]}",
          "/layers/0/members/0/arrowHeads/1: an arrowhead's presence must be true or false"},
         {"{\"defaults\": {\"arrowColour\": 1}, \"layers\": [{}]}", "/defaults/arrowColour: unknown key"},
+        {"{\"layers\": [{\"members\": [{\"type\": \"rect\", \"arrowHeads\": [true, true, 1, 2]}]}]}",
+         "/layers/0/members/0/arrowHeads: \"arrowHeads\" is not a field of rect"},
+        {"{\"layers\": [{\"members\": [{\"arrowHeads\": [true, true, 1, 99999], \"type\": \"line\"}]}]}",
+         "/layers/0/members/0/arrowHeads/3: an arrowhead's style and size are whole numbers"},
     };
     for (const auto& [file, message] : bad) {
         SCOPED_TRACE(file);
