@@ -220,25 +220,12 @@ void KT_SetEndPoints(CallBackBlock* cbp, ObjectHandle h, const CoordPt* start, c
 void KT_GetArcInfo(CallBackBlock* cbp, ObjectHandle h, CoordRect* r, double* startAngle, double* sweepAngle) {
     KT_HOST(cbp, );
     KT_OBJ(o, h, );
-    CoordRect box = o->rect;
-    double start = 0, sweep = 360;
-    switch (o->type) {
-        case kObjArc:
-            start = o->startAngle;
-            sweep = o->sweepAngle;
-            break;
-        case kObjOval: break;
-        case kObjQuarterArc: {
-            CoordRect q = Ordered(o->rect);
-            int32_t w = q.right - q.left, ht = q.top - q.bottom;
-            int32_t cx = (o->quadrant == 1 || o->quadrant == 4) ? q.left : q.right;
-            int32_t cy = (o->quadrant == 1 || o->quadrant == 2) ? q.bottom : q.top;
-            box = CoordRect(cx - w, cy + ht, cx + w, cy - ht);
-            start = (o->quadrant - 1) * 90.0;
-            sweep = 90.0;
-            break;
-        }
-        default: host.Fault("KT_GetArcInfo: not an arc"); return;
+    CoordRect box;
+    double start = 0, sweep = 0;
+    const standin::Kind& kind = standin::KindOf(*o);
+    if (!kind.asArc || !kind.asArc(*o, box, start, sweep)) {
+        host.Fault("KT_GetArcInfo: not an arc");
+        return;
     }
     if (r) *r = box;
     if (startAngle) *startAngle = start;

@@ -80,6 +80,9 @@ struct Kind {
     // Keys of its own in drawing files, beyond the ones every object may have.
     const FieldSpec* fields = nullptr;
     size_t fieldCount = 0;
+    // Seen as an arc of an ellipse: the ellipse's box, start and sweep in
+    // degrees; false for kinds that are not arcs.
+    bool (*asArc)(const Object&, CoordRect& box, double& start, double& sweep) = nullptr;
 
     const FieldSpec* Field(const std::string& key) const;
 

@@ -39,8 +39,16 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
     return true;
 }
 
+bool AsArc(const Object& o, CoordRect& box, double& start, double& sweep) {
+    box = o.rect;
+    start = o.startAngle;
+    sweep = o.sweepAngle;
+    return true;
+}
+
 }  // namespace
 
-const Kind kArcKind = {kObjArc, "arc", kToPolygon, Outline, MovePointsAndBox, Rotate, Svg, nullptr, kObjArc};
+const Kind kArcKind = {kObjArc, "arc",   kToPolygon, Outline, MovePointsAndBox, Rotate, Svg, nullptr,
+                       kObjArc, nullptr, 0,          AsArc};
 
 }  // namespace standin

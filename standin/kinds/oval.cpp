@@ -40,9 +40,17 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
     return true;
 }
 
+// A full turn.
+bool AsArc(const Object& o, CoordRect& box, double& start, double& sweep) {
+    box = o.rect;
+    start = 0;
+    sweep = 360;
+    return true;
+}
+
 }  // namespace
 
-const Kind kOvalKind = {kObjOval, "oval", kClosedByNature | kBoxed | kToPolygon, Outline, MovePointsAndBox, Rotate, Svg,
-                        nullptr,  kObjArc};
+const Kind kOvalKind = {kObjOval, "oval",  kClosedByNature | kBoxed | kToPolygon, Outline, MovePointsAndBox, Rotate, Svg,
+                        nullptr,  kObjArc, nullptr,                               0,       AsArc};
 
 }  // namespace standin

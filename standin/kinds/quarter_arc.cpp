@@ -48,9 +48,23 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
     return true;
 }
 
+// The quarter of the ellipse centred on the corner of its box.
+bool AsArc(const Object& o, CoordRect& box, double& start, double& sweep) {
+    const CoordRect& r = o.rect;
+    int32_t l = std::min(r.left, r.right), rt = std::max(r.left, r.right);
+    int32_t b = std::min(r.top, r.bottom), t = std::max(r.top, r.bottom);
+    int32_t w = rt - l, ht = t - b;
+    int32_t cx = (o.quadrant == 1 || o.quadrant == 4) ? l : rt;
+    int32_t cy = (o.quadrant == 1 || o.quadrant == 2) ? b : t;
+    box = CoordRect(cx - w, cy + ht, cx + w, cy - ht);
+    start = (o.quadrant - 1) * 90.0;
+    sweep = 90.0;
+    return true;
+}
+
 }  // namespace
 
-const Kind kQuarterArcKind = {kObjQuarterArc, "quarterArc", kToPolygon, Outline, MovePointsAndBox, Rotate, Svg,
-                              nullptr,        kObjNone};
+const Kind kQuarterArcKind = {kObjQuarterArc, "quarterArc", kToPolygon, Outline, MovePointsAndBox, Rotate, Svg, nullptr,
+                              kObjNone,       nullptr,      0,          AsArc};
 
 }  // namespace standin
