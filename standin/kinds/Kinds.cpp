@@ -61,8 +61,7 @@ const Table& Kinds() {
 const Kind& KindOf(int16_t type) {
     const Table& t = Kinds();
     if (type >= 0 && static_cast<size_t>(type) < t.byCode.size()) return t.byCode[static_cast<size_t>(type)];
-    static thread_local Kind other;
-    other = Table::Bare(type);
+    static const Kind other = Table::Bare(kObjNone);  // codes past the table: no geometry either
     return other;
 }
 
