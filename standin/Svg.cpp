@@ -175,9 +175,6 @@ private:
     // An arrowhead's length on the picture: a few pixels a step of its size.
     double ArrowLength(const ArrowHeads& a) const { return (4 + 2 * std::max<int16_t>(a.size, 1)) * fUnitsPerPixel; }
 
-    // Line weights in mils: the usual 7 mils is one pixel of the picture,
-    // and no line is thinner than three quarters of one.
-    double StrokeWidth(int16_t mils) const { return std::max(0.75, mils / 7.0) * fUnitsPerPixel; }
 };
 
 }  // namespace
@@ -218,6 +215,10 @@ SvgOut& SvgOut::Text(const std::string& s) {
     return *this;
 }
 
+// Line weights in mils: the usual 7 mils is one pixel of the picture,
+// and no line is thinner than three quarters of one.
+double SvgCanvas::StrokeWidth(int16_t mils) const { return std::max(0.75, mils / 7.0) * fUnitsPerPixel; }
+
 void SvgCanvas::Indent(int depth) {
     for (int i = 0; i < depth; ++i) fOut << ' ';
 }
@@ -232,7 +233,7 @@ void SvgCanvas::Style(const Object& o, bool fillable) {
     else if (c != "#000000") fOut << " stroke=\"" << c << '"';
     if (o.lineWeight != Object().lineWeight) {
         fOut << " stroke-width=\"";
-        fOut.Num(std::max(0.75, o.lineWeight / 7.0) * fUnitsPerPixel) << '"';
+        fOut.Num(StrokeWidth(o.lineWeight)) << '"';
     }
     if (fillable && PatternColor(o.fillPat, o.color.fillFore, o.color.fillBack, c)) fOut << " fill=\"" << c << '"';
     ClassAttr(o);

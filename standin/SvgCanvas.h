@@ -52,6 +52,7 @@ public:
     SvgOut& out() { return fOut; }
     double UnitsPerPixel() const { return fUnitsPerPixel; }
 
+    double StrokeWidth(int16_t mils) const;
     void Indent(int depth);
     // Attributes that differ from the layer's defaults.
     void Style(const Object& o, bool fillable);
