@@ -188,13 +188,11 @@ struct Fillet {
 
 }  // namespace
 
-Path PolyPath(std::vector<Vertex> v, bool closed) {
+Path PolyPath(std::vector<Vertex> w, bool closed) {
     Path path;
     path.closed = closed;
-    // Repeated points carry no edge.
-    std::vector<Vertex> w;
-    for (const Vertex& x : v)
-        if (w.empty() || w.back().p != x.p) w.push_back(x);
+    // Repeated points carry no edge (the first of a run stays).
+    w.erase(std::unique(w.begin(), w.end(), [](const Vertex& a, const Vertex& b) { return a.p == b.p; }), w.end());
     if (closed && w.size() > 1 && w.front().p == w.back().p) w.pop_back();
     size_t n = w.size();
     if (n < 2) return path;
@@ -217,6 +215,7 @@ Path PolyPath(std::vector<Vertex> v, bool closed) {
     }
     // Corners that want more of an edge than it has shrink in proportion.
     size_t edges = closed ? n : n - 1;
+    path.parts.reserve(edges);
     std::vector<double> scale(n, 1.0);
     for (size_t i = 0; i < edges; ++i) {
         size_t j = (i + 1) % n;
