@@ -1,7 +1,7 @@
 // Object kinds: what the host knows about each kind of drawing object (its
 // outline, how it moves and turns, how it is drawn, its place in the tree),
 // one unit per kind in this folder, found by type code through KindOf.
-// Adding a kind is adding its unit and a line in Kinds.cpp.
+// Adding a kind is adding its unit and its line in Kinds.cpp.
 #pragma once
 
 #include <cstdint>
@@ -129,11 +129,5 @@ bool SvgOutline(SvgCanvas& c, const Object& o, int depth);
 Path TwoPointOutline(const Object& o);
 // The box as four sides (empty when flat both ways).
 Path BoxOutline(const Object& o);
-
-// One registration per kind unit.
-extern const Kind kLineKind, kRectKind, kRoundRectKind, kOvalKind, kArcKind, kQuarterArcKind, kPolygonKind,
-    kPolyVariantKind, kPolylineKind, kPoly3DKind, kLocusKind, kLocus3DKind, kTextKind, kGroupKind, kLayerKind,
-    kSymbolKind, kSymbolDefKind, kDrawingHeaderKind, kDataObjectKind, kWallKind, kLayerRefKind, kRecordKind,
-    kTextStyleKind, kLightKind;
 
 }  // namespace standin

@@ -8,11 +8,25 @@
 
 namespace standin {
 
+// Every kind the host knows: one line each, naming what its unit defines.
+extern const Kind kLineKind, kRectKind, kRoundRectKind, kOvalKind, kArcKind, kQuarterArcKind;  // line.cpp ... quarter_arc.cpp
+extern const Kind kPolygonKind, kPolyVariantKind, kPolylineKind;                               // polyshape.cpp
+extern const Kind kPoly3DKind;                                                                 // poly3d.cpp
+extern const Kind kLocusKind, kLocus3DKind;                                                    // locus.cpp
+extern const Kind kTextKind;                                                                   // text.cpp
+extern const Kind kGroupKind;                                                                  // group.cpp
+extern const Kind kLayerKind;                                                                  // layer.cpp
+extern const Kind kSymbolKind;                                                                 // symbol.cpp
+extern const Kind kSymbolDefKind;                                                              // symbol_definition.cpp
+extern const Kind kDrawingHeaderKind;                                                          // drawing_header.cpp
+extern const Kind kDataObjectKind;                                                             // data_object.cpp
+extern const Kind kWallKind;                                                                   // wall.cpp
+extern const Kind kLayerRefKind, kRecordKind, kTextStyleKind, kLightKind;                      // other_kinds.cpp
+
 namespace {
 
 const double kPi = 3.141592653589793;
 
-// Every kind the host knows, one line each.
 const Kind* const kKinds[] = {
     &kLineKind,      &kRectKind,   &kRoundRectKind,   &kOvalKind,          &kArcKind,        &kQuarterArcKind,
     &kPolygonKind,   &kPolyVariantKind, &kPolylineKind, &kPoly3DKind,      &kLocusKind,      &kLocus3DKind,

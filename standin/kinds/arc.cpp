@@ -48,7 +48,8 @@ bool AsArc(const Object& o, CoordRect& box, double& start, double& sweep) {
 
 }  // namespace
 
-const Kind kArcKind = {kObjArc, "arc",   kToPolygon, Outline, MovePointsAndBox, Rotate, Svg, nullptr,
+// Registered in Kinds.cpp.
+extern const Kind kArcKind = {kObjArc, "arc",   kToPolygon, Outline, MovePointsAndBox, Rotate, Svg, nullptr,
                        kObjArc, nullptr, 0,          AsArc};
 
 }  // namespace standin

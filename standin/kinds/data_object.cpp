@@ -3,6 +3,7 @@
 
 namespace standin {
 
-const Kind kDataObjectKind = {kObjDataObject, "data", kNotDrawn | kHasBlock};
+// Registered in Kinds.cpp.
+extern const Kind kDataObjectKind = {kObjDataObject, "data", kNotDrawn | kHasBlock};
 
 }  // namespace standin

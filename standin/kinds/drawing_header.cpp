@@ -4,6 +4,7 @@
 namespace standin {
 
 // Not written to drawing files as an object: the file is the header.
-const Kind kDrawingHeaderKind = {kObjDrawingHeader, nullptr, kHoldsMembers | kHostPlaced | kNotDrawn};
+// Registered in Kinds.cpp.
+extern const Kind kDrawingHeaderKind = {kObjDrawingHeader, nullptr, kHoldsMembers | kHostPlaced | kNotDrawn};
 
 }  // namespace standin

@@ -20,7 +20,8 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
 
 }  // namespace
 
-const Kind kGroupKind = {kObjGroup, "group", kHoldsMembers | kAcceptsMembers | kHitThroughMembers, nullptr, nullptr,
+// Registered in Kinds.cpp.
+extern const Kind kGroupKind = {kObjGroup, "group", kHoldsMembers | kAcceptsMembers | kHitThroughMembers, nullptr, nullptr,
                          nullptr,   Svg,     nullptr,                                                kObjNone};
 
 }  // namespace standin

@@ -3,6 +3,7 @@
 
 namespace standin {
 
-const Kind kLayerKind = {kObjLayer, "layer", kHoldsMembers | kAcceptsMembers | kHostPlaced};
+// Registered in Kinds.cpp.
+extern const Kind kLayerKind = {kObjLayer, "layer", kHoldsMembers | kAcceptsMembers | kHostPlaced};
 
 }  // namespace standin

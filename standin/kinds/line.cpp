@@ -64,7 +64,8 @@ const FieldSpec kFields[] = {{"arrowHeads", WriteArrowHeads, ReadArrowHeads}};
 
 }  // namespace
 
-const Kind kLineKind = {kObjLine, "line",   kToPolygon | kEndHandles, TwoPointOutline, MovePoints, RotatePoints, Svg,
+// Registered in Kinds.cpp.
+extern const Kind kLineKind = {kObjLine, "line",   kToPolygon | kEndHandles, TwoPointOutline, MovePoints, RotatePoints, Svg,
                         nullptr,  kObjLine, kFields,                  1};
 
 }  // namespace standin

@@ -3,9 +3,10 @@
 
 namespace standin {
 
-const Kind kLayerRefKind = {kObjLayerRef, "layerRef", kNotDrawn};
-const Kind kRecordKind = {kObjRecord, "record", kNotDrawn};
-const Kind kTextStyleKind = {kObjTextStyle, "textStyle", kNotDrawn};
-const Kind kLightKind = {kObjLight, "light", 0};
+// Registered in Kinds.cpp.
+extern const Kind kLayerRefKind = {kObjLayerRef, "layerRef", kNotDrawn};
+extern const Kind kRecordKind = {kObjRecord, "record", kNotDrawn};
+extern const Kind kTextStyleKind = {kObjTextStyle, "textStyle", kNotDrawn};
+extern const Kind kLightKind = {kObjLight, "light", 0};
 
 }  // namespace standin

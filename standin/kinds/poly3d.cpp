@@ -13,7 +13,8 @@ Path Outline(const Object& o) {
 
 }  // namespace
 
-const Kind kPoly3DKind = {kObjPoly3D, "polygon3D", kClosable | kThreeD | kToPolygon, Outline, MovePoints, RotatePoints,
+// Registered in Kinds.cpp.
+extern const Kind kPoly3DKind = {kObjPoly3D, "polygon3D", kClosable | kThreeD | kToPolygon, Outline, MovePoints, RotatePoints,
                           SvgOutline, PointsZRange, kObjNone};
 
 }  // namespace standin

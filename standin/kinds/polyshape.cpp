@@ -11,9 +11,10 @@ const uint32_t kTraits = kClosable | kPolyshape | kToPolygon;
 
 }  // namespace
 
-const Kind kPolygonKind = {kObjPolygon, "polygon", kTraits, Outline, MovePoints, RotatePoints, SvgOutline, nullptr, kObjPolygon};
-const Kind kPolyVariantKind = {kObjPolyVariant, "polyVariant", kTraits,   Outline, MovePoints, RotatePoints,
+// Registered in Kinds.cpp.
+extern const Kind kPolygonKind = {kObjPolygon, "polygon", kTraits, Outline, MovePoints, RotatePoints, SvgOutline, nullptr, kObjPolygon};
+extern const Kind kPolyVariantKind = {kObjPolyVariant, "polyVariant", kTraits,   Outline, MovePoints, RotatePoints,
                                SvgOutline,      nullptr,       kObjPolyVariant};
-const Kind kPolylineKind = {kObjPolyline, "polyline", kTraits, Outline, MovePoints, RotatePoints, SvgOutline, nullptr, kObjPolyline};
+extern const Kind kPolylineKind = {kObjPolyline, "polyline", kTraits, Outline, MovePoints, RotatePoints, SvgOutline, nullptr, kObjPolyline};
 
 }  // namespace standin

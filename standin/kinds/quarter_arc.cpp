@@ -64,7 +64,8 @@ bool AsArc(const Object& o, CoordRect& box, double& start, double& sweep) {
 
 }  // namespace
 
-const Kind kQuarterArcKind = {kObjQuarterArc, "quarterArc", kToPolygon, Outline, MovePointsAndBox, Rotate, Svg, nullptr,
+// Registered in Kinds.cpp.
+extern const Kind kQuarterArcKind = {kObjQuarterArc, "quarterArc", kToPolygon, Outline, MovePointsAndBox, Rotate, Svg, nullptr,
                               kObjNone,       nullptr,      0,          AsArc};
 
 }  // namespace standin

@@ -30,7 +30,8 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
 
 }  // namespace
 
-const Kind kRectKind = {kObjRect,  "rect", kClosedByNature | kBoxed | kToPolygon, BoxOutline, MovePointsAndBox,
+// Registered in Kinds.cpp.
+extern const Kind kRectKind = {kObjRect,  "rect", kClosedByNature | kBoxed | kToPolygon, BoxOutline, MovePointsAndBox,
                         Rotate,    Svg,    nullptr,                                kObjPolyline};
 
 }  // namespace standin

@@ -18,7 +18,8 @@ void Rotate(Object& o, const Turn& t) {
 }  // namespace
 
 // Drawn by its outline.
-const Kind kRoundRectKind = {kObjRoundRect, "roundRect", kClosedByNature | kBoxed | kToPolygon, RoundRectPath,
+// Registered in Kinds.cpp.
+extern const Kind kRoundRectKind = {kObjRoundRect, "roundRect", kClosedByNature | kBoxed | kToPolygon, RoundRectPath,
                              MovePointsAndBox, Rotate, SvgOutline, nullptr, kObjPolyline};
 
 }  // namespace standin

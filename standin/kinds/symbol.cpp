@@ -52,6 +52,7 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
 
 }  // namespace
 
-const Kind kSymbolKind = {kObjSymbol, "symbol", kFillsBox | kBoxed, BoxOutline, Move, RotateBoxCentre, Svg, ZRange, kObjNone};
+// Registered in Kinds.cpp.
+extern const Kind kSymbolKind = {kObjSymbol, "symbol", kFillsBox | kBoxed, BoxOutline, Move, RotateBoxCentre, Svg, ZRange, kObjNone};
 
 }  // namespace standin

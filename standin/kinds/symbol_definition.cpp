@@ -3,6 +3,7 @@
 
 namespace standin {
 
-const Kind kSymbolDefKind = {kObjSymbolDef, "symbolDefinition", kHoldsMembers | kAcceptsMembers | kNotDrawn};
+// Registered in Kinds.cpp.
+extern const Kind kSymbolDefKind = {kObjSymbolDef, "symbolDefinition", kHoldsMembers | kAcceptsMembers | kNotDrawn};
 
 }  // namespace standin

@@ -57,7 +57,8 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
 
 }  // namespace
 
-const Kind kTextKind = {kObjText, "text", kFillsBox | kBoxed, BoxOutline, MovePointsAndBox, RotateBoxCentre, Svg,
+// Registered in Kinds.cpp.
+extern const Kind kTextKind = {kObjText, "text", kFillsBox | kBoxed, BoxOutline, MovePointsAndBox, RotateBoxCentre, Svg,
                         nullptr,  kObjNone};
 
 }  // namespace standin

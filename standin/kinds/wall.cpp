@@ -18,6 +18,7 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
 
 }  // namespace
 
-const Kind kWallKind = {kObjWall, "wall", kAcceptsMembers | kEndHandles, TwoPointOutline, MovePoints, RotatePoints, Svg};
+// Registered in Kinds.cpp.
+extern const Kind kWallKind = {kObjWall, "wall", kAcceptsMembers | kEndHandles, TwoPointOutline, MovePoints, RotatePoints, Svg};
 
 }  // namespace standin
