@@ -42,7 +42,7 @@ enum KindTrait : uint32_t {
     kThreeD = 1u << 8,           // its points are 3D points
     kNotDrawn = 1u << 9,         // not part of the picture
     kBoxed = 1u << 10,           // its geometry is its box, which stands somewhere even when flat
-    kToPolygon = 1u << 11,       // has polygon corners (conversion, rotation at any angle)
+    kToPolygon = 1u << 11,       // has polygon corners for KT_ConvertToPolygon
     kEndHandles = 1u << 12,      // selected, it shows handles at its two ends, not round its box
     kHasBlock = 1u << 13,        // its handle also names a memory block
     kPointLike = 1u << 14,       // a point that marks a place, never an outline (loci)

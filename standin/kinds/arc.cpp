@@ -49,7 +49,7 @@ bool AsArc(const Object& o, CoordRect& box, double& start, double& sweep) {
 }  // namespace
 
 // Registered in Kinds.cpp.
-extern const Kind kArcKind = {kObjArc, "arc",   kToPolygon, Outline, MovePointsAndBox, Rotate, Svg, nullptr,
-                       kObjArc, nullptr, 0,          AsArc};
+extern const Kind kArcKind = {kObjArc, "arc", kToPolygon, Outline, MovePointsAndBox, Rotate, Svg, nullptr, kObjArc,
+    nullptr, 0, AsArc};
 
 }  // namespace standin

@@ -21,7 +21,7 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
 }  // namespace
 
 // Registered in Kinds.cpp.
-extern const Kind kGroupKind = {kObjGroup, "group", kHoldsMembers | kAcceptsMembers | kHitThroughMembers, nullptr, nullptr,
-                         nullptr,   Svg,     nullptr,                                                kObjNone};
+extern const Kind kGroupKind = {kObjGroup, "group", kHoldsMembers | kAcceptsMembers | kHitThroughMembers, nullptr,
+    nullptr, nullptr, Svg, nullptr, kObjNone};
 
 }  // namespace standin

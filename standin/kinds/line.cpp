@@ -65,7 +65,7 @@ const FieldSpec kFields[] = {{"arrowHeads", WriteArrowHeads, ReadArrowHeads}};
 }  // namespace
 
 // Registered in Kinds.cpp.
-extern const Kind kLineKind = {kObjLine, "line",   kToPolygon | kEndHandles, TwoPointOutline, MovePoints, RotatePoints, Svg,
-                        nullptr,  kObjLine, kFields,                  1};
+extern const Kind kLineKind = {kObjLine, "line", kToPolygon | kEndHandles, TwoPointOutline, MovePoints, RotatePoints,
+    Svg, nullptr, kObjLine, kFields, 1};
 
 }  // namespace standin

@@ -16,8 +16,9 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
 }  // namespace
 
 // Registered in Kinds.cpp.
-extern const Kind kLocusKind = {kObjLocus, "locus", kPointLike, nullptr, MovePoints, RotatePoints, Svg, nullptr, kObjNone};
+extern const Kind kLocusKind = {kObjLocus, "locus", kPointLike, nullptr, MovePoints, RotatePoints, Svg, nullptr,
+    kObjNone};
 extern const Kind kLocus3DKind = {kObjLocus3D, "locus3D", kPointLike | kThreeD, nullptr, MovePoints, RotatePoints, Svg,
-                           PointsZRange, kObjNone};
+    PointsZRange, kObjNone};
 
 }  // namespace standin

@@ -51,7 +51,7 @@ bool AsArc(const Object& o, CoordRect& box, double& start, double& sweep) {
 }  // namespace
 
 // Registered in Kinds.cpp.
-extern const Kind kOvalKind = {kObjOval, "oval",  kClosedByNature | kBoxed | kToPolygon, Outline, MovePointsAndBox, Rotate, Svg,
-                        nullptr,  kObjArc, nullptr,                               0,       AsArc};
+extern const Kind kOvalKind = {kObjOval, "oval", kClosedByNature | kBoxed | kToPolygon, Outline, MovePointsAndBox,
+    Rotate, Svg, nullptr, kObjArc, nullptr, 0, AsArc};
 
 }  // namespace standin

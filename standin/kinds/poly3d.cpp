@@ -14,7 +14,7 @@ Path Outline(const Object& o) {
 }  // namespace
 
 // Registered in Kinds.cpp.
-extern const Kind kPoly3DKind = {kObjPoly3D, "polygon3D", kClosable | kThreeD | kToPolygon, Outline, MovePoints, RotatePoints,
-                          SvgOutline, PointsZRange, kObjNone};
+extern const Kind kPoly3DKind = {kObjPoly3D, "polygon3D", kClosable | kThreeD | kToPolygon, Outline, MovePoints,
+    RotatePoints, SvgOutline, PointsZRange, kObjNone};
 
 }  // namespace standin

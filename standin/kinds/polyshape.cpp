@@ -12,9 +12,11 @@ const uint32_t kTraits = kClosable | kPolyshape | kToPolygon;
 }  // namespace
 
 // Registered in Kinds.cpp.
-extern const Kind kPolygonKind = {kObjPolygon, "polygon", kTraits, Outline, MovePoints, RotatePoints, SvgOutline, nullptr, kObjPolygon};
-extern const Kind kPolyVariantKind = {kObjPolyVariant, "polyVariant", kTraits,   Outline, MovePoints, RotatePoints,
-                               SvgOutline,      nullptr,       kObjPolyVariant};
-extern const Kind kPolylineKind = {kObjPolyline, "polyline", kTraits, Outline, MovePoints, RotatePoints, SvgOutline, nullptr, kObjPolyline};
+extern const Kind kPolygonKind = {kObjPolygon, "polygon", kTraits, Outline, MovePoints, RotatePoints, SvgOutline,
+    nullptr, kObjPolygon};
+extern const Kind kPolyVariantKind = {kObjPolyVariant, "polyVariant", kTraits, Outline, MovePoints, RotatePoints,
+    SvgOutline, nullptr, kObjPolyVariant};
+extern const Kind kPolylineKind = {kObjPolyline, "polyline", kTraits, Outline, MovePoints, RotatePoints, SvgOutline,
+    nullptr, kObjPolyline};
 
 }  // namespace standin

@@ -65,7 +65,7 @@ bool AsArc(const Object& o, CoordRect& box, double& start, double& sweep) {
 }  // namespace
 
 // Registered in Kinds.cpp.
-extern const Kind kQuarterArcKind = {kObjQuarterArc, "quarterArc", kToPolygon, Outline, MovePointsAndBox, Rotate, Svg, nullptr,
-                              kObjNone,       nullptr,      0,          AsArc};
+extern const Kind kQuarterArcKind = {kObjQuarterArc, "quarterArc", kToPolygon, Outline, MovePointsAndBox, Rotate, Svg,
+    nullptr, kObjNone, nullptr, 0, AsArc};
 
 }  // namespace standin

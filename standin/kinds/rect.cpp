@@ -31,7 +31,7 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
 }  // namespace
 
 // Registered in Kinds.cpp.
-extern const Kind kRectKind = {kObjRect,  "rect", kClosedByNature | kBoxed | kToPolygon, BoxOutline, MovePointsAndBox,
-                        Rotate,    Svg,    nullptr,                                kObjPolyline};
+extern const Kind kRectKind = {kObjRect, "rect", kClosedByNature | kBoxed | kToPolygon, BoxOutline, MovePointsAndBox,
+    Rotate, Svg, nullptr, kObjPolyline};
 
 }  // namespace standin

@@ -20,6 +20,6 @@ void Rotate(Object& o, const Turn& t) {
 // Drawn by its outline.
 // Registered in Kinds.cpp.
 extern const Kind kRoundRectKind = {kObjRoundRect, "roundRect", kClosedByNature | kBoxed | kToPolygon, RoundRectPath,
-                             MovePointsAndBox, Rotate, SvgOutline, nullptr, kObjPolyline};
+    MovePointsAndBox, Rotate, SvgOutline, nullptr, kObjPolyline};
 
 }  // namespace standin

@@ -53,6 +53,7 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
 }  // namespace
 
 // Registered in Kinds.cpp.
-extern const Kind kSymbolKind = {kObjSymbol, "symbol", kFillsBox | kBoxed, BoxOutline, Move, RotateBoxCentre, Svg, ZRange, kObjNone};
+extern const Kind kSymbolKind = {kObjSymbol, "symbol", kFillsBox | kBoxed, BoxOutline, Move, RotateBoxCentre, Svg,
+    ZRange, kObjNone};
 
 }  // namespace standin

@@ -59,6 +59,6 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
 
 // Registered in Kinds.cpp.
 extern const Kind kTextKind = {kObjText, "text", kFillsBox | kBoxed, BoxOutline, MovePointsAndBox, RotateBoxCentre, Svg,
-                        nullptr,  kObjNone};
+    nullptr, kObjNone};
 
 }  // namespace standin

@@ -19,6 +19,7 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
 }  // namespace
 
 // Registered in Kinds.cpp.
-extern const Kind kWallKind = {kObjWall, "wall", kAcceptsMembers | kEndHandles, TwoPointOutline, MovePoints, RotatePoints, Svg};
+extern const Kind kWallKind = {kObjWall, "wall", kAcceptsMembers | kEndHandles, TwoPointOutline, MovePoints,
+    RotatePoints, Svg};
 
 }  // namespace standin
