@@ -21,6 +21,19 @@ struct Vertex {
     bool operator==(const Vertex& o) const { return p == o.p && type == o.type && radius == o.radius; }
 };
 
+// Arrowheads on a line's ends; style and size as the plug-in gave them.
+struct ArrowHeads {
+    bool atStart = false;
+    bool atEnd = false;
+    int16_t style = 0;
+    int16_t size = 0;
+    bool Any() const { return atStart || atEnd; }
+    bool operator==(const ArrowHeads& o) const {
+        return atStart == o.atStart && atEnd == o.atEnd && style == o.style && size == o.size;
+    }
+    bool operator!=(const ArrowHeads& o) const { return !(*this == o); }
+};
+
 struct Object {
     ObjectHandle handle = 0;
     int16_t type = kObjNone;
@@ -35,6 +48,7 @@ struct Object {
     bool visible = true;
     bool selected = false;
     std::string name;
+    ArrowHeads arrows;  // lines only
 
     // geometry (meaning by type)
     std::vector<Vertex> verts;      // line (2), locus (1), polygon / polyline
@@ -64,9 +78,7 @@ struct Object {
     ObjectHandle firstMember = 0, lastMember = 0;
     ObjectHandle firstAux = 0, lastAux = 0;
 
-    bool IsContainer() const {
-        return type == kObjLayer || type == kObjGroup || type == kObjSymbolDef || type == kObjDrawingHeader;
-    }
+    bool IsContainer() const;  // its kind holds members (kinds/Kind.h)
 };
 
 }  // namespace standin

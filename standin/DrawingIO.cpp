@@ -1,6 +1,7 @@
 #include "standin/DrawingIO.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -19,6 +20,7 @@
 
 #include "standin/JsonReader.h"
 #include "standin/TextSupport.h"
+#include "standin/kinds/Kind.h"
 
 namespace standin {
 
@@ -26,41 +28,9 @@ using nlohmann::json;
 
 // ---------------------------------------------------------------- names
 
-namespace {
+const char* ObjectTypeName(int16_t type) { return KindOf(type).name; }
 
-struct TypeName {
-    int16_t type;
-    const char* name;
-};
-
-const TypeName kTypeNames[] = {
-    {kObjLine, "line"},          {kObjRect, "rect"},
-    {kObjOval, "oval"},          {kObjPolygon, "polygon"},
-    {kObjArc, "arc"},            {kObjPolyVariant, "polyVariant"},
-    {kObjLocus3D, "locus3D"},    {kObjText, "text"},
-    {kObjGroup, "group"},        {kObjQuarterArc, "quarterArc"},
-    {kObjRoundRect, "roundRect"}, {kObjSymbol, "symbol"},
-    {kObjSymbolDef, "symbolDefinition"}, {kObjLocus, "locus"},
-    {kObjPolyline, "polyline"},  {kObjPoly3D, "polygon3D"},
-    {kObjLayerRef, "layerRef"},  {kObjLayer, "layer"},
-    {kObjRecord, "record"},      {kObjWall, "wall"},
-    {kObjTextStyle, "textStyle"}, {kObjLight, "light"},
-    {kObjDataObject, "data"},
-};
-
-}  // namespace
-
-const char* ObjectTypeName(int16_t type) {
-    for (const TypeName& t : kTypeNames)
-        if (t.type == type) return t.name;
-    return nullptr;
-}
-
-int ObjectTypeFromName(const std::string& name) {
-    for (const TypeName& t : kTypeNames)
-        if (name == t.name) return t.type;
-    return -1;
-}
+int ObjectTypeFromName(const std::string& name) { return KindCodeByName(name); }
 
 // ---------------------------------------------------------------- small helpers
 
@@ -191,14 +161,14 @@ bool WriteFileAtomically(const std::string& path, const std::function<void(std::
 namespace {
 
 // The drawing as JSON text, written as it goes.
-class Out : public ChunkedOut {
+class Out : public ChunkedOut, public FieldOut {
 public:
     explicit Out(std::ostream& os) : ChunkedOut(os) {}
 
-    void Raw(const char* s) { fBuf += s; }
+    void Raw(const char* s) override { fBuf += s; }
     void Raw(const std::string& s) { fBuf += s; }
     void Char(char c) { fBuf += c; }
-    void Int(int64_t v) { AppendInt(v); }
+    void Int(int64_t v) override { AppendInt(v); }
     // [a, b, ...]
     void Ints(std::initializer_list<int64_t> values) {
         Char('[');
@@ -253,7 +223,7 @@ public:
         }
         fBuf += '"';
     }
-    void Key(const char* k) {
+    void Key(const char* k) override {
         fBuf += ", \"";
         fBuf += k;
         fBuf += "\": ";
@@ -284,7 +254,16 @@ public:
         fOut.Double(fHost.unitsScale);
         fOut.Raw(", \"mark\": ");
         fOut.Str(fHost.unitMark);
-        fOut.Raw("},\n  \"classes\": [");
+        fOut.Raw("},\n");
+        static const Host::Defaults kBuiltIn;
+        if (fHost.defaults != kBuiltIn) {
+            fOut.Raw("  \"defaults\": {\"arrowStyle\": ");
+            fOut.Int(fHost.defaults.arrowStyle);
+            fOut.Raw(", \"arrowSize\": ");
+            fOut.Int(fHost.defaults.arrowSize);
+            fOut.Raw("},\n");
+        }
+        fOut.Raw("  \"classes\": [");
         const auto& classes = fHost.Classes();
         for (size_t i = 1; i < classes.size(); ++i) {
             if (i > 1) fOut.Raw(", ");
@@ -459,7 +438,7 @@ private:
         }
         DoubleField("scale", o.scale, d.scale);
         IntField("projection", o.projection, d.projection);
-        if (o.tag != d.tag || o.type == kObjDataObject) {
+        if (o.tag != d.tag || KindOf(o).Has(kHasBlock)) {
             fOut.Key("tag");
             bool printable;
             std::string t = TagText(o.tag, printable);
@@ -474,6 +453,8 @@ private:
             fOut.Key("color");
             fOut.Ints({o.color.fillFore, o.color.fillBack, o.color.penFore, o.color.penBack});
         }
+        const Kind& kind = KindOf(o);
+        for (size_t i = 0; i < kind.fieldCount; ++i) kind.fields[i].write(fOut, o);
         BoolField("locked", o.locked, d.locked);
         BoolField("visible", o.visible, d.visible);
         BoolField("selected", o.selected, d.selected);
@@ -550,8 +531,33 @@ const char* const kObjKeyNames[kObjKeyCount] = {
     "quadrant", "text", "z", "definition", "scale", "projection", "tag", "pen", "fill", "weight", "color", "locked",
     "visible", "selected", "blockState", "base64", "hex", "aux", "members"};
 
-enum RootKey { kFormat, kVersion, kUnits, kClasses, kCurrentLayer, kLayers, kRootAux, kRootKeyCount };
-const char* const kRootKeyNames[kRootKeyCount] = {"format", "version", "units", "classes", "currentLayer", "layers", "aux"};
+enum RootKey { kFormat, kVersion, kUnits, kDefaults, kClasses, kCurrentLayer, kLayers, kRootAux, kRootKeyCount };
+const char* const kRootKeyNames[kRootKeyCount] = {"format", "version", "units", "defaults", "classes", "currentLayer", "layers", "aux"};
+
+}  // namespace
+
+std::vector<std::string> ObjectKeyNames() {
+    std::vector<std::string> keys(std::begin(kObjKeyNames), std::end(kObjKeyNames));
+    keys.insert(keys.end(), KindFieldKeys().begin(), KindFieldKeys().end());
+    return keys;
+}
+
+namespace {
+
+// Room for the keys of every object (the shared ones, then the kinds' own)
+// and of the drawing; checked when the first file is read.
+const size_t kMaxKeys = 256;
+
+// An object key's index: the shared keys', then kObjKeyCount + its place
+// among the kinds' own keys; -1 when no object has the key.
+int ObjectKeyIndex(const std::string& k) {
+    int i = KeyIndex(kObjKeyNames, k);
+    if (i >= 0) return i;
+    const std::vector<std::string>& kindKeys = KindFieldKeys();
+    auto it = std::find(kindKeys.begin(), kindKeys.end(), k);
+    return it == kindKeys.end() ? -1 : kObjKeyCount + static_cast<int>(it - kindKeys.begin());
+}
+
 
 const size_t kMaxDepth = 400;  // nesting deeper than this is refused, not recursed into
 
@@ -561,6 +567,10 @@ public:
         : fHost(host), fText(text), fSource(source), fPos(text.data()) {}
 
     bool Run(std::string& error) {
+        if (kObjKeyCount + KindFieldKeys().size() > kMaxKeys) {
+            error = fSource + ": the host has more object keys than a reader tracks";
+            return false;
+        }
         fStage = fHost.NewObject(kObjGroup);
         CountingIterator first{fText.data(), &fPos}, last{fText.data() + fText.size(), &fPos};
         bool ok = json::sax_parse(first, last, this) && fError.empty();
@@ -595,11 +605,11 @@ public:
             f.key = KeyIndex(kRootKeyNames, k);
             if (f.key < 0) return Fail("", "unknown key \"" + k + "\" in a drawing");
         } else {
-            f.key = KeyIndex(kObjKeyNames, k);
+            f.key = ObjectKeyIndex(k);
             if (f.key < 0) return Fail("", "unknown key \"" + k + "\" in an object");
         }
-        if (f.seen & (1ull << f.key)) return Fail("", "\"" + k + "\" appears twice");
-        f.seen |= 1ull << f.key;
+        if (f.seen.test(static_cast<size_t>(f.key))) return Fail("", "\"" + k + "\" appears twice");
+        f.seen.set(static_cast<size_t>(f.key));
         return true;
     }
 
@@ -675,7 +685,8 @@ private:
         explicit Frame(Kind k) : kind(k) {}
         Kind kind;
         int key = -1;
-        uint64_t seen = 0;
+        std::bitset<kMaxKeys> seen;
+        std::vector<std::pair<std::string, json>> kindFields;  // read before the object's type
         ObjectHandle handle = 0;  // Obj: the object; List: unused
         ObjectHandle parent = 0;  // List: where elements go
         bool aux = false;
@@ -719,6 +730,7 @@ private:
 
     // root values
     bool fHaveUnits = false;
+    Host::Defaults fDefaults;
     int32_t fUnitsPerInch = 1;
     double fUnitsScale = 1.0;
     std::string fUnitMark = "\"";
@@ -855,6 +867,15 @@ private:
                     } else throw Bad{"/" + JsonPointerToken(k), "unknown key \"" + k + "\" in units"};
                 }
                 fHaveUnits = true;
+                break;
+            }
+            case kDefaults: {
+                if (!v.is_object()) throw Bad{"", "defaults must be an object"};
+                for (auto& [k, x] : v.items()) {
+                    if (k == "arrowStyle") fDefaults.arrowStyle = static_cast<int16_t>(WholeNumber(x, INT16_MIN, INT16_MAX, "arrowStyle", "/arrowStyle"));
+                    else if (k == "arrowSize") fDefaults.arrowSize = static_cast<int16_t>(WholeNumber(x, INT16_MIN, INT16_MAX, "arrowSize", "/arrowSize"));
+                    else throw Bad{"/" + JsonPointerToken(k), "unknown key \"" + k + "\" in defaults"};
+                }
                 break;
             }
             case kClasses: {
@@ -1039,7 +1060,23 @@ private:
                 break;
             }
             default:
-                throw Bad{"", std::string(kObjKeyNames[key]) + " must be a list of objects"};
+                if (key < kObjKeyCount) throw Bad{"", std::string(kObjKeyNames[key]) + " must be a list of objects"};
+                // A key of the object's kind: read once the kind is known.
+                if (f.hasType) ApplyKindField(o, KindFieldKeys()[static_cast<size_t>(key - kObjKeyCount)], v, "");
+                else f.kindFields.emplace_back(KindFieldKeys()[static_cast<size_t>(key - kObjKeyCount)], v);
+        }
+    }
+
+    void ApplyKindField(Object& o, const std::string& key, const json& v, const std::string& at) {
+        const FieldSpec* spec = KindOf(o).Field(key);
+        if (!spec) {
+            const char* name = ObjectTypeName(o.type);
+            throw Bad{at, "\"" + key + "\" is not a field of " + (name ? std::string(name) : "type " + std::to_string(o.type))};
+        }
+        try {
+            spec->read(v, o);
+        } catch (const FieldError& e) {
+            throw Bad{at + e.below, e.what};
         }
     }
 
@@ -1049,8 +1086,10 @@ private:
             if (!f.topLevel) throw Bad{"", "an object needs a \"type\""};
             o->type = kObjLayer;
         }
-        if ((f.hasBytes || f.blockState) && o->type != kObjDataObject) throw Bad{"", "only data objects hold bytes"};
-        if (o->type != kObjDataObject) return;
+        for (const auto& [key, v] : f.kindFields) ApplyKindField(*o, key, v, "/" + key);
+        bool block = KindOf(*o).Has(kHasBlock);
+        if ((f.hasBytes || f.blockState) && !block) throw Bad{"", "only data objects hold bytes"};
+        if (!block) return;
         // A data object's handle is also its block's, so it is made anew and
         // takes the place of the object read so far.
         // Without bytes the object gets the host's fresh header alone.
@@ -1144,6 +1183,7 @@ private:
             fHost.unitsScale = fUnitsScale;
             fHost.unitMark = fUnitMark;
         }
+        fHost.defaults = fDefaults;  // a file without them has the built-in ones
         for (const std::string& c : fNewClasses) fHost.AddClass(c);
         ObjectHandle header = fHost.Header();
         std::vector<ObjectHandle> oldMembers = fHost.Members(header), oldAux = fHost.AuxObjects(header);

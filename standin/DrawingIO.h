@@ -7,6 +7,7 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "standin/Host.h"
 #include "standin/JsonReader.h"  // ReadFile, LineColumn
@@ -18,6 +19,9 @@ namespace standin {
 const char* ObjectTypeName(int16_t type);
 // The type code for a name; -1 when the name is unknown.
 int ObjectTypeFromName(const std::string& name);
+
+// Every key an object may have in a drawing file.
+std::vector<std::string> ObjectKeyNames();
 
 // Writes the host's drawing.
 void SaveDrawing(const Host& host, std::ostream& out);

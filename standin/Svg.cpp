@@ -4,13 +4,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <ostream>
 
 #include "frame/Geometry.h"
 #include "standin/DecimalText.h"
 #include "standin/DrawingIO.h"
-#include "standin/TextSupport.h"
-#include "standin/Trim.h"
+#include "standin/SvgCanvas.h"
+#include "standin/kinds/Kind.h"
 
 namespace standin {
 
@@ -40,8 +41,8 @@ std::string Hex(Rgb c) {
     return b;
 }
 
-// Pattern 0 is none, 1 the background colour, 2 the foreground colour;
-// the bit patterns above are shown as an even mix of the two.
+}  // namespace
+
 bool PatternColor(int16_t pat, uint8_t fore, uint8_t back, std::string& out) {
     if (pat == 0) return false;
     Rgb f = PaletteColor(fore), b = PaletteColor(back);
@@ -52,78 +53,14 @@ bool PatternColor(int16_t pat, uint8_t fore, uint8_t back, std::string& out) {
     return true;
 }
 
-class Out : public ChunkedOut {
-public:
-    explicit Out(std::ostream& os) : ChunkedOut(os) {}
-    Out& operator<<(const char* s) {
-        fBuf += s;
-        return *this;
-    }
-    Out& operator<<(const std::string& s) {
-        fBuf += s;
-        return *this;
-    }
-    Out& operator<<(char c) {
-        fBuf += c;
-        return *this;
-    }
-    Out& Int(int64_t v) {
-        AppendInt(v);
-        return *this;
-    }
-    // Up to three decimals, no trailing zeros: enough for a plan view.
-    Out& Num(double v) {
-        AppendDecimal(fBuf, v, 3, true);
-        return *this;
-    }
-    // XML text: the five special characters escaped, control characters
-    // that XML cannot carry dropped, bytes that are not UTF-8 read as Latin-1.
-    Out& Text(const std::string& s) {
-        bool utf8 = ValidUtf8(s);
-        for (unsigned char c : s) {
-            switch (c) {
-                case '<': fBuf += "&lt;"; break;
-                case '>': fBuf += "&gt;"; break;
-                case '&': fBuf += "&amp;"; break;
-                case '"': fBuf += "&quot;"; break;
-                case '\'': fBuf += "&apos;"; break;
-                default:
-                    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') break;
-                    if (c >= 0x80 && !utf8) {
-                        fBuf += static_cast<char>(0xC0 | (c >> 6));
-                        fBuf += static_cast<char>(0x80 | (c & 0x3F));
-                    } else {
-                        fBuf += static_cast<char>(c);
-                    }
-            }
-        }
-        return *this;
-    }
-};
+namespace {
 
-struct Box {
-    bool any = false;
-    double l = 0, b = 0, r = 0, t = 0;
-    void Add(double x, double y) {
-        if (!any) {
-            l = r = x;
-            b = t = y;
-            any = true;
-            return;
-        }
-        l = std::min(l, x);
-        r = std::max(r, x);
-        b = std::min(b, y);
-        t = std::max(t, y);
-    }
-};
-
-class SvgWriter {
+class SvgWriter : public SvgCanvas {
 public:
-    SvgWriter(const Host& host, std::ostream& os, const SvgOptions& opt) : fHost(host), fOut(os), fOpt(opt) {}
+    SvgWriter(const Host& host, std::ostream& os, const SvgOptions& opt) : SvgCanvas(host, os), fOpt(opt) {}
 
     void Write() {
-        Box box = Extent();
+        Extent box = DrawingExtent();
         double w = box.r - box.l, h = box.t - box.b;
         double side = std::max(w, h);
         if (!box.any || side <= 0) {
@@ -161,6 +98,7 @@ public:
         fOut.Num(w) << "\" height=\"";
         fOut.Num(h) << "\" fill=\"#ffffff\" stroke=\"#c0c0c0\" stroke-width=\"";
         fOut.Num(fUnitsPerPixel) << "\"/>\n";
+        WriteArrowMarkers();
 
         int n = 0;
         for (ObjectHandle l : fHost.Layers()) {
@@ -182,338 +120,252 @@ public:
     }
 
 private:
-    const Host& fHost;
-    Out fOut;
     SvgOptions fOpt;
-    double fUnitsPerPixel = 1;
 
-    Box Extent() const {
-        Box box;
+    Extent DrawingExtent() const {
+        Extent box;
         for (ObjectHandle l : fHost.Layers()) {
             const Object& layer = *fHost.Obj(l);
             if (!layer.visible) continue;
             for (ObjectHandle m = layer.firstMember; m; m = fHost.Obj(m)->next) {
                 const Object& o = *fHost.Obj(m);
-                if (!o.visible || !Drawn(o)) continue;
-                CoordRect r = fHost.Bounds(m);
-                if (o.IsContainer() && r.IsZero() && !o.firstMember) continue;
-                box.Add(r.left, r.bottom);
-                box.Add(r.right, r.top);
+                CoordRect r;
+                if (!o.visible || KindOf(o).Has(kNotDrawn) || !BoundsOf(fHost, o, r)) continue;
+                box.Add(XCoordPt(r.left, r.bottom));
+                box.Add(XCoordPt(r.right, r.top));
             }
         }
         return box;
     }
 
-    static bool Drawn(const Object& o) {
-        switch (o.type) {
-            case kObjLayerRef:
-            case kObjRecord:
-            case kObjTextStyle:
-            case kObjDataObject:
-            case kObjSymbolDef:
-            case kObjDrawingHeader:
-            case kObjNone: return false;
-            default: return true;
+    // One marker per style, size, colour and end that the drawing's lines use.
+    void WriteArrowMarkers() {
+        struct Wanted {
+            ArrowHeads a;
+            std::string color;
+            bool atStart;
+        };
+        std::map<std::string, Wanted> wanted;
+        std::vector<ObjectHandle> stack;
+        for (ObjectHandle l : fHost.Layers()) stack.push_back(l);
+        while (!stack.empty()) {
+            const Object& o = *fHost.Obj(stack.back());
+            stack.pop_back();
+            for (ObjectHandle m = o.firstMember; m; m = fHost.Obj(m)->next) stack.push_back(m);
+            std::string c;
+            if (!o.arrows.Any() || !PenColor(o, c)) continue;
+            if (o.arrows.atStart) wanted.emplace(ArrowMarker(o, true), Wanted{o.arrows, c, true});
+            if (o.arrows.atEnd) wanted.emplace(ArrowMarker(o, false), Wanted{o.arrows, c, false});
         }
-    }
-
-    // Line weights in mils: the usual 7 mils is one pixel of the picture,
-    // and no line is thinner than three quarters of one.
-    double StrokeWidth(int16_t mils) const { return std::max(0.75, mils / 7.0) * fUnitsPerPixel; }
-
-    void Indent(int depth) {
-        for (int i = 0; i < depth; ++i) fOut << ' ';
-    }
-
-    // Attributes that differ from the layer's defaults.
-    void Style(const Object& o, bool fillable) {
-        std::string c;
-        if (!PatternColor(o.penPat, o.color.penFore, o.color.penBack, c)) fOut << " stroke=\"none\"";
-        else if (c != "#000000") fOut << " stroke=\"" << c << '"';
-        if (o.lineWeight != Object().lineWeight) {
-            fOut << " stroke-width=\"";
-            fOut.Num(StrokeWidth(o.lineWeight)) << '"';
+        if (wanted.empty()) return;
+        fOut << "<defs>\n";
+        for (const auto& [id, w] : wanted) {
+            // Drawn in a 10 by 10 box, the tip at the line's end.
+            double length = ArrowLength(w.a);
+            bool open = w.a.style == 2;
+            fOut << "<marker id=\"" << id << "\" viewBox=\"0 0 10 10\" refX=\"" << (w.atStart ? "0" : "10")
+                 << "\" refY=\"5\" markerUnits=\"userSpaceOnUse\" markerWidth=\"";
+            fOut.Num(length) << "\" markerHeight=\"";
+            fOut.Num(length) << "\" orient=\"auto\"><path d=\"" << (w.atStart ? "M10 0L0 5L10 10" : "M0 0L10 5L0 10")
+                             << (open ? "\" fill=\"none\" stroke=\"" : "Z\" stroke=\"none\" fill=\"") << w.color
+                             << "\"/></marker>\n";
         }
-        if (fillable && PatternColor(o.fillPat, o.color.fillFore, o.color.fillBack, c)) fOut << " fill=\"" << c << '"';
-        ClassAttr(o);
+        fOut << "</defs>\n";
     }
 
-    void ClassAttr(const Object& o) {
-        if (o.classId != 0) {
-            fOut << " data-class=\"";
-            fOut.Text(fHost.ClassName(o.classId)) << '"';
-        }
-    }
+    // An arrowhead's length on the picture: a few pixels a step of its size.
+    double ArrowLength(const ArrowHeads& a) const { return (4 + 2 * std::max<int16_t>(a.size, 1)) * fUnitsPerPixel; }
 
-    void Pt(double x, double y) {
-        fOut.Num(x) << ' ';
-        fOut.Num(-y);
-    }
-
-    // A path's parts as SVG path data; arcs stay exact elliptical arcs.
-    void PathData(const Path& path, bool pieCentre, const XCoordPt& centre) {
-        bool first = true;
-        XCoordPt at(0, 0);
-        if (pieCentre) {
-            fOut << 'M';
-            Pt(centre.x, centre.y);
-            first = false;
-            at = centre;
-        }
-        for (const PathPart& p : path.parts) {
-            if (first || std::fabs(p.a.x - at.x) > 1e-6 || std::fabs(p.a.y - at.y) > 1e-6) {
-                fOut << (first ? "M" : (pieCentre ? "L" : "M"));
-                Pt(p.a.x, p.a.y);
-                first = false;
-            }
-            if (p.kind == PathPart::Segment) {
-                fOut << 'L';
-                Pt(p.b.x, p.b.y);
-            } else {
-                // A turn of a full circle or more is split, as SVG cannot draw
-                // an arc whose ends meet.
-                double dt = std::clamp(p.dt, -2 * kPi, 2 * kPi);
-                int pieces = std::fabs(dt) > kPi ? 2 : 1;
-                for (int k = 1; k <= pieces; ++k) {
-                    double t = p.t0 + dt * k / pieces;
-                    double x = p.c.x + p.rx * std::cos(t), y = p.c.y + p.ry * std::sin(t);
-                    fOut << 'A';
-                    fOut.Num(p.rx) << ' ';
-                    fOut.Num(p.ry) << " 0 0 " << (dt > 0 ? '0' : '1') << ' ';
-                    Pt(x, y);
-                }
-            }
-            at = p.b;
-        }
-        if (path.closed || pieCentre) fOut << 'Z';
-    }
-
-    void Marker(const std::vector<XCoordPt>& pts, const Object& o, int depth) {
-        double s = 4 * fUnitsPerPixel;
-        Indent(depth);
-        fOut << "<path d=\"";
-        for (const XCoordPt& p : pts) {
-            fOut << 'M';
-            Pt(p.x - s, p.y);
-            fOut << 'h';
-            fOut.Num(2 * s) << 'M';
-            Pt(p.x, p.y - s);
-            fOut << 'v';
-            fOut.Num(-2 * s);
-        }
-        fOut << '"';
-        Style(o, false);
-        fOut << "/>\n";
-    }
-
-    std::vector<XCoordPt> PointsOf(const Object& o) {
-        std::vector<XCoordPt> pts;
-        for (const Vertex& v : o.verts) pts.push_back(XCoordPt(v.p.x, v.p.y));
-        for (const CoordPt3& q : o.pts3) pts.push_back(XCoordPt(q.x, q.y));
-        return pts;
-    }
-
-    void WriteText(const Object& o, int depth) {
-        std::vector<std::string> lines(1);
-        for (char c : o.text) {
-            if (c == '\r' || c == '\n') lines.emplace_back();
-            else lines.back() += c;
-        }
-        double l = std::min(o.rect.left, o.rect.right), t = std::max(o.rect.top, o.rect.bottom);
-        double height = std::fabs(static_cast<double>(o.rect.top) - o.rect.bottom);
-        double width = std::fabs(static_cast<double>(o.rect.right) - o.rect.left);
-        size_t longest = 0;
-        for (const std::string& line : lines) longest = std::max(longest, line.size());
-        // The lines fill the block: its height shared among them, and the
-        // longest no wider than the block at six tenths of the size a character.
-        double size = height > 0 ? height / lines.size() : 12 * fUnitsPerPixel;
-        if (width > 0 && longest > 0) size = std::min(size, width / (0.6 * longest));
-        std::string c;
-        if (!PatternColor(o.penPat == 0 ? 2 : o.penPat, o.color.penFore, o.color.penBack, c)) c = "#000000";
-        Indent(depth);
-        fOut << "<text x=\"";
-        fOut.Num(l) << "\" y=\"";
-        fOut.Num(-(t - size * 0.8)) << "\" font-family=\"sans-serif\" font-size=\"";
-        fOut.Num(size) << "\" stroke=\"none\" fill=\"" << c << '"';
-        ClassAttr(o);
-        fOut << '>';
-        for (size_t i = 0; i < lines.size(); ++i) {
-            if (lines.size() == 1) {
-                fOut.Text(lines[i]);
-                break;
-            }
-            fOut << "<tspan x=\"";
-            fOut.Num(l) << "\" y=\"";
-            fOut.Num(-(t - size * (0.8 + static_cast<double>(i)))) << "\">";
-            fOut.Text(lines[i]) << "</tspan>";
-        }
-        fOut << "</text>\n";
-    }
-
-    void WriteObject(const Object& o, int depth) {
-        if (!o.visible || !Drawn(o)) return;
-        switch (o.type) {
-            case kObjGroup: {
-                Indent(depth);
-                fOut << "<g";
-                ClassAttr(o);
-                fOut << ">\n";
-                for (ObjectHandle m = o.firstMember; m; m = fHost.Obj(m)->next) WriteObject(*fHost.Obj(m), depth + 1);
-                Indent(depth);
-                fOut << "</g>\n";
-                return;
-            }
-            case kObjLine:
-                if (o.verts.size() == 2 && o.verts[0].p != o.verts[1].p) {
-                    Indent(depth);
-                    fOut << "<line x1=\"";
-                    fOut.Int(o.verts[0].p.x) << "\" y1=\"";
-                    fOut.Int(-static_cast<int64_t>(o.verts[0].p.y)) << "\" x2=\"";
-                    fOut.Int(o.verts[1].p.x) << "\" y2=\"";
-                    fOut.Int(-static_cast<int64_t>(o.verts[1].p.y)) << '"';
-                    Style(o, false);
-                    fOut << "/>\n";
-                    return;
-                }
-                break;
-            case kObjRect: {
-                int64_t l = std::min(o.rect.left, o.rect.right), r = std::max(o.rect.left, o.rect.right);
-                int64_t b = std::min(o.rect.top, o.rect.bottom), t = std::max(o.rect.top, o.rect.bottom);
-                Indent(depth);
-                fOut << "<rect x=\"";
-                fOut.Int(l) << "\" y=\"";
-                fOut.Int(-t) << "\" width=\"";
-                fOut.Int(r - l) << "\" height=\"";
-                fOut.Int(t - b) << '"';
-                Style(o, true);
-                fOut << "/>\n";
-                return;
-            }
-            case kObjOval: {
-                double cx = (o.rect.left + static_cast<double>(o.rect.right)) / 2;
-                double cy = (o.rect.top + static_cast<double>(o.rect.bottom)) / 2;
-                Indent(depth);
-                fOut << "<ellipse cx=\"";
-                fOut.Num(cx) << "\" cy=\"";
-                fOut.Num(-cy) << "\" rx=\"";
-                fOut.Num(std::fabs(o.rect.right - static_cast<double>(o.rect.left)) / 2) << "\" ry=\"";
-                fOut.Num(std::fabs(o.rect.top - static_cast<double>(o.rect.bottom)) / 2) << '"';
-                Style(o, true);
-                fOut << "/>\n";
-                return;
-            }
-            case kObjText: WriteText(o, depth); return;
-            case kObjSymbol: {
-                // A symbol is shown by its box and the definition's name.
-                Indent(depth);
-                fOut << "<g";
-                ClassAttr(o);
-                fOut << "><rect x=\"";
-                int64_t l = std::min(o.rect.left, o.rect.right), r = std::max(o.rect.left, o.rect.right);
-                int64_t b = std::min(o.rect.top, o.rect.bottom), t = std::max(o.rect.top, o.rect.bottom);
-                fOut.Int(l) << "\" y=\"";
-                fOut.Int(-t) << "\" width=\"";
-                fOut.Int(r - l) << "\" height=\"";
-                fOut.Int(t - b) << "\" stroke-dasharray=\"";
-                fOut.Num(4 * fUnitsPerPixel) << '"';
-                Style(o, true);
-                fOut << "/>";
-                const Object* def = fHost.Obj(o.definition);
-                std::string name = def ? def->name : o.name;
-                if (!name.empty()) {
-                    fOut << "<text x=\"";
-                    fOut.Num(static_cast<double>(l)) << "\" y=\"";
-                    fOut.Num(-static_cast<double>(b)) << "\" font-family=\"sans-serif\" font-size=\"";
-                    fOut.Num(10 * fUnitsPerPixel) << "\" stroke=\"none\" fill=\"#000000\">";
-                    fOut.Text(name) << "</text>";
-                }
-                fOut << "</g>\n";
-                return;
-            }
-            case kObjQuarterArc: {
-                PathPart e = QuarterArcPart(o);
-                if (e.rx > 0 && e.ry > 0) {
-                    Path p;
-                    p.parts.push_back(e);
-                    WritePath(o, p, o.fillPat != 0, e.c, depth);
-                    return;
-                }
-                break;
-            }
-            case kObjPoly3D: {
-                Object plan;
-                plan.type = kObjPolyline;
-                plan.closed = o.closed;
-                for (const CoordPt3& q : o.pts3) plan.verts.push_back(Vertex{CoordPt(q.x, q.y)});
-                Path p = PathOf(plan);
-                if (!p.Empty()) {
-                    WritePath(o, p, false, XCoordPt(0, 0), depth);
-                    return;
-                }
-                break;
-            }
-            case kObjWall: {
-                // The centre line, then what stands in the wall.
-                Object line;
-                line.type = kObjLine;
-                line.verts = o.verts;
-                if (line.verts.size() > 2) line.verts.resize(2);
-                Path p = PathOf(line);
-                if (!p.Empty()) WritePath(o, p, false, XCoordPt(0, 0), depth);
-                else if (!o.verts.empty()) Marker(PointsOf(o), o, depth);
-                for (ObjectHandle m = o.firstMember; m; m = fHost.Obj(m)->next) WriteObject(*fHost.Obj(m), depth);
-                return;
-            }
-            default: {
-                Path p = PathOf(o);
-                if (!p.Empty()) {
-                    XCoordPt c((o.rect.left + static_cast<double>(o.rect.right)) / 2,
-                               (o.rect.top + static_cast<double>(o.rect.bottom)) / 2);
-                    WritePath(o, p, o.type == kObjArc && o.fillPat != 0, c, depth);
-                    return;
-                }
-                break;
-            }
-        }
-        // No outline: the object's points as markers, else its box.
-        std::vector<XCoordPt> pts = PointsOf(o);
-        if (!pts.empty()) {
-            Marker(pts, o, depth);
-        } else if (!o.rect.IsZero()) {
-            Object box = o;
-            box.type = kObjRect;
-            WriteObject(box, depth);
-        }
-    }
-
-    static bool Polyshape(int16_t type) {
-        return type == kObjPolygon || type == kObjPolyVariant || type == kObjPolyline;
-    }
-
-    void WritePath(const Object& o, const Path& p, bool pie, const XCoordPt& centre, int depth) {
-        Indent(depth);
-        fOut << "<path d=\"";
-        PathData(p, pie, centre);
-        // A polyshape's holes are polyshapes attached to it: part of its outline.
-        bool holes = false;
-        if (Polyshape(o.type))
-            for (ObjectHandle a = o.firstAux; a; a = fHost.Obj(a)->next) {
-                const Object& h = *fHost.Obj(a);
-                if (!Polyshape(h.type)) continue;
-                Path hp = PathOf(h);
-                if (hp.Empty()) continue;
-                fOut << ' ';
-                PathData(hp, false, centre);
-                holes = true;
-            }
-        fOut << '"';
-        if (holes) fOut << " fill-rule=\"evenodd\"";
-        Style(o, p.closed || pie);
-        fOut << "/>\n";
-    }
 };
 
 }  // namespace
+
+// ---------------------------------------------------------------- the canvas
+
+SvgOut& SvgOut::Num(double v) {
+    AppendDecimal(fBuf, v, 3, true);
+    return *this;
+}
+
+SvgOut& SvgOut::Text(const std::string& s) {
+    bool utf8 = ValidUtf8(s);
+    for (unsigned char c : s) {
+        switch (c) {
+            case '<': fBuf += "&lt;"; break;
+            case '>': fBuf += "&gt;"; break;
+            case '&': fBuf += "&amp;"; break;
+            case '"': fBuf += "&quot;"; break;
+            case '\'': fBuf += "&apos;"; break;
+            default:
+                if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') break;
+                if (c >= 0x80 && !utf8) {
+                    fBuf += static_cast<char>(0xC0 | (c >> 6));
+                    fBuf += static_cast<char>(0x80 | (c & 0x3F));
+                } else {
+                    fBuf += static_cast<char>(c);
+                }
+        }
+    }
+    return *this;
+}
+
+// Line weights in mils: the usual 7 mils is one pixel of the picture,
+// and no line is thinner than three quarters of one.
+double SvgCanvas::StrokeWidth(int16_t mils) const { return std::max(0.75, mils / 7.0) * fUnitsPerPixel; }
+
+void SvgCanvas::Indent(int depth) {
+    for (int i = 0; i < depth; ++i) fOut << ' ';
+}
+
+bool SvgCanvas::PenColor(const Object& o, std::string& out) const {
+    return PatternColor(o.penPat, o.color.penFore, o.color.penBack, out);
+}
+
+void SvgCanvas::Style(const Object& o, bool fillable) {
+    std::string c;
+    if (!PenColor(o, c)) fOut << " stroke=\"none\"";
+    else if (c != "#000000") fOut << " stroke=\"" << c << '"';
+    if (o.lineWeight != Object().lineWeight) {
+        fOut << " stroke-width=\"";
+        fOut.Num(StrokeWidth(o.lineWeight)) << '"';
+    }
+    if (fillable && PatternColor(o.fillPat, o.color.fillFore, o.color.fillBack, c)) fOut << " fill=\"" << c << '"';
+    ClassAttr(o);
+}
+
+void SvgCanvas::ClassAttr(const Object& o) {
+    if (o.classId != 0) {
+        fOut << " data-class=\"";
+        fOut.Text(fHost.ClassName(o.classId)) << '"';
+    }
+}
+
+void SvgCanvas::Pt(double x, double y) {
+    fOut.Num(x) << ' ';
+    fOut.Num(-y);
+}
+
+std::string SvgCanvas::ArrowMarker(const Object& o, bool atStart) {
+    std::string c;
+    PenColor(o, c);
+    return "arrow-" + std::to_string(o.arrows.style) + "-" + std::to_string(o.arrows.size) + "-" +
+           (c.empty() ? std::string("none") : c.substr(1)) + (atStart ? "-start" : "-end");
+}
+
+// A path's parts as SVG path data; arcs stay exact elliptical arcs.
+void SvgCanvas::PathData(const Path& path, bool pieCentre, const XCoordPt& centre) {
+    bool first = true;
+    XCoordPt at(0, 0);
+    if (pieCentre) {
+        fOut << 'M';
+        Pt(centre.x, centre.y);
+        first = false;
+        at = centre;
+    }
+    for (const PathPart& p : path.parts) {
+        if (first || std::fabs(p.a.x - at.x) > 1e-6 || std::fabs(p.a.y - at.y) > 1e-6) {
+            fOut << (first ? "M" : (pieCentre ? "L" : "M"));
+            Pt(p.a.x, p.a.y);
+            first = false;
+        }
+        if (p.kind == PathPart::Segment) {
+            fOut << 'L';
+            Pt(p.b.x, p.b.y);
+        } else {
+            // A turn of a full circle or more is split, as SVG cannot draw
+            // an arc whose ends meet.
+            double dt = std::clamp(p.dt, -2 * kPi, 2 * kPi);
+            int pieces = std::fabs(dt) > kPi ? 2 : 1;
+            for (int k = 1; k <= pieces; ++k) {
+                double t = p.t0 + dt * k / pieces;
+                double x = p.c.x + p.rx * std::cos(t), y = p.c.y + p.ry * std::sin(t);
+                fOut << 'A';
+                fOut.Num(p.rx) << ' ';
+                fOut.Num(p.ry) << " 0 0 " << (dt > 0 ? '0' : '1') << ' ';
+                Pt(x, y);
+            }
+        }
+        at = p.b;
+    }
+    if (path.closed || pieCentre) fOut << 'Z';
+}
+
+void SvgCanvas::Crosses(const std::vector<XCoordPt>& pts, const Object& o, int depth) {
+    double s = 4 * fUnitsPerPixel;
+    Indent(depth);
+    fOut << "<path d=\"";
+    for (const XCoordPt& p : pts) {
+        fOut << 'M';
+        Pt(p.x - s, p.y);
+        fOut << 'h';
+        fOut.Num(2 * s) << 'M';
+        Pt(p.x, p.y - s);
+        fOut << 'v';
+        fOut.Num(-2 * s);
+    }
+    fOut << '"';
+    Style(o, false);
+    fOut << "/>\n";
+}
+
+// Small enough that thousands of survey points stay points, not a pattern.
+void SvgCanvas::Dots(const std::vector<XCoordPt>& pts, const Object& o, int depth) {
+    std::string c;
+    bool pen = PenColor(o, c);
+    for (const XCoordPt& p : pts) {
+        Indent(depth);
+        fOut << "<circle cx=\"";
+        fOut.Num(p.x) << "\" cy=\"";
+        fOut.Num(-p.y) << "\" r=\"";
+        fOut.Num(0.75 * fUnitsPerPixel) << "\" stroke=\"none\" fill=\"" << (pen ? c : std::string("none")) << '"';
+        ClassAttr(o);
+        fOut << "/>\n";
+    }
+}
+
+void SvgCanvas::WriteObject(const Object& o, int depth) {
+    const Kind& k = KindOf(o);
+    if (!o.visible || k.Has(kNotDrawn)) return;
+    if (k.svg && k.svg(*this, o, depth)) return;
+    // No outline: the object's points as markers, else its box.
+    std::vector<XCoordPt> pts = PointsOf(o);
+    if (!pts.empty()) {
+        Crosses(pts, o, depth);
+    } else if (!o.rect.IsZero()) {
+        Object box = o;
+        box.type = kObjRect;
+        WriteObject(box, depth);
+    }
+}
+
+void SvgCanvas::WritePath(const Object& o, const Path& p, bool pie, const XCoordPt& centre, int depth) {
+    Indent(depth);
+    fOut << "<path d=\"";
+    PathData(p, pie, centre);
+    // A polyshape's holes are polyshapes attached to it: part of its outline.
+    bool holes = false;
+    if (KindOf(o).Has(kPolyshape))
+        for (ObjectHandle a = o.firstAux; a; a = fHost.Obj(a)->next) {
+            const Object& h = *fHost.Obj(a);
+            if (!KindOf(h).Has(kPolyshape)) continue;
+            Path hp = PathOf(h);
+            if (hp.Empty()) continue;
+            fOut << ' ';
+            PathData(hp, false, centre);
+            holes = true;
+        }
+    fOut << '"';
+    if (holes) fOut << " fill-rule=\"evenodd\"";
+    Style(o, p.closed || pie);
+    fOut << "/>\n";
+}
+
+bool SvgOutline(SvgCanvas& c, const Object& o, int depth) {
+    Path p = PathOf(o);
+    if (p.Empty()) return false;
+    c.WritePath(o, p, false, XCoordPt(0, 0), depth);
+    return true;
+}
 
 void WriteSvg(const Host& host, std::ostream& out, const SvgOptions& options) {
     SvgWriter(host, out, options).Write();

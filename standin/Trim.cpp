@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "frame/Geometry.h"
+#include "standin/kinds/Kind.h"
 
 namespace standin {
 
@@ -185,13 +186,13 @@ struct Fillet {
     bool left = false;            // the outline turns ccw here
 };
 
-Path PolyPath(std::vector<Vertex> v, bool closed) {
+}  // namespace
+
+Path PolyPath(std::vector<Vertex> w, bool closed) {
     Path path;
     path.closed = closed;
-    // Repeated points carry no edge.
-    std::vector<Vertex> w;
-    for (const Vertex& x : v)
-        if (w.empty() || w.back().p != x.p) w.push_back(x);
+    // Repeated points carry no edge (the first of a run stays).
+    w.erase(std::unique(w.begin(), w.end(), [](const Vertex& a, const Vertex& b) { return a.p == b.p; }), w.end());
     if (closed && w.size() > 1 && w.front().p == w.back().p) w.pop_back();
     size_t n = w.size();
     if (n < 2) return path;
@@ -214,6 +215,7 @@ Path PolyPath(std::vector<Vertex> v, bool closed) {
     }
     // Corners that want more of an edge than it has shrink in proportion.
     size_t edges = closed ? n : n - 1;
+    path.parts.reserve(edges);
     std::vector<double> scale(n, 1.0);
     for (size_t i = 0; i < edges; ++i) {
         size_t j = (i + 1) % n;
@@ -288,6 +290,8 @@ PathPart EllipseOf(const CoordRect& r, double startDeg, double sweepDeg) {
                              std::fabs(r.top - static_cast<double>(r.bottom)) / 2, startDeg * kPi / 180,
                              sweepDeg * kPi / 180);
 }
+
+namespace {
 
 // ------------------------------------------------------------ pieces
 
@@ -381,7 +385,7 @@ std::vector<Vertex> PolyVertices(const Path& path, const std::vector<Span>& span
 TrimPiece MakePiece(const Object& o, const Path& path, const std::vector<Span>& spans) {
     TrimPiece piece;
     if (spans.empty() || SpansLength(path, spans) < kShortest) return piece;
-    switch (o.type) {
+    switch (KindOf(o).trimmedInto) {
         case kObjLine: {
             piece.type = kObjLine;
             Vertex a, b;
@@ -390,8 +394,7 @@ TrimPiece MakePiece(const Object& o, const Path& path, const std::vector<Span>& 
             piece.verts = {a, b};
             break;
         }
-        case kObjArc:
-        case kObjOval: {
+        case kObjArc: {
             // One ellipse throughout: the spans follow on from each other.
             piece.type = kObjArc;
             piece.rect = o.rect;
@@ -405,16 +408,12 @@ TrimPiece MakePiece(const Object& o, const Path& path, const std::vector<Span>& 
             piece.sweepAngle = sweep * 180 / kPi;
             break;
         }
-        case kObjPolygon:
-        case kObjPolyVariant:
-        case kObjPolyline:
-        case kObjRect:
-        case kObjRoundRect:
-            piece.type = (o.type == kObjRect || o.type == kObjRoundRect) ? static_cast<int16_t>(kObjPolyline) : o.type;
+        case kObjNone: break;
+        default:  // a polyshape: its corners, rounded ones kept
+            piece.type = KindOf(o).trimmedInto;
             piece.verts = PolyVertices(path, spans);
             if (piece.verts.size() < 2) piece = TrimPiece();
             break;
-        default: break;
     }
     return piece;
 }
@@ -463,34 +462,6 @@ PathPart QuarterArcPart(const Object& o) {
     int q = (o.quadrant >= 1 && o.quadrant <= 4) ? o.quadrant : 1;
     XCoordPt c(q == 1 || q == 4 ? l : rt, q == 1 || q == 2 ? b : t);
     return PathPart::Ellipse(c, rt - l, t - b, (q - 1) * kPi / 2, kPi / 2);
-}
-
-Path PathOf(const Object& o) {
-    Path path;
-    switch (o.type) {
-        case kObjLine:
-            if (o.verts.size() >= 2 && o.verts[0].p != o.verts[1].p)
-                path.parts.push_back(PathPart::Line(ToX(o.verts[0].p), ToX(o.verts[1].p)));
-            break;
-        case kObjRect: path = RectPath(o.rect); break;
-        case kObjRoundRect: path = RoundRectPath(o); break;
-        case kObjOval: {
-            PathPart e = EllipseOf(o.rect, 0, 360);
-            if (e.rx > 0 && e.ry > 0) path.parts.push_back(e);
-            path.closed = true;
-            break;
-        }
-        case kObjArc: {
-            PathPart e = EllipseOf(o.rect, o.startAngle, o.sweepAngle);
-            if (e.rx > 0 && e.ry > 0 && e.dt != 0) path.parts.push_back(e);
-            break;
-        }
-        case kObjPolygon:
-        case kObjPolyVariant:
-        case kObjPolyline: path = PolyPath(o.verts, o.closed); break;
-        default: break;
-    }
-    return path;
 }
 
 std::vector<CutPoint> CutPoints(const Path& path, const std::vector<Path>& cutters) {

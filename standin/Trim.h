@@ -46,9 +46,19 @@ struct Path {
     XCoordPt At(double s) const;
 };
 
-// The outline of a line, rectangle, rounded rectangle, oval, arc or
-// polyshape (types 2, 3, 4, 5, 6, 8, 13, 21); empty for any other kind.
+// The object's plan outline, as its kind gives it: 3D polygons by their
+// plan points, text and symbols by their boxes, walls by their centre
+// lines; empty for kinds of points only or no geometry.
 Path PathOf(const Object& o);
+
+// Outlines the kinds are made of. A polyshape's outline (repeated points
+// dropped, rounded corners as circular arcs); a box's four sides, counter-
+// clockwise from its top right corner (none of no length); a rounded
+// rectangle's; the arc of the ellipse filling box r, angles in degrees.
+Path PolyPath(std::vector<Vertex> v, bool closed);
+Path RectPath(const CoordRect& r);
+Path RoundRectPath(const Object& o);
+PathPart EllipseOf(const CoordRect& r, double startDeg, double sweepDeg);
 
 // A quarter arc's quarter of the ellipse centred on the corner of its box
 // opposite it; rx or ry is 0 when the box is flat.

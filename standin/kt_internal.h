@@ -7,6 +7,7 @@
 
 #include "host/HostTypes.h"
 #include "standin/Host.h"
+#include "standin/kinds/Kind.h"
 
 // Opens a callback: `host` is the host behind the block, or the callback
 // returns `fail` (empty for a void one).
@@ -34,29 +35,18 @@ Object* Live(Host& host, ObjectHandle h, const char* fn);
 using ::FromPStr;
 using ::ToPStr;
 
-bool IsPolyshape(int16_t type);  // 2D polygon or polyline (5, 8, 21)
-
-// ---- plan geometry (kt_geometry.cpp)
-
-// Whether the object has plan geometry, and its box (members' union for
-// groups and other containers).
-bool GeometryBounds(const Host& host, const Object& o, CoordRect& out);
+// ---- plan geometry (kt_geometry.cpp); bounds are BoundsOf (kinds/Kind.h)
 
 // Moves the object and everything inside it.
 void MoveTree(Host& host, ObjectHandle h, int32_t dx, int32_t dy, int32_t dz);
-
-// The object's outline flattened into points (arcs within a quarter unit);
-// closed tells whether the last point joins the first. False when the kind
-// has no outline.
-bool Flatten(const Object& o, std::vector<XCoordPt>& pts, bool& closed);
 
 // The corners of a polygon standing for the object's outline (curves
 // flattened, repeats dropped); false for kinds that have no such outline.
 bool PolygonVertices(const Object& o, std::vector<Vertex>& verts, bool& closed);
 
-// Turns the object and everything inside it by degrees counter-clockwise
-// about c. Shapes that cannot stay their kind at that angle become polygons.
-void RotateTree(Host& host, ObjectHandle h, const XCoordPt& c, double degrees);
+// Turns the object and everything inside it. Shapes that cannot stay their
+// kind at that angle become polygons.
+void RotateTree(Host& host, ObjectHandle h, const Turn& turn);
 
 struct Hit {
     ObjectHandle handle = 0;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <type_traits>
 
 #include "host/KTESDK.h"
 #include "standin/kt_internal.h"
@@ -33,7 +34,6 @@ Object* Live(Host& host, ObjectHandle h, const char* fn) {
     return o;
 }
 
-bool IsPolyshape(int16_t type) { return type == kObjPolygon || type == kObjPolyVariant || type == kObjPolyline; }
 
 }  // namespace kt
 
@@ -66,9 +66,33 @@ bool Within(const Host& host, ObjectHandle inner, ObjectHandle outer) {
     return false;
 }
 
-bool AcceptsMembers(int16_t type) {
-    return type == kObjGroup || type == kObjLayer || type == kObjSymbolDef || type == kObjWall;
-}
+bool Has(const Object& o, standin::KindTrait t) { return standin::KindOf(o).Has(t); }
+
+// An attribute the callbacks read and write as it is stored, as the
+// plug-in's type C (a Boolean for a flag); 0 from a handle that names nothing.
+template <typename T, T Object::*field, typename C = T>
+struct Plain {
+    static C Get(CallBackBlock* cbp, ObjectHandle h) {
+        KT_HOST(cbp, C());
+        KT_OBJ(o, h, C());
+        return static_cast<C>(o->*field);
+    }
+    static void Set(CallBackBlock* cbp, ObjectHandle h, C v) {
+        KT_HOST(cbp, );
+        KT_OBJ(o, h, );
+        if constexpr (std::is_same_v<T, bool>) o->*field = v != 0;
+        else o->*field = v;
+    }
+};
+
+using PenPat = Plain<int16_t, &Object::penPat>;
+using FillPat = Plain<int16_t, &Object::fillPat>;
+using LineWeight = Plain<int16_t, &Object::lineWeight>;
+using Color = Plain<ObjectColor, &Object::color>;
+using ClassId = Plain<int32_t, &Object::classId>;  // set only through KT_SetObjectClass, which checks the id
+using Locked = Plain<bool, &Object::locked, Boolean>;
+using Visible = Plain<bool, &Object::visible, Boolean>;
+using Selected = Plain<bool, &Object::selected, Boolean>;
 
 }  // namespace
 
@@ -95,41 +119,17 @@ void KT_SetObjectName(CallBackBlock* cbp, ObjectHandle h, ConstStringPtr name) {
     o->name = kt::FromPStr(name);
 }
 
-int16_t KT_GetPenPat(CallBackBlock* cbp, ObjectHandle h) {
-    KT_HOST(cbp, 0);
-    KT_OBJ(o, h, 0);
-    return o->penPat;
-}
-
-void KT_SetPenPat(CallBackBlock* cbp, ObjectHandle h, int16_t pat) {
-    KT_HOST(cbp, );
-    KT_OBJ(o, h, );
-    o->penPat = pat;
-}
-
-int16_t KT_GetFillPat(CallBackBlock* cbp, ObjectHandle h) {
-    KT_HOST(cbp, 0);
-    KT_OBJ(o, h, 0);
-    return o->fillPat;
-}
-
-void KT_SetFillPat(CallBackBlock* cbp, ObjectHandle h, int16_t pat) {
-    KT_HOST(cbp, );
-    KT_OBJ(o, h, );
-    o->fillPat = pat;
-}
-
-int16_t KT_GetLineWeight(CallBackBlock* cbp, ObjectHandle h) {
-    KT_HOST(cbp, 0);
-    KT_OBJ(o, h, 0);
-    return o->lineWeight;
-}
-
-void KT_SetLineWeight(CallBackBlock* cbp, ObjectHandle h, int16_t mils) {
-    KT_HOST(cbp, );
-    KT_OBJ(o, h, );
-    o->lineWeight = mils;
-}
+int16_t KT_GetPenPat(CallBackBlock* cbp, ObjectHandle h) { return PenPat::Get(cbp, h); }
+void KT_SetPenPat(CallBackBlock* cbp, ObjectHandle h, int16_t pat) { PenPat::Set(cbp, h, pat); }
+int16_t KT_GetFillPat(CallBackBlock* cbp, ObjectHandle h) { return FillPat::Get(cbp, h); }
+void KT_SetFillPat(CallBackBlock* cbp, ObjectHandle h, int16_t pat) { FillPat::Set(cbp, h, pat); }
+int16_t KT_GetLineWeight(CallBackBlock* cbp, ObjectHandle h) { return LineWeight::Get(cbp, h); }
+void KT_SetLineWeight(CallBackBlock* cbp, ObjectHandle h, int16_t mils) { LineWeight::Set(cbp, h, mils); }
+void KT_SetColor(CallBackBlock* cbp, ObjectHandle h, ObjectColor color) { Color::Set(cbp, h, color); }
+int32_t KT_GetObjectClass(CallBackBlock* cbp, ObjectHandle h) { return ClassId::Get(cbp, h); }
+Boolean KT_IsLocked(CallBackBlock* cbp, ObjectHandle h) { return Locked::Get(cbp, h); }
+Boolean KT_IsVisible(CallBackBlock* cbp, ObjectHandle h) { return Visible::Get(cbp, h); }
+void KT_SetVisibility(CallBackBlock* cbp, ObjectHandle h, Boolean visible) { Visible::Set(cbp, h, visible); }
 
 void KT_GetColor(CallBackBlock* cbp, ObjectHandle h, ObjectColor* color) {
     KT_HOST(cbp, );
@@ -137,18 +137,7 @@ void KT_GetColor(CallBackBlock* cbp, ObjectHandle h, ObjectColor* color) {
     if (color) *color = o->color;
 }
 
-void KT_SetColor(CallBackBlock* cbp, ObjectHandle h, ObjectColor color) {
-    KT_HOST(cbp, );
-    KT_OBJ(o, h, );
-    o->color = color;
-}
-
-int32_t KT_GetObjectClass(CallBackBlock* cbp, ObjectHandle h) {
-    KT_HOST(cbp, 0);
-    KT_OBJ(o, h, 0);
-    return o->classId;
-}
-
+// Only a class the drawing has.
 void KT_SetObjectClass(CallBackBlock* cbp, ObjectHandle h, int32_t classId) {
     KT_HOST(cbp, );
     KT_OBJ(o, h, );
@@ -157,24 +146,6 @@ void KT_SetObjectClass(CallBackBlock* cbp, ObjectHandle h, int32_t classId) {
         return;
     }
     o->classId = classId;
-}
-
-Boolean KT_IsLocked(CallBackBlock* cbp, ObjectHandle h) {
-    KT_HOST(cbp, 0);
-    KT_OBJ(o, h, 0);
-    return o->locked;
-}
-
-Boolean KT_IsVisible(CallBackBlock* cbp, ObjectHandle h) {
-    KT_HOST(cbp, 0);
-    KT_OBJ(o, h, 0);
-    return o->visible;
-}
-
-void KT_SetVisibility(CallBackBlock* cbp, ObjectHandle h, Boolean visible) {
-    KT_HOST(cbp, );
-    KT_OBJ(o, h, );
-    o->visible = visible != 0;
 }
 
 // ---------------------------------------------------------------- the tree
@@ -215,11 +186,11 @@ void KT_AddObjectToContainer(CallBackBlock* cbp, ObjectHandle h, ObjectHandle co
     KT_HOST(cbp, );
     KT_OBJ(o, h, );
     KT_OBJ(c, container, );
-    if (!AcceptsMembers(c->type)) {
+    if (!Has(*c, standin::kAcceptsMembers)) {
         host.Fault("KT_AddObjectToContainer: the container cannot hold objects");
         return;
     }
-    if (o->type == kObjLayer || o->type == kObjDrawingHeader || Within(host, container, h)) {
+    if (Has(*o, standin::kHostPlaced) || Within(host, container, h)) {
         host.Fault("KT_AddObjectToContainer: the object cannot go into that container");
         return;
     }
@@ -230,8 +201,7 @@ void KT_InsertObjectBefore(CallBackBlock* cbp, ObjectHandle h, ObjectHandle befo
     KT_HOST(cbp, );
     KT_OBJ(o, h, );
     KT_OBJ(b, before, );
-    if (!b->parent || h == before || o->type == kObjLayer || o->type == kObjDrawingHeader ||
-        Within(host, b->parent, h)) {
+    if (!b->parent || h == before || Has(*o, standin::kHostPlaced) || Within(host, b->parent, h)) {
         host.Fault("KT_InsertObjectBefore: the object cannot go there");
         return;
     }
@@ -251,7 +221,7 @@ void KT_DeleteObject(CallBackBlock* cbp, ObjectHandle h) {
 ObjectHandle KT_DuplicateObject(CallBackBlock* cbp, ObjectHandle h) {
     KT_HOST(cbp, 0);
     KT_OBJ(o, h, 0);
-    if (o->type == kObjDrawingHeader || o->type == kObjLayer) {
+    if (Has(*o, standin::kHostPlaced)) {
         host.Fault("KT_DuplicateObject: layers and the header cannot be duplicated");
         return 0;
     }
@@ -273,17 +243,8 @@ void KT_DrawObject(CallBackBlock* cbp, ObjectHandle h, Boolean) {
 
 // ---------------------------------------------------------------- selection
 
-Boolean KT_IsSelected(CallBackBlock* cbp, ObjectHandle h) {
-    KT_HOST(cbp, 0);
-    KT_OBJ(o, h, 0);
-    return o->selected;
-}
-
-void KT_SelectObject(CallBackBlock* cbp, ObjectHandle h, Boolean select) {
-    KT_HOST(cbp, );
-    KT_OBJ(o, h, );
-    o->selected = select != 0;
-}
+Boolean KT_IsSelected(CallBackBlock* cbp, ObjectHandle h) { return Selected::Get(cbp, h); }
+void KT_SelectObject(CallBackBlock* cbp, ObjectHandle h, Boolean select) { Selected::Set(cbp, h, select); }
 
 void KT_DeselectAll(CallBackBlock* cbp) {
     KT_HOST(cbp, );
@@ -308,7 +269,7 @@ void KT_GetSelectionBounds(CallBackBlock* cbp, CoordRect* bounds) {
     bool any = false;
     for (ObjectHandle h : host.Selected()) {
         CoordRect r;
-        if (!kt::GeometryBounds(host, *host.Obj(h), r)) continue;
+        if (!standin::BoundsOf(host, *host.Obj(h), r)) continue;
         if (any) bounds->Union(r);
         else *bounds = r;
         any = true;
@@ -344,7 +305,7 @@ void KT_ForEachObject(CallBackBlock* cbp, int16_t options, ForEachObjectProc pro
     std::vector<ObjectHandle> list;
     std::function<void(ObjectHandle)> add = [&](ObjectHandle h) {
         list.push_back(h);
-        if (intoGroups && host.Obj(h)->type == kObjGroup)
+        if (intoGroups && Has(*host.Obj(h), standin::kHitThroughMembers))
             for (ObjectHandle m : host.Members(h)) add(m);
     };
     switch (base) {
@@ -476,7 +437,7 @@ void KT_AttachAuxObject(CallBackBlock* cbp, ObjectHandle aux, ObjectHandle owner
     KT_HOST(cbp, );
     KT_OBJ(a, aux, );
     KT_OBJ(o, owner, );
-    if (a->type == kObjLayer || a->type == kObjDrawingHeader || Within(host, owner, aux)) {
+    if (Has(*a, standin::kHostPlaced) || Within(host, owner, aux)) {
         host.Fault("KT_AttachAuxObject: the object cannot be attached there");
         return;
     }
@@ -521,7 +482,7 @@ ObjectHandle KT_FindDataObject(CallBackBlock* cbp, ObjectHandle owner, int32_t t
     KT_OBJ(o, owner, 0);
     for (ObjectHandle a : host.AuxObjects(owner)) {
         const Object* d = host.Obj(a);
-        if (d->type == kObjDataObject && d->tag == tag) return a;
+        if (Has(*d, standin::kHasBlock) && d->tag == tag) return a;
     }
     return 0;
 }

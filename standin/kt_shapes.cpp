@@ -20,12 +20,17 @@ CoordRect Ordered(const CoordRect& r) {
                      std::min(r.top, r.bottom));
 }
 
+const double kTextPoints = 12;     // the size new text blocks are made for
+const double kPointsPerInch = 72;  // on the printed page
+
 bool Need(Host& host, const void* p, const char* fn) {
     if (!p) host.Fault(std::string(fn) + ": a required address is 0");
     return p != nullptr;
 }
 
-bool Is3D(int16_t type) { return type == kObjPoly3D || type == kObjLocus3D; }
+bool Is3D(const Object& o) { return standin::KindOf(o).Has(standin::kThreeD); }
+bool IsPolyshape(const Object& o) { return standin::KindOf(o).Has(standin::kPolyshape); }
+bool Closable(const Object& o) { return standin::KindOf(o).Has(standin::kClosable); }
 
 // The 1-based index names a vertex of an object with n of them.
 bool ValidIndex(Host& host, int32_t index, size_t n, const char* fn) {
@@ -45,8 +50,8 @@ bool ValidVertexType(Host& host, int16_t type, const char* fn) {
 }
 
 bool Polyshape(Host& host, const Object& o, const char* fn) {
-    if (!kt::IsPolyshape(o.type)) host.Fault(std::string(fn) + ": not a polygon or polyline");
-    return kt::IsPolyshape(o.type);
+    if (!IsPolyshape(o)) host.Fault(std::string(fn) + ": not a polygon or polyline");
+    return IsPolyshape(o);
 }
 
 // A polygon holds corners only; the first curve vertex makes it a polyline.
@@ -157,8 +162,9 @@ ObjectHandle KT_CreateGroup(CallBackBlock* cbp) {
     return host.CreateInCurrentLayer(kObjGroup);
 }
 
-// The block is sized from 12-point type: a line per carriage return, each
-// character six tenths of the line height wide.
+// The block is sized from 12-point type on paper, so in the drawing it is
+// as large as the current layer's scale makes it: a line per carriage
+// return, each character six tenths of the line height wide.
 ObjectHandle KT_CreateTextBlock(CallBackBlock* cbp, ConstStringPtr text, const CoordPt* topLeft) {
     KT_HOST(cbp, 0);
     if (!Need(host, text, __func__) || !Need(host, topLeft, __func__)) return 0;
@@ -172,7 +178,9 @@ ObjectHandle KT_CreateTextBlock(CallBackBlock* cbp, ConstStringPtr text, const C
             longest = std::max(longest, ++run);
         }
     }
-    double lineHeight = host.unitsPerInch * host.unitsScale * 12.0 / 72.0;
+    const Object* layer = host.Obj(host.CurrentLayer());
+    double layerScale = layer ? layer->scale : 1.0;
+    double lineHeight = kTextPoints / kPointsPerInch * host.unitsPerInch * host.unitsScale * layerScale;
     int32_t height = std::max(1, Round(lineHeight * lines));
     int32_t width = std::max(1, Round(lineHeight * 0.6 * longest));
     ObjectHandle h = host.CreateInCurrentLayer(kObjText);
@@ -213,25 +221,12 @@ void KT_SetEndPoints(CallBackBlock* cbp, ObjectHandle h, const CoordPt* start, c
 void KT_GetArcInfo(CallBackBlock* cbp, ObjectHandle h, CoordRect* r, double* startAngle, double* sweepAngle) {
     KT_HOST(cbp, );
     KT_OBJ(o, h, );
-    CoordRect box = o->rect;
-    double start = 0, sweep = 360;
-    switch (o->type) {
-        case kObjArc:
-            start = o->startAngle;
-            sweep = o->sweepAngle;
-            break;
-        case kObjOval: break;
-        case kObjQuarterArc: {
-            CoordRect q = Ordered(o->rect);
-            int32_t w = q.right - q.left, ht = q.top - q.bottom;
-            int32_t cx = (o->quadrant == 1 || o->quadrant == 4) ? q.left : q.right;
-            int32_t cy = (o->quadrant == 1 || o->quadrant == 2) ? q.bottom : q.top;
-            box = CoordRect(cx - w, cy + ht, cx + w, cy - ht);
-            start = (o->quadrant - 1) * 90.0;
-            sweep = 90.0;
-            break;
-        }
-        default: host.Fault("KT_GetArcInfo: not an arc"); return;
+    CoordRect box;
+    double start = 0, sweep = 0;
+    const standin::Kind& kind = standin::KindOf(*o);
+    if (!kind.asArc || !kind.asArc(*o, box, start, sweep)) {
+        host.Fault("KT_GetArcInfo: not an arc");
+        return;
     }
     if (r) *r = box;
     if (startAngle) *startAngle = start;
@@ -264,7 +259,7 @@ int16_t KT_GetQArcQuadrant(CallBackBlock* cbp, ObjectHandle h) {
 int32_t KT_CountVertices(CallBackBlock* cbp, ObjectHandle h) {
     KT_HOST(cbp, 0);
     KT_OBJ(o, h, 0);
-    return static_cast<int32_t>(Is3D(o->type) ? o->pts3.size() : o->verts.size());
+    return static_cast<int32_t>(Is3D(*o) ? o->pts3.size() : o->verts.size());
 }
 
 Boolean KT_AddVertex(CallBackBlock* cbp, ObjectHandle h, const CoordPt* p, int16_t vertexType, int32_t radius) {
@@ -297,7 +292,7 @@ void KT_GetVertex(CallBackBlock* cbp, ObjectHandle h, int32_t index, CoordPt* p,
     if (vertexType) *vertexType = kVertexCorner;
     if (radius) *radius = 0;
     KT_OBJ(o, h, );
-    if (Is3D(o->type)) {
+    if (Is3D(*o)) {
         if (!ValidIndex(host, index, o->pts3.size(), __func__)) return;
         const CoordPt3& q = o->pts3[static_cast<size_t>(index) - 1];
         if (p) *p = CoordPt(q.x, q.y);
@@ -335,14 +330,14 @@ void KT_DeleteVertex(CallBackBlock* cbp, ObjectHandle h, int32_t index) {
 Boolean KT_GetPolyShapeClose(CallBackBlock* cbp, ObjectHandle h) {
     KT_HOST(cbp, 0);
     KT_OBJ(o, h, 0);
-    if (kt::IsPolyshape(o->type) || o->type == kObjPoly3D) return o->closed;
-    return o->type == kObjRect || o->type == kObjOval || o->type == kObjRoundRect;
+    if (Closable(*o)) return o->closed;
+    return standin::KindOf(*o).Has(standin::kClosedByNature);
 }
 
 void KT_SetPolyShapeClose(CallBackBlock* cbp, ObjectHandle h, Boolean closed) {
     KT_HOST(cbp, );
     KT_OBJ(o, h, );
-    if (!kt::IsPolyshape(o->type) && o->type != kObjPoly3D) {
+    if (!Closable(*o)) {
         host.Fault("KT_SetPolyShapeClose: not a polygon, polyline or 3D polygon");
         return;
     }
@@ -395,6 +390,7 @@ ObjectHandle KT_ConvertToPolygon(CallBackBlock* cbp, ObjectHandle h, Boolean kee
         }
     }
     target->type = kObjPolygon;
+    target->arrows = standin::ArrowHeads();  // a polygon has no ends
     target->verts = std::move(verts);
     target->closed = closed;
     target->pts3.clear();
@@ -441,7 +437,7 @@ void KT_Get3DVertex(CallBackBlock* cbp, ObjectHandle h, int32_t index, CoordPt3*
     KT_HOST(cbp, );
     if (p) *p = CoordPt3(0, 0, 0);
     KT_OBJ(o, h, );
-    if (!Is3D(o->type)) {
+    if (!Is3D(*o)) {
         host.Fault("KT_Get3DVertex: not a 3D object");
         return;
     }
@@ -452,7 +448,7 @@ void KT_Set3DVertex(CallBackBlock* cbp, ObjectHandle h, int32_t index, const Coo
     KT_HOST(cbp, );
     KT_OBJ(o, h, );
     if (!Need(host, p, __func__)) return;
-    if (!Is3D(o->type)) {
+    if (!Is3D(*o)) {
         host.Fault("KT_Set3DVertex: not a 3D object");
         return;
     }
@@ -468,18 +464,9 @@ void KT_GetObjectCube(CallBackBlock* cbp, ObjectHandle h, CoordPt3* first, Coord
     if (second) *second = CoordPt3(0, 0, 0);
     KT_OBJ(o, h, );
     CoordRect r;
-    if (!kt::GeometryBounds(host, *o, r)) return;
+    if (!standin::BoundsOf(host, *o, r)) return;
     int32_t zLow = 0, zHigh = 0;
-    if (Is3D(o->type) && !o->pts3.empty()) {
-        zLow = zHigh = o->pts3[0].z;
-        for (const CoordPt3& q : o->pts3) {
-            zLow = std::min(zLow, q.z);
-            zHigh = std::max(zHigh, q.z);
-        }
-    } else if (o->type == kObjSymbol) {
-        zLow = std::min(o->zLow, o->zHigh);
-        zHigh = std::max(o->zLow, o->zHigh);
-    }
+    if (!standin::KindOf(*o).zRange(*o, zLow, zHigh)) zLow = zHigh = 0;
     if (first) *first = CoordPt3(r.left, r.top, zHigh);
     if (second) *second = CoordPt3(r.right, r.bottom, zLow);
 }
@@ -493,7 +480,7 @@ void KT_GetObjectBounds(CallBackBlock* cbp, ObjectHandle h, CoordRect* bounds) {
     *bounds = CoordRect(0, 0, 0, 0);
     KT_OBJ(o, h, );
     CoordRect r;
-    if (kt::GeometryBounds(host, *o, r)) *bounds = r;
+    if (standin::BoundsOf(host, *o, r)) *bounds = r;
 }
 
 void KT_MoveObject(CallBackBlock* cbp, ObjectHandle h, int32_t dx, int32_t dy) {
@@ -523,11 +510,11 @@ void KT_RotateObject(CallBackBlock* cbp, ObjectHandle* h, const CoordPt* centre,
         host.Fault("KT_RotateObject: the angle is not a number");
         return;
     }
-    if (o->type == kObjLayer || o->type == kObjDrawingHeader) {
+    if (standin::KindOf(*o).Has(standin::kHostPlaced)) {
         host.Fault("KT_RotateObject: layers and the header cannot be turned");
         return;
     }
-    kt::RotateTree(host, *h, XCoordPt(centre->x, centre->y), degrees);
+    kt::RotateTree(host, *h, standin::Turn(XCoordPt(centre->x, centre->y), degrees));
 }
 
 void KT_LineLineIntersect(CallBackBlock* cbp, const XCoordPt* a1, const XCoordPt* a2, const XCoordPt* b1,

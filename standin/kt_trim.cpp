@@ -15,7 +15,7 @@ namespace {
 void CollectCutters(const Host& host, ObjectHandle h, ObjectHandle clicked, std::vector<const Object*>& out) {
     const Object* o = host.Obj(h);
     if (!o || h == clicked) return;
-    if (o->type == kObjGroup) {
+    if (KindOf(*o).Has(kHitThroughMembers)) {
         for (ObjectHandle m : host.Members(h)) CollectCutters(host, m, clicked, out);
         return;
     }

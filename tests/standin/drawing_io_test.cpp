@@ -511,3 +511,71 @@ TEST(DrawingFile, FilesAreWrittenWholeOrNotAtAll) {
     std::remove((dir + "/a.json").c_str());
     ::rmdir(dir.c_str());
 }
+
+// Each key once is a valid object; each key twice is refused, however many
+// keys an object may have.
+TEST(DrawingFile, EveryObjectKeyGivenTwiceIsRefused) {
+    const std::map<std::string, std::string> sample = {
+        {"type", "\"line\""}, {"id", "1"}, {"name", "\"n\""}, {"class", "\"None\""}, {"points", "[]"},
+        {"closed", "true"}, {"points3", "[]"}, {"rect", "[0, 0, 1, 1]"}, {"startAngle", "0"}, {"sweepAngle", "0"},
+        {"diameters", "[0, 0]"}, {"quadrant", "1"}, {"text", "\"t\""}, {"z", "[0, 0]"}, {"definition", "1"},
+        {"scale", "1"}, {"projection", "0"}, {"tag", "\"ABCD\""}, {"pen", "1"}, {"fill", "1"}, {"weight", "1"},
+        {"color", "[0, 0, 0, 0]"}, {"arrowHeads", "[false, true, 1, 2]"}, {"locked", "false"}, {"visible", "true"},
+        {"selected", "false"}, {"blockState", "0"}, {"base64", "\"\""}, {"hex", "\"\""}, {"aux", "[]"},
+        {"members", "[]"}};
+    std::vector<std::string> keys = ObjectKeyNames();
+    for (const std::string& k : keys) {
+        SCOPED_TRACE(k);
+        ASSERT_TRUE(sample.count(k)) << "give the new key a sample value";
+        Host host;
+        std::string error;
+        std::string field = "\"" + k + "\": " + sample.at(k);
+        std::string text = "{\"layers\": [{\"members\": [{" + field + ", " + field + "}]}]}";
+        EXPECT_FALSE(LoadDrawing(host, text, "twice.json", error));
+        EXPECT_NE(error.find("\"" + k + "\" appears twice"), std::string::npos) << error;
+    }
+}
+
+TEST(DrawingFile, ArrowHeadsAndTheDrawingsDefaultsAreKept) {
+    Host host;
+    ObjectHandle h = host.CreateInCurrentLayer(kObjLine);
+    Obj(host, h).verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(5, 0)}};
+    Obj(host, h).arrows = ArrowHeads{true, false, 3, 7};
+    host.defaults.arrowStyle = 4;
+    host.defaults.arrowSize = 9;
+    std::string text = SaveDrawingToString(host);
+    Host back;
+    std::string error;
+    ASSERT_TRUE(LoadDrawing(back, text, "arrows.json", error)) << error;
+    EXPECT_TRUE(back.Obj(back.Members(back.CurrentLayer()).at(0))->arrows == (ArrowHeads{true, false, 3, 7}));
+    EXPECT_EQ(back.defaults.arrowStyle, 4);
+    EXPECT_EQ(back.defaults.arrowSize, 9);
+    EXPECT_EQ(SaveDrawingToString(back), text);
+
+    // A line's own key may come before the key that says it is a line.
+    ASSERT_TRUE(LoadDrawing(back, "{\"layers\": [{\"members\": [{\"arrowHeads\": [false, true, 2, 5], \"type\": \"line\"}]}]}",
+                            "late type.json", error)) << error;
+    EXPECT_TRUE(back.Obj(back.Members(back.CurrentLayer()).at(0))->arrows == (ArrowHeads{false, true, 2, 5}));
+
+    // A drawing that does not say has the built-in defaults.
+    ASSERT_TRUE(LoadDrawing(back, "{\"layers\": [{}]}", "plain.json", error)) << error;
+    EXPECT_TRUE(back.defaults == Host::Defaults());
+    EXPECT_EQ(SaveDrawingToString(back).find("defaults"), std::string::npos);
+
+    const std::pair<const char*, const char*> bad[] = {
+        {"{\"layers\": [{\"members\": [{\"type\": \"line\", \"arrowHeads\": [true, false, 1]}]}]}",
+         "/layers/0/members/0/arrowHeads: arrowHeads is [at start, at end, style, size]"},
+        {"{\"layers\": [{\"members\": [{\"type\": \"line\", \"arrowHeads\": [true, 1, 1, 2]}]}]}",
+         "/layers/0/members/0/arrowHeads/1: an arrowhead's presence must be true or false"},
+        {"{\"defaults\": {\"arrowColour\": 1}, \"layers\": [{}]}", "/defaults/arrowColour: unknown key"},
+        {"{\"layers\": [{\"members\": [{\"type\": \"rect\", \"arrowHeads\": [true, true, 1, 2]}]}]}",
+         "/layers/0/members/0/arrowHeads: \"arrowHeads\" is not a field of rect"},
+        {"{\"layers\": [{\"members\": [{\"arrowHeads\": [true, true, 1, 99999], \"type\": \"line\"}]}]}",
+         "/layers/0/members/0/arrowHeads/3: an arrowhead's style and size are whole numbers"},
+    };
+    for (const auto& [file, message] : bad) {
+        SCOPED_TRACE(file);
+        EXPECT_FALSE(LoadDrawing(back, file, "bad.json", error));
+        EXPECT_NE(error.find(message), std::string::npos) << error;
+    }
+}

@@ -7,6 +7,7 @@
 
 #include "host/KTEmul.h"
 #include "kt_support.h"
+#include "standin/kinds/Kind.h"
 
 using namespace standin;
 using namespace kttest;
@@ -161,6 +162,17 @@ TEST_F(KtObjects, BoundsOfOtherKinds) {
     KT_AddObjectToContainer(cbp, rect, group);
     EXPECT_EQ(Str(Bounds(group)), LTRB(-10, 60, 70, -5));
     EXPECT_EQ(Str(Bounds(KT_CreateGroup(cbp))), LTRB(0, 0, 0, 0));  // nothing in it
+
+    // An empty group has no extent: it adds nothing to its container's box,
+    // the same whichever way the box is asked for.
+    ObjectHandle outer = KT_CreateGroup(cbp), empty = KT_CreateGroup(cbp);
+    ObjectHandle far = Rect(100, 120, 110, 105);
+    KT_AddObjectToContainer(cbp, empty, outer);
+    KT_AddObjectToContainer(cbp, far, outer);
+    EXPECT_EQ(Str(Bounds(outer)), LTRB(100, 120, 110, 105));
+    EXPECT_EQ(Str(host.Bounds(outer)), Str(Bounds(outer)));
+    CoordRect none;
+    EXPECT_FALSE(BoundsOf(host, *host.Obj(empty), none));
 
     CoordPt3 p3(7, -8, 100);
     EXPECT_EQ(Str(Bounds(KT_CreateLocus3D(cbp, &p3))), LTRB(7, -8, 7, -8));
@@ -595,4 +607,21 @@ TEST_F(KtObjects, LineLineIntersect) {
         EXPECT_NEAR(at.x, c.at.x, 1e-9);
         EXPECT_NEAR(at.y, c.at.y, 1e-9);
     }
+}
+
+// Text is 12 points on paper; a layer drawn at 1:s makes it s times larger
+// in the drawing. With 72 units an inch a point is one unit.
+TEST_F(KtObjects, TextBlocksAreSizedForTheLayersScale) {
+    host.unitsPerInch = 72;
+    for (double scale : {1.0, 100.0, 2500.0}) {
+        SCOPED_TRACE(scale);
+        ObjectHandle layer = KT_CreateLayer(cbp, PS(P(("At " + std::to_string(scale)).c_str())), scale);
+        KT_SetCurrentLayer(cbp, layer);
+        CoordPt at(0, 0);
+        ObjectHandle t = KT_CreateTextBlock(cbp, PS(P("ab\rcd")), &at);
+        CoordRect r = Bounds(t);
+        EXPECT_EQ(r.top - r.bottom, std::lround(2 * 12 * scale));        // two lines
+        EXPECT_EQ(r.right - r.left, std::lround(2 * 0.6 * 12 * scale));  // two characters
+    }
+    EXPECT_EQ(host.Transcript().faults, 0u);
 }

@@ -294,18 +294,10 @@ TEST(Svg, EveryVisibleObjectIsDrawnWhereItLies) {
     EXPECT_EQ(k[3].attrs.at("d"), "M10 0A10 10 0 0 0 0 -10");
     EXPECT_EQ(k[4].attrs.at("d"), "M0 0L10 0L10 -10L0 0Z");
     EXPECT_EQ(k[5].attrs.at("d"), "M0 0L5 -5");
-    EXPECT_EQ(k[6].name, "path");  // a locus: a cross centred on it
-    std::vector<double> cross = Numbers([&] {
-        std::string d = k[6].attrs.at("d");
-        for (char& c : d)
-            if (std::isalpha(static_cast<unsigned char>(c))) c = ' ';
-        return d;
-    }());
-    ASSERT_EQ(cross.size(), 6u);
-    EXPECT_NEAR(cross[0] + cross[2] / 2, 7, 1e-3);   // horizontal stroke centred on x
-    EXPECT_NEAR(cross[1], -8, 1e-3);
-    EXPECT_NEAR(cross[3], 7, 1e-3);
-    EXPECT_NEAR(cross[4] + cross[5] / 2, -8, 1e-3);  // vertical stroke centred on y
+    EXPECT_EQ(k[6].name, "circle");  // a locus: a dot on it, far smaller than the drawing
+    EXPECT_EQ(Numbers(k[6].attrs.at("cx") + " " + k[6].attrs.at("cy")), (std::vector<double>{7, -8}));
+    EXPECT_GT(std::stod(k[6].attrs.at("r")), 0);
+    EXPECT_LT(std::stod(k[6].attrs.at("r")), 100 / 100.0);
     EXPECT_EQ(k[7].attrs.at("d"), "M1 -1L2 -3");      // the 3D polygon seen from above
     EXPECT_EQ(k[8].name, "text");
     EXPECT_EQ(k[8].text, "A < B & \"C\"");
@@ -421,13 +413,13 @@ TEST(Svg, EachKindWithPlanGeometryGivesOneElement) {
         {kObjPolygon, "path", [](Object& o) { o.verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(4, 0)}, Vertex{CoordPt(4, 4)}}; }},
         {kObjArc, "path", [](Object& o) { o.rect = CoordRect(0, 4, 4, 0); o.sweepAngle = 180; }},
         {kObjPolyVariant, "path", [](Object& o) { o.verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(4, 0)}}; }},
-        {kObjLocus3D, "path", [](Object& o) { o.pts3 = {CoordPt3(1, 1, 9)}; }},
+        {kObjLocus3D, "circle", [](Object& o) { o.pts3 = {CoordPt3(1, 1, 9)}; }},
         {kObjText, "text", [](Object& o) { o.text = "t"; o.rect = CoordRect(0, 4, 4, 0); }},
         {kObjGroup, "g", [](Object&) {}},
         {kObjQuarterArc, "path", [](Object& o) { o.rect = CoordRect(0, 4, 4, 0); o.quadrant = 2; }},
         {kObjRoundRect, "path", [](Object& o) { o.rect = CoordRect(0, 4, 8, 0); o.xDiam = o.yDiam = 2; }},
         {kObjSymbol, "g", [](Object& o) { o.rect = CoordRect(0, 4, 4, 0); o.name = "S"; }},
-        {kObjLocus, "path", [](Object& o) { o.verts = {Vertex{CoordPt(2, 2)}}; }},
+        {kObjLocus, "circle", [](Object& o) { o.verts = {Vertex{CoordPt(2, 2)}}; }},
         {kObjPolyline, "path", [](Object& o) { o.verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(4, 1), kVertexArc, 1}, Vertex{CoordPt(8, 0)}}; }},
         {kObjPoly3D, "path", [](Object& o) { o.pts3 = {CoordPt3(0, 0, 1), CoordPt3(4, 0, 2), CoordPt3(4, 4, 3)}; o.closed = true; }},
         {kObjWall, "path", [](Object& o) { o.verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(8, 0)}}; }},
@@ -472,4 +464,60 @@ TEST(Svg, HolesAreCutOutOfTheirPolygon) {
     ASSERT_EQ(layer.kids.size(), 1u);
     EXPECT_EQ(layer.kids[0].attrs.at("d"), "M0 0L30 0L30 -30L0 -30L0 0Z M10 -10L20 -10L20 -20L10 -10Z");
     EXPECT_EQ(layer.kids[0].attrs.at("fill-rule"), "evenodd");
+}
+
+// An arrowhead is a marker at the end it was set on, its tip on the line's
+// end point and pointing along the line; a line without arrowheads has none.
+TEST(Svg, ArrowHeadsAreMarkersAtTheirEnds) {
+    Host host;
+    Object& down = Add(host, kObjLine);
+    down.verts = {Vertex{CoordPt(0, 100)}, Vertex{CoordPt(0, 0)}};
+    down.arrows = ArrowHeads{false, true, 1, 4};
+    Object& both = Add(host, kObjLine);
+    both.verts = {Vertex{CoordPt(10, 0)}, Vertex{CoordPt(60, 0)}};
+    both.arrows = ArrowHeads{true, true, 1, 4};
+    Object& plain = Add(host, kObjLine);
+    plain.verts = {Vertex{CoordPt(20, 20)}, Vertex{CoordPt(40, 20)}};
+    Element root = ParseSvg(Render(host));
+
+    std::map<std::string, const Element*> markers;
+    for (const Element& k : root.kids)
+        if (k.name == "defs")
+            for (const Element& m : k.kids) markers[m.attrs.at("id")] = &m;
+    const auto& lines = root.kids.back().kids;
+    ASSERT_EQ(lines.size(), 3u);
+    auto marker = [&](const Element& line, const char* end) -> const Element* {
+        auto it = line.attrs.find(end);
+        if (it == line.attrs.end()) return nullptr;
+        std::string id = it->second.substr(5, it->second.size() - 6);  // url(#id)
+        EXPECT_EQ(it->second, "url(#" + id + ")");
+        return markers.count(id) ? markers[id] : nullptr;
+    };
+    const Element* end = marker(lines[0], "marker-end");
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(marker(lines[0], "marker-start"), nullptr);
+    EXPECT_EQ(end->attrs.at("orient"), "auto");
+    // The tip (the path's point furthest along +x in marker space) is the reference point.
+    EXPECT_EQ(end->attrs.at("refX"), "10");
+    EXPECT_NE(end->kids.at(0).attrs.at("d").find("L10 5"), std::string::npos);
+    const Element* start = marker(lines[1], "marker-start");
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->attrs.at("refX"), "0");  // pointing back, out of the line's start
+    EXPECT_NE(start->kids.at(0).attrs.at("d").find("L0 5"), std::string::npos);
+    EXPECT_NE(marker(lines[1], "marker-end"), nullptr);
+    EXPECT_EQ(marker(lines[2], "marker-start"), nullptr);
+    EXPECT_EQ(marker(lines[2], "marker-end"), nullptr);
+}
+
+// A group holding only an empty group takes no room in the picture.
+TEST(Svg, EmptyGroupsDoNotWidenThePicture) {
+    Host host;
+    Object& rect = Add(host, kObjRect);
+    rect.rect = CoordRect(1000, 1100, 1100, 1000);
+    Object& outer = Add(host, kObjGroup);
+    Add(host, kObjGroup, outer.handle);
+    Element root = ParseSvg(Render(host));
+    std::vector<double> box = Numbers(root.attrs.at("viewBox"));
+    ASSERT_EQ(box.size(), 4u);
+    EXPECT_GE(box[0], 900);  // the origin is not in it
 }

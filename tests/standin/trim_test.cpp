@@ -437,3 +437,28 @@ TEST(TrimPieces, ClosedPolylineWithRoundedStartCorner) {
     // radius 10, less the cut-off 2 x 30.
     EXPECT_NEAR(OutlineLength(AsObject(r.first)), 400 - 20 + 5 * kPi - 60, 0.5);
 }
+
+// Every kind cuts by the outline it is drawn and hit by: a text block or a
+// symbol by its box, a 3D polygon by its plan, a quarter arc by its quarter.
+TEST(TrimPieces, EveryOutlinedKindCutsByItsOutline) {
+    Object line = MakeLine(0, 0, 100, 0);
+    Object text = MakeBox(kObjText, 40, 10, 60, -10);
+    text.text = "t";
+    Object symbol = MakeBox(kObjSymbol, 40, 10, 60, -10);
+    Object poly3 = MakePoly(kObjPoly3D, {}, true);
+    poly3.pts3 = {CoordPt3(40, -10, 5), CoordPt3(60, -10, 6), CoordPt3(60, 10, 7), CoordPt3(40, 10, 8)};
+    Object qarc = MakeBox(kObjQuarterArc, 40, 20, 60, 0);  // quadrant 1 about (40, 0): radius 20 across x
+    qarc.quadrant = 1;
+    const std::pair<const char*, Object> cases[] = {{"text", text}, {"symbol", symbol}, {"3D polygon", poly3}};
+    for (const auto& [name, cutter] : cases) {
+        SCOPED_TRACE(name);
+        TrimResult r = DoTrim(line, {cutter}, CoordPt(50, 0));
+        ASSERT_TRUE(r.first && r.second);
+        EXPECT_EQ(Show(r.first.verts), Show({V(0, 0), V(40, 0)}));
+        EXPECT_EQ(Show(r.second.verts), Show({V(60, 0), V(100, 0)}));
+    }
+    // The quarter arc meets the line only at its end on the axis, (60, 0).
+    TrimResult r = DoTrim(line, {qarc}, CoordPt(80, 0));
+    ASSERT_TRUE(r.first);
+    EXPECT_EQ(Show(r.first.verts), Show({V(0, 0), V(60, 0)}));
+}

@@ -1,0 +1,223 @@
+#include "standin/Document.h"
+
+#include <algorithm>
+
+#include "standin/kinds/Kind.h"
+
+namespace standin {
+
+Document::Document(DataBlocks& blocks) : fBlocks(blocks) {
+    fObjects.emplace_back();  // handle 0 is none
+    fClasses.push_back("None");
+    fHeader = NewObject(kObjDrawingHeader);
+    fCurrentLayer = AddLayer("Layer-1");
+}
+
+// ---------------------------------------------------------------- handles
+
+ObjectHandle Document::NewHandleId() {
+    ObjectHandle id = fNextId++;
+    if (fObjects.size() <= id) fObjects.resize(id + 1);
+    return id;
+}
+
+Object* Document::Obj(ObjectHandle h) { return h < fObjects.size() ? fObjects[h].get() : nullptr; }
+const Object* Document::Obj(ObjectHandle h) const { return h < fObjects.size() ? fObjects[h].get() : nullptr; }
+
+// ---------------------------------------------------------------- the tree
+
+ObjectHandle Document::NewObject(int16_t type) {
+    ObjectHandle h = NewHandleId();
+    auto o = std::make_unique<Object>();
+    o->handle = h;
+    o->type = type;
+    fObjects[h] = std::move(o);
+    ++fObjectCount;
+    return h;
+}
+
+ObjectHandle Document::CreateInCurrentLayer(int16_t type) {
+    ObjectHandle h = NewObject(type);
+    Append(h, fCurrentLayer);
+    Obj(h)->selected = true;
+    return h;
+}
+
+ObjectHandle Document::AddLayer(const std::string& name, double scale) {
+    ObjectHandle h = NewObject(kObjLayer);
+    Object* o = Obj(h);
+    o->name = name;
+    o->scale = scale;
+    Append(h, fHeader);
+    return h;
+}
+
+ObjectHandle Document::FindLayer(const std::string& name) const {
+    for (ObjectHandle l : Layers())
+        if (Obj(l)->name == name) return l;
+    return 0;
+}
+
+std::vector<ObjectHandle> Document::Layers() const {
+    std::vector<ObjectHandle> out;
+    for (ObjectHandle h : Members(fHeader))
+        if (Obj(h)->type == kObjLayer) out.push_back(h);
+    return out;
+}
+
+std::vector<ObjectHandle> Document::Members(ObjectHandle container) const {
+    std::vector<ObjectHandle> out;
+    const Object* c = Obj(container);
+    if (!c) return out;
+    for (ObjectHandle h = c->firstMember; h; h = Obj(h)->next) out.push_back(h);
+    return out;
+}
+
+std::vector<ObjectHandle> Document::AuxObjects(ObjectHandle owner) const {
+    std::vector<ObjectHandle> out;
+    const Object* c = Obj(owner);
+    if (!c) return out;
+    for (ObjectHandle h = c->firstAux; h; h = Obj(h)->next) out.push_back(h);
+    return out;
+}
+
+void Document::Unlink(ObjectHandle h) {
+    Object* o = Obj(h);
+    if (!o || !o->parent) return;
+    Object* p = Obj(o->parent);
+    ObjectHandle& first = o->isAux ? p->firstAux : p->firstMember;
+    ObjectHandle& last = o->isAux ? p->lastAux : p->lastMember;
+    if (o->prev) Obj(o->prev)->next = o->next;
+    else first = o->next;
+    if (o->next) Obj(o->next)->prev = o->prev;
+    else last = o->prev;
+    o->parent = o->prev = o->next = 0;
+    o->isAux = false;
+}
+
+void Document::LinkAfter(ObjectHandle h, ObjectHandle parent, bool aux, ObjectHandle after) {
+    Object* o = Obj(h);
+    Object* p = Obj(parent);
+    ObjectHandle& first = aux ? p->firstAux : p->firstMember;
+    ObjectHandle& last = aux ? p->lastAux : p->lastMember;
+    o->parent = parent;
+    o->isAux = aux;
+    o->prev = after;
+    o->next = after ? Obj(after)->next : first;
+    if (o->next) Obj(o->next)->prev = h;
+    else last = h;
+    if (after) Obj(after)->next = h;
+    else first = h;
+}
+
+void Document::Append(ObjectHandle h, ObjectHandle container) {
+    if (!Obj(h) || !Obj(container) || h == container) return;
+    Unlink(h);
+    LinkAfter(h, container, false, Obj(container)->lastMember);
+}
+
+void Document::InsertBefore(ObjectHandle h, ObjectHandle before) {
+    Object* b = Obj(before);
+    if (!Obj(h) || !b || !b->parent || h == before) return;
+    Unlink(h);
+    b = Obj(before);
+    LinkAfter(h, b->parent, b->isAux, b->prev);
+}
+
+void Document::AttachAux(ObjectHandle aux, ObjectHandle owner) {
+    if (!Obj(aux) || !Obj(owner) || aux == owner) return;
+    Unlink(aux);
+    LinkAfter(aux, owner, true, Obj(owner)->lastAux);
+}
+
+void Document::DeleteTree(ObjectHandle h) {
+    Object* o = Obj(h);
+    if (!o) return;
+    if (h == fHeader) return;
+    Unlink(h);
+    std::vector<ObjectHandle> stack{h};
+    while (!stack.empty()) {
+        ObjectHandle cur = stack.back();
+        stack.pop_back();
+        Object* c = Obj(cur);
+        for (ObjectHandle m = c->firstMember; m; m = Obj(m)->next) stack.push_back(m);
+        for (ObjectHandle a = c->firstAux; a; a = Obj(a)->next) stack.push_back(a);
+        if (cur == fCurrentLayer) fCurrentLayer = 0;
+        fBlocks.DropBlock(cur);
+        fObjects[cur].reset();
+        --fObjectCount;
+    }
+    if (!fCurrentLayer) {
+        auto layers = Layers();
+        fCurrentLayer = layers.empty() ? AddLayer("Layer-1") : layers.front();
+    }
+}
+
+ObjectHandle Document::CloneTree(ObjectHandle h) {
+    const Object* src = Obj(h);
+    if (!src) return 0;
+    ObjectHandle copy = NewHandleId();
+    auto o = std::make_unique<Object>(*src);
+    o->handle = copy;
+    o->parent = o->prev = o->next = 0;
+    o->isAux = false;
+    o->firstMember = o->lastMember = o->firstAux = o->lastAux = 0;
+    fObjects[copy] = std::move(o);
+    ++fObjectCount;
+    std::vector<uint8_t> bytes;
+    char state = 0;
+    if (fBlocks.BlockBytes(h, bytes, state)) fBlocks.PutBlock(copy, bytes, state);
+    for (ObjectHandle m : Members(h)) Append(CloneTree(m), copy);
+    for (ObjectHandle a : AuxObjects(h)) AttachAux(CloneTree(a), copy);
+    return copy;
+}
+
+void Document::PutObject(const Object& o) {
+    if (fObjects.size() <= o.handle) fObjects.resize(o.handle + 1);
+    if (fObjects[o.handle]) DeleteTree(o.handle);
+    fObjects[o.handle] = std::make_unique<Object>(o);
+    ++fObjectCount;
+}
+
+CoordRect Document::Bounds(ObjectHandle h) const {
+    CoordRect r(0, 0, 0, 0);
+    const Object* o = Obj(h);
+    if (o && !BoundsOf(*this, *o, r)) r = CoordRect(0, 0, 0, 0);
+    return r;
+}
+
+// ---------------------------------------------------------------- classes
+
+int32_t Document::AddClass(const std::string& name) {
+    int32_t id = ClassId(name);
+    if (id >= 0) return id;
+    fClasses.push_back(name);
+    return static_cast<int32_t>(fClasses.size() - 1);
+}
+
+int32_t Document::ClassId(const std::string& name) const {
+    for (size_t i = 0; i < fClasses.size(); ++i)
+        if (fClasses[i] == name) return static_cast<int32_t>(i);
+    return -1;
+}
+
+std::string Document::ClassName(int32_t id) const {
+    return id >= 0 && static_cast<size_t>(id) < fClasses.size() ? fClasses[static_cast<size_t>(id)] : std::string();
+}
+
+// ---------------------------------------------------------------- selection
+
+std::vector<ObjectHandle> Document::Selected() const {
+    std::vector<ObjectHandle> out;
+    for (ObjectHandle l : Layers())
+        for (ObjectHandle h : Members(l))
+            if (Obj(h)->selected) out.push_back(h);
+    return out;
+}
+
+void Document::DeselectAll() {
+    for (ObjectHandle l : Layers())
+        for (ObjectHandle h : Members(l)) Obj(h)->selected = false;
+}
+
+}  // namespace standin

@@ -1,0 +1,101 @@
+// The drawing the stand-in host keeps: the object table, the tree of
+// containers and auxiliary lists, layers, classes, units, the drawing's
+// defaults and the selection. Handles are 32-bit ids shared with the host's
+// memory blocks (a data object's handle is also its block's), so the
+// document asks the blocks' owner to copy or drop them with the objects.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/HostTypes.h"
+#include "standin/Drawing.h"
+
+namespace standin {
+
+// The memory behind data objects, as the document needs it.
+class DataBlocks {
+public:
+    virtual ~DataBlocks() = default;
+    // The bytes of the block the handle names; false when it names none.
+    virtual bool BlockBytes(ObjectHandle h, std::vector<uint8_t>& bytes, char& state) const = 0;
+    // Makes (or replaces) the block of handle h with these bytes.
+    virtual void PutBlock(ObjectHandle h, const std::vector<uint8_t>& bytes, char state) = 0;
+    virtual void DropBlock(ObjectHandle h) = 0;  // nothing when there is none
+};
+
+class Document {
+public:
+    explicit Document(DataBlocks& blocks);
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    // ---- handles
+    ObjectHandle NewHandleId();  // for objects and memory blocks alike
+    Object* Obj(ObjectHandle h);  // nullptr when h names no live object
+    const Object* Obj(ObjectHandle h) const;
+    bool Alive(ObjectHandle h) const { return Obj(h) != nullptr; }
+    size_t ObjectCount() const { return fObjectCount; }
+
+    // ---- the tree
+    ObjectHandle Header() const { return fHeader; }
+    ObjectHandle CurrentLayer() const { return fCurrentLayer; }
+    void SetCurrentLayer(ObjectHandle layer) { fCurrentLayer = layer; }
+    ObjectHandle NewObject(int16_t type);  // in no container
+    ObjectHandle CreateInCurrentLayer(int16_t type);  // appended to the current layer, selected
+    ObjectHandle AddLayer(const std::string& name, double scale = 1.0);
+    ObjectHandle FindLayer(const std::string& name) const;
+    std::vector<ObjectHandle> Layers() const;
+    std::vector<ObjectHandle> Members(ObjectHandle container) const;
+    std::vector<ObjectHandle> AuxObjects(ObjectHandle owner) const;
+    void Append(ObjectHandle h, ObjectHandle container);   // unlinks first
+    void InsertBefore(ObjectHandle h, ObjectHandle before);
+    void AttachAux(ObjectHandle aux, ObjectHandle owner);
+    void Unlink(ObjectHandle h);
+    // Links an unlinked object into parent's members (or auxiliary objects)
+    // right after `after` (0: first).
+    void LinkAfter(ObjectHandle h, ObjectHandle parent, bool aux, ObjectHandle after);
+    void DeleteTree(ObjectHandle h);  // the object, its members and aux objects
+    ObjectHandle CloneTree(ObjectHandle h);  // deep copy in no container
+    // Puts a copy of o under its own handle, tree links as they are; what
+    // stood under that handle goes first.
+    void PutObject(const Object& o);
+    CoordRect Bounds(ObjectHandle h) const;  // BoundsOf, or all zero for an object without extent
+
+    // ---- classes: id 0 is "None"
+    int32_t AddClass(const std::string& name);
+    int32_t ClassId(const std::string& name) const;  // -1 when unknown
+    std::string ClassName(int32_t id) const;
+    const std::vector<std::string>& Classes() const { return fClasses; }
+
+    // ---- units: coordinates per inch = unitsPerInch * scale
+    int32_t unitsPerInch = 1;
+    double unitsScale = 1.0;
+    std::string unitMark = "\"";
+
+    // What new objects take from the drawing when a plug-in asks for its defaults.
+    struct Defaults {
+        int16_t arrowStyle = 1;
+        int16_t arrowSize = 2;
+        bool operator==(const Defaults& o) const { return arrowStyle == o.arrowStyle && arrowSize == o.arrowSize; }
+        bool operator!=(const Defaults& o) const { return !(*this == o); }
+    };
+    Defaults defaults;
+
+    // ---- selection
+    std::vector<ObjectHandle> Selected() const;  // in drawing order, top level of each layer
+    void DeselectAll();
+
+private:
+    DataBlocks& fBlocks;
+    std::vector<std::unique_ptr<Object>> fObjects;  // by handle id
+    uint32_t fNextId = 1;
+    size_t fObjectCount = 0;
+    ObjectHandle fHeader = 0;
+    ObjectHandle fCurrentLayer = 0;
+    std::vector<std::string> fClasses;
+};
+
+}  // namespace standin

@@ -1,0 +1,133 @@
+// Object kinds: what the host knows about each kind of drawing object (its
+// outline, how it moves and turns, how it is drawn, its place in the tree),
+// one unit per kind in this folder, found by type code through KindOf.
+// Adding a kind is adding its unit and its line in Kinds.cpp.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "standin/Drawing.h"
+#include "standin/Trim.h"
+#include "standin/kinds/Fields.h"
+
+namespace standin {
+
+class Document;
+class SvgCanvas;
+
+// A box of real coordinates that may hold nothing yet: the one extent type
+// of bounds, hit handles and the picture's frame.
+struct Extent {
+    bool any = false;
+    double l = 0, b = 0, r = 0, t = 0;
+    void Add(const XCoordPt& p);
+    void Add(const Extent& e);
+    void Add(const PathPart& p);  // its ends and every axis point an arc passes over
+    // Whole coordinates, clamped to the coordinate range; false when empty.
+    bool ToRect(CoordRect& out) const;
+};
+
+// What the host's code asks of a kind without naming it.
+enum KindTrait : uint32_t {
+    kHoldsMembers = 1u << 0,     // has a member list the host walks (layers, groups, definitions, the header)
+    kAcceptsMembers = 1u << 1,   // a plug-in may put objects into it
+    kHitThroughMembers = 1u << 2,  // hit, cut and walked into by its members (groups)
+    kHostPlaced = 1u << 3,       // only the host places it: never moved into a container, attached or copied
+    kClosedByNature = 1u << 4,   // a closed outline whatever its flag (rectangles, ovals)
+    kFillsBox = 1u << 5,         // its box is filled when it has a fill (text, symbols)
+    kClosable = 1u << 6,         // the closed flag decides (polyshapes, 3D polygons)
+    kPolyshape = 1u << 7,        // 2D polygon or polyline: vertices with types and radii
+    kThreeD = 1u << 8,           // its points are 3D points
+    kNotDrawn = 1u << 9,         // not part of the picture
+    kBoxed = 1u << 10,           // its geometry is its box, which stands somewhere even when flat
+    kToPolygon = 1u << 11,       // has polygon corners for KT_ConvertToPolygon
+    kEndHandles = 1u << 12,      // selected, it shows handles at its two ends, not round its box
+    kHasBlock = 1u << 13,        // its handle also names a memory block
+    kPointLike = 1u << 14,       // a point that marks a place, never an outline (loci)
+};
+
+// A turn about c by degrees counter-clockwise; quarter turns are exact so
+// boxes stay on whole coordinates.
+struct Turn {
+    Turn(const XCoordPt& centre, double degrees);
+    XCoordPt c;
+    double degrees, cs, sn;
+    bool quarter;
+    int turns;  // quarter turns, 0..3, when quarter
+    XCoordPt Rot(double x, double y) const;
+    CoordRect RotBox(const CoordRect& r) const;
+    CoordRect CircleAbout(const XCoordPt& centre, double r) const;
+};
+
+struct Kind {
+    int16_t type = kObjNone;
+    const char* name = nullptr;  // in drawing files; nullptr: written as its code
+    uint32_t traits = 0;
+    // The plan outline; empty when the kind has none (points only, or nothing).
+    Path (*outline)(const Object&) = nullptr;
+    // Moves its own geometry (not its members).
+    void (*move)(Object&, int32_t dx, int32_t dy, int32_t dz) = nullptr;
+    // Turns its own geometry; may change the object into a polygon.
+    void (*rotate)(Object&, const Turn&) = nullptr;
+    // Draws it; false when it drew nothing, so its points or box stand in.
+    bool (*svg)(SvgCanvas&, const Object&, int depth) = nullptr;
+    // The height range it stands over; false when it has none of its own.
+    bool (*zRange)(const Object&, int32_t& low, int32_t& high) = nullptr;
+    // What trimming leaves of it: line, arc, polyline or its own type; none when it is not trimmed.
+    int16_t trimmedInto = kObjNone;
+    // Keys of its own in drawing files, beyond the ones every object may have.
+    const FieldSpec* fields = nullptr;
+    size_t fieldCount = 0;
+    // Seen as an arc of an ellipse: the ellipse's box, start and sweep in
+    // degrees; false for kinds that are not arcs.
+    bool (*asArc)(const Object&, CoordRect& box, double& start, double& sweep) = nullptr;
+
+    const FieldSpec* Field(const std::string& key) const;
+
+    bool Has(KindTrait t) const { return (traits & t) != 0; }
+};
+
+// The kind of a type code; a code no unit describes gets a kind with no
+// geometry (points only), drawn by its points if it has any.
+const Kind& KindOf(int16_t type);
+inline const Kind& KindOf(const Object& o) { return KindOf(o.type); }
+// The type code named in drawing files; -1 when no kind has the name.
+int KindCodeByName(const std::string& name);
+// Every key some kind has of its own, each once, in kind order.
+const std::vector<std::string>& KindFieldKeys();
+
+// The exact box of the object's plan geometry (members' union for
+// containers); false when it has none, such as an empty group.
+bool BoundsOf(const Document& doc, const Object& o, CoordRect& out);
+
+// ---- shared by the kind units
+
+void MovePoints(Object& o, int32_t dx, int32_t dy, int32_t dz);
+void MovePointsAndBox(Object& o, int32_t dx, int32_t dy, int32_t dz);
+void RotatePoints(Object& o, const Turn& t);
+// Turns the box's centre; what is in the box stays upright (text, symbols).
+void RotateBoxCentre(Object& o, const Turn& t);
+// Replaces the object by a polygon of its turned outline.
+void BecomePolygon(Object& o, const Turn& t);
+// Whether its outline encloses an area.
+bool ClosedShape(const Object& o);
+// The outline flattened into points (arcs within a quarter unit); closed
+// tells whether the last point joins the first. False when the kind has no
+// outline.
+bool Flatten(const Object& o, std::vector<XCoordPt>& pts, bool& closed);
+// Whole-coordinate corners of flattened points, repeats dropped.
+std::vector<Vertex> CornersOf(const std::vector<XCoordPt>& pts, bool closed);
+// Its points: 2D vertices, then 3D points in plan.
+std::vector<XCoordPt> PointsOf(const Object& o);
+bool PointsZRange(const Object& o, int32_t& low, int32_t& high);
+// Draws the outline as a path; false when there is none.
+bool SvgOutline(SvgCanvas& c, const Object& o, int depth);
+// The segment between the first two points (lines, walls' centre lines);
+// empty when they are missing or the same.
+Path TwoPointOutline(const Object& o);
+// The box as four sides (empty when flat both ways).
+Path BoxOutline(const Object& o);
+
+}  // namespace standin

@@ -1,0 +1,315 @@
+// The kind table and what the kind units share.
+#include "standin/kinds/Kind.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "standin/Document.h"
+
+namespace standin {
+
+// Every kind the host knows: one line each, naming what its unit defines.
+extern const Kind kLineKind, kRectKind, kRoundRectKind, kOvalKind, kArcKind, kQuarterArcKind;  // line.cpp ... quarter_arc.cpp
+extern const Kind kPolygonKind, kPolyVariantKind, kPolylineKind;                               // polyshape.cpp
+extern const Kind kPoly3DKind;                                                                 // poly3d.cpp
+extern const Kind kLocusKind, kLocus3DKind;                                                    // locus.cpp
+extern const Kind kTextKind;                                                                   // text.cpp
+extern const Kind kGroupKind;                                                                  // group.cpp
+extern const Kind kLayerKind;                                                                  // layer.cpp
+extern const Kind kSymbolKind;                                                                 // symbol.cpp
+extern const Kind kSymbolDefKind;                                                              // symbol_definition.cpp
+extern const Kind kDrawingHeaderKind;                                                          // drawing_header.cpp
+extern const Kind kDataObjectKind;                                                             // data_object.cpp
+extern const Kind kWallKind;                                                                   // wall.cpp
+extern const Kind kLayerRefKind, kRecordKind, kTextStyleKind, kLightKind;                      // other_kinds.cpp
+
+namespace {
+
+const double kPi = 3.141592653589793;
+
+const Kind* const kKinds[] = {
+    &kLineKind,      &kRectKind,   &kRoundRectKind,   &kOvalKind,          &kArcKind,        &kQuarterArcKind,
+    &kPolygonKind,   &kPolyVariantKind, &kPolylineKind, &kPoly3DKind,      &kLocusKind,      &kLocus3DKind,
+    &kTextKind,      &kGroupKind,  &kLayerKind,       &kSymbolKind,        &kSymbolDefKind,  &kDrawingHeaderKind,
+    &kDataObjectKind, &kWallKind,  &kLayerRefKind,    &kRecordKind,        &kTextStyleKind,  &kLightKind,
+};
+
+Path NoOutline(const Object&) { return Path(); }
+
+// Kinds by type code, with a bare kind for codes none describes.
+struct Table {
+    std::vector<Kind> byCode;
+    Table() {
+        int16_t top = 0;
+        for (const Kind* k : kKinds) top = std::max(top, k->type);
+        byCode.resize(static_cast<size_t>(top) + 1);
+        for (size_t i = 0; i < byCode.size(); ++i) byCode[i] = Bare(static_cast<int16_t>(i));
+        for (const Kind* k : kKinds) {
+            Kind full = *k;
+            Kind bare = Bare(k->type);
+            if (!full.outline) full.outline = bare.outline;
+            if (!full.move) full.move = bare.move;
+            if (!full.rotate) full.rotate = bare.rotate;
+            if (!full.zRange) full.zRange = bare.zRange;
+            byCode[static_cast<size_t>(k->type)] = full;
+        }
+    }
+    static Kind Bare(int16_t type) {
+        Kind k;
+        k.type = type;
+        k.outline = NoOutline;
+        k.move = MovePoints;
+        k.rotate = RotatePoints;
+        k.zRange = PointsZRange;
+        return k;
+    }
+};
+
+const Table& Kinds() {
+    static const Table table;
+    return table;
+}
+
+}  // namespace
+
+const Kind& KindOf(int16_t type) {
+    const Table& t = Kinds();
+    if (type >= 0 && static_cast<size_t>(type) < t.byCode.size()) return t.byCode[static_cast<size_t>(type)];
+    static const Kind other = Table::Bare(kObjNone);  // codes past the table: no geometry either
+    return other;
+}
+
+int KindCodeByName(const std::string& name) {
+    for (const Kind* k : kKinds)
+        if (k->name && name == k->name) return k->type;
+    return -1;
+}
+
+const FieldSpec* Kind::Field(const std::string& key) const {
+    for (size_t i = 0; i < fieldCount; ++i)
+        if (key == fields[i].key) return &fields[i];
+    return nullptr;
+}
+
+const std::vector<std::string>& KindFieldKeys() {
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> out;
+        for (const Kind* k : kKinds)
+            for (size_t i = 0; i < k->fieldCount; ++i)
+                if (std::find(out.begin(), out.end(), k->fields[i].key) == out.end()) out.push_back(k->fields[i].key);
+        return out;
+    }();
+    return keys;
+}
+
+Path PathOf(const Object& o) { return KindOf(o).outline(o); }
+
+bool Object::IsContainer() const { return KindOf(type).Has(kHoldsMembers); }
+
+// ---------------------------------------------------------------- extents
+
+void Extent::Add(const XCoordPt& p) {
+    if (!any) {
+        l = r = p.x;
+        b = t = p.y;
+        any = true;
+        return;
+    }
+    l = std::min(l, p.x);
+    r = std::max(r, p.x);
+    b = std::min(b, p.y);
+    t = std::max(t, p.y);
+}
+
+void Extent::Add(const Extent& e) {
+    if (!e.any) return;
+    Add(XCoordPt(e.l, e.b));
+    Add(XCoordPt(e.r, e.t));
+}
+
+void Extent::Add(const PathPart& p) {
+    Add(p.a);
+    Add(p.b);
+    if (p.kind != PathPart::Arc) return;
+    double lo = std::min(p.t0, p.t0 + p.dt), hi = std::max(p.t0, p.t0 + p.dt);
+    const double eps = 1e-9;
+    for (double k = std::ceil(lo / (kPi / 2) - eps); k <= std::floor(hi / (kPi / 2) + eps); k += 1) {
+        int q = static_cast<int>(std::fmod(std::fmod(k, 4.0) + 4.0, 4.0));
+        static const int cx[4] = {1, 0, -1, 0}, cy[4] = {0, 1, 0, -1};
+        Add(XCoordPt(p.c.x + cx[q] * p.rx, p.c.y + cy[q] * p.ry));
+    }
+}
+
+bool Extent::ToRect(CoordRect& out) const {
+    if (!any) return false;
+    // An ellipse near the edge of the coordinate range may reach past it.
+    auto coord = [](double v) { return Round(std::clamp(v, -2147483648.0, 2147483647.0)); };
+    out = CoordRect(coord(l), coord(t), coord(r), coord(b));
+    return true;
+}
+
+namespace {
+
+void AddExtent(const Document& doc, const Object& o, Extent& e) {
+    const Kind& k = KindOf(o);
+    if (k.Has(kHoldsMembers)) {
+        // Members' boxes, each rounded as it would be reported alone.
+        for (ObjectHandle m = o.firstMember; m; m = doc.Obj(m)->next) {
+            CoordRect r;
+            if (BoundsOf(doc, *doc.Obj(m), r)) {
+                e.Add(XCoordPt(r.left, r.bottom));
+                e.Add(XCoordPt(r.right, r.top));
+            }
+        }
+        return;
+    }
+    Path path = k.outline(o);
+    if (path.Empty() && k.Has(kBoxed)) {
+        // A box of no extent still stands somewhere.
+        e.Add(XCoordPt(o.rect.left, o.rect.top));
+        e.Add(XCoordPt(o.rect.right, o.rect.bottom));
+    }
+    for (const PathPart& p : path.parts) e.Add(p);
+    if (path.Empty())
+        for (const XCoordPt& q : PointsOf(o)) e.Add(q);
+}
+
+}  // namespace
+
+bool BoundsOf(const Document& doc, const Object& o, CoordRect& out) {
+    Extent e;
+    AddExtent(doc, o, e);
+    return e.ToRect(out);
+}
+
+// ---------------------------------------------------------------- shared behaviour
+
+std::vector<XCoordPt> PointsOf(const Object& o) {
+    std::vector<XCoordPt> pts;
+    pts.reserve(o.verts.size() + o.pts3.size());
+    for (const Vertex& v : o.verts) pts.push_back(XCoordPt(v.p.x, v.p.y));
+    for (const CoordPt3& q : o.pts3) pts.push_back(XCoordPt(q.x, q.y));
+    return pts;
+}
+
+bool PointsZRange(const Object& o, int32_t& low, int32_t& high) {
+    if (o.pts3.empty()) return false;
+    low = high = o.pts3[0].z;
+    for (const CoordPt3& q : o.pts3) {
+        low = std::min(low, q.z);
+        high = std::max(high, q.z);
+    }
+    return true;
+}
+
+void MovePoints(Object& o, int32_t dx, int32_t dy, int32_t dz) {
+    for (Vertex& v : o.verts) v.p += CoordPt(dx, dy);
+    for (CoordPt3& q : o.pts3) {
+        q.x = WrapAdd(q.x, dx);
+        q.y = WrapAdd(q.y, dy);
+        q.z = WrapAdd(q.z, dz);
+    }
+}
+
+void MovePointsAndBox(Object& o, int32_t dx, int32_t dy, int32_t dz) {
+    MovePoints(o, dx, dy, dz);
+    o.rect.MoveBy(CoordPt(dx, dy));
+}
+
+void RotatePoints(Object& o, const Turn& t) {
+    for (Vertex& v : o.verts) v.p = t.Rot(v.p.x, v.p.y);
+    for (CoordPt3& p : o.pts3) {
+        CoordPt r = t.Rot(p.x, p.y);
+        p.x = r.x;
+        p.y = r.y;
+    }
+}
+
+Path BoxOutline(const Object& o) { return RectPath(o.rect); }
+
+bool ClosedShape(const Object& o) {
+    const Kind& k = KindOf(o);
+    return k.Has(kClosedByNature) || k.Has(kFillsBox) || (k.Has(kClosable) && o.closed);
+}
+
+namespace {
+
+const double kFlatTolerance = 0.25;  // greatest gap between an arc and its chords
+
+void FlattenPart(const PathPart& p, std::vector<XCoordPt>& out) {
+    out.push_back(p.a);
+    if (p.kind != PathPart::Arc) return;
+    double r = std::max(p.rx, p.ry);
+    double step = r > kFlatTolerance ? 2 * std::acos(1 - kFlatTolerance / r) : kPi / 2;
+    int n = static_cast<int>(std::ceil(std::fabs(p.dt) / step));
+    n = std::clamp(n, 2, 4096);
+    for (int j = 1; j < n; ++j) out.push_back(p.At(static_cast<double>(j) / n));
+}
+
+}  // namespace
+
+bool Flatten(const Object& o, std::vector<XCoordPt>& pts, bool& closed) {
+    pts.clear();
+    const Kind& k = KindOf(o);
+    Path path = k.outline(o);
+    closed = ClosedShape(o) || path.closed;
+    if (path.Empty()) {
+        pts = PointsOf(o);
+        if (closed && pts.size() > 1 && (pts.front() - pts.back()).Length() == 0) pts.pop_back();
+        return !pts.empty() && !k.Has(kPointLike);
+    }
+    for (const PathPart& p : path.parts) FlattenPart(p, pts);
+    if (!closed) pts.push_back(path.parts.back().b);
+    return true;
+}
+
+std::vector<Vertex> CornersOf(const std::vector<XCoordPt>& pts, bool closed) {
+    std::vector<Vertex> verts;
+    for (const XCoordPt& q : pts) {
+        CoordPt c = q;
+        if (verts.empty() || verts.back().p != c) verts.push_back(Vertex{c});
+    }
+    if (closed && verts.size() > 1 && verts.front().p == verts.back().p) verts.pop_back();
+    return verts;
+}
+
+void BecomePolygon(Object& o, const Turn& t) {
+    std::vector<XCoordPt> pts;
+    bool closed = false;
+    if (!Flatten(o, pts, closed)) return;
+    for (XCoordPt& p : pts) p = t.Rot(p.x, p.y);
+    o.type = kObjPolygon;
+    o.verts = CornersOf(pts, closed);
+    o.closed = closed;
+}
+
+Turn::Turn(const XCoordPt& centre, double deg) : c(centre), degrees(deg) {
+    double a = deg * kPi / 180;
+    cs = std::cos(a);
+    sn = std::sin(a);
+    double q = deg / 90;
+    quarter = std::fabs(q - std::round(q)) < 1e-9;
+    turns = quarter ? static_cast<int>(((static_cast<long long>(std::llround(q)) % 4) + 4) % 4) : 0;
+    if (quarter) {
+        static const int kCos[4] = {1, 0, -1, 0}, kSin[4] = {0, 1, 0, -1};
+        cs = kCos[turns];
+        sn = kSin[turns];
+    }
+}
+
+XCoordPt Turn::Rot(double x, double y) const {
+    double dx = x - c.x, dy = y - c.y;
+    return XCoordPt(c.x + dx * cs - dy * sn, c.y + dx * sn + dy * cs);
+}
+
+CoordRect Turn::RotBox(const CoordRect& r) const {
+    CoordPt a = Rot(r.left, r.top), b = Rot(r.right, r.bottom);
+    return CoordRect(std::min(a.x, b.x), std::max(a.y, b.y), std::max(a.x, b.x), std::min(a.y, b.y));
+}
+
+CoordRect Turn::CircleAbout(const XCoordPt& centre, double r) const {
+    XCoordPt m = Rot(centre.x, centre.y);
+    return CoordRect(Round(m.x - r), Round(m.y + r), Round(m.x + r), Round(m.y - r));
+}
+
+}  // namespace standin

@@ -1,0 +1,55 @@
+// Arcs: part of the ellipse filling a box, from a start angle over a sweep
+// (degrees, counter-clockwise from +x).
+#include <cmath>
+
+#include "standin/SvgCanvas.h"
+#include "standin/kinds/Kind.h"
+
+namespace standin {
+namespace {
+
+Path Outline(const Object& o) {
+    Path path;
+    PathPart e = EllipseOf(o.rect, o.startAngle, o.sweepAngle);
+    if (e.rx > 0 && e.ry > 0 && e.dt != 0) path.parts.push_back(e);
+    return path;
+}
+
+void Rotate(Object& o, const Turn& t) {
+    double rx = std::fabs(o.rect.right - static_cast<double>(o.rect.left)) / 2;
+    double ry = std::fabs(o.rect.top - static_cast<double>(o.rect.bottom)) / 2;
+    XCoordPt mid((o.rect.left + static_cast<double>(o.rect.right)) / 2, (o.rect.top + static_cast<double>(o.rect.bottom)) / 2);
+    if (t.quarter) {
+        o.rect = t.RotBox(o.rect);
+    } else if (rx == ry) {
+        o.rect = t.CircleAbout(mid, rx);
+    } else {
+        BecomePolygon(o, t);
+        return;
+    }
+    o.startAngle += t.degrees;
+}
+
+// Filled, it is a pie: closed through the centre.
+bool Svg(SvgCanvas& c, const Object& o, int depth) {
+    Path p = Outline(o);
+    if (p.Empty()) return false;
+    XCoordPt centre((o.rect.left + static_cast<double>(o.rect.right)) / 2, (o.rect.top + static_cast<double>(o.rect.bottom)) / 2);
+    c.WritePath(o, p, o.fillPat != 0, centre, depth);
+    return true;
+}
+
+bool AsArc(const Object& o, CoordRect& box, double& start, double& sweep) {
+    box = o.rect;
+    start = o.startAngle;
+    sweep = o.sweepAngle;
+    return true;
+}
+
+}  // namespace
+
+// Registered in Kinds.cpp.
+extern const Kind kArcKind = {kObjArc, "arc", kToPolygon, Outline, MovePointsAndBox, Rotate, Svg, nullptr, kObjArc,
+    nullptr, 0, AsArc};
+
+}  // namespace standin

@@ -1,0 +1,10 @@
+// The drawing header: holds the layers and the drawing's own auxiliary objects.
+#include "standin/kinds/Kind.h"
+
+namespace standin {
+
+// Not written to drawing files as an object: the file is the header.
+// Registered in Kinds.cpp.
+extern const Kind kDrawingHeaderKind = {kObjDrawingHeader, nullptr, kHoldsMembers | kHostPlaced | kNotDrawn};
+
+}  // namespace standin

@@ -1,0 +1,27 @@
+// Groups: objects kept together; hit, cut and walked through their members.
+#include "standin/Host.h"
+#include "standin/SvgCanvas.h"
+#include "standin/kinds/Kind.h"
+
+namespace standin {
+namespace {
+
+bool Svg(SvgCanvas& c, const Object& o, int depth) {
+    SvgOut& out = c.out();
+    c.Indent(depth);
+    out << "<g";
+    c.ClassAttr(o);
+    out << ">\n";
+    for (ObjectHandle m = o.firstMember; m; m = c.host().Obj(m)->next) c.WriteObject(*c.host().Obj(m), depth + 1);
+    c.Indent(depth);
+    out << "</g>\n";
+    return true;
+}
+
+}  // namespace
+
+// Registered in Kinds.cpp.
+extern const Kind kGroupKind = {kObjGroup, "group", kHoldsMembers | kAcceptsMembers | kHitThroughMembers, nullptr,
+    nullptr, nullptr, Svg, nullptr, kObjNone};
+
+}  // namespace standin

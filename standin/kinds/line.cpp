@@ -1,0 +1,71 @@
+// Lines: two end points, arrowheads at either end.
+#include "standin/SvgCanvas.h"
+#include "standin/kinds/Kind.h"
+
+namespace standin {
+
+Path TwoPointOutline(const Object& o) {
+    Path p;
+    if (o.verts.size() >= 2 && o.verts[0].p != o.verts[1].p)
+        p.parts.push_back(PathPart::Line(XCoordPt(o.verts[0].p.x, o.verts[0].p.y), XCoordPt(o.verts[1].p.x, o.verts[1].p.y)));
+    return p;
+}
+
+namespace {
+
+bool Svg(SvgCanvas& c, const Object& o, int depth) {
+    if (o.verts.size() != 2 || o.verts[0].p == o.verts[1].p) return false;
+    SvgOut& out = c.out();
+    c.Indent(depth);
+    out << "<line x1=\"";
+    out.Int(o.verts[0].p.x) << "\" y1=\"";
+    out.Int(-static_cast<int64_t>(o.verts[0].p.y)) << "\" x2=\"";
+    out.Int(o.verts[1].p.x) << "\" y2=\"";
+    out.Int(-static_cast<int64_t>(o.verts[1].p.y)) << '"';
+    c.Style(o, false);
+    std::string pen;
+    if (o.arrows.Any() && c.PenColor(o, pen)) {
+        if (o.arrows.atStart) out << " marker-start=\"url(#" << c.ArrowMarker(o, true) << ")\"";
+        if (o.arrows.atEnd) out << " marker-end=\"url(#" << c.ArrowMarker(o, false) << ")\"";
+    }
+    out << "/>\n";
+    return true;
+}
+
+// "arrowHeads": [at start, at end, style, size]
+void WriteArrowHeads(FieldOut& out, const Object& o) {
+    if (o.arrows == ArrowHeads()) return;
+    out.Key("arrowHeads");
+    out.Raw(o.arrows.atStart ? "[true, " : "[false, ");
+    out.Raw(o.arrows.atEnd ? "true, " : "false, ");
+    out.Int(o.arrows.style);
+    out.Raw(", ");
+    out.Int(o.arrows.size);
+    out.Raw("]");
+}
+
+void ReadArrowHeads(const nlohmann::json& v, Object& o) {
+    if (!v.is_array() || v.size() != 4) throw FieldError{"", "arrowHeads is [at start, at end, style, size]"};
+    for (size_t i = 0; i < 2; ++i)
+        if (!v[i].is_boolean()) throw FieldError{"/" + std::to_string(i), "an arrowhead's presence must be true or false"};
+    int16_t n[2];
+    for (size_t i = 2; i < 4; ++i) {
+        bool whole = v[i].is_number_integer() && (v[i].is_number_unsigned() ? v[i].get<uint64_t>() <= INT16_MAX
+                                                                            : v[i].get<int64_t>() >= INT16_MIN &&
+                                                                                  v[i].get<int64_t>() <= INT16_MAX);
+        if (!whole)
+            throw FieldError{"/" + std::to_string(i), "an arrowhead's style and size are whole numbers from -32768 to 32767"};
+        n[i - 2] = static_cast<int16_t>(v[i].get<int64_t>());
+    }
+    o.arrows = ArrowHeads{v[0].get<bool>(), v[1].get<bool>(), n[0], n[1]};
+}
+
+const FieldSpec kFields[] = {{"arrowHeads", WriteArrowHeads, ReadArrowHeads}};
+
+}  // namespace
+
+// Registered in Kinds.cpp.
+extern const Kind kLineKind = {kObjLine, "line", kToPolygon | kEndHandles, TwoPointOutline, MovePoints, RotatePoints,
+    Svg, nullptr, kObjLine, kFields, 1};
+
+}  // namespace standin

@@ -1,0 +1,24 @@
+// Loci: a point that marks a place, in plan or in 3D. Drawn as small dots
+// so that many of them read as points, not as a pattern.
+#include "standin/SvgCanvas.h"
+#include "standin/kinds/Kind.h"
+
+namespace standin {
+namespace {
+
+bool Svg(SvgCanvas& c, const Object& o, int depth) {
+    std::vector<XCoordPt> pts = PointsOf(o);
+    if (pts.empty()) return false;
+    c.Dots(pts, o, depth);
+    return true;
+}
+
+}  // namespace
+
+// Registered in Kinds.cpp.
+extern const Kind kLocusKind = {kObjLocus, "locus", kPointLike, nullptr, MovePoints, RotatePoints, Svg, nullptr,
+    kObjNone};
+extern const Kind kLocus3DKind = {kObjLocus3D, "locus3D", kPointLike | kThreeD, nullptr, MovePoints, RotatePoints, Svg,
+    PointsZRange, kObjNone};
+
+}  // namespace standin

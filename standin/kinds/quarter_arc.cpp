@@ -1,0 +1,71 @@
+// Quarter arcs: the quarter of the ellipse centred on the corner of the
+// box opposite the quadrant it names (1 to 4, counter-clockwise from +x).
+#include <algorithm>
+#include <cmath>
+
+#include "standin/SvgCanvas.h"
+#include "standin/kinds/Kind.h"
+
+namespace standin {
+namespace {
+
+Path Outline(const Object& o) {
+    Path p;
+    PathPart e = QuarterArcPart(o);
+    if (e.rx > 0 && e.ry > 0) p.parts.push_back(e);
+    return p;
+}
+
+void Rotate(Object& o, const Turn& t) {
+    if (t.quarter) {
+        o.rect = t.RotBox(o.rect);
+        o.quadrant = static_cast<int16_t>((o.quadrant - 1 + t.turns) % 4 + 1);
+        return;
+    }
+    CoordRect box = o.rect;
+    double w = std::fabs(box.right - static_cast<double>(box.left));
+    double ht = std::fabs(box.top - static_cast<double>(box.bottom));
+    if (w != ht) {
+        BecomePolygon(o, t);
+        return;
+    }
+    // A circular quarter at any angle is an arc of its circle.
+    int quad = o.quadrant;
+    XCoordPt centre(quad == 1 || quad == 4 ? std::min(box.left, box.right) : std::max(box.left, box.right),
+                    quad == 1 || quad == 2 ? std::min(box.top, box.bottom) : std::max(box.top, box.bottom));
+    o.type = kObjArc;
+    o.rect = t.CircleAbout(centre, w);
+    o.startAngle = (quad - 1) * 90.0 + t.degrees;
+    o.sweepAngle = 90;
+}
+
+bool Svg(SvgCanvas& c, const Object& o, int depth) {
+    PathPart e = QuarterArcPart(o);
+    if (!(e.rx > 0 && e.ry > 0)) return false;
+    Path p;
+    p.parts.push_back(e);
+    c.WritePath(o, p, o.fillPat != 0, e.c, depth);
+    return true;
+}
+
+// The quarter of the ellipse centred on the corner of its box.
+bool AsArc(const Object& o, CoordRect& box, double& start, double& sweep) {
+    const CoordRect& r = o.rect;
+    int32_t l = std::min(r.left, r.right), rt = std::max(r.left, r.right);
+    int32_t b = std::min(r.top, r.bottom), t = std::max(r.top, r.bottom);
+    int32_t w = rt - l, ht = t - b;
+    int32_t cx = (o.quadrant == 1 || o.quadrant == 4) ? l : rt;
+    int32_t cy = (o.quadrant == 1 || o.quadrant == 2) ? b : t;
+    box = CoordRect(cx - w, cy + ht, cx + w, cy - ht);
+    start = (o.quadrant - 1) * 90.0;
+    sweep = 90.0;
+    return true;
+}
+
+}  // namespace
+
+// Registered in Kinds.cpp.
+extern const Kind kQuarterArcKind = {kObjQuarterArc, "quarterArc", kToPolygon, Outline, MovePointsAndBox, Rotate, Svg,
+    nullptr, kObjNone, nullptr, 0, AsArc};
+
+}  // namespace standin
