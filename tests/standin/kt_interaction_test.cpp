@@ -16,6 +16,10 @@ namespace {
 
 using KtHit = HostTest;
 using KtUser = HostTest;
+// Tests that open their own calls.
+using KtDrag = HostFixture;
+using KtToolBar = HostFixture;
+using KtAlerts = HostFixture;
 
 struct Tracked {
     ObjectHandle h = 0;
@@ -208,8 +212,7 @@ int32_t TestTool(int32_t action, intptr_t msg1, intptr_t msg2, void**, CallBackB
 
 }  // namespace
 
-TEST(KtDrag, StepsAndModeEventsReachTheTool) {
-    Host host;
+TEST_F(KtDrag, StepsAndModeEventsReachTheTool) {
     PlugIn tool(host, "Test", "", nullptr, reinterpret_cast<void*>(&TestTool), Resources{});
     gLog = ToolLog{};
     tool.CallTool(kToolDoSetup);
@@ -269,14 +272,13 @@ TEST(KtDrag, StepsAndModeEventsReachTheTool) {
     host.User().drags.push_back(d);
     gLog.events.clear();
     tool.Click(CoordPt(10, 10));
-    EXPECT_EQ(host.Transcript().faults, 2u);
+    ExpectFaults(2);
     EXPECT_EQ(host.ToolBar().modeBar[0].value, 2);
     for (const std::string& ev : gLog.events) EXPECT_NE(ev.substr(0, 4), "mode");
 }
 
 // One way for a mode-bar control to reach the tool, whoever uses it.
-TEST(KtToolBar, AControlReachesTheToolOnlyWhenItCanBeUsed) {
-    Host host;
+TEST_F(KtToolBar, AControlReachesTheToolOnlyWhenItCanBeUsed) {
     PlugIn tool(host, "Test", "", nullptr, reinterpret_cast<void*>(&TestTool), Resources{});
     gLog = ToolLog{};
     ASSERT_EQ(tool.Choose(), 0);
@@ -398,8 +400,7 @@ TEST_F(KtUser, DataBarHostQuantitiesInADrag) {
 
 // ---------------------------------------------------------------- alerts and confirmations
 
-TEST(KtAlerts, TextsComeFromTheCallingPlugIn) {
-    Host host;
+TEST_F(KtAlerts, TextsComeFromTheCallingPlugIn) {
     Resources res;
     res.strings[11001] = {"Nothing to trim.", "Select the cutting objects first."};
     PlugIn plugin(host, "Alerts", "", nullptr, nullptr, res);
@@ -434,7 +435,7 @@ TEST(KtAlerts, TextsComeFromTheCallingPlugIn) {
     EXPECT_EQ(seen[5].kind, Seen::Fault);
     KT_PostNoteAlert(cbp, 11001, 3);  // no such string
     KT_PostNoteAlert(cbp, 12000, 1);
-    EXPECT_EQ(host.Transcript().faults, 3u);
+    ExpectFaults(3);
     host.PlugIns().LeaveCall();
 }
 

@@ -4,6 +4,7 @@
 #include "host/KTESDK.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
+#include "tests/support/host_fixture.h"
 
 using namespace standin;
 
@@ -13,10 +14,13 @@ std::string PlugInPath(const char* name) { return std::string(VELMORA_PLUGIN_DIR
 
 std::vector<ObjectHandle> LayerObjects(Host& host) { return host.Members(host.CurrentLayer()); }
 
+using MenuProtocol = kttest::HostFixture;
+using ToolProtocol = kttest::HostFixture;
+using Loader = kttest::HostFixture;
+
 }  // namespace
 
-TEST(MenuProtocol, StateCarriesBetweenRuns) {
-    Host host;
+TEST_F(MenuProtocol, StateCarriesBetweenRuns) {
     PlugIn* p = host.PlugIns().Load(PlugInPath("TestMenu"));
     ASSERT_NE(p, nullptr) << host.PlugIns().loadError;
     EXPECT_EQ(p->CallMenu(kMenuActionCreate), 0);
@@ -39,8 +43,7 @@ TEST(MenuProtocol, StateCarriesBetweenRuns) {
     EXPECT_EQ(host.Transcript().faults, 0u);
 }
 
-TEST(MenuProtocol, OtherActionsDoNothing) {
-    Host host;
+TEST_F(MenuProtocol, OtherActionsDoNothing) {
     PlugIn* p = host.PlugIns().Load(PlugInPath("TestMenu"));
     ASSERT_NE(p, nullptr) << host.PlugIns().loadError;
     EXPECT_EQ(p->CallMenu(kMenuActionDispose), 0);  // word 0: nothing to dispose
@@ -51,8 +54,7 @@ TEST(MenuProtocol, OtherActionsDoNothing) {
     EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
 }
 
-TEST(MenuProtocol, NoMemoryAtCreateLeavesWordZero) {
-    Host host;
+TEST_F(MenuProtocol, NoMemoryAtCreateLeavesWordZero) {
     PlugIn* p = host.PlugIns().Load(PlugInPath("TestMenu"));
     ASSERT_NE(p, nullptr) << host.PlugIns().loadError;
     host.Memory().FailNthAllocation(1);
@@ -64,8 +66,7 @@ TEST(MenuProtocol, NoMemoryAtCreateLeavesWordZero) {
     EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
 }
 
-TEST(MenuProtocol, UndoRemovesTheRunsLine) {
-    Host host;
+TEST_F(MenuProtocol, UndoRemovesTheRunsLine) {
     PlugIn* p = host.PlugIns().Load(PlugInPath("TestMenu"));
     ASSERT_NE(p, nullptr) << host.PlugIns().loadError;
     p->CallMenu(kMenuActionCreate);
@@ -78,8 +79,7 @@ TEST(MenuProtocol, UndoRemovesTheRunsLine) {
     p->CallMenu(kMenuActionDispose);
 }
 
-TEST(ToolProtocol, ActionsAndState) {
-    Host host;
+TEST_F(ToolProtocol, ActionsAndState) {
     PlugIn* t = host.PlugIns().Load(PlugInPath("TestTool"));
     ASSERT_NE(t, nullptr) << host.PlugIns().loadError;
     EXPECT_EQ(t->CallTool(kToolInitialize), 0);
@@ -116,8 +116,7 @@ TEST(ToolProtocol, ActionsAndState) {
     EXPECT_EQ(host.Transcript().faults, 0u);
 }
 
-TEST(ToolProtocol, NoMemoryAtInitializeMakesLaterActionsHarmless) {
-    Host host;
+TEST_F(ToolProtocol, NoMemoryAtInitializeMakesLaterActionsHarmless) {
     PlugIn* t = host.PlugIns().Load(PlugInPath("TestTool"));
     ASSERT_NE(t, nullptr) << host.PlugIns().loadError;
     host.Memory().FailNthAllocation(1);
@@ -131,8 +130,7 @@ TEST(ToolProtocol, NoMemoryAtInitializeMakesLaterActionsHarmless) {
     EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
 }
 
-TEST(Loader, MissingLibraryAndMissingEntry) {
-    Host host;
+TEST_F(Loader, MissingLibraryAndMissingEntry) {
     EXPECT_EQ(host.PlugIns().Load(PlugInPath("NoSuchPlugIn")), nullptr);
     EXPECT_NE(host.PlugIns().loadError.find("NoSuchPlugIn"), std::string::npos);
     EXPECT_NE(host.PlugIns().loadError.find("cannot be loaded"), std::string::npos) << host.PlugIns().loadError;

@@ -13,6 +13,7 @@
 
 #include "standin/DrawingIO.h"
 #include "standin/Session.h"
+#include "tests/support/host_fixture.h"
 
 using namespace standin;
 
@@ -60,9 +61,10 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 
 // ---------------------------------------------------------------- playing
 
-TEST(Session, MenuRunsChangeTheDrawingAsTheCommandSays) {
+using SessionPlay = kttest::HostFixture;
+
+TEST_F(SessionPlay, MenuRunsChangeTheDrawingAsTheCommandSays) {
     // TestMenu draws a line from (0, 0) to (n, 0) on its n-th run; item 2 fails.
-    Host host;
     Played p = Play(host, R"({"steps": [
         {"menu": "TestMenu"},
         {"menu": "TestMenu", "item": 2},
@@ -80,10 +82,9 @@ TEST(Session, MenuRunsChangeTheDrawingAsTheCommandSays) {
     EXPECT_EQ(p.problems, 0u);
 }
 
-TEST(Session, ToolClicksDragsAndModeEvents) {
+TEST_F(SessionPlay, ToolClicksDragsAndModeEvents) {
     // TestTool: a click drops a locus; after choosing mode 2 a click drags
     // a line from the click to where the drag ends.
-    Host host;
     Played p = Play(host, R"({"steps": [
         {"tool": "TestTool", "events": [
             {"click": [5, 5]},
@@ -111,16 +112,14 @@ TEST(Session, ToolClicksDragsAndModeEvents) {
     EXPECT_TRUE(host.ToolBar().modeBar.empty());
 }
 
-TEST(Session, UndoTakesBackTheLastUserAction) {
-    Host host;
+TEST_F(SessionPlay, UndoTakesBackTheLastUserAction) {
     Play(host, R"({"steps": [{"menu": "TestMenu"}, {"menu": "TestMenu"}, {"undo": true}]})");
     auto objs = LayerObjects(host);
     ASSERT_EQ(objs.size(), 1u);
     EXPECT_TRUE(IsLine(objs[0], CoordPt(0, 0), CoordPt(1, 0)));
 }
 
-TEST(Session, PlugInsGetActionOneWhenLoadedAndTwoAtTheEnd) {
-    Host host;
+TEST_F(SessionPlay, PlugInsGetActionOneWhenLoadedAndTwoAtTheEnd) {
     Session s;
     std::string error;
     ASSERT_TRUE(ParseSession(R"({"steps": [{"menu": "TestMenu"}, {"tool": "TestTool"}]})", "s.json", s, error)) << error;
@@ -136,8 +135,7 @@ TEST(Session, PlugInsGetActionOneWhenLoadedAndTwoAtTheEnd) {
     EXPECT_TRUE(Has(log.str(), "released TestMenu: action 2 -> 0")) << log.str();
 }
 
-TEST(Session, AnswersNobodyAskedForDoNotCarryOver) {
-    Host host;
+TEST_F(SessionPlay, AnswersNobodyAskedForDoNotCarryOver) {
     Played p = Play(host, R"({"steps": [
         {"menu": "TestMenu", "confirms": [true, false], "dialogs": ["confirm"], "keys": ["option", 12]}
     ]})");
@@ -149,16 +147,14 @@ TEST(Session, AnswersNobodyAskedForDoNotCarryOver) {
     EXPECT_TRUE(host.User().keysDown.empty());
 }
 
-TEST(Session, StepsTheToolCannotTakeAreReportedAsProblems) {
-    Host host;
+TEST_F(SessionPlay, StepsTheToolCannotTakeAreReportedAsProblems) {
     Played p = Play(host, R"({"steps": [{"tool": "TestTool", "events": [{"mode": [3, 1]}, {"mode": [1, 7]}]}]})");
     EXPECT_EQ(p.problems, 2u);
     EXPECT_TRUE(Has(p.log, "SESSION: the tool has no mode group 3; nothing happens")) << p.log;
     EXPECT_TRUE(Has(p.log, "SESSION: group 1 has choices 1 to 2; nothing happens")) << p.log;
 }
 
-TEST(Session, UnknownPlugInIsRefusedBeforeAnythingRuns) {
-    Host host;
+TEST_F(SessionPlay, UnknownPlugInIsRefusedBeforeAnythingRuns) {
     Session s;
     std::string error;
     ASSERT_TRUE(ParseSession("{\"steps\": [\n  {\"menu\": \"TestMenu\"},\n  {\"menu\": \"Nope\"}\n]}", "s.json", s,
@@ -171,8 +167,7 @@ TEST(Session, UnknownPlugInIsRefusedBeforeAnythingRuns) {
                          "/Nope.so is missing)");
 }
 
-TEST(Session, TheLogShowsWhatTheUserSaw) {
-    Host host;
+TEST_F(SessionPlay, TheLogShowsWhatTheUserSaw) {
     Session s;
     std::string error;
     ASSERT_TRUE(ParseSession(R"({"steps": [{"menu": "TestMenu", "confirms": [false]}]})", "s.json", s, error)) << error;
@@ -205,6 +200,7 @@ TEST(Session, TheLogShowsWhatTheUserSaw) {
     host.Transcript().Show(Seen::Beep, 0, 1, "");
     host.Transcript().Show(Seen::Cursor, 0, 17002, "");
     host.Fault("KT_Something: a rule broken");
+    ExpectFaults(1);
     Drawn line;
     line.a = CoordPt(0, 0);
     line.b = CoordPt(10, -5);
@@ -417,6 +413,7 @@ TEST_F(Program, PlaysASessionAndAgainOnItsOwnOutput) {
     EXPECT_TRUE(Has(Read("out/demo.log"), "step 2 (/steps/1): menu TestMenu")) << Read("out/demo.log");
     EXPECT_TRUE(Has(Read("out/demo.svg"), "<line x1=\"0\" y1=\"0\" x2=\"2\" y2=\"0\"/>")) << Read("out/demo.svg");
     Host first;
+    kttest::FaultCheck firstFaults(first);
     std::string error;
     ASSERT_TRUE(LoadDrawingFile(first, fDir + "/out/demo.json", error)) << error;
     EXPECT_EQ(LayerObjects(first).size(), 2u);
@@ -428,6 +425,7 @@ TEST_F(Program, PlaysASessionAndAgainOnItsOwnOutput) {
               0)
         << fErr;
     Host second;
+    kttest::FaultCheck secondFaults(second);
     ASSERT_TRUE(LoadDrawingFile(second, fDir + "/out/again.json", error)) << error;
     auto objs = LayerObjects(second);
     ASSERT_EQ(objs.size(), 4u);

@@ -20,25 +20,43 @@ inline std::string FaultTexts(const standin::Host& host) {
     return out;
 }
 
+// The same check for a host a test makes itself (a test of several hosts):
+// declared after the host, it fails the test when it goes out of scope with
+// other than the expected number of faults recorded.
+class FaultCheck {
+public:
+    explicit FaultCheck(const standin::Host& host) : fHost(host) {}
+    FaultCheck(const FaultCheck&) = delete;
+    FaultCheck& operator=(const FaultCheck&) = delete;
+
+    // The host ends with exactly n faults, recorded on purpose.
+    void Expect(size_t n) { fExpected = n; }
+
+    ~FaultCheck() {
+        // A test stopped by a fatal failure never said what it expects.
+        if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped()) return;
+        if (fHost.Transcript().faults != fExpected)
+            ADD_FAILURE() << "the test ended with " << fHost.Transcript().faults << " plug-in fault(s) recorded, expected "
+                          << fExpected << " (ExpectFaults)\n"
+                          << FaultTexts(fHost);
+    }
+
+private:
+    const standin::Host& fHost;
+    size_t fExpected = 0;
+};
+
 class HostFixture : public ::testing::Test {
 protected:
     standin::Host host;
 
     // The test breaks host rules on purpose and ends with exactly n faults.
-    void ExpectFaults(size_t n) { fExpectedFaults = n; }
-
-    // Checked after the derived fixture's members are gone, so faults their
-    // destructors record count too.
-    ~HostFixture() override {
-        if (HasFatalFailure() || IsSkipped()) return;  // the test stopped before saying what it expects
-        if (host.Transcript().faults != fExpectedFaults)
-            ADD_FAILURE() << "the test ended with " << host.Transcript().faults << " plug-in fault(s) recorded, expected "
-                          << fExpectedFaults << " (ExpectFaults)\n"
-                          << FaultTexts(host);
-    }
+    void ExpectFaults(size_t n) { fFaultCheck.Expect(n); }
 
 private:
-    size_t fExpectedFaults = 0;
+    // Checked after the derived fixture's members are gone, so faults their
+    // destructors record count too.
+    FaultCheck fFaultCheck{host};
 };
 
 }  // namespace kttest

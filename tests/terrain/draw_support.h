@@ -11,6 +11,7 @@
 #include "host/KTESDK.h"
 #include "standin/Host.h"
 #include "terrain/draw/TINDraw.h"
+#include "tests/support/host_fixture.h"
 
 namespace drawtest {
 
@@ -21,9 +22,8 @@ inline const uint8_t* ClassName(int i) {
     return reinterpret_cast<const uint8_t*>(kNames[i]);
 }
 
-class DrawTest : public ::testing::Test {
+class DrawTest : public kttest::HostFixture {
 protected:
-    standin::Host host;
     CallBackBlock* cbp = nullptr;
     TTINDrawEnv env{};
     ObjectHandle startLayer = 0;
@@ -37,12 +37,7 @@ protected:
         KT_SetUndoMethod(cbp, kUndoSwap);
         startLayer = KT_GetCurrentLayer(cbp);
     }
-    void TearDown() override {
-        host.PlugIns().LeaveCall();
-        EXPECT_EQ(host.Transcript().faults, 0u);
-        for (const standin::Seen& s : host.Transcript().seen)
-            if (s.kind == standin::Seen::Fault) ADD_FAILURE() << "host fault: " << s.text;
-    }
+    void TearDown() override { host.PlugIns().LeaveCall(); }
 
     ObjectHandle Layer(const char* name) { return host.FindLayer(name); }
     const standin::Object& O(ObjectHandle h) { return *host.Obj(h); }

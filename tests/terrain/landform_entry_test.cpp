@@ -18,6 +18,7 @@
 #include "terrain/commands/TerrainDialogs.h"
 #include "terrain/commands/TerrainLayers.h"
 #include "terrain/store/DTMStore.h"
+#include "tests/support/host_fixture.h"
 #include "tests/terrain/landform_support.h"
 
 using namespace landform;
@@ -30,11 +31,13 @@ enum class Data { Unchanged, Changed, Removed };
 // TIN made of them, stored; the manager that runs the commands.
 class Cycle {
 public:
-    standin::Host host;
+    standin::Host& host;
     standin::Resources res;
     std::unique_ptr<standin::PlugIn> landform;
     TLandMgr* mgr = nullptr;
     ObjectHandle ground = 0;
+
+    explicit Cycle(standin::Host& h) : host(h) {}
 
     void Start() {
         ASSERT_TRUE(res.Load(VELMORA_SOURCE_DIR "/terrain/Landform.rsrc.json")) << res.error;
@@ -52,7 +55,6 @@ public:
     void Finish() {
         EXPECT_EQ(nullptr, mgr->fTINs.fTINList);
         delete mgr;
-        EXPECT_EQ(0u, host.Transcript().faults) << Faults(host);
         EXPECT_TRUE(host.Dialogs().steps.empty()) << "unplayed dialog steps: " << host.Dialogs().steps.size();
         EXPECT_TRUE(host.User().confirms.empty()) << "unasked confirmations: " << host.User().confirms.size();
     }
@@ -113,8 +115,11 @@ void PutDTMBytes(standin::Host& host, const std::vector<uint8_t>& bytes) {
     std::copy(bytes.begin(), bytes.end(), host.Memory().Blk(h)->data);
 }
 
-class LandformEntryTest : public ::testing::Test, public Cycle {
+class LandformEntryTest : public kttest::HostFixture, public Cycle {
 protected:
+    using kttest::HostFixture::host;
+
+    LandformEntryTest() : Cycle(kttest::HostFixture::host) {}
     void SetUp() override { Start(); }
     void TearDown() override { Finish(); }
 };
@@ -191,7 +196,10 @@ TEST(LandformEntry, EveryPathEndsWithOneResultAndAtMostOneReport) {
          Data::Removed},
     };
     for (const Path& p : paths) {
-        Cycle t;
+        SCOPED_TRACE(p.what);
+        standin::Host host;
+        kttest::FaultCheck faults(host);
+        Cycle t(host);
         t.Start();
         if (::testing::Test::HasFatalFailure()) return;
         const std::vector<uint8_t> before = DTMBytes(t.host);

@@ -15,6 +15,7 @@
 #include "terrain/commands/Filter3DPolys.h"
 #include "terrain/commands/TerrainDialogs.h"
 #include "terrain/store/DTMCodec.h"
+#include "tests/support/host_fixture.h"
 #include "tests/terrain/landform_support.h"
 
 using namespace landform;
@@ -48,9 +49,9 @@ int32_t StatusOfReport(const standin::Resources& res, const standin::DialogSnaps
     return std::stoi(detail.substr(start, comma - start)) << 16 | (std::stoi(detail.substr(comma + 2)) & 0xFFFF);
 }
 
-class LandformPluginTest : public ::testing::Test {
+class LandformPluginTest : public kttest::HostFixture {
 public:
-    standin::Host host;
+    using kttest::HostFixture::host;
     standin::PlugIn* landform = nullptr;
     size_t liveAtLoad = 0;
 
@@ -69,7 +70,6 @@ protected:
         EXPECT_EQ(0, landform->CallMenu(kMenuActionDispose));
         EXPECT_EQ(state, landform->UserData());  // Landform leaves the word
         EXPECT_EQ(liveAtLoad, host.Memory().LiveAllocations());
-        EXPECT_EQ(0u, host.Transcript().faults) << Faults(host);
         EXPECT_TRUE(host.Dialogs().steps.empty()) << "unplayed dialog steps: " << host.Dialogs().steps.size();
         EXPECT_TRUE(host.User().confirms.empty()) << "unasked confirmations: " << host.User().confirms.size();
     }
@@ -216,6 +216,7 @@ TEST_F(LandformPluginTest, TINsPersistInTheSavedDrawing) {
 
     // Another run of the host on the saved drawing.
     standin::Host again;
+    kttest::FaultCheck againFaults(again);
     std::string error;
     ASSERT_TRUE(standin::LoadDrawing(again, saved, "saved", error)) << error;
     standin::PlugIn* reloaded = again.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/Landform.so");
@@ -247,7 +248,6 @@ TEST_F(LandformPluginTest, TINsPersistInTheSavedDrawing) {
 
     EXPECT_EQ(0, reloaded->CallMenu(kMenuActionDispose));
     EXPECT_EQ(live, again.Memory().LiveAllocations());
-    EXPECT_EQ(0u, again.Transcript().faults) << Faults(again);
 }
 
 TEST_F(LandformPluginTest, ACutAndFillTINKeepsItsBasesFromRunToRun) {
@@ -276,6 +276,7 @@ TEST_F(LandformPluginTest, ACutAndFillTINKeepsItsBasesFromRunToRun) {
     const std::string saved = standin::SaveDrawingToString(host);
 
     standin::Host again;
+    kttest::FaultCheck againFaults(again);
     std::string error;
     ASSERT_TRUE(standin::LoadDrawing(again, saved, "saved", error)) << error;
     standin::PlugIn* reloaded = again.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/Landform.so");
@@ -295,7 +296,6 @@ TEST_F(LandformPluginTest, ACutAndFillTINKeepsItsBasesFromRunToRun) {
     EXPECT_NE(std::string::npos, text.find(" 250000.00")) << shown->Text(2);
     EXPECT_NE(std::string::npos, text.find(" 0.00 25000000.00")) << shown->Text(2);
     EXPECT_EQ(0, reloaded->CallMenu(kMenuActionDispose));
-    EXPECT_EQ(0u, again.Transcript().faults) << Faults(again);
 }
 
 TEST_F(LandformPluginTest, TheHostHoldsEveryBlockOfACommand) {
@@ -366,8 +366,9 @@ TEST_F(LandformPluginTest, EveryAllocationFailureOfACreateEndsCleanly) {
     EXPECT_EQ(1u, reported.count({0x10002, 0}));
 }
 
-TEST(LandformEntryActions, NoStateMeansNoRun) {
-    standin::Host host;
+using LandformEntryActions = kttest::HostFixture;
+
+TEST_F(LandformEntryActions, NoStateMeansNoRun) {
     standin::PlugIn* p = host.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/Landform.so");
     ASSERT_NE(nullptr, p) << host.PlugIns().loadError;
     for (int32_t action : {0, 4, -1, 0x10001}) EXPECT_EQ(0, p->CallMenu(action, 1)) << action;
@@ -382,7 +383,6 @@ TEST(LandformEntryActions, NoStateMeansNoRun) {
     host.Dialogs().steps.clear();
     EXPECT_EQ(0, p->CallMenu(kMenuActionDispose));
     EXPECT_EQ(0u, host.Memory().LiveAllocations());
-    EXPECT_EQ(0u, host.Transcript().faults) << Faults(host);
 }
 
 }  // namespace

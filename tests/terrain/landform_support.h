@@ -106,13 +106,6 @@ inline int CountSeen(const standin::Host& host, standin::Seen::Kind kind) {
     return n;
 }
 
-inline std::string Faults(const standin::Host& host) {
-    std::string out;
-    for (const standin::Seen& s : host.Transcript().seen)
-        if (s.kind == standin::Seen::Fault) out += s.text + "\n";
-    return out;
-}
-
 // The report of a status as the user reads it: the title is the class's
 // string of list 11102; the detail names class and location in decimal.
 inline std::string ReportTitle(const standin::Resources& res, int32_t status) {

@@ -21,6 +21,7 @@
 #include "terrain/commands/TINCommands.h"
 #include "terrain/commands/TerrainDialogs.h"
 #include "terrain/commands/TerrainLayers.h"
+#include "tests/support/host_fixture.h"
 
 namespace landtest {
 
@@ -32,9 +33,9 @@ struct PStr {
 
 typedef std::function<int32_t(int32_t x, int32_t y)> ZOf;
 
-class LandTest : public ::testing::Test {
+class LandTest : public kttest::HostFixture {
 public:
-    standin::Host host;
+    using kttest::HostFixture::host;
     standin::Resources res;
     // Stands for Landform being called: the host takes strings, alerts and
     // dialogs from its resources.
@@ -64,20 +65,12 @@ protected:
 
     void TearDown() override {
         tins.FreeAll();
-        EXPECT_EQ(0u, host.Transcript().faults) << Faults();
         EXPECT_TRUE(host.Dialogs().steps.empty()) << "unplayed dialog steps: " << host.Dialogs().steps.size();
         EXPECT_TRUE(host.User().confirms.empty()) << "unasked confirmations: " << host.User().confirms.size();
         host.PlugIns().LeaveCall();
     }
 
 public:
-    std::string Faults() const {
-        std::string out;
-        for (const standin::Seen& s : host.Transcript().seen)
-            if (s.kind == standin::Seen::Fault) out += s.text + "\n";
-        return out;
-    }
-
     // ---- the drawing
 
     ObjectHandle MakeLayer(const std::string& name, double scale = 1.0) { return host.AddLayer(name, scale); }
