@@ -49,14 +49,19 @@ protected:
         EXPECT_TRUE(host.User().confirms.empty()) << "unasked confirmations: " << host.User().confirms.size();
     }
 
-    // Landform's TIN of the square's corners and centre, on a tilted plane,
-    // with the defaults of the new-TIN dialog.
-    void MakeSquareTIN() {
+    // The square's corners and centre on a tilted plane, on the current
+    // layer "Ground".
+    void AddSquare() {
         ground = host.AddLayer("Ground");
         for (CoordPt p : {CoordPt(0, 0), CoordPt(kSide, 0), CoordPt(kSide, kSide), CoordPt(0, kSide),
                           CoordPt(kSide / 2, kSide / 2)})
             AddLocus3D(host, ground, p.x, p.y, PlaneZ(p.x, p.y));
         host.SetCurrentLayer(ground);
+    }
+
+    // Landform's TIN of the square with the defaults of the new-TIN dialog.
+    void MakeSquareTIN() {
+        AddSquare();
         host.Dialogs().In(kDlgNewTIN).Confirm();
         ASSERT_EQ(0, landform->RunMenu(1));
         ASSERT_EQ(1, StoredTINs(host));
@@ -217,11 +222,7 @@ TEST_F(LandformGridBoundTest, TheUsersYesInTheViewOptionsHoldsForThatCommandOnly
 
 TEST_F(LandformGridBoundTest, ANewTINAsksNothingAndLeavesOutATooFineMesh) {
     // The new TIN has no hull while its dialogs are open: nothing to ask by.
-    ground = host.AddLayer("Ground");
-    for (CoordPt p : {CoordPt(0, 0), CoordPt(kSide, 0), CoordPt(kSide, kSide), CoordPt(0, kSide),
-                      CoordPt(kSide / 2, kSide / 2)})
-        AddLocus3D(host, ground, p.x, p.y, PlaneZ(p.x, p.y));
-    host.SetCurrentLayer(ground);
+    AddSquare();
     host.Dialogs().In(kDlgNewTIN).Click(6);
     host.Dialogs().In(kDlgTINViewOptions).Click(6).Click(20).Confirm();
     host.Dialogs().In(kDlgNewTIN).Confirm();
