@@ -88,10 +88,10 @@ int32_t DrawMeshAndArrowsIfAsked(const TLandContext& ctx, TTIN* tin) {
 // options draw without asking are left out, unless the user agreed to that
 // step in this command; the stored flags stay as they are.
 void LeaveOutTooFineGrid(const TLandContext& ctx, TTIN* tin) {
-    if ((!tin->fDrawMesh && !tin->fDrawArrows) || !ctx.draw.getHullBounds) return;
+    if (!tin->fDrawMesh && !tin->fDrawArrows) return;
     const int32_t step = tin->fParams.gridStep;
     int32_t lo[2], hi[2], size[2];
-    ctx.draw.getHullBounds(tin, lo, hi, size);
+    HullBounds(tin, lo, hi, size);
     if (!GridStepNeedsConsent(size[0], size[1], step) || tin->fGridStepConfirmed == step) return;
     tin->fDrawMesh = tin->fDrawArrows = 0;
     ctx.Notice(kLandGridTooFine);
