@@ -130,6 +130,23 @@ const FlagCase kFlagCases[] = {
     {"arrows, settings", 0, 1, 3},
 };
 
+TEST(GridStepNeedsConsent, MoreThanTwoHundredLinesEitherWay) {
+    const struct {
+        int32_t width, height, step;
+        bool ask;
+    } rows[] = {
+        {100000, 100000, 500, false},  // exactly 200 lines each way
+        {100000, 100000, 499, true},
+        {100000, 10, 499, true},       // one way is enough
+        {10, 100000, 499, true},
+        {100000, 100000, 100000, false},
+        {0, 0, 1, false},              // no hull, no grid
+        {100000, 100000, 0, false},    // refused as a step on its own
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(r.ask, GridStepNeedsConsent(r.width, r.height, r.step)) << r.width << " x " << r.height << " / " << r.step;
+}
+
 TEST_F(LandformGridBoundTest, AStoredFlagWithTheDefaultStepDrawsTheTINWithoutTheGrid) {
     ASSERT_NO_FATAL_FAILURE(MakeSquareTIN());
     ASSERT_EQ(1.0, StoredStep());
