@@ -57,7 +57,8 @@ def main():
         problems.append(f"no string list {STATUS_TITLES}")
     else:
         for c in classes:
-            # Class 0 (status 1) has no entry: its title is the list's entry 0.
+            # Class 0 (status 1) has no entry: the report takes its title
+            # and text from list 11101.
             if c and (c > len(titles) or not titles[c - 1]):
                 problems.append(f"class {c} has no report title")
     if "--list" in sys.argv:

@@ -228,12 +228,14 @@ int32_t TLandMgr::DoInterface(MenuMessage* message) {
     const int16_t item = message ? message->fItem : 0;
     int32_t err = HostEnoughMemory() ? 0 : kLandLowMemory;
     int32_t result = kResultUnchanged;
+    int32_t notice = 0;
     if (!err && RunWithoutTINs(fCBP, item, &result)) return result;
 
     if (!err && !RightHost(fCBP)) err = kLandWrongHost;
     if (!err) err = GetAllTINInfoFromDrawing();
     if (!err) {
         TLandContext ctx = MakeLandContext(fCBP, &fTINs);
+        ctx.notice = &notice;
         err = LandCmd::ValidateTINs(ctx);
         if (!err) {
             AddClasses(fCBP, &ctx.classes);
@@ -242,6 +244,8 @@ int32_t TLandMgr::DoInterface(MenuMessage* message) {
     }
     // A class-3 outcome is reported and not saved.
     if (result == kResultChanged && !err) err = SaveAllTINs();
+    // What a command that succeeded left out is told once it is saved.
+    if (!err) err = notice;
     FreeAllTINs();
     if (err) ReportTINStatus(fCBP, err);
     return result;

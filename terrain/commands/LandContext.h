@@ -49,8 +49,14 @@ struct TLandContext {
     // new TIN must not take. Null for a TIN on its own.
     TTINSet* tins = nullptr;
     TTINDrawOps draw = DefaultTINDrawOps();
+    // Where a command that succeeds leaves a status for the user (the
+    // first one counts); null when nobody reports it.
+    int32_t* notice = nullptr;
 
     TTINDrawEnv DrawEnv() const;
+    void Notice(int32_t status) const {
+        if (notice && !*notice) *notice = status;
+    }
 };
 
 // A context for the call: its units read now, the classes as given (no

@@ -11,6 +11,7 @@
 #include "terrain/draw/TINDraw.h"
 #include "terrain/engine/ContourGeometry.h"
 #include "terrain/engine/ContourMap.h"
+#include "terrain/engine/TINMeshGrid.h"
 
 namespace {
 
@@ -83,6 +84,19 @@ int32_t DrawMeshAndArrowsIfAsked(const TLandContext& ctx, TTIN* tin) {
                                                                           : 0;
 }
 
+// The mesh and the arrows of a step with more grid lines than the view
+// options draw without asking are left out, unless the user agreed to that
+// step in this command; the stored flags stay as they are.
+void LeaveOutTooFineGrid(const TLandContext& ctx, TTIN* tin) {
+    if (!tin->fDrawMesh && !tin->fDrawArrows) return;
+    const int32_t step = tin->fParams.gridStep;
+    int32_t lo[2], hi[2], size[2];
+    HullBounds(tin, lo, hi, size);
+    if (!GridStepNeedsConsent(size[0], size[1], step) || tin->fGridStepConfirmed == step) return;
+    tin->fDrawMesh = tin->fDrawArrows = 0;
+    ctx.Notice(kLandGridTooFine);
+}
+
 void DrawHullIfAsked(const TLandContext& ctx, TTIN* tin) {
     if (tin->fDrawHull && ctx.draw.makeHull) ctx.draw.makeHull(ctx.DrawEnv(), tin);
 }
@@ -109,6 +123,7 @@ int32_t Redraw(const TLandContext& ctx, TTIN* tin, const TINParams& oldParams, c
     tin->fNeedContours = 1;
     tin->DeleteVtxHullAndTriLists();
     int32_t status = TINCmd::BuildTIN(ctx, tin);
+    if (!status) LeaveOutTooFineGrid(ctx, tin);
     if (!status) status = TINCmd::EnsureTINLayers(ctx, tin, ReferenceLayer(ctx.cbp, tin));
     if (!status) DrawHullIfAsked(ctx, tin);
     if (!status) {
@@ -253,6 +268,7 @@ int32_t CreateTIN(const TLandContext& ctx, TTIN* tin, int32_t mode, TTIN* outer,
 
     status = BuildTIN(ctx, tin);
     SetDrawBytes(tin, tin->fParams);
+    if (!status) LeaveOutTooFineGrid(ctx, tin);
     if (!status) status = EnsureTINLayers(ctx, tin, KT_GetCurrentLayer(cbp));
     if (!status) {
         status = DrawTrianglesAndContours(ctx, tin);

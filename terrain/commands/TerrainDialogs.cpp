@@ -8,6 +8,7 @@
 #include "terrain/commands/LandCommands.h"
 #include "terrain/commands/TINCommands.h"
 #include "terrain/commands/TerrainLayers.h"
+#include "terrain/engine/TINMeshGrid.h"
 
 namespace {
 
@@ -108,6 +109,13 @@ void ShowProblem(CallBackBlock* cbp, int16_t problem) {
 void TINStatusTexts(int32_t status, StringPtr title, StringPtr detail) {
     const int16_t cls = static_cast<int16_t>(static_cast<uint32_t>(status) >> 16);
     const int16_t location = static_cast<int16_t>(status & 0xFFFF);
+    // Class 0 has no title in the class list: its one value comes of a
+    // terrain data record that cannot be made or listed.
+    if (cls == 0) {
+        GetIndexedString(title, kLandStrings, kDamagedDataTitle);
+        GetIndexedString(detail, kLandStrings, kDamagedDataText);
+        return;
+    }
     GetIndexedString(title, kStatusTitles, cls);
     detail[0] = 0;
     if (location == 0) return;
@@ -464,7 +472,11 @@ Boolean TDlgTINViewOptions::AnyBadValues() {
             problem = 21;
         } else if (fHullWidth > 0 && fHullHeight > 0) {
             if (fHullWidth < step && fHullHeight < step) bad = !KT_Confirm(fCBP, kLandStrings, 27, 0);
-            else if (fHullWidth / 200 > step || fHullHeight / 200 > step) bad = !KT_Confirm(fCBP, kLandStrings, 28, 0);
+            else if (GridStepNeedsConsent(fHullWidth, fHullHeight, step)) {
+                bad = !KT_Confirm(fCBP, kLandStrings, 28, 0);
+                // The drawing of this command may then use the step.
+                if (!bad && fTIN) fTIN->fGridStepConfirmed = step;
+            }
         }
     }
     if (problem != kNoProblem) {

@@ -21,6 +21,9 @@ enum : int16_t {
     kStatusTitles = 11102,
 };
 
+// The report of a class-0 status: strings of list 11101.
+enum : int16_t { kDamagedDataTitle = 39, kDamagedDataText = 40 };
+
 // ---------------------------------------------------------------- messages
 
 class TMsgDlg : public TVLDialog {

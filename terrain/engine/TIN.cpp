@@ -23,6 +23,7 @@ TTIN::TTIN()
       fDrawHull(0),
       fDrawArrows(0),
       fDrawMesh(0),
+      fGridStepConfirmed(0),
       fLeastContourSpacing(0),
       fTINVtxListByZ(nullptr),
       fConvexHullVtxList(nullptr),
@@ -83,6 +84,7 @@ void TTIN::InitVars(const uint8_t* layerName, const uint8_t* suffix2D, const uin
     p.slopeThreshold = 15.0;
     p.gridStep = unitsFactor;
     fDraw2DTri = fDraw3DTri = fDraw2DCont = fDraw3DCont = fDrawLabels = fDrawHull = fDrawArrows = fDrawMesh = 0;
+    fGridStepConfirmed = 0;
 }
 
 bool TTIN::CreateVtxTriMgr() {

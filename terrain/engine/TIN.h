@@ -134,6 +134,9 @@ public:
     uint8_t fNeedTriangles;
     uint8_t fNeedContours;
     uint8_t fDraw2DTri, fDraw3DTri, fDraw2DCont, fDraw3DCont, fDrawLabels, fDrawHull, fDrawArrows, fDrawMesh;
+    // A grid step the user agreed to in this command although it gives many
+    // lines (the view options ask); 0 for none. Not stored.
+    int32_t fGridStepConfirmed;
     double fLeastContourSpacing;
     TTINVtxListByZ* fTINVtxListByZ;
     TConvexHullList* fConvexHullVtxList;

@@ -15,6 +15,17 @@ struct TGridMeshSink {
     void (*arrow)(void* env, const CoordPt& start, const CoordPt& end);
 };
 
+// The view options ask before a step that gives more grid lines than this
+// one way; every other path draws no grid for such a step (each grid point
+// costs an elevation query).
+constexpr int32_t kGridLinesWithoutAsking = 200;
+
+// True when `step` gives more lines one way than may be drawn without the
+// user's word, over a hull of the given width and height.
+inline bool GridStepNeedsConsent(int32_t width, int32_t height, int32_t step) {
+    return step > 0 && (width / kGridLinesWithoutAsking > step || height / kGridLinesWithoutAsking > step);
+}
+
 // Lines (rows, then columns), then cells and arrows, over the hull's bounds
 // in steps of `step`. 0, kErrGridStep or kErrNoMemGrid; no hull: 0, nothing.
 int32_t WalkGridMesh(TTIN* tin, int32_t step, bool asLines, bool cells, bool arrows, const TGridMeshSink& sink);

@@ -157,4 +157,5 @@ enum : TINStatus {
     kLandBaseAlwaysRecalc = 0x110000,
     kLandNothingToBuild = 0x130000,
     kLandLayerNameTooLong = 0x140000,  // the data layer's name cannot name a TIN
+    kLandGridTooFine = 0x150000,       // the mesh and arrows were left out: too many grid lines
 };

@@ -290,7 +290,6 @@ TEST_F(TerrainDialogTest, TheReportNamesTheClassAndThePlace) {
     } rows[] = {
         {0x90021, 9, "Location: 9, 33"},
         {0x120000, 18, ""},
-        {1, 0, "Location: 0, 1"},
         {kLandListAppend, 1, "Location: 1, 65"},
         {kLandLayerNameTooLong, 20, ""},
     };

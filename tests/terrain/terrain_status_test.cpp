@@ -20,7 +20,8 @@ TEST(TerrainStatus, EveryClassReportedHasATitle) {
     const TINStatus values[] = {kErrDTMResize,        kErrDrawContMemAfter, kLandNewTINDlgInit,  kLandCancel,
                                 kLandNoTIN,           kErrNoVtxListObj,     kLandNothingSelected, kErrDTMNoHeader,
                                 kErrDTMVersion,       kErrContourNoHighTri, kErrTooFewVertices,  kLandLayerIsTINs,
-                                kLandBaseAlwaysRecalc, kLandNothingToBuild, kLandLayerNameTooLong, kAreaNoMemoryToShow};
+                                kLandBaseAlwaysRecalc, kLandNothingToBuild, kLandLayerNameTooLong, kAreaNoMemoryToShow,
+                                kLandGridTooFine};
     for (TINStatus v : values)
         EXPECT_FALSE(res.String(kStatusTitles, static_cast<int16_t>(TINStatusClass(v))).empty()) << std::hex << v;
 }
