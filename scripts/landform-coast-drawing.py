@@ -29,7 +29,7 @@ lines = [
     '  "units": {"unitsPerInch": 1, "scale": 0.0254, "mark": " m"},',
     '  "currentLayer": "Coast",',
     '  "layers": [',
-    '    {"type": "layer", "name": "Coast", "members": [',
+    '    {"type": "layer", "name": "Coast", "scale": 1000000, "members": [',
 ]
 loci = ['      {"type": "locus3D", "points3": [[%d, %d, %d]]}' % p for p in points]
 lines.append(",\n".join(loci))
