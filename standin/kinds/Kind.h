@@ -77,14 +77,14 @@ struct Kind {
     bool (*zRange)(const Object&, int32_t& low, int32_t& high) = nullptr;
     // What trimming leaves of it: line, arc, polyline or its own type; none when it is not trimmed.
     int16_t trimmedInto = kObjNone;
-    // Keys of its own in drawing files, beyond the ones every object may have.
-    const FieldSpec* fields = nullptr;
+    // The drawing-file fields it uses, beyond the attributes every object has.
+    const FieldSpec* const* fields = nullptr;
     size_t fieldCount = 0;
     // Seen as an arc of an ellipse: the ellipse's box, start and sweep in
     // degrees; false for kinds that are not arcs.
     bool (*asArc)(const Object&, CoordRect& box, double& start, double& sweep) = nullptr;
 
-    const FieldSpec* Field(const std::string& key) const;
+    bool Uses(const FieldSpec* field) const;
 
     bool Has(KindTrait t) const { return (traits & t) != 0; }
 };
@@ -95,14 +95,16 @@ const Kind& KindOf(int16_t type);
 inline const Kind& KindOf(const Object& o) { return KindOf(o.type); }
 // The type code named in drawing files; -1 when no kind has the name.
 int KindCodeByName(const std::string& name);
-// Every key some kind has of its own, each once, in kind order.
-const std::vector<std::string>& KindFieldKeys();
+// Every field the kind units define, each once, in the order files have them.
+const std::vector<const FieldSpec*>& ObjectFields();
 
 // The exact box of the object's plan geometry (members' union for
 // containers); false when it has none, such as an empty group.
 bool BoundsOf(const Document& doc, const Object& o, CoordRect& out);
 
 // ---- shared by the kind units
+
+const Object& FreshObject();  // every field at its default
 
 void MovePoints(Object& o, int32_t dx, int32_t dy, int32_t dz);
 void MovePointsAndBox(Object& o, int32_t dx, int32_t dy, int32_t dz);

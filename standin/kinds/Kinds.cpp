@@ -25,6 +25,13 @@ extern const Kind kLayerRefKind, kRecordKind, kTextStyleKind, kLightKind;       
 
 namespace {
 
+// Every field the units define, in the order drawing files have them.
+const FieldSpec* const kFields[] = {
+    &kPointsField, &kClosedField, &kPoints3Field, &kRectField, &kStartAngleField, &kSweepAngleField,
+    &kDiametersField, &kQuadrantField, &kTextField, &kZField, &kDefinitionField, &kScaleField, &kProjectionField,
+    &kTagField, &kArrowHeadsField,
+};
+
 const double kPi = 3.141592653589793;
 
 const Kind* const kKinds[] = {
@@ -85,21 +92,47 @@ int KindCodeByName(const std::string& name) {
     return -1;
 }
 
-const FieldSpec* Kind::Field(const std::string& key) const {
-    for (size_t i = 0; i < fieldCount; ++i)
-        if (key == fields[i].key) return &fields[i];
-    return nullptr;
+bool Kind::Uses(const FieldSpec* field) const { return std::find(fields, fields + fieldCount, field) != fields + fieldCount; }
+
+const std::vector<const FieldSpec*>& ObjectFields() {
+    static const std::vector<const FieldSpec*> fields(std::begin(kFields), std::end(kFields));
+    return fields;
 }
 
-const std::vector<std::string>& KindFieldKeys() {
-    static const std::vector<std::string> keys = [] {
-        std::vector<std::string> out;
-        for (const Kind* k : kKinds)
-            for (size_t i = 0; i < k->fieldCount; ++i)
-                if (std::find(out.begin(), out.end(), k->fields[i].key) == out.end()) out.push_back(k->fields[i].key);
-        return out;
-    }();
-    return keys;
+// ---------------------------------------------------------------- writing fields
+
+void FieldOut::Ints(std::initializer_list<int64_t> values) {
+    Raw("[");
+    const char* sep = "";
+    for (int64_t v : values) {
+        Raw(sep);
+        Int(v);
+        sep = ", ";
+    }
+    Raw("]");
+}
+
+void FieldOut::IntField(const char* key, int64_t v, int64_t def) {
+    if (v == def) return;
+    Key(key);
+    Int(v);
+}
+
+void FieldOut::BoolField(const char* key, bool v, bool def) {
+    if (v == def) return;
+    Key(key);
+    Raw(v ? "true" : "false");
+}
+
+void FieldOut::DoubleField(const char* key, double v, double def) {
+    if (v == def && std::signbit(v) == std::signbit(def)) return;
+    Key(key);
+    Double(v);
+}
+
+const Object& FreshObject() {
+    static const Object fresh;
+    return fresh;
 }
 
 Path PathOf(const Object& o) { return KindOf(o).outline(o); }
