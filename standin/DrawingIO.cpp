@@ -163,65 +163,11 @@ namespace {
 // The drawing as JSON text, written as it goes.
 class Out : public ChunkedOut, public FieldOut {
 public:
-    explicit Out(std::ostream& os) : ChunkedOut(os) {}
+    explicit Out(std::ostream& os) : ChunkedOut(os), FieldOut(fBuf) {}
 
-    // Symbols name their definition by a number local to the file.
-    std::unordered_map<ObjectHandle, int64_t> ids;
-
-    void Raw(const char* s) override { fBuf += s; }
+    using FieldOut::Raw;
     void Raw(const std::string& s) { fBuf += s; }
     void Char(char c) { fBuf += c; }
-    void Int(int64_t v) override { AppendInt(v); }
-    // NaN and the infinities have no JSON form.
-    void Double(double v) override {
-        if (!std::isfinite(v)) {
-            fBuf += "null";
-            return;
-        }
-        char b[32];
-        auto r = std::to_chars(b, b + sizeof b, v);
-        fBuf.append(b, r.ptr);
-    }
-    void Str(const std::string& s) override {
-        if (!ValidUtf8(s)) {
-            static const char kHex[] = "0123456789abcdef";
-            fBuf += "{\"hex\": \"";
-            for (unsigned char c : s) {
-                fBuf += kHex[c >> 4];
-                fBuf += kHex[c & 15];
-            }
-            fBuf += "\"}";
-            return;
-        }
-        fBuf += '"';
-        for (unsigned char c : s) {
-            switch (c) {
-                case '"': fBuf += "\\\""; break;
-                case '\\': fBuf += "\\\\"; break;
-                case '\n': fBuf += "\\n"; break;
-                case '\r': fBuf += "\\r"; break;
-                case '\t': fBuf += "\\t"; break;
-                default:
-                    if (c < 0x20) {
-                        char b[8];
-                        std::snprintf(b, sizeof b, "\\u%04x", c);
-                        fBuf += b;
-                    } else {
-                        fBuf += static_cast<char>(c);
-                    }
-            }
-        }
-        fBuf += '"';
-    }
-    void Key(const char* k) override {
-        fBuf += ", \"";
-        fBuf += k;
-        fBuf += "\": ";
-    }
-    int64_t IdOf(ObjectHandle h) const override {
-        auto it = ids.find(h);
-        return it == ids.end() ? 0 : it->second;
-    }
     void Indent(int depth) { fBuf.append(static_cast<size_t>(depth) * 2, ' '); }
 };
 

@@ -2,34 +2,58 @@
 // when it differs from a fresh object's, and read back one key at a time.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <unordered_map>
 
 #include "standin/Drawing.h"
 #include "standin/JsonReader.h"
 
 namespace standin {
 
-// Where a field writes itself: Key starts one (", \"key\": ").
+// Where a field writes itself, as JSON text appended to a buffer: Key
+// starts one (", \"key\": "). Plain calls, since a large drawing writes
+// millions of them.
 class FieldOut {
 public:
-    virtual ~FieldOut() = default;
-    virtual void Key(const char* key) = 0;
-    virtual void Raw(const char* text) = 0;
-    virtual void Int(int64_t v) = 0;
-    // Shortest text that reads back as the same double; null for NaN and the infinities.
-    virtual void Double(double v) = 0;
-    // A JSON string, or {"hex": "..."} for bytes that are not UTF-8.
-    virtual void Str(const std::string& s) = 0;
-    // The number the file gives the object h names; 0 when it has none.
-    virtual int64_t IdOf(ObjectHandle h) const = 0;
+    explicit FieldOut(std::string& text) : fText(text) {}
 
+    // Objects that others name, by the number the file gives them.
+    std::unordered_map<ObjectHandle, int64_t> ids;
+    int64_t IdOf(ObjectHandle h) const {  // 0 when the file gives it none
+        auto it = ids.find(h);
+        return it == ids.end() ? 0 : it->second;
+    }
+
+    void Key(const char* key) {
+        fText += ", \"";
+        fText += key;
+        fText += "\": ";
+    }
+    void Raw(const char* text) { fText += text; }
+    void Int(int64_t v) {
+        char b[24];
+        auto r = std::to_chars(b, b + sizeof b, v);
+        fText.append(b, r.ptr);
+    }
+    // Shortest text that reads back as the same double; null for NaN and the infinities.
+    void Double(double v);
+    // A JSON string, or {"hex": "..."} for bytes that are not UTF-8.
+    void Str(const std::string& s);
     void Ints(std::initializer_list<int64_t> values);  // [a, b, ...]
     // The key and value unless the value is the default.
-    void IntField(const char* key, int64_t v, int64_t def);
+    void IntField(const char* key, int64_t v, int64_t def) {
+        if (v == def) return;
+        Key(key);
+        Int(v);
+    }
     void BoolField(const char* key, bool v, bool def);
     void DoubleField(const char* key, double v, double def);  // -0 is not 0
+
+private:
+    std::string& fText;
 };
 
 // What a field's reader may ask of the file beyond its value.

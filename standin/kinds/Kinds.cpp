@@ -99,37 +99,6 @@ const std::vector<const FieldSpec*>& ObjectFields() {
     return fields;
 }
 
-// ---------------------------------------------------------------- writing fields
-
-void FieldOut::Ints(std::initializer_list<int64_t> values) {
-    Raw("[");
-    const char* sep = "";
-    for (int64_t v : values) {
-        Raw(sep);
-        Int(v);
-        sep = ", ";
-    }
-    Raw("]");
-}
-
-void FieldOut::IntField(const char* key, int64_t v, int64_t def) {
-    if (v == def) return;
-    Key(key);
-    Int(v);
-}
-
-void FieldOut::BoolField(const char* key, bool v, bool def) {
-    if (v == def) return;
-    Key(key);
-    Raw(v ? "true" : "false");
-}
-
-void FieldOut::DoubleField(const char* key, double v, double def) {
-    if (v == def && std::signbit(v) == std::signbit(def)) return;
-    Key(key);
-    Double(v);
-}
-
 const Object& FreshObject() {
     static const Object fresh;
     return fresh;
