@@ -398,12 +398,16 @@ const size_t kMaxKeys = 256;
 // An object key's index: the shared keys', then kObjKeyCount + its place
 // among the kinds' fields; -1 when no object has the key.
 int ObjectKeyIndex(const std::string& k) {
-    int i = KeyIndex(kObjKeyNames, k);
-    if (i >= 0) return i;
-    const std::vector<const FieldSpec*>& fields = ObjectFields();
-    for (size_t j = 0; j < fields.size(); ++j)
-        if (k == fields[j]->key) return kObjKeyCount + static_cast<int>(j);
-    return -1;
+    // Looked up for every key of every object.
+    static const std::unordered_map<std::string, int> index = [] {
+        std::unordered_map<std::string, int> m;
+        for (int i = 0; i < kObjKeyCount; ++i) m.emplace(kObjKeyNames[i], i);
+        const std::vector<const FieldSpec*>& fields = ObjectFields();
+        for (size_t j = 0; j < fields.size(); ++j) m.emplace(fields[j]->key, kObjKeyCount + static_cast<int>(j));
+        return m;
+    }();
+    auto it = index.find(k);
+    return it == index.end() ? -1 : it->second;
 }
 
 

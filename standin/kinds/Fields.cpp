@@ -50,27 +50,4 @@ void FieldOut::Str(const std::string& s) {
     fText += '"';
 }
 
-void FieldOut::Ints(std::initializer_list<int64_t> values) {
-    fText += '[';
-    const char* sep = "";
-    for (int64_t v : values) {
-        fText += sep;
-        Int(v);
-        sep = ", ";
-    }
-    fText += ']';
-}
-
-void FieldOut::BoolField(const char* key, bool v, bool def) {
-    if (v == def) return;
-    Key(key);
-    fText += v ? "true" : "false";
-}
-
-void FieldOut::DoubleField(const char* key, double v, double def) {
-    if (v == def && std::signbit(v) == std::signbit(def)) return;
-    Key(key);
-    Double(v);
-}
-
 }  // namespace standin

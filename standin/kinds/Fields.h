@@ -3,6 +3,7 @@
 #pragma once
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -42,15 +43,32 @@ public:
     void Double(double v);
     // A JSON string, or {"hex": "..."} for bytes that are not UTF-8.
     void Str(const std::string& s);
-    void Ints(std::initializer_list<int64_t> values);  // [a, b, ...]
+    void Ints(std::initializer_list<int64_t> values) {  // [a, b, ...]
+        fText += '[';
+        const char* sep = "";
+        for (int64_t v : values) {
+            fText += sep;
+            Int(v);
+            sep = ", ";
+        }
+        fText += ']';
+    }
     // The key and value unless the value is the default.
     void IntField(const char* key, int64_t v, int64_t def) {
         if (v == def) return;
         Key(key);
         Int(v);
     }
-    void BoolField(const char* key, bool v, bool def);
-    void DoubleField(const char* key, double v, double def);  // -0 is not 0
+    void BoolField(const char* key, bool v, bool def) {
+        if (v == def) return;
+        Key(key);
+        fText += v ? "true" : "false";
+    }
+    void DoubleField(const char* key, double v, double def) {  // -0 is not 0
+        if (v == def && std::signbit(v) == std::signbit(def)) return;
+        Key(key);
+        Double(v);
+    }
 
 private:
     std::string& fText;
@@ -64,6 +82,12 @@ public:
     // come later in the file.
     virtual void Refer(int64_t id) = 0;
 };
+
+// Every field at its default; inline, as each field asks for every object written.
+inline const Object& FreshObject() {
+    static const Object fresh;
+    return fresh;
+}
 
 struct FieldSpec {
     const char* key;

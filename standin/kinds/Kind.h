@@ -104,8 +104,6 @@ bool BoundsOf(const Document& doc, const Object& o, CoordRect& out);
 
 // ---- shared by the kind units
 
-const Object& FreshObject();  // every field at its default
-
 void MovePoints(Object& o, int32_t dx, int32_t dy, int32_t dz);
 void MovePointsAndBox(Object& o, int32_t dx, int32_t dy, int32_t dz);
 void RotatePoints(Object& o, const Turn& t);

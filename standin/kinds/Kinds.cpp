@@ -99,11 +99,6 @@ const std::vector<const FieldSpec*>& ObjectFields() {
     return fields;
 }
 
-const Object& FreshObject() {
-    static const Object fresh;
-    return fresh;
-}
-
 Path PathOf(const Object& o) { return KindOf(o).outline(o); }
 
 bool Object::IsContainer() const { return KindOf(type).Has(kHoldsMembers); }
