@@ -281,8 +281,24 @@ private:
     }
 
     void WriteObject(const Object& o, int depth) {
-        const Object& d = FreshObject();
         fOut.Indent(depth);
+        WriteIdentity(o);
+        // The fields any object may carry, then the shared attributes, then
+        // the fields only its kind takes.
+        for (const FieldSpec* field : ObjectFields())
+            if (field->anyKind) field->write(fOut, o);
+        WriteLooks(o);
+        const Kind& kind = KindOf(o);
+        for (size_t i = 0; i < kind.fieldCount; ++i)
+            if (!kind.fields[i]->anyKind) kind.fields[i]->write(fOut, o);
+        WriteState(o);
+        WriteInnerList("aux", o.firstAux, depth);
+        WriteInnerList("members", o.firstMember, depth);
+        fOut.Char('}');
+    }
+
+    // Its type, then what names it.
+    void WriteIdentity(const Object& o) {
         fOut.Raw("{\"type\": ");
         if (const char* name = ObjectTypeName(o.type)) {
             fOut.Char('"');
@@ -299,15 +315,15 @@ private:
             fOut.Key("name");
             fOut.Str(o.name);
         }
-        if (o.classId != d.classId) {
+        if (o.classId != FreshObject().classId) {
             fOut.Key("class");
             if (o.classId > 0 && static_cast<size_t>(o.classId) < fHost.Classes().size()) fOut.Str(fHost.ClassName(o.classId));
             else fOut.Int(o.classId);
         }
-        // The fields any object may carry, then the shared attributes, then
-        // the fields only its kind takes.
-        for (const FieldSpec* field : ObjectFields())
-            if (field->anyKind) field->write(fOut, o);
+    }
+
+    void WriteLooks(const Object& o) {
+        const Object& d = FreshObject();
         fOut.IntField("pen", o.penPat, d.penPat);
         fOut.IntField("fill", o.fillPat, d.fillPat);
         fOut.IntField("weight", o.lineWeight, d.lineWeight);
@@ -316,9 +332,11 @@ private:
             fOut.Key("color");
             fOut.Ints({o.color.fillFore, o.color.fillBack, o.color.penFore, o.color.penBack});
         }
-        const Kind& kind = KindOf(o);
-        for (size_t i = 0; i < kind.fieldCount; ++i)
-            if (!kind.fields[i]->anyKind) kind.fields[i]->write(fOut, o);
+    }
+
+    // Its flags, then the bytes of the block its handle names.
+    void WriteState(const Object& o) {
+        const Object& d = FreshObject();
         fOut.BoolField("locked", o.locked, d.locked);
         fOut.BoolField("visible", o.visible, d.visible);
         fOut.BoolField("selected", o.selected, d.selected);
@@ -332,19 +350,14 @@ private:
             fOut.Raw(Base64Encode(b->data, static_cast<size_t>(b->size)));
             fOut.Char('"');
         }
-        if (o.firstAux) {
-            fOut.Key("aux");
-            fOut.Char('[');
-            WriteList(o.firstAux, depth);
-            fOut.Char(']');
-        }
-        if (o.firstMember) {
-            fOut.Key("members");
-            fOut.Char('[');
-            WriteList(o.firstMember, depth);
-            fOut.Char(']');
-        }
-        fOut.Char('}');
+    }
+
+    void WriteInnerList(const char* key, ObjectHandle first, int depth) {
+        if (!first) return;
+        fOut.Key(key);
+        fOut.Char('[');
+        WriteList(first, depth);
+        fOut.Char(']');
     }
 };
 
@@ -782,39 +795,17 @@ private:
     void ApplyObject(Frame& f, int key, const json& v) {
         Object& o = *fHost.Obj(f.handle);
         switch (key) {
-            case kType: {
-                int type;
-                if (v.is_string()) {
-                    type = ObjectTypeFromName(v.get<std::string>());
-                    if (type < 0) throw Bad{"", "unknown object type \"" + v.get<std::string>() + "\""};
-                } else {
-                    type = static_cast<int>(WholeNumber(v, 0, INT16_MAX, "type"));
-                }
-                if (type == kObjDrawingHeader) throw Bad{"", "the drawing header is not an object of the file"};
-                o.type = static_cast<int16_t>(type);
+            case kType:
+                o.type = ReadType(v);
                 f.hasType = true;
                 break;
-            }
             case kId: {
                 int64_t id = WholeNumber(v, 1, INT64_MAX, "id");
                 if (!fIds.emplace(id, f.handle).second) throw Bad{"", "id " + std::to_string(id) + " is used twice"};
                 break;
             }
             case kName: o.name = Text(v, "name"); break;
-            case kClass:
-                if (v.is_number_integer()) {
-                    o.classId = static_cast<int32_t>(WholeNumber(v, INT32_MIN, INT32_MAX, "class"));
-                } else {
-                    std::string name = Text(v, "class");
-                    if (fHaveClasses) {
-                        ResolveClass(f.handle, name, Here() + Pointer());
-                    } else if (name == "None") {
-                        o.classId = 0;
-                    } else {
-                        fPendingClasses.push_back(Pending{f.handle, name, Here() + Pointer()});
-                    }
-                }
-                break;
+            case kClass: ReadClass(f.handle, o, v); break;
             case kPen: o.penPat = static_cast<int16_t>(WholeNumber(v, INT16_MIN, INT16_MAX, "pen")); break;
             case kFill: o.fillPat = static_cast<int16_t>(WholeNumber(v, INT16_MIN, INT16_MAX, "fill")); break;
             case kWeight: o.lineWeight = static_cast<int16_t>(WholeNumber(v, INT16_MIN, INT16_MAX, "weight")); break;
@@ -832,19 +823,7 @@ private:
             case kSelected: o.selected = Flag(v, "selected"); break;
             case kBlockState: f.blockState = static_cast<int>(WholeNumber(v, 0, 255, "blockState")); break;
             case kBase64:
-            case kHex: {
-                if (f.hasBytes) throw Bad{"", "give the bytes once, as base64 or as hex"};
-                if (!v.is_string()) throw Bad{"", "the bytes must be a string"};
-                const std::string& s = v.get_ref<const std::string&>();
-                if (key == kBase64) {
-                    if (!Base64Decode(s, f.bytes)) throw Bad{"", "not valid base64"};
-                } else if (!HexDecode(s, f.bytes)) {
-                    throw Bad{"", "not valid hex"};
-                }
-                if (f.bytes.size() > static_cast<size_t>(INT32_MAX) - 1) throw Bad{"", "too many bytes"};
-                f.hasBytes = true;
-                break;
-            }
+            case kHex: ReadBytes(f, key == kBase64, v); break;
             default: {
                 if (key < kObjKeyCount) throw Bad{"", std::string(kObjKeyNames[key]) + " must be a list of objects"};
                 // One any object may carry is read now; a kind's own once the kind is known.
@@ -853,6 +832,44 @@ private:
                 else f.kindFields.emplace_back(field, v);
             }
         }
+    }
+
+    int16_t ReadType(const json& v) {
+        int type;
+        if (v.is_string()) {
+            type = ObjectTypeFromName(v.get<std::string>());
+            if (type < 0) throw Bad{"", "unknown object type \"" + v.get<std::string>() + "\""};
+        } else {
+            type = static_cast<int>(WholeNumber(v, 0, INT16_MAX, "type"));
+        }
+        if (type == kObjDrawingHeader) throw Bad{"", "the drawing header is not an object of the file"};
+        return static_cast<int16_t>(type);
+    }
+
+    // By number, or by name once the drawing's classes are known.
+    void ReadClass(ObjectHandle h, Object& o, const json& v) {
+        if (v.is_number_integer()) {
+            o.classId = static_cast<int32_t>(WholeNumber(v, INT32_MIN, INT32_MAX, "class"));
+            return;
+        }
+        std::string name = Text(v, "class");
+        if (fHaveClasses) ResolveClass(h, name, Here() + Pointer());
+        else if (name == "None") o.classId = 0;
+        else fPendingClasses.push_back(Pending{h, name, Here() + Pointer()});
+    }
+
+    // A data object's bytes, kept until the object is complete.
+    void ReadBytes(Frame& f, bool base64, const json& v) {
+        if (f.hasBytes) throw Bad{"", "give the bytes once, as base64 or as hex"};
+        if (!v.is_string()) throw Bad{"", "the bytes must be a string"};
+        const std::string& s = v.get_ref<const std::string&>();
+        if (base64) {
+            if (!Base64Decode(s, f.bytes)) throw Bad{"", "not valid base64"};
+        } else if (!HexDecode(s, f.bytes)) {
+            throw Bad{"", "not valid hex"};
+        }
+        if (f.bytes.size() > static_cast<size_t>(INT32_MAX) - 1) throw Bad{"", "too many bytes"};
+        f.hasBytes = true;
     }
 
     void ApplyField(ObjectHandle h, Object& o, const FieldSpec* field, const json& v, const std::string& at) {
