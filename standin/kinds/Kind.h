@@ -1,7 +1,8 @@
 // Object kinds: what the host knows about each kind of drawing object (its
 // outline, how it moves and turns, how it is drawn, its place in the tree),
 // one unit per kind in this folder, found by type code through KindOf.
-// Adding a kind is adding its unit and its line in Kinds.cpp.
+// Adding a kind is adding its unit and its line in Kinds.cpp (and any new
+// drawing-file field its unit defines in the field list there).
 #pragma once
 
 #include <cstdint>
