@@ -163,82 +163,13 @@ namespace {
 // The drawing as JSON text, written as it goes.
 class Out : public ChunkedOut, public FieldOut {
 public:
-    explicit Out(std::ostream& os) : ChunkedOut(os) {}
+    explicit Out(std::ostream& os) : ChunkedOut(os), FieldOut(fBuf) {}
 
-    void Raw(const char* s) override { fBuf += s; }
+    using FieldOut::Raw;
     void Raw(const std::string& s) { fBuf += s; }
     void Char(char c) { fBuf += c; }
-    void Int(int64_t v) override { AppendInt(v); }
-    // [a, b, ...]
-    void Ints(std::initializer_list<int64_t> values) {
-        Char('[');
-        const char* sep = "";
-        for (int64_t v : values) {
-            Raw(sep);
-            Int(v);
-            sep = ", ";
-        }
-        Char(']');
-    }
-    // Shortest text that reads back as the same double; NaN and the
-    // infinities have no JSON form and are written as null.
-    void Double(double v) {
-        if (!std::isfinite(v)) {
-            fBuf += "null";
-            return;
-        }
-        char b[32];
-        auto r = std::to_chars(b, b + sizeof b, v);
-        fBuf.append(b, r.ptr);
-    }
-    // A JSON string, or {"hex": "..."} for bytes that are not UTF-8.
-    void Str(const std::string& s) {
-        if (!ValidUtf8(s)) {
-            static const char kHex[] = "0123456789abcdef";
-            fBuf += "{\"hex\": \"";
-            for (unsigned char c : s) {
-                fBuf += kHex[c >> 4];
-                fBuf += kHex[c & 15];
-            }
-            fBuf += "\"}";
-            return;
-        }
-        fBuf += '"';
-        for (unsigned char c : s) {
-            switch (c) {
-                case '"': fBuf += "\\\""; break;
-                case '\\': fBuf += "\\\\"; break;
-                case '\n': fBuf += "\\n"; break;
-                case '\r': fBuf += "\\r"; break;
-                case '\t': fBuf += "\\t"; break;
-                default:
-                    if (c < 0x20) {
-                        char b[8];
-                        std::snprintf(b, sizeof b, "\\u%04x", c);
-                        fBuf += b;
-                    } else {
-                        fBuf += static_cast<char>(c);
-                    }
-            }
-        }
-        fBuf += '"';
-    }
-    void Key(const char* k) override {
-        fBuf += ", \"";
-        fBuf += k;
-        fBuf += "\": ";
-    }
     void Indent(int depth) { fBuf.append(static_cast<size_t>(depth) * 2, ' '); }
 };
-
-std::string TagText(int32_t tag, bool& printable) {
-    std::string s;
-    for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((static_cast<uint32_t>(tag) >> shift) & 255);
-    printable = true;
-    for (char c : s)
-        if (c < 0x20 || c > 0x7E) printable = false;
-    return s;
-}
 
 class Writer {
 public:
@@ -286,7 +217,6 @@ public:
 private:
     const Host& fHost;
     Out fOut;
-    std::unordered_map<ObjectHandle, int64_t> fIds;
 
     // Symbols name their definition by a number local to the file, given to
     // the referenced objects in drawing order.
@@ -298,7 +228,7 @@ private:
         if (referenced.empty()) return;
         int64_t next = 1;
         Walk(fHost.Header(), [&](const Object& o) {
-            if (referenced.count(o.handle)) fIds[o.handle] = next++;
+            if (referenced.count(o.handle)) fOut.ids[o.handle] = next++;
         });
     }
 
@@ -350,16 +280,25 @@ private:
         fOut.Indent(depth);
     }
 
-    void Point(const CoordPt& p) {
-        fOut.Char('[');
-        fOut.Int(p.x);
-        fOut.Raw(", ");
-        fOut.Int(p.y);
+    void WriteObject(const Object& o, int depth) {
+        fOut.Indent(depth);
+        WriteIdentity(o);
+        // The fields any object may carry, then the shared attributes, then
+        // the fields only its kind takes.
+        for (const FieldSpec* field : ObjectFields())
+            if (field->anyKind) field->write(fOut, o);
+        WriteLooks(o);
+        const Kind& kind = KindOf(o);
+        for (size_t i = 0; i < kind.fieldCount; ++i)
+            if (!kind.fields[i]->anyKind) kind.fields[i]->write(fOut, o);
+        WriteState(o);
+        WriteInnerList("aux", o.firstAux, depth);
+        WriteInnerList("members", o.firstMember, depth);
+        fOut.Char('}');
     }
 
-    void WriteObject(const Object& o, int depth) {
-        static const Object d;
-        fOut.Indent(depth);
+    // Its type, then what names it.
+    void WriteIdentity(const Object& o) {
         fOut.Raw("{\"type\": ");
         if (const char* name = ObjectTypeName(o.type)) {
             fOut.Char('"');
@@ -368,96 +307,39 @@ private:
         } else {
             fOut.Int(o.type);
         }
-        auto id = fIds.find(o.handle);
-        if (id != fIds.end()) {
+        if (int64_t id = fOut.IdOf(o.handle)) {
             fOut.Key("id");
-            fOut.Int(id->second);
+            fOut.Int(id);
         }
         if (!o.name.empty()) {
             fOut.Key("name");
             fOut.Str(o.name);
         }
-        if (o.classId != d.classId) {
+        if (o.classId != FreshObject().classId) {
             fOut.Key("class");
             if (o.classId > 0 && static_cast<size_t>(o.classId) < fHost.Classes().size()) fOut.Str(fHost.ClassName(o.classId));
             else fOut.Int(o.classId);
         }
-        if (!o.verts.empty()) {
-            fOut.Key("points");
-            fOut.Char('[');
-            for (size_t i = 0; i < o.verts.size(); ++i) {
-                const Vertex& v = o.verts[i];
-                if (i) fOut.Raw(", ");
-                Point(v.p);
-                if (v.type != kVertexCorner || v.radius != 0) {
-                    fOut.Raw(", ");
-                    fOut.Int(v.type);
-                    fOut.Raw(", ");
-                    fOut.Int(v.radius);
-                }
-                fOut.Char(']');
-            }
-            fOut.Char(']');
-        }
-        if (o.closed != d.closed) {
-            fOut.Key("closed");
-            fOut.Raw(o.closed ? "true" : "false");
-        }
-        if (!o.pts3.empty()) {
-            fOut.Key("points3");
-            fOut.Char('[');
-            for (size_t i = 0; i < o.pts3.size(); ++i) {
-                if (i) fOut.Raw(", ");
-                fOut.Ints({o.pts3[i].x, o.pts3[i].y, o.pts3[i].z});
-            }
-            fOut.Char(']');
-        }
-        if (o.rect != d.rect) {
-            fOut.Key("rect");
-            fOut.Ints({o.rect.left, o.rect.bottom, o.rect.right, o.rect.top});
-        }
-        DoubleField("startAngle", o.startAngle, d.startAngle);
-        DoubleField("sweepAngle", o.sweepAngle, d.sweepAngle);
-        if (o.xDiam != d.xDiam || o.yDiam != d.yDiam) {
-            fOut.Key("diameters");
-            fOut.Ints({o.xDiam, o.yDiam});
-        }
-        IntField("quadrant", o.quadrant, d.quadrant);
-        if (!o.text.empty()) {
-            fOut.Key("text");
-            fOut.Str(o.text);
-        }
-        if (o.zLow != d.zLow || o.zHigh != d.zHigh) {
-            fOut.Key("z");
-            fOut.Ints({o.zLow, o.zHigh});
-        }
-        auto def = fIds.find(o.definition);
-        if (o.definition && def != fIds.end()) {
-            fOut.Key("definition");
-            fOut.Int(def->second);
-        }
-        DoubleField("scale", o.scale, d.scale);
-        IntField("projection", o.projection, d.projection);
-        if (o.tag != d.tag || KindOf(o).Has(kHasBlock)) {
-            fOut.Key("tag");
-            bool printable;
-            std::string t = TagText(o.tag, printable);
-            if (printable) fOut.Str(t);
-            else fOut.Int(o.tag);
-        }
-        IntField("pen", o.penPat, d.penPat);
-        IntField("fill", o.fillPat, d.fillPat);
-        IntField("weight", o.lineWeight, d.lineWeight);
+    }
+
+    void WriteLooks(const Object& o) {
+        const Object& d = FreshObject();
+        fOut.IntField("pen", o.penPat, d.penPat);
+        fOut.IntField("fill", o.fillPat, d.fillPat);
+        fOut.IntField("weight", o.lineWeight, d.lineWeight);
         if (o.color.fillFore != d.color.fillFore || o.color.fillBack != d.color.fillBack ||
             o.color.penFore != d.color.penFore || o.color.penBack != d.color.penBack) {
             fOut.Key("color");
             fOut.Ints({o.color.fillFore, o.color.fillBack, o.color.penFore, o.color.penBack});
         }
-        const Kind& kind = KindOf(o);
-        for (size_t i = 0; i < kind.fieldCount; ++i) kind.fields[i].write(fOut, o);
-        BoolField("locked", o.locked, d.locked);
-        BoolField("visible", o.visible, d.visible);
-        BoolField("selected", o.selected, d.selected);
+    }
+
+    // Its flags, then the bytes of the block its handle names.
+    void WriteState(const Object& o) {
+        const Object& d = FreshObject();
+        fOut.BoolField("locked", o.locked, d.locked);
+        fOut.BoolField("visible", o.visible, d.visible);
+        fOut.BoolField("selected", o.selected, d.selected);
         if (const Block* b = const_cast<Host&>(fHost).Memory().Blk(o.handle)) {  // Blk has no const form
             if (b->state) {
                 fOut.Key("blockState");
@@ -468,35 +350,14 @@ private:
             fOut.Raw(Base64Encode(b->data, static_cast<size_t>(b->size)));
             fOut.Char('"');
         }
-        if (o.firstAux) {
-            fOut.Key("aux");
-            fOut.Char('[');
-            WriteList(o.firstAux, depth);
-            fOut.Char(']');
-        }
-        if (o.firstMember) {
-            fOut.Key("members");
-            fOut.Char('[');
-            WriteList(o.firstMember, depth);
-            fOut.Char(']');
-        }
-        fOut.Char('}');
     }
 
-    void IntField(const char* key, int64_t v, int64_t def) {
-        if (v == def) return;
+    void WriteInnerList(const char* key, ObjectHandle first, int depth) {
+        if (!first) return;
         fOut.Key(key);
-        fOut.Int(v);
-    }
-    void BoolField(const char* key, bool v, bool def) {
-        if (v == def) return;
-        fOut.Key(key);
-        fOut.Raw(v ? "true" : "false");
-    }
-    void DoubleField(const char* key, double v, double def) {
-        if (v == def && std::signbit(v) == std::signbit(def)) return;
-        fOut.Key(key);
-        fOut.Double(v);
+        fOut.Char('[');
+        WriteList(first, depth);
+        fOut.Char(']');
     }
 };
 
@@ -520,16 +381,15 @@ namespace {
 
 using Bad = JsonBad;
 
+// The keys every object may have; the kinds' fields come after them.
 enum ObjKey {
-    kType, kId, kName, kClass, kPoints, kClosed, kPoints3, kRect, kStartAngle, kSweepAngle, kDiameters,
-    kQuadrant, kText, kZ, kDefinition, kScale, kProjection, kTag, kPen, kFill, kWeight, kColor, kLocked,
-    kVisible, kSelected, kBlockState, kBase64, kHex, kAux, kMembers, kObjKeyCount
+    kType, kId, kName, kClass, kPen, kFill, kWeight, kColor, kLocked, kVisible, kSelected, kBlockState, kBase64,
+    kHex, kAux, kMembers, kObjKeyCount
 };
 
 const char* const kObjKeyNames[kObjKeyCount] = {
-    "type", "id", "name", "class", "points", "closed", "points3", "rect", "startAngle", "sweepAngle", "diameters",
-    "quadrant", "text", "z", "definition", "scale", "projection", "tag", "pen", "fill", "weight", "color", "locked",
-    "visible", "selected", "blockState", "base64", "hex", "aux", "members"};
+    "type", "id", "name", "class", "pen", "fill", "weight", "color", "locked", "visible", "selected", "blockState",
+    "base64", "hex", "aux", "members"};
 
 enum RootKey { kFormat, kVersion, kUnits, kDefaults, kClasses, kCurrentLayer, kLayers, kRootAux, kRootKeyCount };
 const char* const kRootKeyNames[kRootKeyCount] = {"format", "version", "units", "defaults", "classes", "currentLayer", "layers", "aux"};
@@ -538,7 +398,7 @@ const char* const kRootKeyNames[kRootKeyCount] = {"format", "version", "units", 
 
 std::vector<std::string> ObjectKeyNames() {
     std::vector<std::string> keys(std::begin(kObjKeyNames), std::end(kObjKeyNames));
-    keys.insert(keys.end(), KindFieldKeys().begin(), KindFieldKeys().end());
+    for (const FieldSpec* f : ObjectFields()) keys.push_back(f->key);
     return keys;
 }
 
@@ -549,25 +409,30 @@ namespace {
 const size_t kMaxKeys = 256;
 
 // An object key's index: the shared keys', then kObjKeyCount + its place
-// among the kinds' own keys; -1 when no object has the key.
+// among the kinds' fields; -1 when no object has the key.
 int ObjectKeyIndex(const std::string& k) {
-    int i = KeyIndex(kObjKeyNames, k);
-    if (i >= 0) return i;
-    const std::vector<std::string>& kindKeys = KindFieldKeys();
-    auto it = std::find(kindKeys.begin(), kindKeys.end(), k);
-    return it == kindKeys.end() ? -1 : kObjKeyCount + static_cast<int>(it - kindKeys.begin());
+    // Looked up for every key of every object.
+    static const std::unordered_map<std::string, int> index = [] {
+        std::unordered_map<std::string, int> m;
+        for (int i = 0; i < kObjKeyCount; ++i) m.emplace(kObjKeyNames[i], i);
+        const std::vector<const FieldSpec*>& fields = ObjectFields();
+        for (size_t j = 0; j < fields.size(); ++j) m.emplace(fields[j]->key, kObjKeyCount + static_cast<int>(j));
+        return m;
+    }();
+    auto it = index.find(k);
+    return it == index.end() ? -1 : it->second;
 }
 
 
 const size_t kMaxDepth = 400;  // nesting deeper than this is refused, not recursed into
 
-class Reader : public nlohmann::json_sax<json> {
+class Reader : public nlohmann::json_sax<json>, public FieldIn {
 public:
     Reader(Host& host, const std::string& text, const std::string& source)
         : fHost(host), fText(text), fSource(source), fPos(text.data()) {}
 
     bool Run(std::string& error) {
-        if (kObjKeyCount + KindFieldKeys().size() > kMaxKeys) {
+        if (kObjKeyCount + ObjectFields().size() > kMaxKeys) {
             error = fSource + ": the host has more object keys than a reader tracks";
             return false;
         }
@@ -686,7 +551,7 @@ private:
         Kind kind;
         int key = -1;
         std::bitset<kMaxKeys> seen;
-        std::vector<std::pair<std::string, json>> kindFields;  // read before the object's type
+        std::vector<std::pair<const FieldSpec*, json>> kindFields;  // a kind's own, read before the object's type
         ObjectHandle handle = 0;  // Obj: the object; List: unused
         ObjectHandle parent = 0;  // List: where elements go
         bool aux = false;
@@ -742,6 +607,9 @@ private:
     std::vector<Pending> fPendingClasses;
     std::vector<PendingRef> fPendingRefs;
     std::unordered_map<int64_t, ObjectHandle> fIds;
+    // The object whose field is being read, and where below it.
+    ObjectHandle fReading = 0;
+    std::string fReadingAt;
 
     // ---- places
     std::string Pointer() const {
@@ -927,108 +795,17 @@ private:
     void ApplyObject(Frame& f, int key, const json& v) {
         Object& o = *fHost.Obj(f.handle);
         switch (key) {
-            case kType: {
-                int type;
-                if (v.is_string()) {
-                    type = ObjectTypeFromName(v.get<std::string>());
-                    if (type < 0) throw Bad{"", "unknown object type \"" + v.get<std::string>() + "\""};
-                } else {
-                    type = static_cast<int>(WholeNumber(v, 0, INT16_MAX, "type"));
-                }
-                if (type == kObjDrawingHeader) throw Bad{"", "the drawing header is not an object of the file"};
-                o.type = static_cast<int16_t>(type);
+            case kType:
+                o.type = ReadType(v);
                 f.hasType = true;
                 break;
-            }
             case kId: {
                 int64_t id = WholeNumber(v, 1, INT64_MAX, "id");
                 if (!fIds.emplace(id, f.handle).second) throw Bad{"", "id " + std::to_string(id) + " is used twice"};
                 break;
             }
             case kName: o.name = Text(v, "name"); break;
-            case kClass:
-                if (v.is_number_integer()) {
-                    o.classId = static_cast<int32_t>(WholeNumber(v, INT32_MIN, INT32_MAX, "class"));
-                } else {
-                    std::string name = Text(v, "class");
-                    if (fHaveClasses) {
-                        ResolveClass(f.handle, name, Here() + Pointer());
-                    } else if (name == "None") {
-                        o.classId = 0;
-                    } else {
-                        fPendingClasses.push_back(Pending{f.handle, name, Here() + Pointer()});
-                    }
-                }
-                break;
-            case kPoints: {
-                if (!v.is_array()) throw Bad{"", "points must be a list of points"};
-                o.verts.clear();
-                o.verts.reserve(v.size());
-                for (size_t i = 0; i < v.size(); ++i) {
-                    const json& p = v[i];
-                    std::string at = "/" + std::to_string(i);
-                    if (!p.is_array() || (p.size() != 2 && p.size() != 4))
-                        throw Bad{at, "a point is [x, y] or [x, y, vertex type, radius]"};
-                    Vertex vx;
-                    vx.p = CoordPt(Coord(p[0], at + "/0"), Coord(p[1], at + "/1"));
-                    if (p.size() == 4) {
-                        vx.type = static_cast<int16_t>(WholeNumber(p[2], INT16_MIN, INT16_MAX, "a vertex type", at + "/2"));
-                        vx.radius = Coord(p[3], at + "/3");
-                    }
-                    o.verts.push_back(vx);
-                }
-                break;
-            }
-            case kClosed: o.closed = Flag(v, "closed"); break;
-            case kPoints3: {
-                if (!v.is_array()) throw Bad{"", "points3 must be a list of [x, y, z]"};
-                o.pts3.clear();
-                o.pts3.reserve(v.size());
-                for (size_t i = 0; i < v.size(); ++i) {
-                    const json& p = v[i];
-                    std::string at = "/" + std::to_string(i);
-                    if (!p.is_array() || p.size() != 3) throw Bad{at, "a 3D point is [x, y, z]"};
-                    o.pts3.push_back(CoordPt3(Coord(p[0], at + "/0"), Coord(p[1], at + "/1"), Coord(p[2], at + "/2")));
-                }
-                break;
-            }
-            case kRect: {
-                auto r = Ints(v, 4, "rect is [left, bottom, right, top]");
-                o.rect = CoordRect(r[0], r[3], r[2], r[1]);
-                break;
-            }
-            case kStartAngle: o.startAngle = Real(v, "startAngle"); break;
-            case kSweepAngle: o.sweepAngle = Real(v, "sweepAngle"); break;
-            case kDiameters: {
-                auto r = Ints(v, 2, "diameters is [x, y]");
-                o.xDiam = r[0];
-                o.yDiam = r[1];
-                break;
-            }
-            case kQuadrant: o.quadrant = static_cast<int16_t>(WholeNumber(v, INT16_MIN, INT16_MAX, "quadrant")); break;
-            case kText: o.text = Text(v, "text"); break;
-            case kZ: {
-                auto r = Ints(v, 2, "z is [low, high]");
-                o.zLow = r[0];
-                o.zHigh = r[1];
-                break;
-            }
-            case kDefinition:
-                fPendingRefs.push_back(PendingRef{f.handle, WholeNumber(v, 1, INT64_MAX, "definition"), Here() + Pointer()});
-                break;
-            case kScale: o.scale = Real(v, "scale"); break;
-            case kProjection: o.projection = static_cast<int16_t>(WholeNumber(v, INT16_MIN, INT16_MAX, "projection")); break;
-            case kTag:
-                if (v.is_string()) {
-                    const std::string& s = v.get_ref<const std::string&>();
-                    if (s.size() != 4) throw Bad{"", "a tag is four characters or a number"};
-                    uint32_t t = 0;
-                    for (char c : s) t = (t << 8) | static_cast<unsigned char>(c);
-                    o.tag = static_cast<int32_t>(t);
-                } else {
-                    o.tag = static_cast<int32_t>(WholeNumber(v, INT32_MIN, INT32_MAX, "tag"));
-                }
-                break;
+            case kClass: ReadClass(f.handle, o, v); break;
             case kPen: o.penPat = static_cast<int16_t>(WholeNumber(v, INT16_MIN, INT16_MAX, "pen")); break;
             case kFill: o.fillPat = static_cast<int16_t>(WholeNumber(v, INT16_MIN, INT16_MAX, "fill")); break;
             case kWeight: o.lineWeight = static_cast<int16_t>(WholeNumber(v, INT16_MIN, INT16_MAX, "weight")); break;
@@ -1046,39 +823,71 @@ private:
             case kSelected: o.selected = Flag(v, "selected"); break;
             case kBlockState: f.blockState = static_cast<int>(WholeNumber(v, 0, 255, "blockState")); break;
             case kBase64:
-            case kHex: {
-                if (f.hasBytes) throw Bad{"", "give the bytes once, as base64 or as hex"};
-                if (!v.is_string()) throw Bad{"", "the bytes must be a string"};
-                const std::string& s = v.get_ref<const std::string&>();
-                if (key == kBase64) {
-                    if (!Base64Decode(s, f.bytes)) throw Bad{"", "not valid base64"};
-                } else if (!HexDecode(s, f.bytes)) {
-                    throw Bad{"", "not valid hex"};
-                }
-                if (f.bytes.size() > static_cast<size_t>(INT32_MAX) - 1) throw Bad{"", "too many bytes"};
-                f.hasBytes = true;
-                break;
-            }
-            default:
+            case kHex: ReadBytes(f, key == kBase64, v); break;
+            default: {
                 if (key < kObjKeyCount) throw Bad{"", std::string(kObjKeyNames[key]) + " must be a list of objects"};
-                // A key of the object's kind: read once the kind is known.
-                if (f.hasType) ApplyKindField(o, KindFieldKeys()[static_cast<size_t>(key - kObjKeyCount)], v, "");
-                else f.kindFields.emplace_back(KindFieldKeys()[static_cast<size_t>(key - kObjKeyCount)], v);
+                // One any object may carry is read now; a kind's own once the kind is known.
+                const FieldSpec* field = ObjectFields()[static_cast<size_t>(key - kObjKeyCount)];
+                if (field->anyKind || f.hasType) ApplyField(f.handle, o, field, v, "");
+                else f.kindFields.emplace_back(field, v);
+            }
         }
     }
 
-    void ApplyKindField(Object& o, const std::string& key, const json& v, const std::string& at) {
-        const FieldSpec* spec = KindOf(o).Field(key);
-        if (!spec) {
-            const char* name = ObjectTypeName(o.type);
-            throw Bad{at, "\"" + key + "\" is not a field of " + (name ? std::string(name) : "type " + std::to_string(o.type))};
+    int16_t ReadType(const json& v) {
+        int type;
+        if (v.is_string()) {
+            type = ObjectTypeFromName(v.get<std::string>());
+            if (type < 0) throw Bad{"", "unknown object type \"" + v.get<std::string>() + "\""};
+        } else {
+            type = static_cast<int>(WholeNumber(v, 0, INT16_MAX, "type"));
         }
+        if (type == kObjDrawingHeader) throw Bad{"", "the drawing header is not an object of the file"};
+        return static_cast<int16_t>(type);
+    }
+
+    // By number, or by name once the drawing's classes are known.
+    void ReadClass(ObjectHandle h, Object& o, const json& v) {
+        if (v.is_number_integer()) {
+            o.classId = static_cast<int32_t>(WholeNumber(v, INT32_MIN, INT32_MAX, "class"));
+            return;
+        }
+        std::string name = Text(v, "class");
+        if (fHaveClasses) ResolveClass(h, name, Here() + Pointer());
+        else if (name == "None") o.classId = 0;
+        else fPendingClasses.push_back(Pending{h, name, Here() + Pointer()});
+    }
+
+    // A data object's bytes, kept until the object is complete.
+    void ReadBytes(Frame& f, bool base64, const json& v) {
+        if (f.hasBytes) throw Bad{"", "give the bytes once, as base64 or as hex"};
+        if (!v.is_string()) throw Bad{"", "the bytes must be a string"};
+        const std::string& s = v.get_ref<const std::string&>();
+        if (base64) {
+            if (!Base64Decode(s, f.bytes)) throw Bad{"", "not valid base64"};
+        } else if (!HexDecode(s, f.bytes)) {
+            throw Bad{"", "not valid hex"};
+        }
+        if (f.bytes.size() > static_cast<size_t>(INT32_MAX) - 1) throw Bad{"", "too many bytes"};
+        f.hasBytes = true;
+    }
+
+    void ApplyField(ObjectHandle h, Object& o, const FieldSpec* field, const json& v, const std::string& at) {
+        if (!field->anyKind && !KindOf(o).Uses(field)) {
+            const char* name = ObjectTypeName(o.type);
+            throw Bad{at, "\"" + std::string(field->key) + "\" is not a field of " +
+                              (name ? std::string(name) : "type " + std::to_string(o.type))};
+        }
+        fReading = h;
+        fReadingAt = at;
         try {
-            spec->read(v, o);
-        } catch (const FieldError& e) {
+            field->read(v, o, *this);
+        } catch (const Bad& e) {
             throw Bad{at + e.below, e.what};
         }
     }
+
+    void Refer(int64_t id) override { fPendingRefs.push_back(PendingRef{fReading, id, Here() + Pointer() + fReadingAt}); }
 
     void FinishObject(Frame& f) {
         Object* o = fHost.Obj(f.handle);
@@ -1086,7 +895,7 @@ private:
             if (!f.topLevel) throw Bad{"", "an object needs a \"type\""};
             o->type = kObjLayer;
         }
-        for (const auto& [key, v] : f.kindFields) ApplyKindField(*o, key, v, "/" + key);
+        for (const auto& [field, v] : f.kindFields) ApplyField(f.handle, *o, field, v, std::string("/") + field->key);
         bool block = KindOf(*o).Has(kHasBlock);
         if ((f.hasBytes || f.blockState) && !block) throw Bad{"", "only data objects hold bytes"};
         if (!block) return;

@@ -1,35 +1,117 @@
-// A kind's own keys in drawing files: each written by its kind's unit when
-// it differs from a fresh object's, and read back one key at a time.
+// A kind's own keys in drawing files: each written by the unit that owns it
+// when it differs from a fresh object's, and read back one key at a time.
 #pragma once
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
-
-#include <nlohmann/json.hpp>
+#include <unordered_map>
 
 #include "standin/Drawing.h"
+#include "standin/JsonReader.h"
 
 namespace standin {
 
-// Where a kind writes its fields: Key starts one (", \"key\": ").
+// Where a field writes itself, as JSON text appended to a buffer: Key
+// starts one (", \"key\": "). Plain calls, since a large drawing writes
+// millions of them.
 class FieldOut {
 public:
-    virtual ~FieldOut() = default;
-    virtual void Key(const char* key) = 0;
-    virtual void Raw(const char* text) = 0;
-    virtual void Int(int64_t v) = 0;
+    explicit FieldOut(std::string& text) : fText(text) {}
+
+    // Objects that others name, by the number the file gives them.
+    std::unordered_map<ObjectHandle, int64_t> ids;
+    int64_t IdOf(ObjectHandle h) const {  // 0 when the file gives it none
+        auto it = ids.find(h);
+        return it == ids.end() ? 0 : it->second;
+    }
+
+    void Key(const char* key) {
+        fText += ", \"";
+        fText += key;
+        fText += "\": ";
+    }
+    void Raw(const char* text) { fText += text; }
+    void Int(int64_t v) {
+        char b[24];
+        auto r = std::to_chars(b, b + sizeof b, v);
+        fText.append(b, r.ptr);
+    }
+    // Shortest text that reads back as the same double; null for NaN and the infinities.
+    void Double(double v);
+    // A JSON string, or {"hex": "..."} for bytes that are not UTF-8.
+    void Str(const std::string& s);
+    void Ints(std::initializer_list<int64_t> values) {  // [a, b, ...]
+        fText += '[';
+        const char* sep = "";
+        for (int64_t v : values) {
+            fText += sep;
+            Int(v);
+            sep = ", ";
+        }
+        fText += ']';
+    }
+    // The key and value unless the value is the default.
+    void IntField(const char* key, int64_t v, int64_t def) {
+        if (v == def) return;
+        Key(key);
+        Int(v);
+    }
+    void BoolField(const char* key, bool v, bool def) {
+        if (v == def) return;
+        Key(key);
+        fText += v ? "true" : "false";
+    }
+    void DoubleField(const char* key, double v, double def) {  // -0 is not 0
+        if (v == def && std::signbit(v) == std::signbit(def)) return;
+        Key(key);
+        Double(v);
+    }
+
+private:
+    std::string& fText;
 };
 
-// A value a kind cannot take; below is the JSON pointer under the key.
-struct FieldError {
-    std::string below;
-    std::string what;
+// What a field's reader may ask of the file beyond its value.
+class FieldIn {
+public:
+    virtual ~FieldIn() = default;
+    // The object reads as naming the object the file numbers id, which may
+    // come later in the file.
+    virtual void Refer(int64_t id) = 0;
 };
+
+// Every field at its default; inline, as each field asks for every object written.
+inline const Object& FreshObject() {
+    static const Object fresh;
+    return fresh;
+}
 
 struct FieldSpec {
     const char* key;
     void (*write)(FieldOut& out, const Object& o);  // nothing when the value is a fresh object's
-    void (*read)(const nlohmann::json& v, Object& o);  // throws FieldError
+    void (*read)(const Json& v, Object& o, FieldIn& in);  // throws JsonBad
+    // Kept on an object of any kind, as files have always allowed (a
+    // rectangle turned into a polygon keeps its box); written before the
+    // pen. Otherwise only the kinds that list it take it, written after the
+    // colour.
+    bool anyKind;
 };
+
+// The fields, each defined in the unit named and listed by every kind
+// that uses it; their order in files is kept in Kinds.cpp.
+extern const FieldSpec kPointsField, kClosedField;          // polyshape.cpp
+extern const FieldSpec kPoints3Field;                       // poly3d.cpp
+extern const FieldSpec kRectField;                          // rect.cpp
+extern const FieldSpec kStartAngleField, kSweepAngleField;  // arc.cpp
+extern const FieldSpec kDiametersField;                     // round_rect.cpp
+extern const FieldSpec kQuadrantField;                      // quarter_arc.cpp
+extern const FieldSpec kTextField;                          // text.cpp
+extern const FieldSpec kZField, kDefinitionField;           // symbol.cpp
+extern const FieldSpec kScaleField, kProjectionField;       // layer.cpp
+extern const FieldSpec kTagField;                           // data_object.cpp
+extern const FieldSpec kArrowHeadsField;                    // line.cpp
 
 }  // namespace standin

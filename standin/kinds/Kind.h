@@ -1,7 +1,8 @@
 // Object kinds: what the host knows about each kind of drawing object (its
 // outline, how it moves and turns, how it is drawn, its place in the tree),
 // one unit per kind in this folder, found by type code through KindOf.
-// Adding a kind is adding its unit and its line in Kinds.cpp.
+// Adding a kind is adding its unit and its line in Kinds.cpp (and any new
+// drawing-file field its unit defines in the field list there).
 #pragma once
 
 #include <cstdint>
@@ -77,14 +78,14 @@ struct Kind {
     bool (*zRange)(const Object&, int32_t& low, int32_t& high) = nullptr;
     // What trimming leaves of it: line, arc, polyline or its own type; none when it is not trimmed.
     int16_t trimmedInto = kObjNone;
-    // Keys of its own in drawing files, beyond the ones every object may have.
-    const FieldSpec* fields = nullptr;
+    // The drawing-file fields it uses, beyond the attributes every object has.
+    const FieldSpec* const* fields = nullptr;
     size_t fieldCount = 0;
     // Seen as an arc of an ellipse: the ellipse's box, start and sweep in
     // degrees; false for kinds that are not arcs.
     bool (*asArc)(const Object&, CoordRect& box, double& start, double& sweep) = nullptr;
 
-    const FieldSpec* Field(const std::string& key) const;
+    bool Uses(const FieldSpec* field) const;
 
     bool Has(KindTrait t) const { return (traits & t) != 0; }
 };
@@ -95,8 +96,8 @@ const Kind& KindOf(int16_t type);
 inline const Kind& KindOf(const Object& o) { return KindOf(o.type); }
 // The type code named in drawing files; -1 when no kind has the name.
 int KindCodeByName(const std::string& name);
-// Every key some kind has of its own, each once, in kind order.
-const std::vector<std::string>& KindFieldKeys();
+// Every field the kind units define, each once, in the order files have them.
+const std::vector<const FieldSpec*>& ObjectFields();
 
 // The exact box of the object's plan geometry (members' union for
 // containers); false when it has none, such as an empty group.

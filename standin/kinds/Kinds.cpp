@@ -25,6 +25,13 @@ extern const Kind kLayerRefKind, kRecordKind, kTextStyleKind, kLightKind;       
 
 namespace {
 
+// Every field the units define, in the order drawing files have them.
+const FieldSpec* const kFields[] = {
+    &kPointsField, &kClosedField, &kPoints3Field, &kRectField, &kStartAngleField, &kSweepAngleField,
+    &kDiametersField, &kQuadrantField, &kTextField, &kZField, &kDefinitionField, &kScaleField, &kProjectionField,
+    &kTagField, &kArrowHeadsField,
+};
+
 const double kPi = 3.141592653589793;
 
 const Kind* const kKinds[] = {
@@ -85,21 +92,11 @@ int KindCodeByName(const std::string& name) {
     return -1;
 }
 
-const FieldSpec* Kind::Field(const std::string& key) const {
-    for (size_t i = 0; i < fieldCount; ++i)
-        if (key == fields[i].key) return &fields[i];
-    return nullptr;
-}
+bool Kind::Uses(const FieldSpec* field) const { return std::find(fields, fields + fieldCount, field) != fields + fieldCount; }
 
-const std::vector<std::string>& KindFieldKeys() {
-    static const std::vector<std::string> keys = [] {
-        std::vector<std::string> out;
-        for (const Kind* k : kKinds)
-            for (size_t i = 0; i < k->fieldCount; ++i)
-                if (std::find(out.begin(), out.end(), k->fields[i].key) == out.end()) out.push_back(k->fields[i].key);
-        return out;
-    }();
-    return keys;
+const std::vector<const FieldSpec*>& ObjectFields() {
+    static const std::vector<const FieldSpec*> fields(std::begin(kFields), std::end(kFields));
+    return fields;
 }
 
 Path PathOf(const Object& o) { return KindOf(o).outline(o); }

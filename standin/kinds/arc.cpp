@@ -46,10 +46,23 @@ bool AsArc(const Object& o, CoordRect& box, double& start, double& sweep) {
     return true;
 }
 
+void WriteStart(FieldOut& out, const Object& o) { out.DoubleField("startAngle", o.startAngle, FreshObject().startAngle); }
+void ReadStart(const Json& v, Object& o, FieldIn&) { o.startAngle = Real(v, "startAngle"); }
+void WriteSweep(FieldOut& out, const Object& o) { out.DoubleField("sweepAngle", o.sweepAngle, FreshObject().sweepAngle); }
+void ReadSweep(const Json& v, Object& o, FieldIn&) { o.sweepAngle = Real(v, "sweepAngle"); }
+
 }  // namespace
 
 // Registered in Kinds.cpp.
+extern const FieldSpec kStartAngleField = {"startAngle", WriteStart, ReadStart, true};
+extern const FieldSpec kSweepAngleField = {"sweepAngle", WriteSweep, ReadSweep, true};
+
+namespace {
+const FieldSpec* const kFields[] = {&kRectField, &kStartAngleField, &kSweepAngleField};
+}
+
+// Registered in Kinds.cpp.
 extern const Kind kArcKind = {kObjArc, "arc", kToPolygon, Outline, MovePointsAndBox, Rotate, Svg, nullptr, kObjArc,
-    nullptr, 0, AsArc};
+    kFields, 3, AsArc};
 
 }  // namespace standin

@@ -3,7 +3,47 @@
 
 namespace standin {
 
+namespace {
+
+// The tag as four characters when they are printable, else as a number;
+// a data object always says it.
+void WriteTag(FieldOut& out, const Object& o) {
+    if (o.tag == FreshObject().tag && !KindOf(o).Has(kHasBlock)) return;
+    out.Key("tag");
+    char text[4];
+    bool printable = true;
+    for (int i = 0; i < 4; ++i) {
+        text[i] = static_cast<char>((static_cast<uint32_t>(o.tag) >> (24 - 8 * i)) & 255);
+        if (text[i] < 0x20 || text[i] > 0x7E) printable = false;
+    }
+    if (printable) out.Str(std::string(text, 4));
+    else out.Int(o.tag);
+}
+
+void ReadTag(const Json& v, Object& o, FieldIn&) {
+    if (v.is_string()) {
+        const std::string& s = v.get_ref<const std::string&>();
+        if (s.size() != 4) throw JsonBad{"", "a tag is four characters or a number"};
+        uint32_t t = 0;
+        for (char c : s) t = (t << 8) | static_cast<unsigned char>(c);
+        o.tag = static_cast<int32_t>(t);
+    } else {
+        o.tag = static_cast<int32_t>(WholeNumber(v, INT32_MIN, INT32_MAX, "tag"));
+    }
+}
+
+}  // namespace
+
+// Its bytes are its block's, which the drawing file's reader and writer
+// keep with the host's memory. Registered in Kinds.cpp.
+extern const FieldSpec kTagField = {"tag", WriteTag, ReadTag, true};
+
+namespace {
+const FieldSpec* const kFields[] = {&kTagField};
+}
+
 // Registered in Kinds.cpp.
-extern const Kind kDataObjectKind = {kObjDataObject, "data", kNotDrawn | kHasBlock};
+extern const Kind kDataObjectKind = {kObjDataObject, "data", kNotDrawn | kHasBlock, nullptr, nullptr, nullptr, nullptr,
+    nullptr, kObjNone, kFields, 1};
 
 }  // namespace standin

@@ -44,28 +44,33 @@ void WriteArrowHeads(FieldOut& out, const Object& o) {
     out.Raw("]");
 }
 
-void ReadArrowHeads(const nlohmann::json& v, Object& o) {
-    if (!v.is_array() || v.size() != 4) throw FieldError{"", "arrowHeads is [at start, at end, style, size]"};
+void ReadArrowHeads(const Json& v, Object& o, FieldIn&) {
+    if (!v.is_array() || v.size() != 4) throw JsonBad{"", "arrowHeads is [at start, at end, style, size]"};
     for (size_t i = 0; i < 2; ++i)
-        if (!v[i].is_boolean()) throw FieldError{"/" + std::to_string(i), "an arrowhead's presence must be true or false"};
+        if (!v[i].is_boolean()) throw JsonBad{"/" + std::to_string(i), "an arrowhead's presence must be true or false"};
     int16_t n[2];
     for (size_t i = 2; i < 4; ++i) {
         bool whole = v[i].is_number_integer() && (v[i].is_number_unsigned() ? v[i].get<uint64_t>() <= INT16_MAX
                                                                             : v[i].get<int64_t>() >= INT16_MIN &&
                                                                                   v[i].get<int64_t>() <= INT16_MAX);
         if (!whole)
-            throw FieldError{"/" + std::to_string(i), "an arrowhead's style and size are whole numbers from -32768 to 32767"};
+            throw JsonBad{"/" + std::to_string(i), "an arrowhead's style and size are whole numbers from -32768 to 32767"};
         n[i - 2] = static_cast<int16_t>(v[i].get<int64_t>());
     }
     o.arrows = ArrowHeads{v[0].get<bool>(), v[1].get<bool>(), n[0], n[1]};
 }
 
-const FieldSpec kFields[] = {{"arrowHeads", WriteArrowHeads, ReadArrowHeads}};
-
 }  // namespace
+
+// Only lines take it. Registered in Kinds.cpp.
+extern const FieldSpec kArrowHeadsField = {"arrowHeads", WriteArrowHeads, ReadArrowHeads, false};
+
+namespace {
+const FieldSpec* const kFields[] = {&kPointsField, &kArrowHeadsField};
+}
 
 // Registered in Kinds.cpp.
 extern const Kind kLineKind = {kObjLine, "line", kToPolygon | kEndHandles, TwoPointOutline, MovePoints, RotatePoints,
-    Svg, nullptr, kObjLine, kFields, 1};
+    Svg, nullptr, kObjLine, kFields, 2};
 
 }  // namespace standin

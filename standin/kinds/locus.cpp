@@ -13,12 +13,15 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
     return true;
 }
 
+const FieldSpec* const kFields[] = {&kPointsField};
+const FieldSpec* const kFields3D[] = {&kPoints3Field};
+
 }  // namespace
 
 // Registered in Kinds.cpp.
 extern const Kind kLocusKind = {kObjLocus, "locus", kPointLike, nullptr, MovePoints, RotatePoints, Svg, nullptr,
-    kObjNone};
+    kObjNone, kFields, 1};
 extern const Kind kLocus3DKind = {kObjLocus3D, "locus3D", kPointLike | kThreeD, nullptr, MovePoints, RotatePoints, Svg,
-    PointsZRange, kObjNone};
+    PointsZRange, kObjNone, kFields3D, 1};
 
 }  // namespace standin

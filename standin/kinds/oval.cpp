@@ -48,10 +48,12 @@ bool AsArc(const Object& o, CoordRect& box, double& start, double& sweep) {
     return true;
 }
 
+const FieldSpec* const kFields[] = {&kRectField};
+
 }  // namespace
 
 // Registered in Kinds.cpp.
 extern const Kind kOvalKind = {kObjOval, "oval", kClosedByNature | kBoxed | kToPolygon, Outline, MovePointsAndBox,
-    Rotate, Svg, nullptr, kObjArc, nullptr, 0, AsArc};
+    Rotate, Svg, nullptr, kObjArc, kFields, 1, AsArc};
 
 }  // namespace standin

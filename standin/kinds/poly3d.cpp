@@ -11,10 +11,41 @@ Path Outline(const Object& o) {
     return PolyPath(std::move(plan), o.closed);
 }
 
+// "points3": [[x, y, z], ...]
+void WritePoints3(FieldOut& out, const Object& o) {
+    if (o.pts3.empty()) return;
+    out.Key("points3");
+    out.Raw("[");
+    for (size_t i = 0; i < o.pts3.size(); ++i) {
+        if (i) out.Raw(", ");
+        out.Ints({o.pts3[i].x, o.pts3[i].y, o.pts3[i].z});
+    }
+    out.Raw("]");
+}
+
+void ReadPoints3(const Json& v, Object& o, FieldIn&) {
+    if (!v.is_array()) throw JsonBad{"", "points3 must be a list of [x, y, z]"};
+    o.pts3.clear();
+    o.pts3.reserve(v.size());
+    for (size_t i = 0; i < v.size(); ++i) {
+        const Json& p = v[i];
+        std::string at = "/" + std::to_string(i);
+        if (!p.is_array() || p.size() != 3) throw JsonBad{at, "a 3D point is [x, y, z]"};
+        o.pts3.push_back(CoordPt3(Coord(p[0], at + "/0"), Coord(p[1], at + "/1"), Coord(p[2], at + "/2")));
+    }
+}
+
 }  // namespace
+
+// 3D loci and lights have 3D points too. Registered in Kinds.cpp.
+extern const FieldSpec kPoints3Field = {"points3", WritePoints3, ReadPoints3, true};
+
+namespace {
+const FieldSpec* const kFields[] = {&kPoints3Field, &kClosedField};
+}
 
 // Registered in Kinds.cpp.
 extern const Kind kPoly3DKind = {kObjPoly3D, "polygon3D", kClosable | kThreeD | kToPolygon, Outline, MovePoints,
-    RotatePoints, SvgOutline, PointsZRange, kObjNone};
+    RotatePoints, SvgOutline, PointsZRange, kObjNone, kFields, 2};
 
 }  // namespace standin

@@ -9,14 +9,66 @@ Path Outline(const Object& o) { return PolyPath(o.verts, o.closed); }
 
 const uint32_t kTraits = kClosable | kPolyshape | kToPolygon;
 
+// "points": [[x, y], ...], a vertex other than a plain corner as [x, y, type, radius]
+void WritePoints(FieldOut& out, const Object& o) {
+    if (o.verts.empty()) return;
+    out.Key("points");
+    out.Raw("[");
+    for (size_t i = 0; i < o.verts.size(); ++i) {
+        const Vertex& v = o.verts[i];
+        out.Raw(i ? ", [" : "[");
+        out.Int(v.p.x);
+        out.Raw(", ");
+        out.Int(v.p.y);
+        if (v.type != kVertexCorner || v.radius != 0) {
+            out.Raw(", ");
+            out.Int(v.type);
+            out.Raw(", ");
+            out.Int(v.radius);
+        }
+        out.Raw("]");
+    }
+    out.Raw("]");
+}
+
+void ReadPoints(const Json& v, Object& o, FieldIn&) {
+    if (!v.is_array()) throw JsonBad{"", "points must be a list of points"};
+    o.verts.clear();
+    o.verts.reserve(v.size());
+    for (size_t i = 0; i < v.size(); ++i) {
+        const Json& p = v[i];
+        std::string at = "/" + std::to_string(i);
+        if (!p.is_array() || (p.size() != 2 && p.size() != 4))
+            throw JsonBad{at, "a point is [x, y] or [x, y, vertex type, radius]"};
+        Vertex vx;
+        vx.p = CoordPt(Coord(p[0], at + "/0"), Coord(p[1], at + "/1"));
+        if (p.size() == 4) {
+            vx.type = static_cast<int16_t>(WholeNumber(p[2], INT16_MIN, INT16_MAX, "a vertex type", at + "/2"));
+            vx.radius = Coord(p[3], at + "/3");
+        }
+        o.verts.push_back(vx);
+    }
+}
+
+void WriteClosed(FieldOut& out, const Object& o) { out.BoolField("closed", o.closed, FreshObject().closed); }
+void ReadClosed(const Json& v, Object& o, FieldIn&) { o.closed = Flag(v, "closed"); }
+
 }  // namespace
+
+// Lines, loci and walls have points too. Registered in Kinds.cpp.
+extern const FieldSpec kPointsField = {"points", WritePoints, ReadPoints, true};
+extern const FieldSpec kClosedField = {"closed", WriteClosed, ReadClosed, true};
+
+namespace {
+const FieldSpec* const kFields[] = {&kPointsField, &kClosedField};
+}
 
 // Registered in Kinds.cpp.
 extern const Kind kPolygonKind = {kObjPolygon, "polygon", kTraits, Outline, MovePoints, RotatePoints, SvgOutline,
-    nullptr, kObjPolygon};
+    nullptr, kObjPolygon, kFields, 2};
 extern const Kind kPolyVariantKind = {kObjPolyVariant, "polyVariant", kTraits, Outline, MovePoints, RotatePoints,
-    SvgOutline, nullptr, kObjPolyVariant};
+    SvgOutline, nullptr, kObjPolyVariant, kFields, 2};
 extern const Kind kPolylineKind = {kObjPolyline, "polyline", kTraits, Outline, MovePoints, RotatePoints, SvgOutline,
-    nullptr, kObjPolyline};
+    nullptr, kObjPolyline, kFields, 2};
 
 }  // namespace standin

@@ -62,10 +62,22 @@ bool AsArc(const Object& o, CoordRect& box, double& start, double& sweep) {
     return true;
 }
 
+void WriteQuadrant(FieldOut& out, const Object& o) { out.IntField("quadrant", o.quadrant, FreshObject().quadrant); }
+void ReadQuadrant(const Json& v, Object& o, FieldIn&) {
+    o.quadrant = static_cast<int16_t>(WholeNumber(v, INT16_MIN, INT16_MAX, "quadrant"));
+}
+
 }  // namespace
 
 // Registered in Kinds.cpp.
+extern const FieldSpec kQuadrantField = {"quadrant", WriteQuadrant, ReadQuadrant, true};
+
+namespace {
+const FieldSpec* const kFields[] = {&kRectField, &kQuadrantField};
+}
+
+// Registered in Kinds.cpp.
 extern const Kind kQuarterArcKind = {kObjQuarterArc, "quarterArc", kToPolygon, Outline, MovePointsAndBox, Rotate, Svg,
-    nullptr, kObjNone, nullptr, 0, AsArc};
+    nullptr, kObjNone, kFields, 2, AsArc};
 
 }  // namespace standin

@@ -28,10 +28,29 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
     return true;
 }
 
+// "rect": [left, bottom, right, top]
+void WriteRect(FieldOut& out, const Object& o) {
+    if (o.rect == FreshObject().rect) return;
+    out.Key("rect");
+    out.Ints({o.rect.left, o.rect.bottom, o.rect.right, o.rect.top});
+}
+
+void ReadRect(const Json& v, Object& o, FieldIn&) {
+    auto r = Ints(v, 4, "rect is [left, bottom, right, top]");
+    o.rect = CoordRect(r[0], r[3], r[2], r[1]);
+}
+
 }  // namespace
+
+// Every kind with a box has it. Registered in Kinds.cpp.
+extern const FieldSpec kRectField = {"rect", WriteRect, ReadRect, true};
+
+namespace {
+const FieldSpec* const kFields[] = {&kRectField};
+}
 
 // Registered in Kinds.cpp.
 extern const Kind kRectKind = {kObjRect, "rect", kClosedByNature | kBoxed | kToPolygon, BoxOutline, MovePointsAndBox,
-    Rotate, Svg, nullptr, kObjPolyline};
+    Rotate, Svg, nullptr, kObjPolyline, kFields, 1};
 
 }  // namespace standin

@@ -15,11 +15,31 @@ void Rotate(Object& o, const Turn& t) {
     if (t.turns % 2) std::swap(o.xDiam, o.yDiam);
 }
 
+// "diameters": [x, y] of the corners
+void WriteDiameters(FieldOut& out, const Object& o) {
+    if (o.xDiam == FreshObject().xDiam && o.yDiam == FreshObject().yDiam) return;
+    out.Key("diameters");
+    out.Ints({o.xDiam, o.yDiam});
+}
+
+void ReadDiameters(const Json& v, Object& o, FieldIn&) {
+    auto r = Ints(v, 2, "diameters is [x, y]");
+    o.xDiam = r[0];
+    o.yDiam = r[1];
+}
+
 }  // namespace
+
+// Registered in Kinds.cpp.
+extern const FieldSpec kDiametersField = {"diameters", WriteDiameters, ReadDiameters, true};
+
+namespace {
+const FieldSpec* const kFields[] = {&kRectField, &kDiametersField};
+}
 
 // Drawn by its outline.
 // Registered in Kinds.cpp.
 extern const Kind kRoundRectKind = {kObjRoundRect, "roundRect", kClosedByNature | kBoxed | kToPolygon, RoundRectPath,
-    MovePointsAndBox, Rotate, SvgOutline, nullptr, kObjPolyline};
+    MovePointsAndBox, Rotate, SvgOutline, nullptr, kObjPolyline, kFields, 2};
 
 }  // namespace standin

@@ -50,10 +50,42 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
     return true;
 }
 
+// "z": [low, high]
+void WriteZ(FieldOut& out, const Object& o) {
+    if (o.zLow == FreshObject().zLow && o.zHigh == FreshObject().zHigh) return;
+    out.Key("z");
+    out.Ints({o.zLow, o.zHigh});
+}
+
+void ReadZ(const Json& v, Object& o, FieldIn&) {
+    auto r = Ints(v, 2, "z is [low, high]");
+    o.zLow = r[0];
+    o.zHigh = r[1];
+}
+
+// The definition by the number the file gives it.
+void WriteDefinition(FieldOut& out, const Object& o) {
+    if (!o.definition) return;
+    int64_t id = out.IdOf(o.definition);
+    if (!id) return;
+    out.Key("definition");
+    out.Int(id);
+}
+
+void ReadDefinition(const Json& v, Object&, FieldIn& in) { in.Refer(WholeNumber(v, 1, INT64_MAX, "definition")); }
+
 }  // namespace
 
 // Registered in Kinds.cpp.
+extern const FieldSpec kZField = {"z", WriteZ, ReadZ, true};
+extern const FieldSpec kDefinitionField = {"definition", WriteDefinition, ReadDefinition, true};
+
+namespace {
+const FieldSpec* const kFields[] = {&kRectField, &kZField, &kDefinitionField};
+}
+
+// Registered in Kinds.cpp.
 extern const Kind kSymbolKind = {kObjSymbol, "symbol", kFillsBox | kBoxed, BoxOutline, Move, RotateBoxCentre, Svg,
-    ZRange, kObjNone};
+    ZRange, kObjNone, kFields, 3};
 
 }  // namespace standin

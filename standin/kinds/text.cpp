@@ -55,10 +55,25 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
     return true;
 }
 
+void WriteText(FieldOut& out, const Object& o) {
+    if (o.text.empty()) return;
+    out.Key("text");
+    out.Str(o.text);
+}
+
+void ReadText(const Json& v, Object& o, FieldIn&) { o.text = Text(v, "text"); }
+
 }  // namespace
 
 // Registered in Kinds.cpp.
+extern const FieldSpec kTextField = {"text", WriteText, ReadText, true};
+
+namespace {
+const FieldSpec* const kFields[] = {&kRectField, &kTextField};
+}
+
+// Registered in Kinds.cpp.
 extern const Kind kTextKind = {kObjText, "text", kFillsBox | kBoxed, BoxOutline, MovePointsAndBox, RotateBoxCentre, Svg,
-    nullptr, kObjNone};
+    nullptr, kObjNone, kFields, 2};
 
 }  // namespace standin

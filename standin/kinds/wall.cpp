@@ -16,10 +16,12 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
     return true;
 }
 
+const FieldSpec* const kFields[] = {&kPointsField};
+
 }  // namespace
 
 // Registered in Kinds.cpp.
 extern const Kind kWallKind = {kObjWall, "wall", kAcceptsMembers | kEndHandles, TwoPointOutline, MovePoints,
-    RotatePoints, Svg};
+    RotatePoints, Svg, nullptr, kObjNone, kFields, 1};
 
 }  // namespace standin

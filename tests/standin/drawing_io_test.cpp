@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <map>
 
 #include "standin/DrawingIO.h"
+#include "standin/kinds/Kind.h"
 
 using namespace standin;
 
@@ -578,4 +580,56 @@ TEST(DrawingFile, ArrowHeadsAndTheDrawingsDefaultsAreKept) {
         EXPECT_FALSE(LoadDrawing(back, file, "bad.json", error));
         EXPECT_NE(error.find(message), std::string::npos) << error;
     }
+}
+
+// Every field a kind lists, read by its unit into an object of that kind,
+// is written back as it was given, in a file that loads and saves the same.
+TEST(DrawingFile, EachKindsFieldsAreWrittenAsReadThroughItsUnit) {
+    // Each value as the writer spells it.
+    const std::map<std::string, std::string> sample = {
+        {"points", "[[1, 2], [3, 4, 3, 5]]"}, {"closed", "true"}, {"points3", "[[1, 2, 3], [-4, 5, 6]]"},
+        {"rect", "[1, 2, 30, 40]"}, {"startAngle", "12.5"}, {"sweepAngle", "-90"}, {"diameters", "[6, 8]"},
+        {"quadrant", "3"}, {"text", "\"two\\rlines\""}, {"z", "[-1, 9]"}, {"definition", "1"}, {"scale", "50"},
+        {"projection", "2"}, {"tag", "\"DTM1\""}, {"arrowHeads", "[true, false, 3, 7]"}};
+    struct Refs : FieldIn {
+        std::vector<int64_t> ids;
+        void Refer(int64_t id) override { ids.push_back(id); }
+    };
+    const std::vector<const FieldSpec*>& all = ObjectFields();
+    int kindsWithFields = 0;
+    for (int16_t type = 0; type < 1000; ++type) {
+        const Kind& kind = KindOf(type);
+        if (kind.type != type || kind.fieldCount == 0) continue;
+        ++kindsWithFields;
+        for (size_t i = 0; i < kind.fieldCount; ++i) {
+            const FieldSpec* field = kind.fields[i];
+            SCOPED_TRACE(std::string(kind.name) + " " + field->key);
+            EXPECT_NE(std::find(all.begin(), all.end(), field), all.end()) << "list the field in Kinds.cpp";
+            ASSERT_TRUE(sample.count(field->key)) << "give the new field a sample value";
+            Host host;
+            ObjectHandle h;
+            if (kind.Has(kHasBlock)) {
+                h = host.NewDataObject(0, kDataObjectHeaderSize);
+                host.AttachAux(h, host.Header());
+            } else {
+                h = kind.Has(kHostPlaced) ? host.CurrentLayer() : host.CreateInCurrentLayer(type);
+            }
+            Refs refs;
+            field->read(nlohmann::json::parse(sample.at(field->key)), Obj(host, h), refs);
+            if (!refs.ids.empty()) {  // a reference: to an object the file numbers
+                ASSERT_EQ(refs.ids, std::vector<int64_t>{1});
+                ObjectHandle def = host.NewObject(kObjSymbolDef);
+                host.Append(def, host.Header());
+                Obj(host, h).definition = def;
+            }
+            std::string text = SaveDrawingToString(host);
+            EXPECT_NE(text.find("\"" + std::string(field->key) + "\": " + sample.at(field->key)), std::string::npos)
+                << text;
+            Host back;
+            std::string error;
+            ASSERT_TRUE(LoadDrawing(back, text, "fields.json", error)) << error;
+            EXPECT_EQ(SaveDrawingToString(back), text);
+        }
+    }
+    EXPECT_GT(kindsWithFields, 10);
 }
