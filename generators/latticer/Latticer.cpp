@@ -3,7 +3,6 @@
 // lines and the group of emphasised ones, undone in one step. The settings
 // are a state record kept from action 1 to action 2, so the next run opens
 // on the last accepted ones.
-#include "frame/Dialogs.h"
 #include "frame/Entry.h"
 #include "generators/latticer/Grid.h"
 #include "generators/latticer/GridDialog.h"

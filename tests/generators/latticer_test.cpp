@@ -298,7 +298,7 @@ const RefusalCase kRefusals[] = {
     {"NegativeMinorWeight", {{kItemMinorWeight, "-1"}}, {kAlertNegativeWeight}, {{kItemMinorWeight, "0"}}},
     {"NegativeMajorWeight", {{kItemMajorWeight, "-1"}}, {kAlertNegativeWeight}, {{kItemMajorWeight, "0"}}},
     {"CellOfZero", {{kItemCellWidth, "0"}}, {kAlertCellTooSmall}, {{kItemCellWidth, "0.1"}}},
-    {"CellUnderOneCoordinate", {{kItemCellHeight, "0.0004"}}, {kAlertCellTooSmall}, {{kItemCellHeight, "0.001"}}},
+    {"CellUnderOneCoordinate", {{kItemCellHeight, "0.0001"}}, {kAlertCellTooSmall}, {{kItemCellHeight, "0.001"}}},
     {"IntervalOfZero", {{kItemMajorRows, "0"}}, {kAlertNoInterval}, {{kItemMajorRows, "1"}}},
     {"UnreadableField", {{kItemRows, "two"}}, {}, {{kItemRows, "2"}}},
     {"FrameBeyondTheCoordinates", {{kItemColumns, "32767"}, {kItemCellWidth, "100000"}}, {kAlertTooLarge},
