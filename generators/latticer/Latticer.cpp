@@ -1,0 +1,109 @@
+// Latticer, a menu command that draws a grid of ordinary and emphasised lines
+// centred on the drawing origin: one group holding the group of ordinary
+// lines and the group of emphasised ones, undone in one step. The settings
+// are a state record kept from action 1 to action 2, so the next run opens
+// on the last accepted ones.
+#include "frame/Entry.h"
+#include "generators/latticer/Grid.h"
+#include "generators/latticer/GridDialog.h"
+#include "generators/latticer/GridParams.h"
+#include "host/KTESDK.h"
+
+using namespace latticer;
+
+namespace {
+
+// The state record of the call in progress, mirrored from the user-data word.
+GridParams* gGridParams = nullptr;
+
+void PlaceLine(CallBackBlock* cbp, ObjectHandle line, bool major, const GridParams& p, ObjectHandle minorGroup,
+               ObjectHandle majorGroup) {
+    if (!line) return;
+    KT_SetLineWeight(cbp, line, major ? p.fMajorWeight : p.fMinorWeight);
+    KT_ResetObject(cbp, line);
+    KT_AddObjectToContainer(cbp, line, major ? majorGroup : minorGroup);
+}
+
+// False, with the drawing and the selection untouched, when the settings make
+// no grid in the drawing's coordinates. Emphasis is counted from the origin;
+// the frame is always emphasised.
+bool BuildGrid(CallBackBlock* cbp, const GridParams* p) {
+    if (!p || p->fMajorColumns < 1 || p->fMajorRows < 1) return false;
+    UnitsRecord units;
+    KT_GetUnits(cbp, &units);
+    const double cpi = CoordsPerInch(units);
+    const int64_t dx = CellCoords(p->fCellWidth, cpi);
+    const int64_t dy = CellCoords(p->fCellHeight, cpi);
+    GridFrame f;
+    if (CheckGrid(p->fColumns, p->fRows, dx, dy, &f) != kGridFits) return false;
+
+    KT_DeselectAll(cbp);
+    KT_SetUndoMethod(cbp, kUndoSwap);
+    ObjectHandle grid = KT_CreateGroup(cbp);
+    ObjectHandle minor = KT_CreateGroup(cbp);
+    ObjectHandle major = KT_CreateGroup(cbp);
+    if (!grid || !minor || !major) {
+        for (ObjectHandle h : {grid, minor, major})
+            if (h) KT_DeleteObject(cbp, h);
+        return false;
+    }
+
+    const int64_t everyX = p->fMajorColumns * dx;
+    for (int64_t x = f.x0; x <= f.x1; x += dx) {
+        const CoordPt top(static_cast<int32_t>(x), static_cast<int32_t>(f.y1));
+        const CoordPt bottom(static_cast<int32_t>(x), static_cast<int32_t>(f.y0));
+        PlaceLine(cbp, KT_CreateLine(cbp, &top, &bottom), x % everyX == 0 || x == f.x0 || x == f.x1, *p, minor,
+                  major);
+    }
+    const int64_t everyY = p->fMajorRows * dy;
+    for (int64_t y = f.y0; y <= f.y1; y += dy) {
+        const CoordPt left(static_cast<int32_t>(f.x0), static_cast<int32_t>(y));
+        const CoordPt right(static_cast<int32_t>(f.x1), static_cast<int32_t>(y));
+        PlaceLine(cbp, KT_CreateLine(cbp, &left, &right), y % everyY == 0 || y == f.y0 || y == f.y1, *p, minor,
+                  major);
+    }
+
+    KT_ResetObject(cbp, minor);
+    KT_ResetObject(cbp, major);
+    KT_AddObjectToContainer(cbp, minor, grid);
+    KT_AddObjectToContainer(cbp, major, grid);
+    KT_ResetObject(cbp, grid);
+    KT_AddAfterSwapObject(cbp, grid);
+    return true;
+}
+
+// True when a grid was drawn.
+bool RunGridDialog(CallBackBlock* cbp) {
+    TGridDialog* dialog = new TGridDialog;
+    if (!dialog) return false;
+    bool built = false;
+    if (dialog->IGridDialog(cbp, gGridParams) && dialog->DoDialog()) built = BuildGrid(cbp, gGridParams);
+    dialog->Free();
+    delete dialog;
+    return built;
+}
+
+struct Latticer {
+    static void Create(void** userData) {
+        gGridParams = new GridParams;  // 0 when the host has no memory
+        *userData = gGridParams;
+    }
+    static void Dispose(void** userData) {
+        delete gGridParams;
+        gGridParams = nullptr;
+        *userData = nullptr;
+    }
+    // Without its record the command runs nothing.
+    static int32_t Run(void**, MenuMessage*) {
+        if (!gGridParams) return 0;
+        return RunGridDialog(gCBP) ? 0 : 1;
+    }
+};
+
+}  // namespace
+
+PLUGIN_MENU_MAIN(LatticerMain);
+int32_t LatticerMain(int32_t action, MenuMessage* message, void** userData, CallBackBlock* cbp) {
+    gGridParams = static_cast<GridParams*>(*userData);
+    return frame::MenuMain<Latticer>(action, message, userData, cbp);
+}
