@@ -340,7 +340,7 @@ private:
         fOut.BoolField("locked", o.locked, d.locked);
         fOut.BoolField("visible", o.visible, d.visible);
         fOut.BoolField("selected", o.selected, d.selected);
-        if (const Block* b = const_cast<Host&>(fHost).Memory().Blk(o.handle)) {  // Blk has no const form
+        if (const Block* b = fHost.Memory().Blk(o.handle)) {
             if (b->state) {
                 fOut.Key("blockState");
                 fOut.Int(static_cast<unsigned char>(b->state));

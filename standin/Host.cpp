@@ -36,7 +36,7 @@ void Host::MakeCurrent() { gCurrentHost = this; }
 // ---------------------------------------------------------------- data objects' blocks
 
 bool Host::BlockBytes(ObjectHandle h, std::vector<uint8_t>& bytes, char& state) const {
-    const Block* b = const_cast<standin::Memory&>(fMemory).Blk(h);
+    const Block* b = fMemory.Blk(h);
     if (!b) return false;
     bytes.assign(b->data, b->data + b->size);
     state = b->state;

@@ -55,6 +55,7 @@ public:
     standin::ToolBar& ToolBar() { return fToolBar; }
     standin::PlugInRegistry& PlugIns() { return fPlugIns; }
     DialogDriver& Dialogs() { return *fDialogs; }  // dialogs being run and those closed
+    const standin::Memory& Memory() const { return fMemory; }
     const standin::ScriptedUser& User() const { return fUser; }
     const standin::Transcript& Transcript() const { return fTranscript; }
     void Fault(const std::string& what) { fTranscript.Fault(what); }  // a plug-in broke a host rule

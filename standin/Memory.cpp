@@ -22,6 +22,8 @@ Block* Memory::Blk(Handle h) {
     return it == fBlocks.end() ? nullptr : &it->second;
 }
 
+const Block* Memory::Blk(Handle h) const { return const_cast<Memory*>(this)->Blk(h); }
+
 bool Memory::NextAllocationFails() {
     ++fAllocationsAsked;
     if (fFailCountdown <= 0) return false;

@@ -29,6 +29,7 @@ public:
 
     // ---- blocks
     Block* Blk(Handle h);  // nullptr when h names no block
+    const Block* Blk(Handle h) const;
     Handle NewBlock(int32_t size);  // a plug-in's block; 0 when memory ran out
     bool ResizeBlock(Handle h, int32_t size);  // always moves the block
     bool FreeBlock(Handle h);  // false when h names no block
