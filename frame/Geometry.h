@@ -99,6 +99,8 @@ public:
     const XCoordPt& End() const { return fEnd; }
     XCoordPt Vector() const { return fEnd - fStart; }
     double Length() const { return Vector().Length(); }
+    // Where the line, extended, crosses x = 0; not finite for a vertical line.
+    double YIntercept() const { return fStart.y - (fEnd.y - fStart.y) / (fEnd.x - fStart.x) * fStart.x; }
 
     XCoordPt fStart;
     XCoordPt fEnd;

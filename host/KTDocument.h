@@ -1,5 +1,6 @@
 // The host's callbacks on the document as a whole: the host's version, the
-// document's units, layers, classes and the drawing header.
+// document's units, layers, classes, the drawing header, the user origin
+// and program variables.
 #pragma once
 
 #include "host/HostTypes.h"
@@ -23,5 +24,14 @@ int32_t KT_AddClass(CallBackBlock* cbp, ConstStringPtr name);
 int32_t KT_ClassNameToID(CallBackBlock* cbp, ConstStringPtr name);
 void KT_ClassIDToName(CallBackBlock* cbp, int32_t classId, Str255 name);
 void KT_ForEachLayer(CallBackBlock* cbp, ForEachLayerProc proc, void* env);
+
+// ---- the user origin and program variables
+// The point the user's coordinates are measured from (absolute coordinates).
+void KT_GetUserOrigin(CallBackBlock* cbp, CoordPt* origin);
+void KT_SetUserOrigin(CallBackBlock* cbp, const CoordPt* origin);
+// A host setting by selector, copied to or from `value` (its size is the
+// selector's); false when the host has no such variable.
+Boolean KT_GetProgramVariable(CallBackBlock* cbp, int16_t selector, void* value);
+Boolean KT_SetProgramVariable(CallBackBlock* cbp, int16_t selector, const void* value);
 
 }  // extern "C"

@@ -84,6 +84,9 @@ public:
     };
     Defaults defaults;
 
+    // Where the user's coordinates start; plug-ins show positions from it.
+    CoordPt userOrigin{0, 0};
+
     // ---- selection
     std::vector<ObjectHandle> Selected() const;  // in drawing order, top level of each layer
     void DeselectAll();

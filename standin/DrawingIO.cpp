@@ -194,6 +194,13 @@ public:
             fOut.Int(fHost.defaults.arrowSize);
             fOut.Raw("},\n");
         }
+        if (fHost.userOrigin != CoordPt(0, 0)) {
+            fOut.Raw("  \"userOrigin\": [");
+            fOut.Int(fHost.userOrigin.x);
+            fOut.Raw(", ");
+            fOut.Int(fHost.userOrigin.y);
+            fOut.Raw("],\n");
+        }
         fOut.Raw("  \"classes\": [");
         const auto& classes = fHost.Classes();
         for (size_t i = 1; i < classes.size(); ++i) {
@@ -391,8 +398,8 @@ const char* const kObjKeyNames[kObjKeyCount] = {
     "type", "id", "name", "class", "pen", "fill", "weight", "color", "locked", "visible", "selected", "blockState",
     "base64", "hex", "aux", "members"};
 
-enum RootKey { kFormat, kVersion, kUnits, kDefaults, kClasses, kCurrentLayer, kLayers, kRootAux, kRootKeyCount };
-const char* const kRootKeyNames[kRootKeyCount] = {"format", "version", "units", "defaults", "classes", "currentLayer", "layers", "aux"};
+enum RootKey { kFormat, kVersion, kUnits, kDefaults, kUserOrigin, kClasses, kCurrentLayer, kLayers, kRootAux, kRootKeyCount };
+const char* const kRootKeyNames[kRootKeyCount] = {"format", "version", "units", "defaults", "userOrigin", "classes", "currentLayer", "layers", "aux"};
 
 }  // namespace
 
@@ -596,6 +603,7 @@ private:
     // root values
     bool fHaveUnits = false;
     Host::Defaults fDefaults;
+    CoordPt fUserOrigin{0, 0};
     int32_t fUnitsPerInch = 1;
     double fUnitsScale = 1.0;
     std::string fUnitMark = "\"";
@@ -746,6 +754,9 @@ private:
                 }
                 break;
             }
+            case kUserOrigin:
+                fUserOrigin = Point2(v, "");
+                break;
             case kClasses: {
                 if (!v.is_array()) throw Bad{"", "classes must be a list of names"};
                 fClassIds.clear();
@@ -993,6 +1004,7 @@ private:
             fHost.unitMark = fUnitMark;
         }
         fHost.defaults = fDefaults;  // a file without them has the built-in ones
+        fHost.userOrigin = fUserOrigin;
         for (const std::string& c : fNewClasses) fHost.AddClass(c);
         ObjectHandle header = fHost.Header();
         std::vector<ObjectHandle> oldMembers = fHost.Members(header), oldAux = fHost.AuxObjects(header);

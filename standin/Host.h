@@ -15,6 +15,7 @@
 #include "standin/Drawing.h"
 #include "standin/Memory.h"
 #include "standin/PlugInRegistry.h"
+#include "standin/ProgramVariables.h"
 #include "standin/Resources.h"
 #include "standin/ScriptedUser.h"
 #include "standin/ToolBar.h"
@@ -54,6 +55,8 @@ public:
     standin::Transcript& Transcript() { return fTranscript; }
     standin::ToolBar& ToolBar() { return fToolBar; }
     standin::PlugInRegistry& PlugIns() { return fPlugIns; }
+    standin::ProgramVariables& Variables() { return fVariables; }
+    const standin::ProgramVariables& Variables() const { return fVariables; }
     DialogDriver& Dialogs() { return *fDialogs; }  // dialogs being run and those closed
     const standin::Memory& Memory() const { return fMemory; }
     const standin::ScriptedUser& User() const { return fUser; }
@@ -91,6 +94,7 @@ private:
     standin::ScriptedUser fUser;
     standin::Transcript fTranscript;
     standin::ToolBar fToolBar;
+    standin::ProgramVariables fVariables;
     std::unique_ptr<DialogDriver> fDialogs;
     standin::PlugInRegistry fPlugIns;  // last: plug-ins go before the rest
 };

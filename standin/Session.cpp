@@ -237,9 +237,9 @@ std::string PlugInName(const json& v, const std::string& where) {
 SessionStep ParseStep(const json& v, const std::string& where) {
     SessionStep s;
     s.where = where;
-    if (!v.is_object()) throw Bad{where, "a step is an object: menu, tool, undo, deselectAll or note"};
+    if (!v.is_object()) throw Bad{where, "a step is an object: menu, tool, undo, deselectAll, select or note"};
     OnlyKeys(v, where,
-             {"menu", "tool", "undo", "deselectAll", "note", "item", "events", "keys", "modifiers", "confirms",
+             {"menu", "tool", "undo", "deselectAll", "select", "note", "item", "events", "keys", "modifiers", "confirms",
               "dialogs"},
              "a step");
     int kinds = 0;
@@ -259,13 +259,26 @@ SessionStep ParseStep(const json& v, const std::string& where) {
         if (!(v[k].is_boolean() && v[k].get<bool>())) throw Bad{Sub(where, k), std::string(k) + " must be true"};
         s.kind = std::string(k) == "undo" ? SessionStep::Undo : SessionStep::DeselectAll;
     }
+    if (v.contains("select")) {
+        ++kinds;
+        s.kind = SessionStep::Select;
+        const json& names = v["select"];
+        std::string w = Sub(where, "select");
+        if (!names.is_array()) throw Bad{w, "select is a list of object names"};
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (!names[i].is_string() || names[i].get<std::string>().empty())
+                throw Bad{Sub(w, i), "an object is named by a non-empty string"};
+            s.names.push_back(names[i].get<std::string>());
+        }
+    }
     if (v.contains("note")) {
         if (!v["note"].is_string()) throw Bad{Sub(where, "note"), "a note is a string"};
         s.note = v["note"].get<std::string>();
         if (kinds == 0) s.kind = SessionStep::Note;
     }
-    if (kinds > 1) throw Bad{where, "a step is one of menu, tool, undo or deselectAll"};
-    if (kinds == 0 && !v.contains("note")) throw Bad{where, "a step is one of menu, tool, undo, deselectAll or note"};
+    if (kinds > 1) throw Bad{where, "a step is one of menu, tool, undo, deselectAll or select"};
+    if (kinds == 0 && !v.contains("note"))
+        throw Bad{where, "a step is one of menu, tool, undo, deselectAll, select or note"};
     if (v.contains("item")) {
         if (s.kind != SessionStep::Menu) throw Bad{Sub(where, "item"), "item belongs to a menu step"};
         s.item = static_cast<int16_t>(WholeNumber(v["item"], INT16_MIN, INT16_MAX, "a menu item", Sub(where, "item")));
@@ -488,6 +501,10 @@ void SessionPlayer::Play(const Session& session) {
             case SessionStep::Tool: fLog << "tool " << s.plugIn; break;
             case SessionStep::Undo: fLog << "undo"; break;
             case SessionStep::DeselectAll: fLog << "deselect all"; break;
+            case SessionStep::Select:
+                fLog << "select";
+                for (size_t i = 0; i < s.names.size(); ++i) fLog << (i ? ", " : " ") << Quote(s.names[i]);
+                break;
             case SessionStep::Note: fLog << "note"; break;
         }
         if (!s.answers.keys.empty()) fLog << ", holding " << KeysText(s.answers.keys);
@@ -498,6 +515,7 @@ void SessionPlayer::Play(const Session& session) {
             case SessionStep::Tool: PlayTool(s); break;
             case SessionStep::Undo: fLog << (fHost.Undo() ? "    undone\n" : "    nothing to undo\n"); break;
             case SessionStep::DeselectAll: fHost.DeselectAll(); break;
+            case SessionStep::Select: PlaySelect(s); break;
             case SessionStep::Note: break;
         }
     }
@@ -512,6 +530,24 @@ void SessionPlayer::PlayMenu(const SessionStep& s) {
     LogSeen("    ");
     fLog << "    main -> " << r << (r == 0 ? " (carried out)" : " (not carried out)") << "\n";
     Disarm("    ");
+}
+
+// Only what the user can click on: the top-level objects of every layer.
+void SessionPlayer::PlaySelect(const SessionStep& s) {
+    fHost.DeselectAll();
+    for (const std::string& name : s.names) {
+        bool found = false;
+        for (ObjectHandle layer : fHost.Layers())
+            for (ObjectHandle h : fHost.Members(layer))
+                if (fHost.Obj(h)->name == name) {
+                    fHost.Obj(h)->selected = true;
+                    found = true;
+                }
+        if (!found) {
+            fLog << "    SESSION: no object is named " << Quote(name) << "\n";
+            ++fProblems;
+        }
+    }
 }
 
 void SessionPlayer::PlayTool(const SessionStep& s) {

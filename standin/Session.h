@@ -30,7 +30,7 @@ struct ToolEvent {
 };
 
 struct SessionStep {
-    enum Kind { Menu, Tool, Undo, DeselectAll, Note };
+    enum Kind { Menu, Tool, Undo, DeselectAll, Select, Note };
     Kind kind = Menu;
     std::string where;   // JSON pointer of the step
     std::string plugIn;  // Menu, Tool
@@ -38,6 +38,7 @@ struct SessionStep {
     std::string note;    // any step may carry one; printed in the log
     Answers answers;          // Menu; Tool: for DoSetup and DoSetDown
     std::vector<ToolEvent> events;   // Tool
+    std::vector<std::string> names;  // Select: the objects' names
 };
 
 struct SessionPlugIn {
@@ -76,7 +77,8 @@ public:
     void Finish();
 
     // Rules the plug-ins broke (the host's faults) and session steps that
-    // could not be carried out (a mode group the tool does not have).
+    // could not be carried out (a mode group the tool does not have, a name
+    // no object has).
     size_t Faults() const { return fHost.Transcript().faults; }
     size_t Problems() const { return fProblems; }
 
@@ -98,6 +100,7 @@ private:
     void Disarm(const char* indent);
     void LogSeen(const char* indent);
     void PlayMenu(const SessionStep& s);
+    void PlaySelect(const SessionStep& s);
     void PlayTool(const SessionStep& s);
     void PlayEvent(PlugIn& p, const ToolEvent& e);
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "frame/Geometry.h"
@@ -120,4 +121,11 @@ TEST(Lines, VectorAndLength) {
     TXLine x(XCoordPt(0, 0), XCoordPt(-6, 8));
     EXPECT_DOUBLE_EQ(x.Length(), 10.0);
     EXPECT_EQ(x.End().x, -6.0);
+}
+
+TEST(Lines, YInterceptIsWhereTheExtendedLineCrossesTheYAxis) {
+    EXPECT_DOUBLE_EQ(TXLine(XCoordPt(2, 7), XCoordPt(4, 11)).YIntercept(), 3.0);     // y = 2x + 3
+    EXPECT_DOUBLE_EQ(TXLine(XCoordPt(-3, 1), XCoordPt(6, -2)).YIntercept(), 0.0);    // through the origin
+    EXPECT_DOUBLE_EQ(TXLine(XCoordPt(10, 5), XCoordPt(-10, 5)).YIntercept(), 5.0);   // level
+    EXPECT_FALSE(std::isfinite(TXLine(XCoordPt(4, 0), XCoordPt(4, 9)).YIntercept()));  // vertical
 }

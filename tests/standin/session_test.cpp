@@ -154,6 +154,43 @@ TEST_F(SessionPlay, StepsTheToolCannotTakeAreReportedAsProblems) {
     EXPECT_TRUE(Has(p.log, "SESSION: group 1 has choices 1 to 2; nothing happens")) << p.log;
 }
 
+TEST_F(SessionPlay, SelectChoosesTheTopLevelObjectsOfThoseNames) {
+    auto named = [&](ObjectHandle container, const char* name, bool selected) {
+        ObjectHandle h = host.NewObject(kObjLocus);
+        host.Obj(h)->verts = {Vertex{CoordPt(1, 2)}};
+        host.Obj(h)->name = name;
+        host.Obj(h)->selected = selected;
+        host.Append(h, container);
+        return h;
+    };
+    ObjectHandle first = host.CurrentLayer();
+    ObjectHandle second = host.AddLayer("Other");
+    ObjectHandle a = named(first, "A", false);
+    ObjectHandle b = named(first, "B", true);
+    ObjectHandle a2 = named(second, "A", false);
+    ObjectHandle c = named(second, "C", false);
+    ObjectHandle group = host.CreateInCurrentLayer(kObjGroup);
+    host.Obj(group)->selected = false;
+    ObjectHandle inside = named(group, "C", false);
+
+    Played p = Play(host, R"({"steps": [{"select": ["A", "C"]}]})");
+    EXPECT_EQ(p.problems, 0u) << p.log;
+    EXPECT_TRUE(Has(p.log, "step 1 (/steps/0): select \"A\", \"C\"\n")) << p.log;
+    EXPECT_EQ(host.Selected(), (std::vector<ObjectHandle>{a, a2, c}));
+    EXPECT_FALSE(host.Obj(b)->selected);
+    EXPECT_FALSE(host.Obj(inside)->selected);  // only what can be clicked on
+
+    // An unknown name is the session's mistake; the names that exist still count.
+    p = Play(host, R"({"steps": [{"select": ["Nobody", "B"]}]})");
+    EXPECT_EQ(p.problems, 1u);
+    EXPECT_TRUE(Has(p.log, "SESSION: no object is named \"Nobody\"")) << p.log;
+    EXPECT_EQ(host.Selected(), (std::vector<ObjectHandle>{b}));
+
+    // An empty list is a deselection.
+    Play(host, R"({"steps": [{"select": []}]})");
+    EXPECT_TRUE(host.Selected().empty());
+}
+
 TEST_F(SessionPlay, UnknownPlugInIsRefusedBeforeAnythingRuns) {
     Session s;
     std::string error;
@@ -247,8 +284,15 @@ const BadSession kBadSessions[] = {
     {"other format", "{\"format\": \"velmora-drawing\", \"steps\": []}",
      "s.json:1:28: /format: format must be \"velmora-session\""},
     {"menu and tool", STEP("  {\"menu\": \"A\", \"tool\": \"B\"}"),
-     "s.json:2:3: /steps/0: a step is one of menu, tool, undo or deselectAll"},
-    {"empty step", STEP("  {}"), "s.json:2:3: /steps/0: a step is one of menu, tool, undo, deselectAll or note"},
+     "s.json:2:3: /steps/0: a step is one of menu, tool, undo, deselectAll or select"},
+    {"empty step", STEP("  {}"), "s.json:2:3: /steps/0: a step is one of menu, tool, undo, deselectAll, select or note"},
+    {"select not a list", STEP("  {\"select\": \"A\"}"), "s.json:2:16: /steps/0/select: select is a list of object names"},
+    {"select an empty name", STEP("  {\"select\": [\"A\", \"\"]}"),
+     "s.json:2:21: /steps/0/select/1: an object is named by a non-empty string"},
+    {"select and undo", STEP("  {\"select\": [\"A\"], \"undo\": true}"),
+     "s.json:2:3: /steps/0: a step is one of menu, tool, undo, deselectAll or select"},
+    {"answers on a select", STEP("  {\"select\": [\"A\"], \"confirms\": [true]}"),
+     "s.json:2:33: /steps/0/confirms: confirms belong to a menu or tool step"},
     {"item on a tool", STEP("  {\"tool\": \"T\", \"item\": 2}"), "s.json:2:25: /steps/0/item: item belongs to a menu step"},
     {"item too large", STEP("  {\"menu\": \"A\", \"item\": 40000}"),
      "s.json:2:29: /steps/0/item: a menu item must lie between -32768 and 32767"},
