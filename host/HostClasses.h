@@ -132,7 +132,7 @@ enum { kEditChanging = 1, kEditChanged = 2 };
 class HOST_CLASS TDialog {
 public:
     HOST_ALLOCATED
-    TDialog() : fViews(nullptr), fDefaultItem(0), fWindow(nullptr), fCBP(nullptr) {}
+    TDialog() : fViews(nullptr), fDefaultItem(0), fWindow(nullptr), fCBP(nullptr), fQD() {}
 
     virtual void Free();                                    //  1 disposes of the window and the views
     virtual Boolean DoDialog();                             //  2 true when the user confirmed
@@ -200,6 +200,7 @@ public:
     KeyList fKeys;
     DialogWindow fWindow;
     CallBackBlock* fCBP;
+    QDGlobals fQD;           // the arrow, once InitQDGlobals has run
 };
 
 class HOST_CLASS TVLDialog : public TDialog {

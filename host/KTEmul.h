@@ -4,6 +4,23 @@
 
 #include "host/HostTypes.h"
 
+// A 16 by 16 cursor: image rows, mask rows and the hot spot.
+struct Cursor {
+    uint16_t data[16];
+    uint16_t mask[16];
+    Point hotSpot;
+};
+static_assert(sizeof(Cursor) == 68, "cursor record layout");
+typedef Cursor** CursHandle;
+
+// The host's system cursors for LoadCursor.
+enum { kIBeamCursor = 1, kCrossCursor = 2, kPlusCursor = 3, kWatchCursor = 4 };
+
+// What a dialog's InitQDGlobals sets up for it.
+struct QDGlobals {
+    Cursor arrow;
+};
+
 extern "C" {
 
 // ---- plug-in memory (the host accounts for every block)
@@ -34,6 +51,11 @@ Boolean StringToNum(ConstStringPtr s, int32_t* n);
 void GetKeys(uint32_t keyMap[4]);
 Boolean IsKeyDown(int16_t key);
 void SetCursorId(int16_t id);
+// A system cursor (1 to 4) or one of the calling plug-in's; 0 when there is
+// none. The host owns the cursor.
+CursHandle LoadCursor(int16_t id);
+// Shows the cursor whose data is given (*LoadCursor(id), or a QDGlobals' arrow).
+void SetCursorShape(const Cursor* shape);
 void SpinCursor(void);
 int32_t TickCount(void);
 void SoundBeep(int16_t duration = 1);

@@ -10,6 +10,7 @@
 
 #include "frame/Geometry.h"
 #include "host/HostClasses.h"
+#include "standin/Cursors.h"
 #include "standin/DecimalText.h"
 #include "standin/DialogDriver.h"
 #include "standin/Host.h"
@@ -626,7 +627,7 @@ void TDialog::UpdateBehind() {}
 void TDialog::CheckUserItems() {}
 void TDialog::DrawExtras() {}
 void TDialog::Activate(Boolean) {}
-void TDialog::InitQDGlobals() {}
+void TDialog::InitQDGlobals() { standin::ArrowCursor(&fQD.arrow); }
 Boolean TDialog::Prep() { return true; }
 Boolean TDialog::ImportData() { return true; }
 void TDialog::First() {}

@@ -24,6 +24,12 @@ ObjectHandle Document::NewHandleId() {
 Object* Document::Obj(ObjectHandle h) { return h < fObjects.size() ? fObjects[h].get() : nullptr; }
 const Object* Document::Obj(ObjectHandle h) const { return h < fObjects.size() ? fObjects[h].get() : nullptr; }
 
+bool Document::NextCreationFails() {
+    ++fCreationsAsked;
+    if (fCreationFailCountdown <= 0) return false;
+    return --fCreationFailCountdown == 0;
+}
+
 // ---------------------------------------------------------------- the tree
 
 ObjectHandle Document::NewObject(int16_t type) {

@@ -64,6 +64,15 @@ public:
     void PutObject(const Object& o);
     CoordRect Bounds(ObjectHandle h) const;  // BoundsOf, or all zero for an object without extent
 
+    // ---- failures
+    // The nth object a plug-in asks to create (KT_Create*, KT_DuplicateObject;
+    // 1 = the next one) is not made and the call gives 0; 0 turns failures off.
+    void FailNthCreation(int n) { fCreationFailCountdown = n; }
+    bool NextCreationFails();
+    // Creations asked for so far, failed ones included, for stepping a
+    // failure through every one.
+    uint64_t CreationsAsked() const { return fCreationsAsked; }
+
     // ---- classes: id 0 is "None"
     int32_t AddClass(const std::string& name);
     int32_t ClassId(const std::string& name) const;  // -1 when unknown
@@ -99,6 +108,8 @@ private:
     ObjectHandle fHeader = 0;
     ObjectHandle fCurrentLayer = 0;
     std::vector<std::string> fClasses;
+    int fCreationFailCountdown = 0;
+    uint64_t fCreationsAsked = 0;
 };
 
 }  // namespace standin

@@ -482,7 +482,10 @@ void SessionPlayer::LogSeen(const char* indent) {
                 break;
             case Seen::Message: fLog << "text in dialog " << s.list << ", item " << s.index << ": " << Quote(s.text); break;
             case Seen::Beep: fLog << "beep"; break;
-            case Seen::Cursor: fLog << "cursor " << s.index; break;
+            case Seen::Cursor:
+                fLog << "cursor " << s.index;
+                if (!s.text.empty()) fLog << " (" << s.text << ")";
+                break;
             case Seen::MenuCommand: fLog << "menu command " << Quote(s.text); break;
             case Seen::Fault: fLog << "FAULT: " << s.text; break;
             case Seen::Feedback: fLog << "feedback " << s.text; break;

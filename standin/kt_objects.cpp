@@ -225,7 +225,7 @@ ObjectHandle KT_DuplicateObject(CallBackBlock* cbp, ObjectHandle h) {
         host.Fault("KT_DuplicateObject: layers and the header cannot be duplicated");
         return 0;
     }
-    return host.CloneTree(h);
+    return host.NextCreationFails() ? 0 : host.CloneTree(h);
 }
 
 // Nothing is cached: bounds and the like are worked out when asked.
@@ -359,7 +359,7 @@ ObjectHandle KT_CreateLayer(CallBackBlock* cbp, ConstStringPtr name, double scal
     KT_HOST(cbp, 0);
     std::string n = kt::FromPStr(name);
     if (n.empty() || !(scale > 0) || host.FindLayer(n)) return 0;
-    return host.AddLayer(n, scale);
+    return host.NextCreationFails() ? 0 : host.AddLayer(n, scale);
 }
 
 // Of a layer, or of the layer an object lies in.

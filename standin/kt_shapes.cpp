@@ -59,10 +59,15 @@ void NoteVertexType(Object& o, int16_t type) {
     if (o.type == kObjPolygon && type != kVertexCorner) o.type = kObjPolyline;
 }
 
+// 0 when the test switch fails this creation.
+ObjectHandle Create(Host& host, int16_t type) {
+    return host.NextCreationFails() ? 0 : host.CreateInCurrentLayer(type);
+}
+
 ObjectHandle CreateBoxed(Host& host, int16_t type, const CoordRect* r, const char* fn) {
     if (!Need(host, r, fn)) return 0;
-    ObjectHandle h = host.CreateInCurrentLayer(type);
-    host.Obj(h)->rect = Ordered(*r);
+    ObjectHandle h = Create(host, type);
+    if (h) host.Obj(h)->rect = Ordered(*r);
     return h;
 }
 
@@ -75,8 +80,8 @@ extern "C" {
 ObjectHandle KT_CreateLine(CallBackBlock* cbp, const CoordPt* start, const CoordPt* end) {
     KT_HOST(cbp, 0);
     if (!Need(host, start, __func__) || !Need(host, end, __func__)) return 0;
-    ObjectHandle h = host.CreateInCurrentLayer(kObjLine);
-    host.Obj(h)->verts = {Vertex{*start}, Vertex{*end}};
+    ObjectHandle h = Create(host, kObjLine);
+    if (h) host.Obj(h)->verts = {Vertex{*start}, Vertex{*end}};
     return h;
 }
 
@@ -128,38 +133,38 @@ ObjectHandle KT_CreateQArc(CallBackBlock* cbp, const CoordRect* r, int16_t quadr
 // Empty; a polygon until its first curve vertex makes it a polyline.
 ObjectHandle KT_CreatePolyshape(CallBackBlock* cbp) {
     KT_HOST(cbp, 0);
-    return host.CreateInCurrentLayer(kObjPolygon);
+    return Create(host, kObjPolygon);
 }
 
 ObjectHandle KT_CreatePolygon(CallBackBlock* cbp) {
     KT_HOST(cbp, 0);
-    return host.CreateInCurrentLayer(kObjPolygon);
+    return Create(host, kObjPolygon);
 }
 
 ObjectHandle KT_CreateLocus(CallBackBlock* cbp, const CoordPt* p) {
     KT_HOST(cbp, 0);
     if (!Need(host, p, __func__)) return 0;
-    ObjectHandle h = host.CreateInCurrentLayer(kObjLocus);
-    host.Obj(h)->verts = {Vertex{*p}};
+    ObjectHandle h = Create(host, kObjLocus);
+    if (h) host.Obj(h)->verts = {Vertex{*p}};
     return h;
 }
 
 ObjectHandle KT_CreateLocus3D(CallBackBlock* cbp, const CoordPt3* p) {
     KT_HOST(cbp, 0);
     if (!Need(host, p, __func__)) return 0;
-    ObjectHandle h = host.CreateInCurrentLayer(kObjLocus3D);
-    host.Obj(h)->pts3 = {*p};
+    ObjectHandle h = Create(host, kObjLocus3D);
+    if (h) host.Obj(h)->pts3 = {*p};
     return h;
 }
 
 ObjectHandle KT_Create3DPoly(CallBackBlock* cbp) {
     KT_HOST(cbp, 0);
-    return host.CreateInCurrentLayer(kObjPoly3D);
+    return Create(host, kObjPoly3D);
 }
 
 ObjectHandle KT_CreateGroup(CallBackBlock* cbp) {
     KT_HOST(cbp, 0);
-    return host.CreateInCurrentLayer(kObjGroup);
+    return Create(host, kObjGroup);
 }
 
 // The block is sized from 12-point type on paper, so in the drawing it is
@@ -183,7 +188,8 @@ ObjectHandle KT_CreateTextBlock(CallBackBlock* cbp, ConstStringPtr text, const C
     double lineHeight = kTextPoints / kPointsPerInch * host.unitsPerInch * host.unitsScale * layerScale;
     int32_t height = std::max(1, Round(lineHeight * lines));
     int32_t width = std::max(1, Round(lineHeight * 0.6 * longest));
-    ObjectHandle h = host.CreateInCurrentLayer(kObjText);
+    ObjectHandle h = Create(host, kObjText);
+    if (!h) return 0;
     Object* o = host.Obj(h);
     o->text = s;
     o->rect = CoordRect(topLeft->x, topLeft->y, WrapAdd(topLeft->x, width), WrapSub(topLeft->y, height));

@@ -841,3 +841,51 @@ TEST(ToolboxStrings, CStr31NumberConstructor) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- cursors
+
+TEST_F(DialogTest, CursorsShownAreNamedInTheTranscript) {
+    res.cursors[17000] = "pen over a text";
+    struct Case {
+        int16_t id;
+        bool loads;
+        const char* name;
+    } cases[] = {
+        {kWatchCursor, true, "watch"}, {kIBeamCursor, true, "I-beam"}, {17000, true, ""},
+        {17001, false, ""},            {0, false, ""},                  {5, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        CursHandle h = LoadCursor(c.id);
+        ASSERT_EQ(h != nullptr, c.loads);
+        if (!h) continue;
+        EXPECT_EQ(h, LoadCursor(c.id));  // loaded once, kept by the host
+        SetCursorShape(*h);
+        const Seen& s = host.Transcript().seen.back();
+        EXPECT_EQ(s.kind, Seen::Cursor);
+        EXPECT_EQ(s.index, c.id);
+        EXPECT_EQ(s.text, c.name);
+    }
+    EXPECT_EQ(SeenOf(Seen::Cursor).size(), 3u);
+
+    // A copy of the data shows the same cursor; an image of the plug-in's
+    // own is shown but cannot be named.
+    Cursor copy = **LoadCursor(kWatchCursor);
+    SetCursorShape(&copy);
+    EXPECT_EQ(host.Transcript().seen.back().index, kWatchCursor);
+    copy.mask[3] ^= 1;
+    SetCursorShape(&copy);
+    EXPECT_EQ(host.Transcript().seen.back().index, -1);
+    SetCursorShape(nullptr);
+    ExpectFaults(1);
+}
+
+TEST_F(DialogTest, ADialogHoldsTheArrowOnceSetUp) {
+    TProbeDialog* d = Make();
+    SetCursorShape(&d->fQD.arrow);
+    const Seen& s = host.Transcript().seen.back();
+    EXPECT_EQ(s.kind, Seen::Cursor);
+    EXPECT_EQ(s.index, 0);
+    EXPECT_EQ(s.text, "arrow");
+    Release(d);
+}

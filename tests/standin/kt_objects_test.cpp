@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "host/KTEmul.h"
 #include "kt_support.h"
@@ -54,6 +55,58 @@ TEST_F(KtObjects, CreatedObjectsGoSelectedIntoTheCurrentLayer) {
         EXPECT_EQ(KT_ParentObject(cbp, cases[i].h), other);
     }
     EXPECT_EQ(KT_NumSelectedObjects(cbp), static_cast<int32_t>(std::size(cases)));
+    EXPECT_EQ(host.Transcript().faults, 0u);
+}
+
+// With the switch set, the nth creation call gives 0 and leaves the drawing
+// as it was; the others make their object, and the count covers them all.
+TEST_F(KtObjects, TheNthCreationFails) {
+    CoordRect r(0, 10, 10, 0);
+    CoordPt p(1, 2);
+    CoordPt3 p3(1, 2, 3);
+    ObjectHandle original = Line(0, 0, 5, 5);
+    std::function<ObjectHandle()> calls[] = {
+        [&] { return KT_CreateLine(cbp, &p, &p); },
+        [&] { return KT_CreateRectangle(cbp, &r); },
+        [&] { return KT_CreateRoundRect(cbp, &r, 2, 2); },
+        [&] { return KT_CreateOval(cbp, &r); },
+        [&] { return KT_CreateArc(cbp, &r, 0, 90); },
+        [&] { return KT_CreateQArc(cbp, &r, 2); },
+        [&] { return KT_CreatePolyshape(cbp); },
+        [&] { return KT_CreatePolygon(cbp); },
+        [&] { return KT_CreateLocus(cbp, &p); },
+        [&] { return KT_CreateLocus3D(cbp, &p3); },
+        [&] { return KT_Create3DPoly(cbp); },
+        [&] { return KT_CreateGroup(cbp); },
+        [&] { return KT_CreateTextBlock(cbp, PS(P("Hi")), &p); },
+        [&] { return KT_DuplicateObject(cbp, original); },
+        [&] { return KT_CreateLayer(cbp, PS(P("Other")), 1.0); },
+    };
+    const int n = static_cast<int>(std::size(calls));
+    for (int fail = 1; fail <= n; ++fail) {
+        SCOPED_TRACE(fail);
+        std::vector<ObjectHandle> made;
+        uint64_t askedBefore = host.CreationsAsked();
+        size_t countBefore = host.ObjectCount();
+        host.FailNthCreation(fail);
+        for (int i = 1; i <= n; ++i) {
+            size_t before = host.ObjectCount();
+            ObjectHandle h = calls[i - 1]();
+            EXPECT_EQ(h == 0, i == fail) << i;
+            EXPECT_EQ(host.ObjectCount() == before, i == fail) << i;
+            if (h) made.push_back(h);
+        }
+        EXPECT_EQ(host.CreationsAsked() - askedBefore, static_cast<uint64_t>(n));
+        for (ObjectHandle h : made) KT_DeleteObject(cbp, h);
+        EXPECT_EQ(host.ObjectCount(), countBefore);
+    }
+    // Off again: nothing fails.
+    host.FailNthCreation(0);
+    for (auto& call : calls) {
+        ObjectHandle h = call();
+        EXPECT_NE(h, 0u);
+        KT_DeleteObject(cbp, h);
+    }
     EXPECT_EQ(host.Transcript().faults, 0u);
 }
 
