@@ -77,12 +77,17 @@ public:
         host.Obj(h)->selected = true;
         return h;
     }
-    ObjectHandle Polygon(std::vector<Vertex> verts) {
-        ObjectHandle h = Make(kObjPolygon);
+    // A closed polygon or polyline; with an owner, a hole of it in no layer.
+    ObjectHandle Closed(int16_t type, std::vector<Vertex> verts, ObjectHandle owner = 0) {
+        ObjectHandle h = owner ? host.NewObject(type) : Make(type);
         host.Obj(h)->verts = std::move(verts);
         host.Obj(h)->closed = true;
+        if (owner) host.AttachAux(h, owner);
         return h;
     }
+    ObjectHandle Polygon(std::vector<Vertex> verts) { return Closed(kObjPolygon, std::move(verts)); }
+    ObjectHandle Polyline(std::vector<Vertex> verts) { return Closed(kObjPolyline, std::move(verts)); }
+    ObjectHandle Hole(ObjectHandle owner, std::vector<Vertex> verts) { return Closed(kObjPolyline, std::move(verts), owner); }
     ObjectHandle Boxed(int16_t type, int64_t l, int64_t b, int64_t r, int64_t t) {
         ObjectHandle h = Make(type);
         host.Obj(h)->rect = CoordRect(static_cast<int32_t>(l), static_cast<int32_t>(t), static_cast<int32_t>(r),
@@ -101,20 +106,7 @@ public:
         host.Obj(h)->quadrant = 1;
         return h;
     }
-    ObjectHandle Polyline(std::vector<Vertex> verts) {
-        ObjectHandle h = Make(kObjPolyline);
-        host.Obj(h)->verts = std::move(verts);
-        host.Obj(h)->closed = true;
-        return h;
-    }
     static std::vector<Vertex> Box(int64_t l, int64_t b, int64_t r, int64_t t) { return {V(l, b), V(r, b), V(r, t), V(l, t)}; }
-    ObjectHandle Hole(ObjectHandle owner, std::vector<Vertex> verts) {
-        ObjectHandle h = host.NewObject(kObjPolyline);
-        host.Obj(h)->verts = std::move(verts);
-        host.Obj(h)->closed = true;
-        host.AttachAux(h, owner);
-        return h;
-    }
     ObjectHandle Locus(int64_t x, int64_t y) {
         ObjectHandle h = Make(kObjLocus);
         host.Obj(h)->verts = {V(x, y)};
