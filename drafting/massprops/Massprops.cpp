@@ -1,0 +1,189 @@
+// Massprops, a menu command that shows the section properties of the one
+// selected plane shape: area, perimeter, centroid, second moments and radii
+// of gyration, and with a locus selected beside it the moments about that
+// locus. It can place a locus at the centroid, undone in one step.
+#include "drafting/massprops/PropertiesDialog.h"
+#include "drafting/massprops/Section.h"
+#include "frame/Dialogs.h"
+#include "frame/Entry.h"
+#include "frame/Geometry.h"
+
+namespace {
+
+// Curves are turned into polygons while this holds kCurvesAsPolygons.
+const int16_t kCurveVariable = 55;
+const int16_t kCurvesAsPolygons = 128;
+
+// A locus at p in the current layer, registered for undo; false when none was made.
+bool PlaceCentroidLocus(CallBackBlock* cbp, const CoordPt& p) {
+    ObjectHandle locus = KT_CreateLocus(cbp, &p);
+    if (!locus) return false;
+    KT_AddObjectToContainer(cbp, locus, KT_GetCurrentLayer(cbp));
+    KT_AddAfterSwapObject(cbp, locus);
+    return true;
+}
+
+}  // namespace
+
+// The KT_ForEachObject walk that collects the two selected objects: the
+// first into pair[0], the last into pair[1].
+PLUGIN_EXPORT void GetObjs(ObjectHandle h, CallBackBlock* cbp, void* env) __asm__("_GetObjs");
+void GetObjs(ObjectHandle h, CallBackBlock* cbp, void* env) {
+    TCallBackGuard guard(cbp);
+    if (!h || !env) return;
+    ObjectHandle* pair = static_cast<ObjectHandle*>(env);
+    if (!pair[0]) pair[0] = h;
+    else pair[1] = h;
+}
+
+namespace {
+
+class TEngProperties {
+public:
+    explicit TEngProperties(CallBackBlock* cbp) : fCBP(cbp) {}
+    void SetCallBackBlock(CallBackBlock* cbp) { fCBP = cbp; }
+
+    // main's result: 0 only when a centroid locus was placed.
+    int32_t Run(MenuMessage*) { return Measure() ? 0 : 1; }
+
+private:
+    bool Measure();
+    bool SelectShape(ObjectHandle& shape);
+    bool MakePolygonShape(ObjectHandle& shape);
+    bool ComputeProperties(ObjectHandle shape, SectionProperties& r);
+    bool QuarterArcProperties(ObjectHandle arc, SectionProperties& r);
+    bool ShowResults(const SectionProperties& r);
+
+    CallBackBlock* fCBP;
+    ObjectHandle fLocus = 0;      // the reference locus of this run
+    ObjectHandle fTempShape = 0;  // a polygon made for this run
+};
+
+// The curve setting is put back on every path.
+bool TEngProperties::Measure() {
+    KT_SetUndoMethod(fCBP, kUndoSwap);
+    fLocus = fTempShape = 0;
+    int16_t saved = 0;
+    const bool haveSaved = KT_GetProgramVariable(fCBP, kCurveVariable, &saved);
+    if (haveSaved) KT_SetProgramVariable(fCBP, kCurveVariable, &kCurvesAsPolygons);
+
+    ObjectHandle shape = 0;
+    SectionProperties results;
+    bool ok = SelectShape(shape) && ComputeProperties(shape, results);
+
+    if (haveSaved) KT_SetProgramVariable(fCBP, kCurveVariable, &saved);
+    if (fTempShape) KT_DeleteObject(fCBP, fTempShape);
+    fTempShape = 0;
+    return ok && ShowResults(results);
+}
+
+// One shape, or a shape and a locus as the reference.
+bool TEngProperties::SelectShape(ObjectHandle& shape) {
+    const int32_t n = KT_NumSelectedObjects(fCBP);
+    if (n == 0) {
+        KT_PostNoteAlert(fCBP, kAlertList, kAlertNothingSelected);
+        return false;
+    }
+    if (n == 1) {
+        shape = KT_FirstSelectedObject(fCBP);
+    } else {
+        ObjectHandle pair[2] = {0, 0};
+        if (n == 2) KT_ForEachObject(fCBP, kEachSelected, GetObjs, pair);
+        if (pair[0] && pair[1] && KT_GetObjectType(fCBP, pair[0]) == kObjLocus) {
+            fLocus = pair[0];
+            shape = pair[1];
+        } else if (pair[0] && pair[1] && KT_GetObjectType(fCBP, pair[1]) == kObjLocus) {
+            fLocus = pair[1];
+            shape = pair[0];
+        } else {
+            KT_PostNoteAlert(fCBP, kAlertList, kAlertNotOneShape);
+            return false;
+        }
+    }
+    switch (KT_GetObjectType(fCBP, shape)) {
+        case kObjPolyline:
+        case kObjPolygon:
+        case kObjOval:
+        case kObjQuarterArc: return true;
+        case kObjArc: {
+            CoordRect box(0, 0, 0, 0);
+            double start = 0, sweep = 0;
+            KT_GetArcInfo(fCBP, shape, &box, &start, &sweep);
+            if (sweep == 360.0 && box.right - box.left == box.top - box.bottom) return true;
+            return MakePolygonShape(shape);
+        }
+        default: return MakePolygonShape(shape);
+    }
+}
+
+// The shape as a polygon: a new one made for this run, deleted after it.
+bool TEngProperties::MakePolygonShape(ObjectHandle& shape) {
+    if (KT_GetObjectType(fCBP, shape) == kObjPolygon) return true;
+    const ObjectHandle p = KT_ConvertToPolygon(fCBP, shape, 1);
+    if (p && p != shape) {
+        fTempShape = p;
+        shape = p;
+    }
+    if (p && KT_GetObjectType(fCBP, shape) == kObjPolygon) return true;
+    KT_PostNoteAlert(fCBP, kAlertList, kAlertNoPolygon);
+    if (fTempShape) KT_DeleteObject(fCBP, fTempShape);
+    fTempShape = 0;
+    shape = 0;
+    return false;
+}
+
+bool TEngProperties::ComputeProperties(ObjectHandle shape, SectionProperties& r) {
+    const SectionEngine engine(fCBP, fLocus);
+    switch (KT_GetObjectType(fCBP, shape)) {
+        case kObjOval:
+        case kObjArc: engine.OvalProperties(shape, r); return true;
+        case kObjPolygon: engine.PolygonProperties(shape, r); return true;
+        case kObjQuarterArc: return QuarterArcProperties(shape, r);
+        case kObjPolyline: return engine.HoledPolylineProperties(shape, r);
+        default: return false;
+    }
+}
+
+// An elliptical quarter is measured as a polygon. The converted outline is
+// the open arc; its centre closes it into the quarter of the ellipse,
+// which a chord alone would not.
+bool TEngProperties::QuarterArcProperties(ObjectHandle arc, SectionProperties& r) {
+    CoordRect box(0, 0, 0, 0);
+    double start = 0, sweep = 0;
+    KT_GetArcInfo(fCBP, arc, &box, &start, &sweep);
+    const SectionEngine engine(fCBP, fLocus);
+    if (box.right - box.left == box.top - box.bottom) {
+        engine.CircularQuarterProperties(arc, r);
+        return true;
+    }
+    ObjectHandle shape = arc;
+    if (!MakePolygonShape(shape)) return false;
+    const CoordPt centre(static_cast<int32_t>((static_cast<int64_t>(box.left) + box.right) / 2),
+                         static_cast<int32_t>((static_cast<int64_t>(box.top) + box.bottom) / 2));
+    KT_AddVertex(fCBP, shape, &centre, kVertexCorner, 0);
+    engine.PolygonProperties(shape, r);
+    return true;
+}
+
+// True only when a locus was placed at the centroid.
+bool TEngProperties::ShowResults(const SectionProperties& r) {
+    if (!(r.fArea > 0)) {
+        KT_PostNoteAlert(fCBP, kAlertList, kAlertNoArea);
+        return false;
+    }
+    TEngPropertiesDlg* dialog = new TEngPropertiesDlg;
+    if (!dialog) return false;
+    bool placed = false;
+    if (dialog->IPropertiesDlg(fCBP, r, fLocus != 0) && dialog->DoDialog() && dialog->GetDlgChkRadio(kItemPlaceLocus))
+        placed = PlaceCentroidLocus(fCBP, static_cast<CoordPt>(r.fCentroid));
+    dialog->Free();
+    delete dialog;
+    return placed;
+}
+
+}  // namespace
+
+PLUGIN_MENU_MAIN(MasspropsMain);
+int32_t MasspropsMain(int32_t action, MenuMessage* message, void** userData, CallBackBlock* cbp) {
+    return frame::MenuObjectMain<TEngProperties>(action, message, userData, cbp, true);
+}

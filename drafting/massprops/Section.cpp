@@ -1,0 +1,197 @@
+#include "drafting/massprops/Section.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "frame/Geometry.h"
+
+namespace {
+
+XCoordPt Midpoint(const XCoordPt& a, const XCoordPt& b) { return XCoordPt((a.x + b.x) / 2, (a.y + b.y) / 2); }
+XCoordPt Swapped(const XCoordPt& p) { return XCoordPt(p.y, p.x); }
+XCoordPt Rounded(const XCoordPt& p) { return XCoordPt(std::round(p.x), std::round(p.y)); }
+double Square(double v) { return v * v; }
+
+// Side p-q horizontal, r the third corner: the moment about the x axis is
+// the triangle's own b h^3 / 36 moved out to its centroid. The centroid is
+// taken from the corners rounded to whole coordinates; with whole corners
+// and split points on a whole height its y is exact all the same.
+double FlatTriangleMomentX(CallBackBlock* cbp, const XCoordPt& p, const XCoordPt& q, const XCoordPt& r) {
+    const double h = std::fabs(r.y - q.y);
+    const double b = (q - p).Length();
+    const XCoordPt g = TriangleCentroid(cbp, Rounded(p), Rounded(q), Rounded(r));
+    return b * h * h * h / 36 + (b * h / 2) * Square(g.y);
+}
+
+}  // namespace
+
+XCoordPt TriangleCentroid(CallBackBlock* cbp, const XCoordPt& a, const XCoordPt& b, const XCoordPt& c) {
+    const XCoordPt toA = Midpoint(b, c), toB = Midpoint(a, c);
+    Boolean parallel = 1, onBoth = 0;
+    XCoordPt at(0, 0);
+    KT_LineLineIntersect(cbp, &a, &toA, &b, &toB, &parallel, &onBoth, &at);
+    return parallel ? XCoordPt(0, 0) : at;
+}
+
+double SplitTriangleMomentX(CallBackBlock* cbp, const XCoordPt& p, const XCoordPt& q, const XCoordPt& r) {
+    if (p.x == q.x && p.y == q.y && q.x == r.x && q.y == r.y) return 0;
+    const XCoordPt *lo, *mid, *hi;
+    if (q.y >= p.y) {
+        if (r.y <= p.y) lo = &r, mid = &p, hi = &q;
+        else if (r.y <= q.y) lo = &p, mid = &r, hi = &q;
+        else lo = &p, mid = &q, hi = &r;
+    } else {
+        if (r.y <= q.y) lo = &r, mid = &q, hi = &p;
+        else if (r.y <= p.y) lo = &q, mid = &r, hi = &p;
+        else lo = &q, mid = &p, hi = &r;
+    }
+    if (mid->y == lo->y) return FlatTriangleMomentX(cbp, *lo, *mid, *hi);
+    if (hi->y == mid->y) return FlatTriangleMomentX(cbp, *mid, *hi, *lo);
+
+    // Where the long side lo-hi passes the middle vertex's height.
+    XCoordPt s(lo->x, mid->y);
+    if (lo->x != hi->x) {
+        const TXLine side(*lo, *hi);
+        const double slope = (hi->y - lo->y) / (hi->x - lo->x);
+        s.x = (mid->y - side.YIntercept()) / slope;
+    }
+    return FlatTriangleMomentX(cbp, s, *mid, *hi) + FlatTriangleMomentX(cbp, s, *mid, *lo);
+}
+
+double SplitTriangleMomentY(CallBackBlock* cbp, const XCoordPt& p, const XCoordPt& q, const XCoordPt& r) {
+    return SplitTriangleMomentX(cbp, Swapped(p), Swapped(q), Swapped(r));
+}
+
+// A fan of triangles from the first vertex, worked in coordinates relative
+// to it: far from the drawing origin the moments about the origin would be
+// huge and the step back to the centroid would cancel their digits. The
+// shift is by whole coordinates, so the rounding above stays exact.
+void SectionEngine::PolygonProperties(ObjectHandle polygon, SectionProperties& r) const {
+    r.fArea = r.fPerimeter = 0;
+    const int32_t n = KT_CountVertices(fCBP, polygon);
+    if (n < 1) return;
+    auto vertex = [&](int32_t i) {
+        CoordPt p(0, 0);
+        int16_t type = 0;
+        int32_t radius = 0;
+        KT_GetVertex(fCBP, polygon, i, &p, &type, &radius);
+        return XCoordPt(p.x, p.y);
+    };
+    const XCoordPt apex = vertex(1), origin(0, 0);
+    XCoordPt prev = vertex(n), sum(0, 0), moments(0, 0);
+    double area = 0;
+    for (int32_t i = 1; i <= n; ++i) {
+        const XCoordPt cur = vertex(i);
+        const XCoordPt P = prev - apex, C = cur - apex;
+        const double t = (C.x * P.y - P.x * C.y) / 2;
+        r.fPerimeter += (cur - prev).Length();
+        const XCoordPt g = TriangleCentroid(fCBP, P, C, origin);
+        double mx = SplitTriangleMomentX(fCBP, P, C, origin);
+        double my = SplitTriangleMomentY(fCBP, P, C, origin);
+        if (t <= 0) {
+            mx = -mx;
+            my = -my;
+        }
+        moments += XCoordPt(mx, my);
+        sum += g * t;
+        area += t;
+        prev = cur;
+    }
+    // No centroid without an area; the command refuses such a shape.
+    const XCoordPt c = area != 0 ? XCoordPt(sum.x / area, sum.y / area) : origin;
+    r.fArea = std::fabs(area);
+    r.fApexMoments = XCoordPt(std::fabs(moments.x), std::fabs(moments.y));
+    r.fCentroid = apex + c;
+    r.fCentroidalMoments.x = r.fApexMoments.x - r.fArea * Square(c.y);
+    r.fCentroidalMoments.y = r.fApexMoments.y - r.fArea * Square(c.x);
+    MomentsAboutLocus(r);
+}
+
+void SectionEngine::OvalProperties(ObjectHandle shape, SectionProperties& r) const {
+    CoordRect b(0, 0, 0, 0);
+    KT_GetObjectBounds(fCBP, shape, &b);
+    const double ra = static_cast<double>((static_cast<int64_t>(b.right) - b.left) / 2);
+    const double rb = static_cast<double>((static_cast<int64_t>(b.top) - b.bottom) / 2);
+    r.fArea = rb * ra * kPi;
+    r.fPerimeter = std::sqrt((ra * ra + rb * rb) / 2) * 2 * kPi;
+    r.fCentroid = XCoordPt(b.left + ra, b.bottom + rb);
+    r.fCentroidalMoments.x = std::fabs(rb * rb * rb * ra * kPi / 4);
+    r.fCentroidalMoments.y = std::fabs(ra * ra * ra * rb * kPi / 4);
+    MomentsAboutLocus(r);
+}
+
+// The centroid lies 4r / 3 pi from both straight edges, taken in whole
+// coordinates toward the quadrant the arc lies in.
+void SectionEngine::CircularQuarterProperties(ObjectHandle arc, SectionProperties& r) const {
+    CoordRect box(0, 0, 0, 0), bounds(0, 0, 0, 0);
+    double start = 0, sweep = 0;
+    KT_GetArcInfo(fCBP, arc, &box, &start, &sweep);
+    KT_GetObjectBounds(fCBP, arc, &bounds);
+    const double radius = static_cast<double>((static_cast<int64_t>(box.right) - box.left) / 2);
+    const XCoordPt centre((static_cast<double>(box.left) + box.right) / 2, (static_cast<double>(box.top) + box.bottom) / 2);
+    const double d = std::trunc(radius * 4 / (3 * kPi));
+    r.fCentroid.x = centre.x > bounds.left ? centre.x - d : centre.x + d;
+    r.fCentroid.y = centre.y > bounds.bottom ? centre.y - d : centre.y + d;
+    r.fArea = radius * radius * kPi / 4;
+    r.fPerimeter = radius * kPi / 2;
+    const double aboutEdges = std::fabs(Square(Square(radius)) * kPi / 16);
+    r.fCentroidalMoments.x = r.fCentroidalMoments.y = aboutEdges - r.fArea * d * d;
+    MomentsAboutLocus(r);
+}
+
+// The holes are read from a copy, so the user's polyline is never changed.
+// A hole that does not convert, or has no area, is passed over.
+bool SectionEngine::HoledPolylineProperties(ObjectHandle polyline, SectionProperties& r) const {
+    const ObjectHandle outer = KT_ConvertToPolygon(fCBP, polyline, 1);
+    const ObjectHandle dup = outer && outer != polyline ? KT_DuplicateObject(fCBP, polyline) : 0;
+    if (!outer || outer == polyline || !dup) {
+        if (outer && outer != polyline) KT_DeleteObject(fCBP, outer);
+        KT_PostNoteAlert(fCBP, kAlertList, kAlertNoPolygon);
+        return false;
+    }
+    SectionProperties o;
+    PolygonProperties(outer, o);
+    std::vector<SectionProperties> holes;
+    for (ObjectHandle aux = KT_FirstAuxObject(fCBP, dup); aux; aux = KT_NextObject(fCBP, aux)) {
+        if (KT_GetObjectType(fCBP, aux) != kObjPolyline) continue;
+        const ObjectHandle h = KT_ConvertToPolygon(fCBP, aux, 1);
+        if (!h || h == aux) continue;
+        SectionProperties hole;
+        PolygonProperties(h, hole);
+        KT_DeleteObject(fCBP, h);
+        if (hole.fArea > 0) holes.push_back(hole);
+    }
+    KT_DeleteObject(fCBP, outer);
+    KT_DeleteObject(fCBP, dup);
+
+    // The centroid is moved from the outline's by the holes' offsets from
+    // it, which keeps the digits far from the drawing origin.
+    r.fArea = o.fArea;
+    XCoordPt shift(0, 0);
+    for (const SectionProperties& h : holes) {
+        r.fArea -= h.fArea;
+        shift += (h.fCentroid - o.fCentroid) * h.fArea;
+    }
+    r.fCentroid = r.fArea != 0 ? o.fCentroid - XCoordPt(shift.x / r.fArea, shift.y / r.fArea) : o.fCentroid;
+    auto transfer = [&](const SectionProperties& s) {
+        const XCoordPt off = s.fCentroid - r.fCentroid;
+        return XCoordPt(s.fCentroidalMoments.x + s.fArea * Square(off.y), s.fCentroidalMoments.y + s.fArea * Square(off.x));
+    };
+    r.fCentroidalMoments = transfer(o);
+    for (const SectionProperties& h : holes) r.fCentroidalMoments = r.fCentroidalMoments - transfer(h);
+    r.fPerimeter = o.fPerimeter;
+    MomentsAboutLocus(r);
+    return true;
+}
+
+// Through the centre of the locus's bounds, in whole coordinates.
+void SectionEngine::MomentsAboutLocus(SectionProperties& r) const {
+    if (!fLocus) return;
+    CoordRect b(0, 0, 0, 0);
+    KT_GetObjectBounds(fCBP, fLocus, &b);
+    const double lx = static_cast<double>((static_cast<int64_t>(b.left) + b.right) / 2);
+    const double ly = static_cast<double>((static_cast<int64_t>(b.top) + b.bottom) / 2);
+    r.fLocusMoments.x = r.fArea * Square(r.fCentroid.y - ly) + r.fCentroidalMoments.x;
+    r.fLocusMoments.y = r.fArea * Square(r.fCentroid.x - lx) + r.fCentroidalMoments.y;
+}

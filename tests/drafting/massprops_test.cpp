@@ -1,0 +1,489 @@
+// Massprops driven through its main in the stand-in host, its results read
+// back from the dialog and checked against closed forms.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "drafting/massprops/PropertiesDialog.h"
+#include "standin/Host.h"
+#include "standin/PlugIn.h"
+#include "tests/support/host_fixture.h"
+
+using namespace standin;
+
+namespace {
+
+const double kPi = 3.141592653589793;
+
+struct Expected {
+    double area, cx, cy, ix, iy;
+    double perimeter = -1;  // -1: not checked
+};
+
+// What the dialog showed, in drawing units.
+struct Shown {
+    double area = 0, perimeter = 0, cx = 0, cy = 0, ix = 0, iy = 0, rx = 0, ry = 0;
+    double lx = 0, ly = 0, lrx = 0, lry = 0;
+    bool locusRowsHidden = false;
+};
+
+// Relative to the larger of the two, so values near zero compare absolutely.
+::testing::AssertionResult Near(const char* what, double got, double want, double rel) {
+    const double tol = rel * std::max(1.0, std::fabs(want));
+    if (std::fabs(got - want) <= tol) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << what << ": got " << got << ", want " << want << " (within " << tol << ")";
+}
+
+void ExpectShown(const Shown& s, const Expected& e, double rel) {
+    EXPECT_TRUE(Near("area", s.area, e.area, rel));
+    EXPECT_TRUE(Near("centroid x", s.cx, e.cx, rel));
+    EXPECT_TRUE(Near("centroid y", s.cy, e.cy, rel));
+    EXPECT_TRUE(Near("Ix", s.ix, e.ix, rel));
+    EXPECT_TRUE(Near("Iy", s.iy, e.iy, rel));
+    EXPECT_TRUE(Near("radius of gyration x", s.rx, std::sqrt(e.ix / e.area), rel));
+    EXPECT_TRUE(Near("radius of gyration y", s.ry, std::sqrt(e.iy / e.area), rel));
+    if (e.perimeter >= 0) {
+        EXPECT_TRUE(Near("perimeter", s.perimeter, e.perimeter, rel));
+    }
+}
+
+Vertex V(int64_t x, int64_t y) { return Vertex{CoordPt(static_cast<int32_t>(x), static_cast<int32_t>(y))}; }
+
+class MasspropsTest : public kttest::HostFixture {
+public:
+    using kttest::HostFixture::host;  // the case tables draw from outside
+
+    void SetUp() override {
+        p = host.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/Massprops.so");
+        ASSERT_NE(p, nullptr) << host.PlugIns().loadError;
+        ASSERT_EQ(p->CallMenu(kMenuActionCreate), 0);
+        ASSERT_NE(p->UserData(), nullptr);
+        const int16_t initial = kSavedCurves;
+        host.Variables().Set(55, &initial);
+    }
+    void TearDown() override {
+        if (!p) return;
+        EXPECT_EQ(p->CallMenu(kMenuActionDispose), 0);
+        EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
+    }
+
+    // ---- shapes, selected, in the current layer
+    ObjectHandle Make(int16_t type) {
+        ObjectHandle h = host.CreateInCurrentLayer(type);
+        host.Obj(h)->selected = true;
+        return h;
+    }
+    // A closed polygon or polyline; with an owner, a hole of it in no layer.
+    ObjectHandle Closed(int16_t type, std::vector<Vertex> verts, ObjectHandle owner = 0) {
+        ObjectHandle h = owner ? host.NewObject(type) : Make(type);
+        host.Obj(h)->verts = std::move(verts);
+        host.Obj(h)->closed = true;
+        if (owner) host.AttachAux(h, owner);
+        return h;
+    }
+    ObjectHandle Polygon(std::vector<Vertex> verts) { return Closed(kObjPolygon, std::move(verts)); }
+    ObjectHandle Polyline(std::vector<Vertex> verts) { return Closed(kObjPolyline, std::move(verts)); }
+    ObjectHandle Hole(ObjectHandle owner, std::vector<Vertex> verts) { return Closed(kObjPolyline, std::move(verts), owner); }
+    ObjectHandle Boxed(int16_t type, int64_t l, int64_t b, int64_t r, int64_t t) {
+        ObjectHandle h = Make(type);
+        host.Obj(h)->rect = CoordRect(static_cast<int32_t>(l), static_cast<int32_t>(t), static_cast<int32_t>(r),
+                                      static_cast<int32_t>(b));
+        return h;
+    }
+    ObjectHandle Arc(int64_t cx, int64_t cy, int64_t r, double start, double sweep) {
+        ObjectHandle h = Boxed(kObjArc, cx - r, cy - r, cx + r, cy + r);
+        host.Obj(h)->startAngle = start;
+        host.Obj(h)->sweepAngle = sweep;
+        return h;
+    }
+    // The quarter of quadrant 1 of the ellipse centred on (cx, cy).
+    ObjectHandle QuarterArc(int64_t cx, int64_t cy, int64_t a, int64_t b) {
+        ObjectHandle h = Boxed(kObjQuarterArc, cx, cy, cx + a, cy + b);
+        host.Obj(h)->quadrant = 1;
+        return h;
+    }
+    static std::vector<Vertex> Box(int64_t l, int64_t b, int64_t r, int64_t t) { return {V(l, b), V(r, b), V(r, t), V(l, t)}; }
+    ObjectHandle Locus(int64_t x, int64_t y) {
+        ObjectHandle h = Make(kObjLocus);
+        host.Obj(h)->verts = {V(x, y)};
+        return h;
+    }
+
+    // ---- running
+    // Runs the command, answering its dialog with OK (box 16 ticked first
+    // when asked) or Cancel.
+    int32_t Run(bool confirm = true, bool tick = false) {
+        host.Dialogs().In(kResultsDialog);
+        if (tick) host.Dialogs().Click(kItemPlaceLocus);
+        if (confirm) host.Dialogs().Confirm();
+        else host.Dialogs().Cancel();
+        return p->RunMenu(0);
+    }
+    // Runs it and reads the dialog; the drawing must be as it was.
+    Shown Measure() {
+        const size_t objects = host.ObjectCount();
+        const size_t dialogs = host.Dialogs().history.size();
+        EXPECT_EQ(Run(), 1);
+        EXPECT_EQ(host.ObjectCount(), objects);  // the temporary polygons are gone
+        Shown s;
+        if (host.Dialogs().history.size() != dialogs + 1) {
+            ADD_FAILURE() << "no results dialog";
+            return s;
+        }
+        const DialogSnapshot& d = *host.Dialogs().Last(kResultsDialog);
+        auto num = [&](int16_t item) { return std::strtod(d.Text(item).c_str(), nullptr); };
+        s.area = num(kItemArea);
+        s.perimeter = num(kItemPerimeter);
+        s.cx = num(kItemCentroidX);
+        s.cy = num(kItemCentroidY);
+        s.ix = num(kItemCentroidalX);
+        s.iy = num(kItemCentroidalY);
+        s.rx = num(kItemGyrationX);
+        s.ry = num(kItemGyrationY);
+        s.lx = num(kItemLocusX);
+        s.ly = num(kItemLocusY);
+        s.lrx = num(kItemLocusGyrationX);
+        s.lry = num(kItemLocusGyrationY);
+        s.locusRowsHidden = true;
+        for (int16_t item : {7, 8, 14, 15, 23, 24, 25, 26}) s.locusRowsHidden = s.locusRowsHidden && d.Hidden(item);
+        EXPECT_EQ(d.helpView, kItemHelp);
+        EXPECT_EQ(d.Value(kItemPlaceLocus), 0);
+        return s;
+    }
+    void Clear() {
+        for (ObjectHandle h : host.Members(host.CurrentLayer())) host.DeleteTree(h);
+    }
+
+    std::vector<int16_t> Alerts() const {
+        std::vector<int16_t> out;
+        for (const Seen& s : host.Transcript().seen)
+            if (s.kind == Seen::NoteAlert) {
+                EXPECT_EQ(s.list, 11000);
+                out.push_back(s.index);
+            }
+        return out;
+    }
+
+    static constexpr int16_t kSavedCurves = 3;
+    PlugIn* p = nullptr;
+};
+
+// ------------------------------------------------------------ closed forms
+
+struct ShapeCase {
+    const char* name;
+    // Draws the shape with its reference corner at (dx, dy).
+    void (*draw)(MasspropsTest&, int64_t dx, int64_t dy);
+    Expected at;  // with the reference corner at the origin
+};
+
+using MasspropsShapes = MasspropsTest;
+
+std::vector<Vertex> Moved(std::vector<Vertex> v, int64_t dx, int64_t dy) {
+    for (Vertex& x : v) x.p = CoordPt(static_cast<int32_t>(x.p.x + dx), static_cast<int32_t>(x.p.y + dy));
+    return v;
+}
+
+const double kR100 = 100, kQ = 300, kQd = 127;  // 4 x 300 / 3 pi is 127.3: the centroid is taken whole
+
+const ShapeCase kShapes[] = {
+    {"rectangle 200 x 100", [](MasspropsTest& t, int64_t dx, int64_t dy) {
+         t.Boxed(kObjRect, dx, dy, dx + 200, dy + 100); },
+     {20000, 100, 50, 200.0 * 1e6 / 12, 100.0 * 8e6 / 12, 600}},
+    {"square 100, counter-clockwise", [](MasspropsTest& t, int64_t dx, int64_t dy) {
+         t.Polygon(Moved({V(0, 0), V(100, 0), V(100, 100), V(0, 100)}, dx, dy)); },
+     {10000, 50, 50, 1e8 / 12, 1e8 / 12, 400}},
+    {"square 100, clockwise", [](MasspropsTest& t, int64_t dx, int64_t dy) {
+         t.Polygon(Moved({V(0, 0), V(0, 100), V(100, 100), V(100, 0)}, dx, dy)); },
+     {10000, 50, 50, 1e8 / 12, 1e8 / 12, 400}},
+    // Base b = 300 on the x axis, apex over a = 100 at height h = 200:
+    // Ix = b h^3 / 36, Iy = b h (b^2 - a b + a^2) / 36.
+    {"triangle", [](MasspropsTest& t, int64_t dx, int64_t dy) {
+         t.Polygon(Moved({V(0, 0), V(300, 0), V(100, 200)}, dx, dy)); },
+     {30000, 400.0 / 3, 200.0 / 3, 300.0 * 8e6 / 36, 300.0 * 200 * (90000 - 30000 + 10000) / 36,
+      300 + std::sqrt(200.0 * 200 + 200 * 200) + std::sqrt(100.0 * 100 + 200 * 200)}},
+    // Legs 150 up the y axis and 100 along the x axis, both 10 thick.
+    {"L 150 x 100 x 10", [](MasspropsTest& t, int64_t dx, int64_t dy) {
+         t.Polygon(
+             Moved({V(0, 0), V(100, 0), V(100, 10), V(10, 10), V(10, 150), V(0, 150)}, dx, dy)); },
+     {2400, 23.75, 48.75, 5576250, 2026250, 500}},
+    {"I 200 x 300, flanges 20, web 10", [](MasspropsTest& t, int64_t dx, int64_t dy) {
+         t.Polygon(Moved({V(0, 0), V(200, 0), V(200, 20), V(105, 20), V(105, 280),
+                                                         V(200, 280), V(200, 300), V(0, 300), V(0, 280), V(95, 280),
+                                                         V(95, 20), V(0, 20)},
+                                                        dx, dy)); },
+     {10600, 100, 150, (200.0 * 27e6 - 190.0 * 260 * 260 * 260) / 12, (2 * 20 * 8e6 + 260.0 * 1000) / 12}},
+    {"hollow 200 x 300, wall 20", [](MasspropsTest& t, int64_t dx, int64_t dy) {
+         auto& s = t;
+         ObjectHandle h = s.Polyline(Moved(MasspropsTest::Box(0, 0, 200, 300), dx, dy));
+         s.Hole(h, Moved(MasspropsTest::Box(20, 20, 180, 280), dx, dy)); },
+     {18400, 100, 150, (200.0 * 27e6 - 160.0 * 260 * 260 * 260) / 12, (300.0 * 8e6 - 260.0 * 160 * 160 * 160) / 12,
+      1000}},
+    // The square less a 20 x 20 hole: each part moved to the shared centroid.
+    {"square 100 with a hole at 60..80", [](MasspropsTest& t, int64_t dx, int64_t dy) {
+         auto& s = t;
+         ObjectHandle h = s.Polyline(Moved(MasspropsTest::Box(0, 0, 100, 100), dx, dy));
+         s.Hole(h, Moved(MasspropsTest::Box(60, 60, 80, 80), dx, dy)); },
+     {9600, 472000.0 / 9600, 472000.0 / 9600,
+      1e8 / 12 + 1e4 * std::pow(50 - 472000.0 / 9600, 2) - (160000.0 / 12 + 400 * std::pow(70 - 472000.0 / 9600, 2)),
+      1e8 / 12 + 1e4 * std::pow(50 - 472000.0 / 9600, 2) - (160000.0 / 12 + 400 * std::pow(70 - 472000.0 / 9600, 2)),
+      400}},
+    {"circle r 100 (oval)", [](MasspropsTest& t, int64_t dx, int64_t dy) {
+         t.Boxed(kObjOval, dx - 100, dy - 100, dx + 100, dy + 100); },
+     {kPi * kR100 * kR100, 0, 0, kPi * std::pow(kR100, 4) / 4, kPi * std::pow(kR100, 4) / 4, 2 * kPi * kR100}},
+    {"circle r 100 (arc of 360 degrees)", [](MasspropsTest& t, int64_t dx, int64_t dy) {
+         t.Arc(dx, dy, 100, 30, 360); },
+     {kPi * kR100 * kR100, 0, 0, kPi * std::pow(kR100, 4) / 4, kPi * std::pow(kR100, 4) / 4, 2 * kPi * kR100}},
+    {"oval 200 x 100", [](MasspropsTest& t, int64_t dx, int64_t dy) {
+         t.Boxed(kObjOval, dx, dy, dx + 200, dy + 100); },
+     {5000 * kPi, 100, 50, kPi * 100 * 125000 / 4, kPi * 1e6 * 50 / 4}},
+    {"quarter circle r 300 at (1000, 1000)", [](MasspropsTest& t, int64_t dx, int64_t dy) {
+         t.QuarterArc(dx + 1000, dy + 1000, 300, 300); },
+     {kPi * kQ * kQ / 4, 1000 + kQd, 1000 + kQd, kPi * std::pow(kQ, 4) / 16 - kPi * kQ * kQ / 4 * kQd * kQd,
+      kPi * std::pow(kQ, 4) / 16 - kPi * kQ * kQ / 4 * kQd * kQd, kPi * kQ / 2}},
+};
+
+TEST_F(MasspropsShapes, EachShapeMatchesItsClosedFormNearAndFarFromTheOrigin) {
+    const std::pair<int64_t, int64_t> offsets[] = {{0, 0}, {1000000, 1000000}, {-3000000, 10000000}};
+    for (const ShapeCase& c : kShapes)
+        for (const auto& [dx, dy] : offsets) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(dx) + ", " + std::to_string(dy));
+            Clear();
+            c.draw(*this, dx, dy);
+            Expected e = c.at;
+            e.cx += static_cast<double>(dx);
+            e.cy += static_cast<double>(dy);
+            Shown s = Measure();
+            ExpectShown(s, e, 1e-9);
+            EXPECT_TRUE(s.locusRowsHidden);
+        }
+    EXPECT_TRUE(Alerts().empty());
+}
+
+// Curves the host turns into polygons, to within its chords.
+TEST_F(MasspropsShapes, ConvertedCurvesMatchTheirClosedFormsToTheChords) {
+    const double r = 1000;
+    Arc(5000, 3000, 1000, 0, 180);  // the upper half
+    ExpectShown(Measure(), {kPi * r * r / 2, 5000, 3000 + 4 * r / (3 * kPi), (kPi / 8 - 8 / (9 * kPi)) * std::pow(r, 4),
+                            kPi * std::pow(r, 4) / 8},
+                1e-3);
+
+    Clear();
+    const double w = 3000, h = 2000, cr = 500;
+    ObjectHandle rr = Boxed(kObjRoundRect, 0, 0, 3000, 2000);
+    host.Obj(rr)->xDiam = host.Obj(rr)->yDiam = 1000;
+    // The rectangle less four corner pieces of (1 - pi/4) r^2, each with its
+    // centroid 2r / 3(4 - pi) out from the arc's centre along each axis.
+    const double corner = (1 - kPi / 4) * cr * cr;
+    const double k = 2 * cr / (3 * (4 - kPi));
+    // A corner piece's own moment about the axis through its arc's centre,
+    // found as the square less the quarter disc.
+    const double pieceAboutCentre = std::pow(cr, 4) / 3 - kPi * std::pow(cr, 4) / 16;
+    auto lessCorners = [&](double full, double half) {
+        const double toCentre = half - cr;  // from the rectangle's centre to a corner arc's centre
+        const double pieceOwn = pieceAboutCentre - corner * k * k;
+        return full - 4 * (pieceOwn + corner * std::pow(toCentre + k, 2));
+    };
+    ExpectShown(Measure(), {w * h - (4 - kPi) * cr * cr, 1500, 1000, lessCorners(w * h * h * h / 12, h / 2),
+                            lessCorners(h * w * w * w / 12, w / 2)},
+                1e-3);
+
+    Clear();
+    const double a = 3000, b = 2000, quarter = kPi * a * b / 4;
+    QuarterArc(10000, 20000, 3000, 2000);
+    const double gx = 4 * a / (3 * kPi), gy = 4 * b / (3 * kPi);
+    ExpectShown(Measure(), {quarter, 10000 + gx, 20000 + gy, kPi * a * b * b * b / 16 - quarter * gy * gy,
+                            kPi * a * a * a * b / 16 - quarter * gx * gx},
+                1e-3);
+    EXPECT_TRUE(Alerts().empty());
+}
+
+// ------------------------------------------------------------ shoelace
+
+// A, centroid and centroidal moments by the shoelace sums, worked relative
+// to the first vertex so the test's own digits survive.
+Expected Shoelace(const std::vector<Vertex>& v) {
+    const double ox = v[0].p.x, oy = v[0].p.y;
+    double a = 0, sx = 0, sy = 0, ix = 0, iy = 0;
+    for (size_t i = 0; i < v.size(); ++i) {
+        const Vertex& p = v[i];
+        const Vertex& q = v[(i + 1) % v.size()];
+        const double x0 = p.p.x - ox, y0 = p.p.y - oy, x1 = q.p.x - ox, y1 = q.p.y - oy;
+        const double c = x0 * y1 - x1 * y0;
+        a += c / 2;
+        sx += (x0 + x1) * c;
+        sy += (y0 + y1) * c;
+        ix += (y0 * y0 + y0 * y1 + y1 * y1) * c / 12;
+        iy += (x0 * x0 + x0 * x1 + x1 * x1) * c / 12;
+    }
+    const double cx = sx / (6 * a), cy = sy / (6 * a);
+    return {std::fabs(a), ox + cx, oy + cy, std::fabs(ix - a * cy * cy), std::fabs(iy - a * cx * cx)};
+}
+
+TEST_F(MasspropsTest, RandomSimplePolygonsAgreeWithTheShoelaceSums) {
+    std::mt19937 rng(2201);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int n = 0; n < 40; ++n) {
+        Clear();
+        // Star-shaped about its centre, so simple; every other one clockwise.
+        const int count = 3 + static_cast<int>(unit(rng) * 30);
+        const int64_t cx = static_cast<int64_t>((unit(rng) - 0.5) * 4e6), cy = static_cast<int64_t>((unit(rng) - 0.5) * 4e6);
+        std::vector<double> angles;
+        for (int i = 0; i < count; ++i) angles.push_back(unit(rng) * 2 * kPi);
+        std::sort(angles.begin(), angles.end());
+        std::vector<Vertex> verts;
+        for (double t : angles) {
+            const double radius = 200 + unit(rng) * 5000;
+            verts.push_back(V(cx + std::llround(radius * std::cos(t)), cy + std::llround(radius * std::sin(t))));
+        }
+        if (n % 2) std::reverse(verts.begin(), verts.end());
+        Expected e = Shoelace(verts);
+        if (!(e.area > 1)) continue;  // a sliver of nearly equal angles
+        SCOPED_TRACE("polygon " + std::to_string(n) + " of " + std::to_string(count));
+        Polygon(verts);
+        ExpectShown(Measure(), e, 1e-9);
+    }
+}
+
+// ------------------------------------------------------------ the locus
+
+TEST_F(MasspropsTest, MomentsAboutALocusAreMovedFromTheCentroid) {
+    const double b = 200, h = 100;
+    Boxed(kObjRect, 0, 0, 200, 100);
+    ObjectHandle corner = Locus(0, 0);
+    Shown s = Measure();
+    EXPECT_FALSE(s.locusRowsHidden);
+    EXPECT_TRUE(Near("Ix about the corner", s.lx, b * h * h * h / 3, 1e-9));
+    EXPECT_TRUE(Near("Iy about the corner", s.ly, h * b * b * b / 3, 1e-9));
+    EXPECT_TRUE(Near("radius x", s.lrx, std::sqrt(h * h / 3), 1e-9));
+    EXPECT_TRUE(Near("radius y", s.lry, std::sqrt(b * b / 3), 1e-9));
+
+    // At the centroid, the centroidal values; the locus may come first too.
+    host.DeleteTree(corner);
+    ObjectHandle rect = host.Members(host.CurrentLayer()).at(0);
+    host.Unlink(rect);
+    Locus(100, 50);
+    host.Append(rect, host.CurrentLayer());
+    s = Measure();
+    EXPECT_TRUE(Near("Ix about the centroid locus", s.lx, b * h * h * h / 12, 1e-9));
+    EXPECT_TRUE(Near("Iy about the centroid locus", s.ly, h * b * b * b / 12, 1e-9));
+    EXPECT_TRUE(Near("same as centroidal x", s.lx, s.ix, 1e-9));
+    EXPECT_TRUE(Near("same as centroidal y", s.ly, s.iy, 1e-9));
+    EXPECT_TRUE(Alerts().empty());
+}
+
+TEST_F(MasspropsTest, ValuesAreInDrawingUnitsAndTheCentroidFromTheUserOrigin) {
+    host.unitsPerInch = 100;
+    Polygon({V(1000, 500), V(1100, 500), V(1100, 600), V(1000, 600)});
+    Shown s = Measure();
+    EXPECT_TRUE(Near("area", s.area, 1, 1e-9));
+    EXPECT_TRUE(Near("Ix", s.ix, 1.0 / 12, 1e-9));
+    EXPECT_TRUE(Near("Iy", s.iy, 1.0 / 12, 1e-9));
+    EXPECT_TRUE(Near("perimeter", s.perimeter, 4, 1e-9));
+    EXPECT_TRUE(Near("x", s.cx, 10.5, 1e-9));
+    EXPECT_TRUE(Near("y", s.cy, 5.5, 1e-9));
+
+    host.userOrigin = CoordPt(1000, 500);
+    s = Measure();
+    EXPECT_TRUE(Near("x from the user origin", s.cx, 0.5, 1e-9));
+    EXPECT_TRUE(Near("y from the user origin", s.cy, 0.5, 1e-9));
+    EXPECT_TRUE(Near("area", s.area, 1, 1e-9));
+
+    // The placed locus stands at the absolute centroid.
+    EXPECT_EQ(Run(true, true), 0);
+    const Object& locus = *host.Obj(host.Members(host.CurrentLayer()).back());
+    ASSERT_EQ(locus.type, kObjLocus);
+    EXPECT_EQ(locus.verts.at(0).p, CoordPt(1050, 550));
+}
+
+TEST_F(MasspropsTest, TheCheckBoxPlacesOneLocusAfterOKThatOneUndoRemoves) {
+    Polygon({V(0, 0), V(300, 0), V(100, 200)});
+    ObjectHandle other = host.AddLayer("Other");
+    host.SetCurrentLayer(other);
+    const size_t objects = host.ObjectCount();
+
+    EXPECT_EQ(Run(false, true), 1);  // cancelled with the box ticked
+    EXPECT_EQ(host.ObjectCount(), objects);
+    EXPECT_TRUE(host.Members(other).empty());
+
+    EXPECT_EQ(Run(true, true), 0);
+    ASSERT_EQ(host.Members(other).size(), 1u);
+    const Object& locus = *host.Obj(host.Members(other)[0]);
+    EXPECT_EQ(locus.type, kObjLocus);
+    EXPECT_EQ(locus.verts.at(0).p, CoordPt(133, 67));  // (133.33, 66.67) to whole coordinates
+    EXPECT_EQ(host.ObjectCount(), objects + 1);
+
+    EXPECT_TRUE(host.Undo());
+    EXPECT_TRUE(host.Members(other).empty());
+    EXPECT_EQ(host.ObjectCount(), objects);
+    EXPECT_EQ(host.Variables().Value(55), kSavedCurves);
+}
+
+// ------------------------------------------------------------ refusals
+
+struct RefusalCase {
+    const char* name;
+    void (*draw)(MasspropsTest&);
+    int16_t alert;
+};
+
+using MasspropsRefusals = MasspropsTest;
+
+const RefusalCase kRefusals[] = {
+    {"nothing selected", [](MasspropsTest&) {}, 2},
+    {"three objects", [](MasspropsTest& t) {
+         auto& s = t;
+         s.Polygon({V(0, 0), V(10, 0), V(0, 10)});
+         s.Locus(1, 1);
+         s.Locus(2, 2); }, 1},
+    {"two shapes, neither a locus", [](MasspropsTest& t) {
+         auto& s = t;
+         s.Polygon({V(0, 0), V(10, 0), V(0, 10)});
+         s.Polygon({V(20, 0), V(30, 0), V(20, 10)}); }, 1},
+    {"text", [](MasspropsTest& t) {
+         ObjectHandle h = t.Make(kObjText);
+         t.host.Obj(h)->text = "label";
+         t.host.Obj(h)->rect = CoordRect(0, 10, 40, 0); }, 3},
+    {"a locus alone", [](MasspropsTest& t) { t.Locus(5, 5); }, 3},
+    {"collinear polygon", [](MasspropsTest& t) {
+         t.Polygon({V(0, 0), V(50, 50), V(100, 100)}); }, 4},
+    {"holed polyline without an outline", [](MasspropsTest& t) {
+         auto& s = t;
+         s.Hole(s.Polyline({}), MasspropsTest::Box(1, 1, 2, 2)); }, 3},
+};
+
+TEST_F(MasspropsRefusals, EachRefusalShowsItsAlertAndLeavesTheDrawingAndTheSettingAlone) {
+    for (const RefusalCase& c : kRefusals) {
+        SCOPED_TRACE(c.name);
+        Clear();
+        host.Transcript().seen.clear();
+        host.Variables().sets.clear();
+        c.draw(*this);
+        const size_t objects = host.ObjectCount(), dialogs = host.Dialogs().history.size();
+        EXPECT_EQ(p->RunMenu(0), 1);
+        EXPECT_EQ(Alerts(), std::vector<int16_t>{c.alert});
+        EXPECT_EQ(host.ObjectCount(), objects);
+        EXPECT_EQ(host.Dialogs().history.size(), dialogs);
+        EXPECT_EQ(host.Variables().Value(55), kSavedCurves);
+        // Curves are converted under 128 whenever the command got as far as reading the setting.
+        ASSERT_FALSE(host.Variables().sets.empty());
+        EXPECT_EQ(host.Variables().sets.front().second, 128);
+    }
+}
+
+// Holes that cannot be measured are passed over; the outline still counts.
+TEST_F(MasspropsTest, HolesWithoutAnAreaAreLeftOut) {
+    ObjectHandle h = Polyline(Box(0, 0, 100, 100));
+    Hole(h, {V(10, 10), V(20, 20), V(30, 30)});  // collinear
+    Hole(h, {});                                  // nothing to convert
+    Hole(h, Box(40, 40, 60, 60));
+    ExpectShown(Measure(), {9600, 50, 50, (1e8 - 160000.0) / 12, (1e8 - 160000.0) / 12, 400}, 1e-9);
+    EXPECT_EQ(host.AuxObjects(h).size(), 3u);  // the user's polyline keeps its holes
+    EXPECT_TRUE(Alerts().empty());
+}
+
+}  // namespace
