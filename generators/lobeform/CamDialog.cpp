@@ -216,8 +216,12 @@ void TCamDialog::PopUpHit(int16_t item, int16_t choice) {
     }
 }
 
-// Every keystroke applies, whether the text is changing or changed.
+// Every keystroke applies, whether the text is changing or changed. The
+// point at 0 degrees is never moved, deleted or lifted through items 15 and
+// 17: after a delete shows it, the second update of the same keystroke
+// still reads the old text.
 void TCamDialog::EditTextUpdated(int16_t item, int16_t) {
+    if ((item == kItemAngle || item == kItemLift) && fPoints->GetCamAngle() == 0.0) return;
     switch (item) {
         case kItemAngle: {
             double angle;

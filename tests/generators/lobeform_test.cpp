@@ -235,6 +235,10 @@ TEST_F(LobeformTest, EditingTheSchedule) {
          [](DialogDriver& d) { d.Click(kItemInsert).Type(kItemAngle, "0").Type(kItemAngle, "0.5").Refused(); }, nullptr,
          "0"},
         {"360 deletes too", [](DialogDriver& d) { d.Click(kItemInsert).Type(kItemAngle, "360"); }, nullptr, "0"},
+        // Both updates of the typed "0" reach the dialog; the 0 degree point
+        // shown after the first must not go with the second.
+        {"the 0 degree point outlives the deleting keystroke",
+         [](DialogDriver& d) { d.Click(kItemInsert).Type(kItemAngle, "0").Click(kItemInsert); }, "180", "0"},
     };
     for (const EditCase& c : cases) {
         SCOPED_TRACE(c.name);
