@@ -102,8 +102,16 @@ Boolean TCamDialog::Prep() {
         delete view;
         return false;
     }
+    // The dialog releases only the views it holds: one it could not take
+    // (no memory to grow its list) is released here.
+    const int16_t views = fViews ? fViews->NumItems() : 0;
+    AddView(view);
+    if (!fViews || fViews->NumItems() == views) {
+        view->Free();
+        delete view;
+        return false;
+    }
     fDiagram = view;
-    AddView(fDiagram);
     SetHelpView(kItemHelp);
     AddRadioGroup(6, 8, 6);
     for (int16_t item : kHiddenItems) HideDialogEntry(fWindow, item);

@@ -471,6 +471,26 @@ TEST_F(LobeformTest, AnUnreadableRadiusKeepsTheDialogOpen) {
     EXPECT_EQ(v[0].y, 300);
 }
 
+// Every allocation of a run failing in turn: nothing is left allocated, and
+// the run draws its outline or reports that it did not.
+TEST_F(LobeformTest, NoMemoryLeftBehindWhicheverAllocationFails) {
+    const size_t kept = host.Memory().LiveAllocations();  // the command's state
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        const uint64_t asked = host.Memory().AllocationsAsked();
+        host.Memory().FailNthAllocation(n);
+        D().Click(kItemInsert).Type(kItemBaseRadius, "100").Confirm();
+        const int32_t result = p->RunMenu(0);
+        host.Memory().FailNthAllocation(0);
+        host.Dialogs().steps.clear();  // what a run that never showed the dialog left
+        EXPECT_EQ(host.Memory().LiveAllocations(), kept);
+        EXPECT_EQ(host.Memory().LiveHandles(), 0u);
+        EXPECT_EQ(result == 0, TopLevel().size() == 1);
+        if (result == 0) ASSERT_TRUE(host.Undo());
+        if (host.Memory().AllocationsAsked() - asked < static_cast<uint64_t>(n)) break;  // none failed
+    }
+}
+
 TEST_F(LobeformTest, ExtrasAreFramedInGreyAndThePenComesBack) {
     D().Type(kItemScale, "2").Cancel();  // the diagram redrawn after the extras
     EXPECT_EQ(p->RunMenu(0), 1);
