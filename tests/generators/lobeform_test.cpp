@@ -486,7 +486,9 @@ TEST_F(LobeformTest, NoMemoryLeftBehindWhicheverAllocationFails) {
         EXPECT_EQ(host.Memory().LiveAllocations(), kept);
         EXPECT_EQ(host.Memory().LiveHandles(), 0u);
         EXPECT_EQ(result == 0, TopLevel().size() == 1);
-        if (result == 0) ASSERT_TRUE(host.Undo());
+        if (result == 0) {
+            ASSERT_TRUE(host.Undo());
+        }
         if (host.Memory().AllocationsAsked() - asked < static_cast<uint64_t>(n)) break;  // none failed
     }
 }
