@@ -100,6 +100,14 @@ public:
     uint8_t fStr[32];
 };
 
+extern "C" {
+// Copies a zero-terminated text into `out`, at most 31 characters (so a
+// text with no terminator within 31 bytes is cut there).
+void CopyC2CStr(const char* text, CStr31* out);
+}
+// The whole text as a number, in any locale; 0 when it is not one.
+double cstr2num(const CStr31& text);
+
 // ---------------------------------------------------------------- key list
 
 // The keys a dialog answers to: a handle whose block starts with a signed

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host/HostTypes.h"
+#include "host/KTPort.h"
 
 // A 16 by 16 cursor: image rows, mask rows and the hot spot.
 struct Cursor {
@@ -46,6 +47,13 @@ void GetIndexedString(Str255 out, int16_t list, int16_t index);
 int16_t CompareText(ConstStringPtr a, ConstStringPtr b);  // -1, 0, 1, case-insensitive
 void NumToString(int32_t n, Str255 out);
 Boolean StringToNum(ConstStringPtr s, int32_t* n);
+
+// ---- resource records of the plug-in being called, by a four-character
+// type ("CPrf", "PICT") and id: a copy in a new block (HandleBlockSize gives
+// its size), 0 when there is none. Each is released with ReleaseResource.
+Handle FetchResource(const char* type, int16_t id);
+Handle FetchTypedResource(const char* type, int16_t id);
+void ReleaseResource(Handle h);
 
 // ---- keys, cursors, ticks, sound
 void GetKeys(uint32_t keyMap[4]);

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "host/HostClasses.h"
+#include "standin/DialogView.h"
 #include "standin/Resources.h"
 
 namespace standin {
@@ -131,6 +132,11 @@ public:
     // The last dialog closed (with that id); nullptr when none.
     const DialogSnapshot* Last(int16_t id = 0) const;
     size_t OpenDialogs() const { return fStack.size(); }
+    // What each view drew last (DialogView.h), by dialog id and item; item 0
+    // is the dialog's own drawing. Kept after the dialog closes.
+    std::map<std::pair<int16_t, int16_t>, ViewDrawing> drawings;
+    // The record of (dialog, item); nullptr when nothing was drawn there.
+    const ViewDrawing* Drawing(int16_t dialog, int16_t item) const;
 
     // ---- set-up
     // Resources used instead of the calling plug-in's (tests without a plug-in).
@@ -149,6 +155,9 @@ public:
     // The window and item of a control handle; {nullptr, 0} when stale.
     std::pair<DialogWindowRec*, int16_t> Control(Handle h) const;
     bool Live(const MenuRec* m) const { return m && fMenus.count(const_cast<MenuRec*>(m)) != 0; }
+    // The port drawing calls go to, and the record they go into.
+    DialogWindowRec* port = nullptr;
+    int16_t portItem = 0;
     MenuRec* NewMenu(int16_t id, const std::vector<std::string>& entries);
     void DisposeMenu(MenuRec* m);
     // Runs the script against `dialog` until it closes; true when confirmed.
@@ -189,6 +198,7 @@ struct DialogWindowRec {
     bool shown = false;
     bool running = false;
     int16_t pendingChoice = 0;  // the entry the user is choosing in a pop-up
+    standin::PortState port;    // the window's pen, origin and colours
 
     standin::DialogItemState* Item(int16_t n) {
         return n >= 1 && static_cast<size_t>(n) <= state.items.size() ? &state.items[static_cast<size_t>(n) - 1]

@@ -14,6 +14,7 @@
 #include "standin/DecimalText.h"
 #include "standin/DialogDriver.h"
 #include "standin/Host.h"
+#include "standin/NumberText.h"
 
 using standin::DialogDriver;
 using standin::DialogItemState;
@@ -44,42 +45,7 @@ DialogItemState* ItemOf(DialogWindow w, int16_t item, const char* call) {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// A number as users type it: blanks around it, a sign, digits with an
-// optional point and exponent, then optionally one of `marks` (a unit).
-bool ParseNumber(const std::string& text, double& out, std::initializer_list<std::string> marks = {}) {
-    size_t i = 0;
-    const size_t n = text.size();
-    while (i < n && IsBlank(text[i])) ++i;
-    const size_t start = i;
-    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-    size_t digits = 0;
-    while (i < n && IsDigit(text[i])) ++i, ++digits;
-    if (i < n && text[i] == '.') {
-        ++i;
-        while (i < n && IsDigit(text[i])) ++i, ++digits;
-    }
-    if (digits == 0) return false;
-    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-        size_t j = i + 1;
-        if (j < n && (text[j] == '+' || text[j] == '-')) ++j;
-        size_t expDigits = 0;
-        while (j < n && IsDigit(text[j])) ++j, ++expDigits;
-        if (expDigits) i = j;
-    }
-    const std::string number = text.substr(start, i - start);
-    while (i < n && IsBlank(text[i])) ++i;
-    for (const std::string& mark : marks)
-        if (!mark.empty() && text.compare(i, mark.size(), mark) == 0) {
-            i += mark.size();
-            break;
-        }
-    while (i < n && IsBlank(text[i])) ++i;
-    if (i != n) return false;
-    double v = std::strtod(number.c_str(), nullptr);
-    if (!std::isfinite(v)) return false;
-    out = v;
-    return true;
-}
+using standin::ParseNumber;
 
 // Whole numbers only: blanks, a sign and digits.
 bool ParseInteger(const std::string& text, long long lo, long long hi, long long& out) {
@@ -338,19 +304,23 @@ DialogWindowRec* DialogDriver::NewWindow(const DialogRes& res, TDialog* dialog) 
         it.text = r.text.substr(0, 255);
         it.menu = r.menu;
     }
-    // Items stacked top to bottom unless the test gave boxes.
+    // The boxes the resource gives; the other items stacked top to bottom,
+    // unless the test gave boxes.
     const auto boxes = itemBoxes.find(res.id);
     int16_t top = 10;
     for (DialogItemState& it : w->state.items) {
         int16_t height = it.kind == DialogItemRes::UserItem ? 100 : 20;
         it.box = Rect{top, 10, static_cast<int16_t>(top + height), 310};
         top = static_cast<int16_t>(top + height + 5);
+        for (const DialogItemRes& r : res.items)
+            if (r.number == it.number && r.hasBox) it.box = r.box;
         if (boxes != itemBoxes.end()) {
             auto b = boxes->second.find(it.number);
             if (b != boxes->second.end()) it.box = b->second;
         }
     }
     fWindows.insert(w);
+    port = w;  // a new window becomes the port, as the plug-in sets it up
     return w;
 }
 
@@ -359,6 +329,7 @@ void DialogDriver::DisposeWindow(DialogWindowRec* w) {
     for (auto it = fControls.begin(); it != fControls.end();)
         it = it->second.first == w ? fControls.erase(it) : std::next(it);
     fWindows.erase(w);
+    if (port == w) port = fStack.empty() || fStack.back() == w ? nullptr : fStack.back();
     delete w;
 }
 
@@ -504,7 +475,7 @@ bool DialogDriver::PlayClick(TDialog* dialog, int16_t item, Point where, bool at
                 where.v = static_cast<int16_t>((it->box.bottom - it->box.top) / 2);
             }
             if (TDlgView* v = ViewOn(dialog, item)) {
-                v->DoMouseDown(where);
+                standin::ClickView(v, where);
             } else if (w->lists.count(item)) {
                 w->lists[item]->Click(where);
             } else {
@@ -603,6 +574,8 @@ Boolean TDialog::DoDialog() {
         H().Fault(Name(fWindow) + " was run again while it ran");
         return false;
     }
+    d.port = fWindow;
+    d.portItem = 0;
     if (!Prep() || !ImportData()) return false;
     First();
     if (!d.Live(fWindow)) return false;
@@ -612,8 +585,8 @@ Boolean TDialog::DoDialog() {
 void TDialog::ShowWindo() {
     if (!D().Live(fWindow)) return;
     fWindow->shown = true;
-    for (TDlgView* v : ViewsOf(this)) v->Draw();
-    DrawExtras();
+    for (TDlgView* v : ViewsOf(this)) standin::DrawView(v);
+    standin::DrawDialogExtras(this);
 }
 
 void TDialog::DisposeDialog() {
@@ -792,7 +765,7 @@ void TDialog::RedrawItem(int16_t item) {
     if (!it) return;
     ++it->redraws;
     if (!fWindow->shown) return;
-    if (TDlgView* v = ViewOn(this, item)) v->Draw();
+    if (TDlgView* v = ViewOn(this, item)) standin::DrawView(v);
     auto p = fWindow->popUps.find(item);
     if (p != fWindow->popUps.end()) p->second->Draw();
 }
@@ -803,8 +776,8 @@ void TDialog::GrayItem(int16_t item, Boolean gray) {
 
 void TDialog::Update() {
     if (!D().Live(fWindow) || !fWindow->shown) return;
-    for (TDlgView* v : ViewsOf(this)) v->Draw();
-    DrawExtras();
+    for (TDlgView* v : ViewsOf(this)) standin::DrawView(v);
+    standin::DrawDialogExtras(this);
 }
 
 void TDialog::InitEdText(int16_t item) {
@@ -872,8 +845,9 @@ Boolean TDlgView::IDlgView(DialogWindow window, int16_t item) {
     return true;
 }
 
-// The stand-in draws nowhere, so there is no origin to move.
-void TDlgView::KT_SetUserOrigin() {}
+void TDlgView::KT_SetUserOrigin() {
+    if (D().Live(fWindow) && D().port == fWindow) standin::PlaceViewOrigin(this);
+}
 
 // ---------------------------------------------------------------- TPopUp
 

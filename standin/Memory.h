@@ -16,6 +16,8 @@ struct Block {
     int32_t size = 0;
     char state = 0;
     bool object = false;  // a data object's bytes, named by the object's handle
+    bool resource = false;  // a copy of a resource, given out by FetchResource
+    int16_t resourceId = 0;
 };
 
 class Memory {

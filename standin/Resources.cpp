@@ -106,7 +106,7 @@ bool Resources::Load(const std::string& path) {
                 const Json& it = v["items"][i];
                 std::string at1 = Sub(iat, i);
                 if (!it.is_object()) throw JsonBad{at1, "a dialog item is an object"};
-                OnlyKeys(it, at1, {"n", "kind", "text", "menu"}, "a dialog item");
+                OnlyKeys(it, at1, {"n", "kind", "text", "menu", "box"}, "a dialog item");
                 DialogItemRes item;
                 item.number = it.contains("n")
                                   ? static_cast<int16_t>(WholeNumber(it["n"], 1, INT16_MAX, "an item number", Sub(at1, "n")))
@@ -117,6 +117,19 @@ bool Resources::Load(const std::string& path) {
                 if (it.contains("text")) item.text = StringValue(it["text"], Sub(at1, "text"), "an item's text");
                 if (it.contains("menu"))
                     item.menu = static_cast<int16_t>(WholeNumber(it["menu"], INT16_MIN, INT16_MAX, "a menu id", Sub(at1, "menu")));
+                if (it.contains("box")) {
+                    const std::string bat = Sub(at1, "box");
+                    const Json& b = it["box"];
+                    if (!b.is_array() || b.size() != 4)
+                        throw JsonBad{bat, "an item's box is [top, left, bottom, right]"};
+                    int16_t edge[4];
+                    for (size_t e = 0; e < 4; ++e)
+                        edge[e] = static_cast<int16_t>(WholeNumber(b[e], 0, 4000, "a box edge", Sub(bat, e)));
+                    if (edge[2] < edge[0] || edge[3] < edge[1])
+                        throw JsonBad{bat, "an item's box has its bottom below its top and its right beyond its left"};
+                    item.hasBox = true;
+                    item.box = Rect{edge[0], edge[1], edge[2], edge[3]};
+                }
                 d.items.push_back(item);
             }
             dialogs[id] = d;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "host/HostTypes.h"
+
 namespace standin {
 
 struct DialogItemRes {
@@ -16,6 +18,8 @@ struct DialogItemRes {
     Kind kind = StaticText;
     std::string text;
     int16_t menu = 0;  // pop-up: its menu resource id
+    bool hasBox = false;  // "box": [top, left, bottom, right] in the dialog
+    Rect box{0, 0, 0, 0};
 };
 
 struct DialogRes {

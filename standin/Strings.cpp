@@ -10,6 +10,7 @@
 #include "host/KTEmul.h"
 #include "standin/DecimalText.h"
 #include "standin/DialogDriver.h"
+#include "standin/NumberText.h"
 
 namespace {
 
@@ -97,4 +98,18 @@ void CStr31::Set(ConstStringPtr s) {
     int n = std::min(PStrLen(s), 31);
     fStr[0] = static_cast<uint8_t>(n);
     std::memmove(fStr + 1, s + 1, static_cast<size_t>(n));
+}
+
+void CopyC2CStr(const char* text, CStr31* out) {
+    if (!out) return;
+    size_t n = 0;
+    if (text)
+        while (n < 31 && text[n]) ++n;
+    out->fStr[0] = static_cast<uint8_t>(n);
+    if (n) std::memcpy(out->fStr + 1, text, n);
+}
+
+double cstr2num(const CStr31& text) {
+    double v = 0;
+    return standin::ParseNumber(FromPStr(text.fStr), v) ? v : 0.0;
 }

@@ -14,6 +14,7 @@
 #include <streambuf>
 #include <string>
 
+#include "standin/DialogView.h"
 #include "standin/DrawingIO.h"
 #include "standin/Session.h"
 #include "standin/Svg.h"
@@ -189,6 +190,10 @@ int main(int argc, char** argv) {
             ++objects;
             if (host.Obj(h)->selected) ++selected;
         }
+    // Each dialog view's last drawing goes beside the log as a small SVG.
+    for (const auto& [key, d] : host.Dialogs().drawings)
+        if (d.item > 0)
+            log << "dialog " << d.dialog << " item " << d.item << ": last drawing in " << ViewSvgName(name, d) << "\n";
     log << "drawing: " << host.Layers().size() << " layer(s), " << objects << " object(s) on them, " << selected
         << " selected\n";
     log << "faults: " << faults << ", session problems: " << problems << "\n";
@@ -198,6 +203,11 @@ int main(int argc, char** argv) {
     std::string base = outDir + "/" + name;
     if (!SaveDrawingFile(host, base + ".json", error)) return Fail(error);
     if (!WriteSvgFile(host, base + ".svg", error)) return Fail(error);
+    for (const auto& [key, d] : host.Dialogs().drawings)
+        if (d.item > 0 &&
+            !WriteFileAtomically(outDir + "/" + ViewSvgName(name, d), [&](std::ostream& os) { WriteViewSvg(d, os); },
+                                 error))
+            return Fail(error);
     std::string logCopy = logText.str();
     if (!WriteFileAtomically(base + ".log", [&](std::ostream& os) { os << logCopy; }, error)) return Fail(error);
     if (!quiet) std::cout << "wrote " << base << ".json, " << base << ".svg, " << base << ".log\n";
