@@ -255,6 +255,46 @@ void DrawFlight3D(CallBackBlock* cbp, const TStairFlight& f, int32_t q, int32_t 
     KT_ResetObject(cbp, g);
 }
 
+// One stringer, seen from its own side: `edge` on the stair's side, `inner`
+// one thickness inside it, at the start (0) and end (1) of each tread.
+class Stringer {
+public:
+    Stringer(CallBackBlock* cbp, ObjectHandle group)
+        : fCBP(cbp), fGroup(group), fOut(cbp), fIn(cbp), fUnder(cbp) {}
+    void Tread(int32_t i, CoordPt edge0, CoordPt edge1, CoordPt inner0, CoordPt inner1, int32_t zb, int32_t zt) {
+        Poly3D(fCBP, {At(edge0, zb), At(edge0, zt), At(inner0, zt), At(inner0, zb)}, fGroup);
+        if (i == 0) {
+            fOut.Add(At(edge1, zb));
+            fOut.Add(At(edge0, zb));
+            fIn.Add(At(inner1, zb));
+            fIn.Add(At(inner0, zb));
+            Poly3D(fCBP, {At(edge0, zb), At(edge1, zb), At(inner1, zb), At(inner0, zb)}, fGroup);  // its foot
+            fUnder.Add(At(inner1, zb));
+            fUnder.Add(At(edge1, zb));
+        }
+        fOut.Add(At(edge0, zt));
+        fOut.Add(At(edge1, zt));
+        fIn.Add(At(inner0, zt));
+        fIn.Add(At(inner1, zt));
+    }
+    // After the last tread, whose end points and levels these are.
+    void Finish(CoordPt edge1, CoordPt inner1, int32_t zb, int32_t zt) {
+        Poly3D(fCBP, {At(edge1, zt), At(inner1, zt), At(inner1, zb), At(edge1, zb)}, fGroup);  // the back
+        fUnder.Add(At(edge1, zb));
+        fUnder.Add(At(inner1, zb));
+        fUnder.PutInto(fGroup);
+        fOut.Add(At(edge1, zb));
+        fIn.Add(At(inner1, zb));
+        fOut.PutInto(fGroup);
+        fIn.PutInto(fGroup);
+    }
+
+private:
+    CallBackBlock* fCBP;
+    ObjectHandle fGroup;
+    Ring fOut, fIn, fUnder;
+};
+
 void DrawDetailedFlight3D(CallBackBlock* cbp, const TStairFlight& f, int32_t q, int32_t base, int32_t t, int32_t d,
                           ObjectHandle g, Groups& groups) {
     ObjectHandle SL = groups.Make(), SR = groups.Make(), T = groups.Make();
@@ -262,8 +302,8 @@ void DrawDetailedFlight3D(CallBackBlock* cbp, const TStairFlight& f, int32_t q, 
     int32_t n = f.fCount;
     CoordPt s(f.fStepX, f.fStepY);
     double len = std::sqrt(static_cast<double>(s.x) * s.x + static_cast<double>(s.y) * s.y);
-    CoordPt off(TruncCoord(d * s.y / len), TruncCoord(-d * s.x / len));
-    Ring lOut(cbp), lIn(cbp), rOut(cbp), rIn(cbp), lUnder(cbp), rUnder(cbp);
+    CoordPt off(TruncCoord(d * s.y / len), TruncCoord(-d * s.x / len));  // from the left side toward the right
+    Stringer left(cbp, SL), right(cbp, SR);
     CoordPt G, H, K, L;
     int32_t zb = base, zt = base;
     for (int32_t i = 0; i < n; ++i) {
@@ -272,53 +312,14 @@ void DrawDetailedFlight3D(CallBackBlock* cbp, const TStairFlight& f, int32_t q, 
         CoordPt E = LeftAt(f, i), F = RightAt(f, i);
         G = Plus(E, s);
         H = Plus(F, s);
-        CoordPt I = Plus(E, off), J = Minus(F, off);
         K = Plus(G, off);
         L = Minus(H, off);
-        Poly3D(cbp, {At(E, zb), At(E, zt), At(I, zt), At(I, zb)}, SL);
-        Poly3D(cbp, {At(F, zb), At(F, zt), At(J, zt), At(J, zb)}, SR);
+        left.Tread(i, E, G, Plus(E, off), K, zb, zt);
+        right.Tread(i, F, H, Minus(F, off), L, zb, zt);
         DrawBox3D(cbp, T, E, G, H, F, zt, zt + t);
-        if (i == 0) {
-            lOut.Add(At(G, zb));
-            lOut.Add(At(E, zb));
-            rOut.Add(At(H, zb));
-            rOut.Add(At(F, zb));
-            lIn.Add(At(K, zb));
-            lIn.Add(At(I, zb));
-            rIn.Add(At(L, zb));
-            rIn.Add(At(J, zb));
-            Poly3D(cbp, {At(E, zb), At(G, zb), At(K, zb), At(I, zb)}, SL);
-            Poly3D(cbp, {At(F, zb), At(H, zb), At(L, zb), At(J, zb)}, SR);
-            lUnder.Add(At(K, zb));
-            lUnder.Add(At(G, zb));
-            rUnder.Add(At(L, zb));
-            rUnder.Add(At(H, zb));
-        }
-        lOut.Add(At(E, zt));
-        lOut.Add(At(G, zt));
-        lIn.Add(At(I, zt));
-        lIn.Add(At(K, zt));
-        rOut.Add(At(F, zt));
-        rOut.Add(At(H, zt));
-        rIn.Add(At(J, zt));
-        rIn.Add(At(L, zt));
     }
-    Poly3D(cbp, {At(G, zt), At(K, zt), At(K, zb), At(G, zb)}, SL);
-    Poly3D(cbp, {At(H, zt), At(L, zt), At(L, zb), At(H, zb)}, SR);
-    lUnder.Add(At(G, zb));
-    lUnder.Add(At(K, zb));
-    rUnder.Add(At(H, zb));
-    rUnder.Add(At(L, zb));
-    lUnder.PutInto(SL);
-    rUnder.PutInto(SR);
-    lOut.Add(At(G, zb));
-    lIn.Add(At(K, zb));
-    rOut.Add(At(H, zb));
-    rIn.Add(At(L, zb));
-    lOut.PutInto(SL);
-    lIn.PutInto(SL);
-    rOut.PutInto(SR);
-    rIn.PutInto(SR);
+    left.Finish(G, K, zb, zt);
+    right.Finish(H, L, zb, zt);
     for (ObjectHandle h : {SL, SR, T}) KT_ResetObject(cbp, h);
     for (ObjectHandle h : {SL, SR, T}) KT_AddObjectToContainer(cbp, h, g);
     KT_ResetObject(cbp, g);

@@ -170,6 +170,14 @@ void TStairDialog::UpdateTreadRange() {
     if (control) SetDialogItemText(control, out);
 }
 
+// A stair is drawn in 2D, 3D or both: with both off, 2D comes back on.
+bool TStairDialog::KeepOneDrawn() {
+    if (fParams.fDraw2D || fParams.fDraw3D) return false;
+    PutDlgChkRadio(kItemDraw2D, true);
+    fParams.fDraw2D = true;
+    return true;
+}
+
 void TStairDialog::CheckBoxHit(int16_t item, Boolean state) {
     TStairParams& p = fParams;
     switch (item) {
@@ -191,19 +199,12 @@ void TStairDialog::CheckBoxHit(int16_t item, Boolean state) {
             break;
         case kItemDraw2D:
             p.fDraw2D = state;
-            if (!p.fDraw2D && !p.fDraw3D) {
-                PutDlgChkRadio(kItemDraw2D, true);
-                p.fDraw2D = true;
-            }
+            KeepOneDrawn();
             Gray({kItemBreakLine}, !p.fDraw2D);
             break;
         case kItemDraw3D:
             p.fDraw3D = state;
-            if (!p.fDraw2D && !p.fDraw3D) {
-                PutDlgChkRadio(kItemDraw2D, true);
-                p.fDraw2D = true;
-                Gray({kItemBreakLine}, !p.fDraw2D);
-            }
+            if (KeepOneDrawn()) Gray({kItemBreakLine}, false);
             Gray({kItemDetailed3D}, !p.fDraw3D);
             Gray({kItemTreadThickLabel, kItemTreadThick, kItemStringerThickLabel, kItemStringerThick},
                  !(p.fDraw3D && p.fDetailed3D));

@@ -31,6 +31,7 @@ private:
     void Select(int16_t item);
     void UpdateTreadRange();
     void UpdateElevationItems();
+    bool KeepOneDrawn();  // true when 2D had to come back on
     Boolean Refuse(int16_t alert);
 
     int32_t fShown[treadline::kStairDialogItems + 1] = {};  // the coordinate each length item was given

@@ -79,6 +79,18 @@ protected:
         return top.size() > before ? top.back() : 0;
     }
 
+    // A two-flight click from (0, 0): the first drag to `first`, the second
+    // to `second`; the parts of the stair group made (none when none was).
+    std::vector<ObjectHandle> TwoFlightStair(CoordPt first, CoordPt second) {
+        size_t before = host.Members(host.CurrentLayer()).size();
+        Drag(CoordPt(0, 0), {first});
+        Drag(CoordPt(0, 0), {second});
+        EXPECT_EQ(tool->Click(CoordPt(0, 0)), 0);
+        std::vector<ObjectHandle> top = host.Members(host.CurrentLayer());
+        if (top.size() != before + 1) return {};
+        return host.Members(top.back());
+    }
+
     // Every object of the type under h, depth first.
     std::vector<const Object*> All(ObjectHandle h, int16_t type) {
         std::vector<const Object*> out;
@@ -278,12 +290,7 @@ TEST_F(TreadlineTest, FitToRiseKeepsRisersWithinTheLimits) {
 TEST_F(TreadlineTest, TwoFlightsTurnFromASquareLanding) {
     Setup({kTwoFlights});
     tool->ModeEvent(1, 2);
-    Drag(CoordPt(0, 0), {CoordPt(147, 0)});
-    Drag(CoordPt(147, 0), {CoordPt(123, -200)});
-    ASSERT_EQ(tool->Click(CoordPt(0, 0)), 0);
-    std::vector<ObjectHandle> top = host.Members(host.CurrentLayer());
-    ASSERT_EQ(top.size(), 1u);
-    std::vector<ObjectHandle> parts = host.Members(top[0]);
+    std::vector<ObjectHandle> parts = TwoFlightStair(CoordPt(147, 0), CoordPt(123, -200));
     ASSERT_EQ(parts.size(), 3u);
     std::vector<const Object*> o1 = All(parts[0], kObjPolygon), oL = All(parts[1], kObjPolygon),
                                o2 = All(parts[2], kObjPolygon);
@@ -314,13 +321,7 @@ TEST_F(TreadlineTest, SecondDragDirection) {
         {CoordPt(100, 100), {99, 24}},     // behind, left of it: left
     };
     for (const Case& c : cases) {
-        Drag(CoordPt(0, 0), {CoordPt(147, 0)});
-        Drag(CoordPt(0, 0), {c.to});
-        size_t before = host.Members(host.CurrentLayer()).size();
-        tool->Click(CoordPt(0, 0));
-        std::vector<ObjectHandle> top = host.Members(host.CurrentLayer());
-        ASSERT_EQ(top.size(), before + 1);
-        std::vector<ObjectHandle> parts = host.Members(top.back());
+        std::vector<ObjectHandle> parts = TwoFlightStair(CoordPt(147, 0), c.to);
         ASSERT_EQ(parts.size(), 3u);
         std::vector<const Object*> o2 = All(parts[2], kObjPolygon);
         ASSERT_EQ(o2.size(), 1u);
@@ -478,17 +479,13 @@ TEST_F(TreadlineTest, GoingDownPutsTheLowestTreadAtTheFarEnd) {
 TEST_F(TreadlineTest, TwoFlightLandingBoxLiesBetweenItsRisers) {
     Setup({kDraw3D, kTwoFlights});
     tool->ModeEvent(1, 2);
-    Drag(CoordPt(0, 0), {CoordPt(147, 0)});
-    Drag(CoordPt(0, 0), {CoordPt(123, -200)});
-    tool->Click(CoordPt(0, 0));
-    std::vector<ObjectHandle> top = host.Members(host.CurrentLayer());
-    ASSERT_EQ(top.size(), 1u);
-    std::vector<ObjectHandle> parts = host.Members(top[0]);
+    std::vector<ObjectHandle> parts = TwoFlightStair(CoordPt(147, 0), CoordPt(123, -200));
     ASSERT_EQ(parts.size(), 3u);
     std::vector<const Object*> landing = All(parts[1], kObjPoly3D);
     EXPECT_EQ(landing.size(), 6u);
     ExpectInside(landing, Box{99, -24, 147, 24}, 63, 70);
-    ExpectInside(All(top[0], kObjPoly3D), PlanBox(All(top[0], kObjPolygon)), 0, 70 + 16 * 7);
+    ObjectHandle stair = host.Members(host.CurrentLayer()).back();
+    ExpectInside(All(stair, kObjPoly3D), PlanBox(All(stair, kObjPolygon)), 0, 70 + 16 * 7);
 }
 
 TEST_F(TreadlineTest, DetailedStringersLieOneThicknessInsideEachSide) {
