@@ -169,6 +169,37 @@ TEST_F(TreadlineTest, AlignmentPutsTheDraggedLineOnASideOrTheCentre) {
     }
 }
 
+// ------------------------------------------------------------ mode bar and help
+
+TEST_F(TreadlineTest, ModeBarAndHelpLineFollowTheModes) {
+    const std::vector<ModeGroup>& bar = host.ToolBar().modeBar;
+    ASSERT_EQ(bar.size(), 3u);
+    EXPECT_EQ(bar[0].icons, (std::vector<int16_t>{11001, 11002, 11003}));
+    EXPECT_EQ(bar[1].icons, (std::vector<int16_t>{11004, 11005}));
+    EXPECT_FALSE(bar[2].radio);
+    EXPECT_FALSE(bar[1].enabled);  // the landing waits for two flights
+
+    // The two-flights box enables the landing group at once, even when cancelled.
+    host.Dialogs().In(kStairDialog).Click(kTwoFlights).Cancel();
+    EXPECT_EQ(tool->Click(CoordPt(0, 0)), 1);
+    EXPECT_TRUE(bar[1].enabled);
+
+    Setup({kTwoFlights});
+    auto help = [&](int16_t a, int16_t b) {
+        std::string text = tool->Res().String(kStairHelpList, a) + tool->Res().String(kStairHelpList, b);
+        return text.substr(0, 63);
+    };
+    struct Case {
+        int32_t group, value;
+        int16_t first, second;
+    } cases[] = {{1, 1, 1, 5}, {1, 3, 2, 5}, {1, 2, 3, 5}, {2, 2, 3, 6}};
+    for (const Case& c : cases) {
+        tool->ModeEvent(c.group, c.value);
+        EXPECT_EQ(host.ToolBar().helpLine, help(c.first, c.second)) << c.group << "=" << c.value;
+        EXPECT_LE(host.ToolBar().helpLine.size(), 63u);
+    }
+}
+
 // ------------------------------------------------------------ the tread range
 
 TEST_F(TreadlineTest, TreadRangeFollowsTheElevationsAndRiserLimits) {
