@@ -142,9 +142,18 @@ void Draw2DStairs(CallBackBlock* cbp, TStairParams& p, Groups& groups) {
 
 // ---------------------------------------------------------------- 3D
 
+// Sums in double and held to the coordinate range: a stair of thousands of
+// treads must not wrap round.
 CoordPt3 At(CoordPt p, int32_t z) { return CoordPt3(p.x, p.y, z); }
-CoordPt Plus(CoordPt a, CoordPt b) { return CoordPt(a.x + b.x, a.y + b.y); }
-CoordPt Minus(CoordPt a, CoordPt b) { return CoordPt(a.x - b.x, a.y - b.y); }
+CoordPt Plus(CoordPt a, CoordPt b) {
+    return CoordPt(TruncCoord(static_cast<double>(a.x) + b.x), TruncCoord(static_cast<double>(a.y) + b.y));
+}
+CoordPt Minus(CoordPt a, CoordPt b) {
+    return CoordPt(TruncCoord(static_cast<double>(a.x) - b.x), TruncCoord(static_cast<double>(a.y) - b.y));
+}
+int32_t Level(int32_t base, int32_t steps, int32_t height) {
+    return TruncCoord(base + static_cast<double>(steps) * height);
+}
 
 // A closed 3D polygon built point by point, made at its first point.
 class Ring {
@@ -202,15 +211,15 @@ TStairFlight Reversed(const TStairFlight& f) {
 void DrawFlight3D(CallBackBlock* cbp, const TStairFlight& f, int32_t q, int32_t base, ObjectHandle g, int kind) {
     int32_t n = f.fCount;
     CoordPt s(f.fStepX, f.fStepY);
-    int32_t z0 = base, low = kind == 2 ? z0 - q : z0;
+    int32_t z0 = base, low = Level(z0, -1, q);
     Ring left(cbp), right(cbp), soffit(cbp), back(cbp);
     CoordPt R, S;
     for (int32_t i = 0; i < n; ++i) {
         CoordPt P = LeftAt(f, i), Q = RightAt(f, i);
         R = Plus(P, s);
         S = Plus(Q, s);
-        int32_t zi = base + i * q, zi1 = zi + q;
-        int32_t lower = kind == 2 && i == 0 ? z0 - q : zi;
+        int32_t zi = Level(base, i, q), zi1 = Level(base, i + 1, q);
+        int32_t lower = kind == 2 && i == 0 ? low : zi;
         Poly3D(cbp, {At(P, lower), At(P, zi1), At(Q, zi1), At(Q, lower)}, g);
         Poly3D(cbp, {At(P, zi1), At(R, zi1), At(S, zi1), At(Q, zi1)}, g);
         if (i == 0) {
@@ -234,7 +243,7 @@ void DrawFlight3D(CallBackBlock* cbp, const TStairFlight& f, int32_t q, int32_t 
         right.Add(At(Q, zi1));
         right.Add(At(S, zi1));
     }
-    int32_t top = base + n * q;
+    int32_t top = Level(base, n, q);
     back.Add(At(R, top));
     back.Add(At(S, top));
     CoordPt3 endR, endS;
@@ -242,8 +251,8 @@ void DrawFlight3D(CallBackBlock* cbp, const TStairFlight& f, int32_t q, int32_t 
         endR = At(Plus(R, s), top);
         endS = At(Plus(S, s), top);
     } else {
-        endR = At(R, base + (n - 1) * q);
-        endS = At(S, base + (n - 1) * q);
+        endR = At(R, Level(base, n - 1, q));
+        endS = At(S, Level(base, n - 1, q));
     }
     back.Add(endS);
     back.Add(endR);
@@ -307,8 +316,8 @@ void DrawDetailedFlight3D(CallBackBlock* cbp, const TStairFlight& f, int32_t q, 
     CoordPt G, H, K, L;
     int32_t zb = base, zt = base;
     for (int32_t i = 0; i < n; ++i) {
-        zb = base + i * q;
-        zt = base + (i + 1) * q - t;
+        zb = Level(base, i, q);
+        zt = Level(Level(base, i + 1, q), -1, t);
         CoordPt E = LeftAt(f, i), F = RightAt(f, i);
         G = Plus(E, s);
         H = Plus(F, s);
@@ -316,7 +325,7 @@ void DrawDetailedFlight3D(CallBackBlock* cbp, const TStairFlight& f, int32_t q, 
         L = Minus(H, off);
         left.Tread(i, E, G, Plus(E, off), K, zb, zt);
         right.Tread(i, F, H, Minus(F, off), L, zb, zt);
-        DrawBox3D(cbp, T, E, G, H, F, zt, zt + t);
+        DrawBox3D(cbp, T, E, G, H, F, zt, Level(zt, 1, t));
     }
     left.Finish(G, K, zb, zt);
     right.Finish(H, L, zb, zt);
@@ -349,12 +358,12 @@ void Draw3DStairs(CallBackBlock* cbp, TStairParams& p, Groups& groups) {
     int32_t base = p.fGoingUp ? TruncCoord(p.fStartElev * k) : TruncCoord(p.fStartElev * k - (f1.fCount + 1.0) * q);
     flight(p.fGoingUp ? f1 : Reversed(f1), base, g1, two ? (p.fGoingUp ? 1 : 2) : 0);
     if (two) {
-        base = p.fGoingUp ? base + f1.fCount * q : base - q;
+        base = p.fGoingUp ? Level(base, f1.fCount, q) : Level(base, -1, q);
         DrawBox3D(cbp, gL, p.fLanding.fLeft, LeftAt(p.fLanding, 1), RightAt(p.fLanding, 1), p.fLanding.fRight, base,
-                  base + q);
+                  Level(base, 1, q));
         if (has2) {
             const TStairFlight& f2 = p.fFlight2;
-            base = p.fGoingUp ? base + q : base - f2.fCount * q;
+            base = p.fGoingUp ? Level(base, 1, q) : Level(base, -f2.fCount, q);
             flight(p.fGoingUp ? f2 : Reversed(f2), base, g2, p.fGoingUp ? 2 : 1);
         }
     }
