@@ -37,6 +37,7 @@ void Transcript::Fault(const std::string& what) {
 
 void Transcript::Draw(const Drawn& d) {
     drawn.push_back(d);
+    drawn.back().dragStep = dragStep;
     switch (d.kind) {
         case Drawn::Line: Show(Seen::Feedback, 0, 0, "line " + Pt(d.a) + " to " + Pt(d.b)); break;
         case Drawn::Rect: Show(Seen::Feedback, 0, 0, "rectangle " + Corners(d.r)); break;

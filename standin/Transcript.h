@@ -35,6 +35,9 @@ struct Drawn {
     CoordPt a{0, 0}, b{0, 0};
     CoordRect r{0, 0, 0, 0};
     double start = 0, sweep = 0;
+    // The drag step it was drawn in: its 1-based place in dragFeedback;
+    // 0 outside a step (a mode event between steps, no drag at all).
+    size_t dragStep = 0;
 };
 
 class Transcript {
@@ -44,6 +47,7 @@ public:
     std::vector<int16_t> cursors;  // what DoPick answered, in order
     std::vector<std::pair<CoordPt, CoordPt>> dragFeedback;  // anchor/current per drag step drawn
     std::vector<Drawn> drawn;
+    size_t dragStep = 0;  // the step being drawn (see Drawn::dragStep), set by the drag
     bool callBackInval = true;  // whether changes made through callbacks redraw the window
 
     // The new entry's place in `seen`.

@@ -129,7 +129,9 @@ void KT_Interactive2DDraw(CallBackBlock* cbp, int16_t, int32_t, Interactive2DPro
         host.Transcript().dragFeedback.emplace_back(d.anchor, d.steps[i]);
         // The plug-in gets copies: the script stays as written.
         CoordPt anchor = d.anchor, current = d.steps[i];
+        host.Transcript().dragStep = host.Transcript().dragFeedback.size();
         if (proc) proc(&anchor, &current, cbp, env);
+        host.Transcript().dragStep = 0;
     }
     deliverDue(n);
     host.User().pointer = host.User().lastCoords = n ? d.steps.back() : d.anchor;

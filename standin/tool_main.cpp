@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -17,6 +18,7 @@
 #include "standin/DialogView.h"
 #include "standin/DrawingIO.h"
 #include "standin/Session.h"
+#include "standin/IsoSvg.h"
 #include "standin/Svg.h"
 
 using namespace standin;
@@ -29,7 +31,8 @@ const char kUsage[] =
     "  --session FILE   the steps to play (docs/session-format.md)\n"
     "  --drawing FILE   the drawing to start from (docs/drawing-format.md); default: an empty drawing\n"
     "  --plugins DIR    where the plug-ins are; default: plugins/ beside this program\n"
-    "  --out DIR        where to write NAME.json, NAME.svg and NAME.log; default: out\n"
+    "  --out DIR        where to write NAME.json, NAME.svg and NAME.log (and NAME.iso.svg\n"
+    "                   when the drawing holds 3D objects); default: out\n"
     "  --name NAME      default: the session's \"name\", else the session file's name without .json\n"
     "                   (for a file named session.json: the name of its folder)\n"
     "  --quiet          do not print the log\n"
@@ -208,6 +211,12 @@ int main(int argc, char** argv) {
             !WriteFileAtomically(outDir + "/" + ViewSvgName(name, d), [&](std::ostream& os) { WriteViewSvg(d, os); },
                                  error))
             return Fail(error);
+    // No 3D: no picture, and none left from an earlier run.
+    if (HasIsoContent(host)) {
+        if (!WriteIsoSvgFile(host, base + ".iso.svg", error)) return Fail(error);
+    } else {
+        std::remove((base + ".iso.svg").c_str());
+    }
     std::string logCopy = logText.str();
     if (!WriteFileAtomically(base + ".log", [&](std::ostream& os) { os << logCopy; }, error)) return Fail(error);
     if (!quiet) std::cout << "wrote " << base << ".json, " << base << ".svg, " << base << ".log\n";

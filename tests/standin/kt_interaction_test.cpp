@@ -212,6 +212,54 @@ int32_t TestTool(int32_t action, intptr_t msg1, intptr_t msg2, void**, CallBackB
 
 }  // namespace
 
+namespace {
+
+// Draws the line of each step, and a box before the drag and at each mode event.
+void LineProc(const CoordPt* anchor, const CoordPt* current, CallBackBlock* cbp, void*) {
+    KT_DrawCoordLine(cbp, anchor, current);
+}
+
+int32_t DrawingTool(int32_t action, intptr_t, intptr_t, void**, CallBackBlock* cbp) {
+    CoordRect box(0, 1, 1, 0);
+    if (action == kToolDoInterface) {
+        KT_DrawCoordRect(cbp, &box);
+        KT_Interactive2DDraw(cbp, 0, 0, LineProc, nullptr);
+    }
+    if (action == kToolDoModeEvent) KT_DrawCoordRect(cbp, &box);
+    if (action == kToolDoSetup) {
+        static const int16_t icons[2] = {1, 2};
+        KT_AddRadioMode(cbp, 1, 2, icons);
+    }
+    return 0;
+}
+
+}  // namespace
+
+// Feedback drawn in a step names it (its place in dragFeedback, counted
+// over every drag); feedback outside a step (a mode event) names none.
+TEST_F(KtDrag, FeedbackRecordsItsDragStep) {
+    PlugIn tool(host, "Test", "", nullptr, reinterpret_cast<void*>(&DrawingTool), Resources{});
+    tool.CallTool(kToolDoSetup);
+    for (int k = 0; k < 2; ++k) {
+        DragScript d;
+        d.anchor = CoordPt(0, 0);
+        d.steps = {CoordPt(5, 0), CoordPt(6, 0), CoordPt(7, 0)};
+        d.modeEvents = {{1, ModeEvent{1, 2}}};
+        host.User().drags.push_back(d);
+        tool.Click(CoordPt(0, 0));
+    }
+    const std::vector<Drawn>& drawn = host.Transcript().drawn;
+    ASSERT_EQ(drawn.size(), 10u);
+    const size_t want[] = {0, 1, 0, 2, 3, 0, 4, 0, 5, 6};
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        EXPECT_EQ(drawn[i].dragStep, want[i]) << i;
+        if (drawn[i].dragStep == 0) continue;
+        EXPECT_EQ(drawn[i].kind, Drawn::Line);
+        EXPECT_EQ(drawn[i].b, host.Transcript().dragFeedback[drawn[i].dragStep - 1].second) << i;
+    }
+    EXPECT_EQ(host.Transcript().dragStep, 0u);
+}
+
 TEST_F(KtDrag, StepsAndModeEventsReachTheTool) {
     PlugIn tool(host, "Test", "", nullptr, reinterpret_cast<void*>(&TestTool), Resources{});
     gLog = ToolLog{};

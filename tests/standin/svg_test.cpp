@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <set>
 #include <sstream>
 
+#include "standin/IsoSvg.h"
 #include "standin/Svg.h"
 
 using namespace standin;
@@ -520,4 +522,105 @@ TEST(Svg, EmptyGroupsDoNotWidenThePicture) {
     std::vector<double> box = Numbers(root.attrs.at("viewBox"));
     ASSERT_EQ(box.size(), 4u);
     EXPECT_GE(box[0], 900);  // the origin is not in it
+}
+
+// ---------------------------------------------------------------- the isometric picture
+
+namespace {
+
+std::string RenderIso(const Host& host) {
+    std::ostringstream ss;
+    WriteIsoSvg(host, ss);
+    return ss.str();
+}
+
+// The numbers of path data, commands dropped.
+std::vector<double> PathNumbers(std::string d) {
+    for (char& c : d)
+        if (std::isalpha(static_cast<unsigned char>(c))) c = ' ';
+    return Numbers(d);
+}
+
+}  // namespace
+
+// Each axis has its own direction on the page, and the projection is linear.
+TEST(IsoSvg, ProjectionClosedForms) {
+    const double c = std::sqrt(3.0) / 2;
+    struct Case {
+        CoordPt3 p;
+        double x, y;
+    } cases[] = {
+        {CoordPt3(0, 0, 0), 0, 0},          {CoordPt3(2, 0, 0), 2 * c, 1},
+        {CoordPt3(0, 2, 0), -2 * c, 1},     {CoordPt3(0, 0, 3), 0, 3},
+        {CoordPt3(5, 5, 0), 0, 5},          {CoordPt3(4, -4, 7), 8 * c, 7},
+    };
+    for (const Case& k : cases) {
+        IsoPt q = IsoProject(k.p);
+        EXPECT_NEAR(q.x, k.x, 1e-9) << k.p.x << "," << k.p.y << "," << k.p.z;
+        EXPECT_NEAR(q.y, k.y, 1e-9) << k.p.x << "," << k.p.y << "," << k.p.z;
+    }
+    IsoPt a = IsoProject(CoordPt3(3, -8, 11)), b = IsoProject(CoordPt3(-20, 6, 2)),
+          ab = IsoProject(CoordPt3(-17, -2, 13));
+    EXPECT_NEAR(ab.x, a.x + b.x, 1e-9);
+    EXPECT_NEAR(ab.y, a.y + b.y, 1e-9);
+}
+
+TEST(IsoSvg, OnlyVisible3DObjectsCount) {
+    Host host;
+    EXPECT_FALSE(HasIsoContent(host));
+    Add(host, kObjRect).rect = CoordRect(0, 10, 10, 0);
+    EXPECT_FALSE(HasIsoContent(host));
+    ObjectHandle hidden = host.AddLayer("Hidden");
+    host.Obj(hidden)->visible = false;
+    Add(host, kObjLocus3D, hidden).pts3 = {CoordPt3(1, 2, 3)};
+    EXPECT_FALSE(HasIsoContent(host));
+    Object& group = Add(host, kObjGroup);
+    Add(host, kObjPoly3D, group.handle).pts3 = {CoordPt3(0, 0, 0), CoordPt3(1, 0, 0), CoordPt3(1, 1, 5)};
+    EXPECT_TRUE(HasIsoContent(host));
+}
+
+// A polygon is one closed path through its projected points (y down the
+// page), a 3D locus a cross; the picture frames them all.
+TEST(IsoSvg, PolygonsAndLociWhereTheyProject) {
+    Host host;
+    Object& square = Add(host, kObjPoly3D);
+    square.pts3 = {CoordPt3(0, 0, 10), CoordPt3(100, 0, 10), CoordPt3(100, 100, 10), CoordPt3(0, 100, 10)};
+    square.closed = true;
+    Object& group = Add(host, kObjGroup);
+    Add(host, kObjLocus3D, group.handle).pts3 = {CoordPt3(50, 50, 200)};
+    Add(host, kObjLine).verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(500, 500)}};  // plan only: not drawn
+
+    Element root = ParseSvg(RenderIso(host));
+    std::vector<const Element*> all;
+    Collect(root, all);
+    std::vector<const Element*> paths;
+    for (const Element* e : all)
+        if (e->name == "path") paths.push_back(e);
+    ASSERT_EQ(paths.size(), 2u);
+
+    const std::string& d = paths[0]->attrs.at("d");
+    EXPECT_EQ(d.back(), 'Z');
+    std::vector<double> n = PathNumbers(d);
+    ASSERT_EQ(n.size(), 8u);
+    for (size_t i = 0; i < 4; ++i) {
+        IsoPt q = IsoProject(square.pts3[i]);
+        EXPECT_NEAR(n[2 * i], q.x, 0.001) << i;
+        EXPECT_NEAR(n[2 * i + 1], -q.y, 0.001) << i;
+    }
+    // The cross is centred on the locus.
+    std::vector<double> cross = PathNumbers(paths[1]->attrs.at("d"));
+    ASSERT_EQ(cross.size(), 6u);
+    IsoPt l = IsoProject(CoordPt3(50, 50, 200));
+    EXPECT_NEAR(cross[3], l.x, 0.001);
+    EXPECT_NEAR(cross[1], -l.y, 0.001);
+
+    std::vector<double> box = Numbers(root.attrs.at("viewBox"));
+    ASSERT_EQ(box.size(), 4u);
+    for (const CoordPt3& p : {square.pts3[0], square.pts3[1], square.pts3[2], square.pts3[3], CoordPt3(50, 50, 200)}) {
+        IsoPt q = IsoProject(p);
+        EXPECT_GE(q.x, box[0]);
+        EXPECT_LE(q.x, box[0] + box[2]);
+        EXPECT_GE(-q.y, box[1]);
+        EXPECT_LE(-q.y, box[1] + box[3]);
+    }
 }

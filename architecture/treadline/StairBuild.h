@@ -1,0 +1,14 @@
+// The stair built from the model at the end of a click: one undoable group
+// with the plan outline and tread lines, the 3D model and headroom marks.
+#pragma once
+
+#include "architecture/treadline/StairParams.h"
+#include "host/HostTypes.h"
+
+namespace treadline {
+
+// Nothing when flight 1 has no tread. A group that cannot be made leaves
+// the drawing as it was.
+void CreateStairObject(CallBackBlock* cbp, TStairParams& p);
+
+}  // namespace treadline

@@ -1,0 +1,129 @@
+#include "standin/IsoSvg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <vector>
+
+#include "frame/Geometry.h"
+#include "standin/DrawingIO.h"
+#include "standin/SvgCanvas.h"
+#include "standin/kinds/Kind.h"
+
+namespace standin {
+namespace {
+
+bool IsIso(const Object& o) { return o.type == kObjPoly3D || o.type == kObjLocus3D; }
+
+// Every visible 3D polygon and locus of the visible layers, groups walked
+// into, in drawing order.
+template <typename Fn>
+void ForEachIso(const Host& host, Fn fn) {
+    std::vector<ObjectHandle> stack;
+    for (ObjectHandle l : host.Layers()) {
+        const Object& layer = *host.Obj(l);
+        if (!layer.visible) continue;
+        std::vector<ObjectHandle> members = host.Members(l);
+        stack.assign(members.rbegin(), members.rend());
+        while (!stack.empty()) {
+            const Object& o = *host.Obj(stack.back());
+            stack.pop_back();
+            if (!o.visible) continue;
+            if (IsIso(o) && !o.pts3.empty()) fn(o);
+            if (o.type == kObjGroup) {
+                std::vector<ObjectHandle> inner = host.Members(o.handle);
+                stack.insert(stack.end(), inner.rbegin(), inner.rend());
+            }
+        }
+    }
+}
+
+}  // namespace
+
+IsoPt IsoProject(const CoordPt3& p) {
+    const double c = std::cos(kPi / 6), s = std::sin(kPi / 6);
+    double x = p.x, y = p.y, z = p.z;
+    return IsoPt{(x - y) * c, (x + y) * s + z};
+}
+
+bool HasIsoContent(const Host& host) {
+    bool any = false;
+    ForEachIso(host, [&](const Object&) { any = true; });
+    return any;
+}
+
+void WriteIsoSvg(const Host& host, std::ostream& os, int longSide) {
+    Extent box;
+    ForEachIso(host, [&](const Object& o) {
+        for (const CoordPt3& p : o.pts3) {
+            IsoPt q = IsoProject(p);
+            box.Add(XCoordPt(q.x, q.y));
+        }
+    });
+    if (!box.any) box.Add(XCoordPt(0, 0));
+    double side = std::max(box.r - box.l, box.t - box.b);
+    if (side <= 0) side = 20;
+    double margin = side * 0.05;
+    double l = box.l - margin, t = box.t + margin;
+    double w = box.r - box.l + 2 * margin, h = box.t - box.b + 2 * margin;
+    if (w <= 2 * margin) w = side + 2 * margin;
+    if (h <= 2 * margin) h = side + 2 * margin;
+    double upp = std::max(w, h) / std::max(longSide, 16);
+    SvgOut out(os);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"";
+    out.Num(std::max(1.0, std::round(w / upp))) << "\" height=\"";
+    out.Num(std::max(1.0, std::round(h / upp))) << "\" viewBox=\"";
+    out.Num(l) << ' ';
+    out.Num(-t) << ' ';
+    out.Num(w) << ' ';
+    out.Num(h) << "\">\n";
+    out << "<rect id=\"page\" x=\"";
+    out.Num(l) << "\" y=\"";
+    out.Num(-t) << "\" width=\"";
+    out.Num(w) << "\" height=\"";
+    out.Num(h) << "\" fill=\"#ffffff\" stroke=\"#c0c0c0\" stroke-width=\"";
+    out.Num(upp) << "\"/>\n";
+    out << "<g id=\"iso\" fill=\"none\" stroke=\"#000000\" stroke-width=\"";
+    out.Num(upp) << "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
+    ForEachIso(host, [&](const Object& o) {
+        std::string colour;
+        bool pen = PatternColor(o.penPat, o.color.penFore, o.color.penBack, colour);
+        // A wireframe shows every edge: a polygon without a pen is drawn grey.
+        if (!pen) colour = "#c0c0c0";
+        out << " <path d=\"";
+        if (o.type == kObjLocus3D) {
+            for (const CoordPt3& p : o.pts3) {
+                IsoPt q = IsoProject(p);
+                double s = 4 * upp;
+                out << 'M';
+                out.Num(q.x - s) << ' ';
+                out.Num(-q.y) << 'h';
+                out.Num(2 * s) << 'M';
+                out.Num(q.x) << ' ';
+                out.Num(-q.y - s) << 'v';
+                out.Num(2 * s);
+            }
+        } else {
+            for (size_t i = 0; i < o.pts3.size(); ++i) {
+                IsoPt q = IsoProject(o.pts3[i]);
+                out << (i ? 'L' : 'M');
+                out.Num(q.x) << ' ';
+                out.Num(-q.y);
+            }
+            if (o.closed) out << 'Z';
+        }
+        out << '"';
+        if (colour != "#000000") out << " stroke=\"" << colour << '"';
+        out << "/>\n";
+        out.MaybeFlush();
+    });
+    out << "</g>\n</svg>\n";
+    out.Flush();
+}
+
+bool WriteIsoSvgFile(const Host& host, const std::string& path, std::string& error) {
+    return WriteFileAtomically(path, [&](std::ostream& os) { WriteIsoSvg(host, os); }, error);
+}
+
+}  // namespace standin
