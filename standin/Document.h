@@ -84,6 +84,9 @@ public:
     };
     Defaults defaults;
 
+    // The symbol definition new symbols are placed from; 0 for none.
+    ObjectHandle activeSymbol = 0;
+
     // ---- selection
     std::vector<ObjectHandle> Selected() const;  // in drawing order, top level of each layer
     void DeselectAll();

@@ -9,6 +9,7 @@
 #include "standin/DrawingIO.h"
 #include "standin/PlugIn.h"
 #include "standin/JsonReader.h"
+#include "standin/kinds/Symbols.h"
 
 namespace standin {
 
@@ -240,7 +241,7 @@ SessionStep ParseStep(const json& v, const std::string& where) {
     if (!v.is_object()) throw Bad{where, "a step is an object: menu, tool, undo, deselectAll or note"};
     OnlyKeys(v, where,
              {"menu", "tool", "undo", "deselectAll", "note", "item", "events", "keys", "modifiers", "confirms",
-              "dialogs"},
+              "dialogs", "activeSymbol"},
              "a step");
     int kinds = 0;
     if (v.contains("menu")) {
@@ -258,6 +259,14 @@ SessionStep ParseStep(const json& v, const std::string& where) {
         ++kinds;
         if (!(v[k].is_boolean() && v[k].get<bool>())) throw Bad{Sub(where, k), std::string(k) + " must be true"};
         s.kind = std::string(k) == "undo" ? SessionStep::Undo : SessionStep::DeselectAll;
+    }
+    if (v.contains("activeSymbol")) {
+        ++kinds;
+        s.kind = SessionStep::ActiveSymbol;
+        const json& a = v["activeSymbol"];
+        if (!a.is_null() && (!a.is_string() || a.get<std::string>().empty()))
+            throw Bad{Sub(where, "activeSymbol"), "activeSymbol is a symbol definition's name, or null"};
+        if (a.is_string()) s.symbol = a.get<std::string>();
     }
     if (v.contains("note")) {
         if (!v["note"].is_string()) throw Bad{Sub(where, "note"), "a note is a string"};
@@ -489,6 +498,7 @@ void SessionPlayer::Play(const Session& session) {
             case SessionStep::Undo: fLog << "undo"; break;
             case SessionStep::DeselectAll: fLog << "deselect all"; break;
             case SessionStep::Note: fLog << "note"; break;
+            case SessionStep::ActiveSymbol: fLog << "active symbol " << (s.symbol.empty() ? "none" : Quote(s.symbol)); break;
         }
         if (!s.answers.keys.empty()) fLog << ", holding " << KeysText(s.answers.keys);
         fLog << "\n";
@@ -499,8 +509,18 @@ void SessionPlayer::Play(const Session& session) {
             case SessionStep::Undo: fLog << (fHost.Undo() ? "    undone\n" : "    nothing to undo\n"); break;
             case SessionStep::DeselectAll: fHost.DeselectAll(); break;
             case SessionStep::Note: break;
+            case SessionStep::ActiveSymbol: PlayActiveSymbol(s); break;
         }
     }
+}
+
+void SessionPlayer::PlayActiveSymbol(const SessionStep& s) {
+    ObjectHandle def = FirstDefinitionNamed(fHost, fHost.Header(), s.symbol);
+    if (!s.symbol.empty() && !def) {
+        fLog << "    SESSION: no symbol definition is named " << Quote(s.symbol) << "; the active symbol stays\n";
+        return;
+    }
+    fHost.activeSymbol = def;
 }
 
 void SessionPlayer::PlayMenu(const SessionStep& s) {

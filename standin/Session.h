@@ -30,7 +30,7 @@ struct ToolEvent {
 };
 
 struct SessionStep {
-    enum Kind { Menu, Tool, Undo, DeselectAll, Note };
+    enum Kind { Menu, Tool, Undo, DeselectAll, Note, ActiveSymbol };
     Kind kind = Menu;
     std::string where;   // JSON pointer of the step
     std::string plugIn;  // Menu, Tool
@@ -38,6 +38,7 @@ struct SessionStep {
     std::string note;    // any step may carry one; printed in the log
     Answers answers;          // Menu; Tool: for DoSetup and DoSetDown
     std::vector<ToolEvent> events;   // Tool
+    std::string symbol;  // ActiveSymbol: a definition's name; empty for none
 };
 
 struct SessionPlugIn {
@@ -98,6 +99,7 @@ private:
     void Disarm(const char* indent);
     void LogSeen(const char* indent);
     void PlayMenu(const SessionStep& s);
+    void PlayActiveSymbol(const SessionStep& s);
     void PlayTool(const SessionStep& s);
     void PlayEvent(PlugIn& p, const ToolEvent& e);
 };

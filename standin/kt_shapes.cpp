@@ -6,6 +6,7 @@
 
 #include "frame/Geometry.h"
 #include "host/KTESDK.h"
+#include "standin/kinds/Symbols.h"
 #include "standin/kt_internal.h"
 
 using standin::Host;
@@ -515,6 +516,7 @@ void KT_RotateObject(CallBackBlock* cbp, ObjectHandle* h, const CoordPt* centre,
         return;
     }
     kt::RotateTree(host, *h, standin::Turn(XCoordPt(centre->x, centre->y), degrees));
+    standin::Settle(host, *h);
 }
 
 void KT_LineLineIntersect(CallBackBlock* cbp, const XCoordPt* a1, const XCoordPt* a2, const XCoordPt* b1,

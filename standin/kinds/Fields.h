@@ -110,6 +110,7 @@ extern const FieldSpec kDiametersField;                     // round_rect.cpp
 extern const FieldSpec kQuadrantField;                      // quarter_arc.cpp
 extern const FieldSpec kTextField;                          // text.cpp
 extern const FieldSpec kZField, kDefinitionField;           // symbol.cpp
+extern const FieldSpec kAtField, kAngleField, kMirrorField;  // symbol.cpp
 extern const FieldSpec kScaleField, kProjectionField;       // layer.cpp
 extern const FieldSpec kTagField;                           // data_object.cpp
 extern const FieldSpec kArrowHeadsField;                    // line.cpp

@@ -84,6 +84,9 @@ struct Kind {
     // Seen as an arc of an ellipse: the ellipse's box, start and sweep in
     // degrees; false for kinds that are not arcs.
     bool (*asArc)(const Object&, CoordRect& box, double& start, double& sweep) = nullptr;
+    // Brings what it derives from other objects up to date (a symbol's box
+    // from its definition, a wall's members from the wall); see Settle.
+    void (*settle)(Document&, Object&) = nullptr;
 
     bool Uses(const FieldSpec* field) const;
 
