@@ -1,9 +1,10 @@
 // Walls and symbols: symbol definitions and their placed instances, the
-// placement matrix, and the walk over a wall's breaks.
+// placement matrix, walls and their breaks, and the host's wall classes.
 #pragma once
 
 #include <cstddef>
 
+#include "host/HostClasses.h"
 #include "host/HostTypes.h"
 
 // A placement as the host hands it out, 48 bytes: the 3x3 turn in the
@@ -31,9 +32,72 @@ ObjectHandle KT_GetDefinition(CallBackBlock* cbp, ObjectHandle h);
 void KT_GetEntityMatrix(CallBackBlock* cbp, ObjectHandle h, TransformMatrix* m);
 
 // ---- walls
-// Called per break of a wall: kind 1 a symbol, 4 a cap (offset -1 the start,
-// 2147483647 the end); true stops the walk.
+enum { kSymbolBreak = 1, kCapBreak = 4 };
+enum : int32_t { kStartCapOffset = -1, kEndCapOffset = 2147483647 };
+// A symbol break's record, 12 bytes: the member's handle at byte 0, the side
+// byte at 4, the flip byte at 5, its height in the wall (int32) at 6,
+// unaligned, bytes 10 and 11 spare. A cap's: int32 c1, int32 c2, int16 0,
+// each cap offset measured along the wall from the centre line's end.
+enum { kBreakRecordSize = 12, kBreakSideAt = 4, kBreakFlipAt = 5, kBreakHeightAt = 6 };
+
+// Called per break of a wall, from index 0: the start cap (kind 4, offset
+// -1), each symbol break by increasing offset (kind 1), the end cap (kind 4,
+// offset 2147483647). The record lives only during the call; true stops the walk.
 typedef Boolean (*ForEachBreakProc)(int32_t unused, int16_t index, int32_t offset, int32_t kind, void* breakRecord,
                                     CallBackBlock* cbp, void* env);
+void KT_ForEachBreak(CallBackBlock* cbp, ObjectHandle wall, ForEachBreakProc proc, void* env);
+// Kind 1: the wall takes a copy of the symbol whose handle is at byte 0 of
+// the record, with the record's other bytes, as a member standing at offset
+// (the caller deletes its own). 0 for another kind, no symbol, or no memory.
+Boolean KT_AddBreak(CallBackBlock* cbp, ObjectHandle wall, int32_t offset, int32_t kind, const void* record);
 
 }  // extern "C"
+
+// ---------------------------------------------------------------- wall classes
+
+// A wall's centre line; invalid (everything 0) for handle 0 or an object
+// that is not a wall.
+class HOST_CLASS TVLWall {
+public:
+    TVLWall(CallBackBlock* cbp, ObjectHandle wall);
+
+    Boolean IsValid() const { return fWall != 0; }
+    ObjectHandle GetWall() const { return fWall; }
+    XCoordPt Start() const;
+    XCoordPt End() const;
+    XCoordPt Vector() const;  // end - start
+    double Length() const;
+    XCoordPt UnitVector() const;
+    XCoordPt UnitPerpVector() const;  // the unit vector turned a quarter left: (-u.y, u.x)
+    // v's signed length along the wall, rounded.
+    int32_t ScalarProjection(XCoordPt v) const;
+
+    CallBackBlock* fCBP;
+    ObjectHandle fWall;
+    XCoordPt fStart;
+    XCoordPt fEnd;
+};
+
+// Which of a wall's lines, and which end of one.
+enum WallLine : int16_t { kWallCentre = 0, kWallFace1 = 1, kWallFace2 = 2 };
+enum JoinWhere : int16_t { kJoinNone = 0, kJoinStart = 1, kJoinEnd = 2 };
+
+// A wall's three lines as the wall tools work on them: 0 the centre line,
+// 1 and 2 its faces, each from the wall's start to its end.
+class HOST_CLASS Wall {
+public:
+    Wall() : fCBP(nullptr), fWall(0), fSetUp(0), fChanged(0) {}
+
+    // Reads the wall's lines; a handle that is not a wall leaves them as they were.
+    void Setup(CallBackBlock* cbp, ObjectHandle wall);
+    // Moves one end (kJoinStart, kJoinEnd) of one line of the wall object to
+    // p, rounded, and reads the lines again. A moved centre start keeps the
+    // wall's symbols where they stand.
+    void SetWallPt(int16_t line, int16_t end, const XCoordPt& p);
+
+    TXLine fLines[3];
+    CallBackBlock* fCBP;
+    ObjectHandle fWall;
+    uint8_t fSetUp;
+    uint8_t fChanged;
+};

@@ -53,6 +53,7 @@ bool OnHandle(const Host& host, const Object& o, const XCoordPt& p, double tol) 
 int16_t HitShape(const Host& host, const Object& o, const XCoordPt& p, double tol) {
     if (!o.visible) return 0;
     const Kind& k = KindOf(o);
+    if (k.hit) return k.hit(host, o, p, tol);
     if (k.Has(kHitThroughMembers)) {
         std::vector<ObjectHandle> members = host.Members(o.handle);
         for (auto it = members.rbegin(); it != members.rend(); ++it)

@@ -7,6 +7,7 @@
 #include "frame/Geometry.h"
 #include "host/KTESDK.h"
 #include "standin/kinds/Symbols.h"
+#include "standin/kinds/Walls.h"
 #include "standin/kt_internal.h"
 
 using standin::Host;
@@ -212,6 +213,13 @@ void KT_SetEndPoints(CallBackBlock* cbp, ObjectHandle h, const CoordPt* start, c
     if (!Need(host, start, __func__) || !Need(host, end, __func__)) return;
     if (o->type != kObjLine && o->type != kObjWall) {
         host.Fault("KT_SetEndPoints: not a line or wall");
+        return;
+    }
+    if (o->type == kObjWall && o->verts.size() >= 2) {
+        // A new centre line: the faces follow it again, the members stay where they stand.
+        o->facesOwn = false;
+        standin::SetWallPoint(host, h, 0, 0, *start);
+        standin::SetWallPoint(host, h, 0, 1, *end);
         return;
     }
     o->verts = {Vertex{*start}, Vertex{*end}};

@@ -87,6 +87,8 @@ struct Kind {
     // Brings what it derives from other objects up to date (a symbol's box
     // from its definition, a wall's members from the wall); see Settle.
     void (*settle)(Document&, Object&) = nullptr;
+    // What of it is under p (KT_TrackTool's part codes); nullptr: its outline decides.
+    int16_t (*hit)(const Document&, const Object&, const XCoordPt& p, double tol) = nullptr;
 
     bool Uses(const FieldSpec* field) const;
 

@@ -30,6 +30,7 @@ const FieldSpec* const kFields[] = {
     &kPointsField, &kClosedField, &kPoints3Field, &kRectField, &kStartAngleField, &kSweepAngleField,
     &kDiametersField, &kQuadrantField, &kTextField, &kZField, &kDefinitionField, &kScaleField, &kProjectionField,
     &kTagField, &kArrowHeadsField, &kAtField, &kAngleField, &kMirrorField,
+    &kWidthField, &kFacesField, &kOffsetField, &kSideField, &kFlipField, &kHeightField,
 };
 
 const double kPi = 3.141592653589793;

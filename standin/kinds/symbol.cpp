@@ -311,11 +311,12 @@ extern const FieldSpec kAngleField = {"angle", WriteAngle, ReadAngle, false};
 extern const FieldSpec kMirrorField = {"mirror", WriteMirror, ReadMirror, false};
 
 namespace {
-const FieldSpec* const kFields[] = {&kRectField, &kZField, &kDefinitionField, &kAtField, &kAngleField, &kMirrorField};
+const FieldSpec* const kFields[] = {&kRectField, &kZField, &kDefinitionField, &kAtField, &kAngleField, &kMirrorField,
+    &kOffsetField, &kSideField, &kFlipField, &kHeightField};
 }
 
 // Registered in Kinds.cpp.
 extern const Kind kSymbolKind = {kObjSymbol, "symbol", kFillsBox | kBoxed, BoxOutline, Move, Rotate, Svg, ZRange,
-    kObjNone, kFields, 6, nullptr, SettleBox};
+    kObjNone, kFields, 10, nullptr, SettleBox};
 
 }  // namespace standin
