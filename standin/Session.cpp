@@ -518,6 +518,7 @@ void SessionPlayer::PlayActiveSymbol(const SessionStep& s) {
     ObjectHandle def = FirstDefinitionNamed(fHost, fHost.Header(), s.symbol);
     if (!s.symbol.empty() && !def) {
         fLog << "    SESSION: no symbol definition is named " << Quote(s.symbol) << "; the active symbol stays\n";
+        ++fProblems;
         return;
     }
     fHost.activeSymbol = def;

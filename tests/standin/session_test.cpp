@@ -63,6 +63,27 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 
 using SessionPlay = kttest::HostFixture;
 
+TEST_F(SessionPlay, TheActiveSymbolIsChosenByNameOrCleared) {
+    ObjectHandle door = host.NewObject(kObjSymbolDef);
+    host.Obj(door)->name = "Door";
+    host.Append(door, host.Header());
+    Played p = Play(host, R"({"steps": [{"activeSymbol": "Door"}]})");
+    EXPECT_EQ(host.activeSymbol, door);
+    EXPECT_TRUE(Has(p.log, "active symbol \"Door\"")) << p.log;
+    p = Play(host, R"({"steps": [{"activeSymbol": "Window"}]})");
+    EXPECT_EQ(host.activeSymbol, door);  // no such definition: reported, nothing changes
+    EXPECT_EQ(p.problems, 1u);
+    p = Play(host, R"({"steps": [{"activeSymbol": null}]})");
+    EXPECT_EQ(host.activeSymbol, 0u);
+    EXPECT_EQ(p.problems, 0u);
+
+    Session s;
+    std::string error;
+    EXPECT_FALSE(ParseSession(R"({"steps": [{"activeSymbol": 3}]})", "s.json", s, error));
+    EXPECT_NE(error.find("/steps/0/activeSymbol: activeSymbol is a symbol definition's name, or null"), std::string::npos)
+        << error;
+}
+
 TEST_F(SessionPlay, MenuRunsChangeTheDrawingAsTheCommandSays) {
     // TestMenu draws a line from (0, 0) to (n, 0) on its n-th run; item 2 fails.
     Played p = Play(host, R"({"steps": [
