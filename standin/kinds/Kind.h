@@ -123,6 +123,10 @@ bool ClosedShape(const Object& o);
 // tells whether the last point joins the first. False when the kind has no
 // outline.
 bool Flatten(const Object& o, std::vector<XCoordPt>& pts, bool& closed);
+// Whether p lies inside the closed polygon (even-odd rule).
+bool InsidePolygon(const std::vector<XCoordPt>& poly, const XCoordPt& p);
+// Degrees brought into [0, 360).
+double NormalDegrees(double degrees);
 // Whole-coordinate corners of flattened points, repeats dropped.
 std::vector<Vertex> CornersOf(const std::vector<XCoordPt>& pts, bool closed);
 // Its points: 2D vertices, then 3D points in plan.

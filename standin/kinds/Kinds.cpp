@@ -261,6 +261,25 @@ bool Flatten(const Object& o, std::vector<XCoordPt>& pts, bool& closed) {
     return true;
 }
 
+bool InsidePolygon(const std::vector<XCoordPt>& poly, const XCoordPt& p) {
+    bool in = false;
+    size_t n = poly.size();
+    for (size_t i = 0, j = n - 1; i < n; j = i++) {
+        const XCoordPt& a = poly[i];
+        const XCoordPt& b = poly[j];
+        if ((a.y > p.y) != (b.y > p.y)) {
+            double x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
+            if (p.x < x) in = !in;
+        }
+    }
+    return in;
+}
+
+double NormalDegrees(double degrees) {
+    double a = std::fmod(degrees, 360.0);
+    return a < 0 ? a + 360 : a;
+}
+
 std::vector<Vertex> CornersOf(const std::vector<XCoordPt>& pts, bool closed) {
     std::vector<Vertex> verts;
     for (const XCoordPt& q : pts) {

@@ -169,8 +169,7 @@ void Rotate(Object& o, const Turn& t) {
     CoordPt p = t.Rot(o.at.x, o.at.y);
     o.at.x = p.x;
     o.at.y = p.y;
-    double a = std::fmod(o.angle + t.degrees, 360.0);
-    o.angle = a < 0 ? a + 360 : a;
+    o.angle = NormalDegrees(o.angle + t.degrees);
     o.atFromBox = false;
 }
 
@@ -288,8 +287,7 @@ void WriteAngle(FieldOut& out, const Object& o) {
 
 void ReadAngle(const Json& v, Object& o, FieldIn&) {
     if (!v.is_number() || !std::isfinite(v.get<double>())) throw JsonBad{"", "angle is a number of degrees"};
-    double a = std::fmod(v.get<double>(), 360.0);
-    o.angle = a < 0 ? a + 360 : a;
+    o.angle = NormalDegrees(v.get<double>());
 }
 
 void WriteMirror(FieldOut& out, const Object& o) {

@@ -130,8 +130,7 @@ void SettleMembers(Document& doc, Object& w) {
         if (!m.brk.on) continue;
         CoordPt at = f.c0 + f.u * static_cast<double>(m.brk.offset);
         m.at = CoordPt3(at.x, at.y, m.brk.height);
-        double a = std::fmod(base + ((m.brk.side ^ m.brk.flip) ? 180 : 0), 360.0);
-        m.angle = a < 0 ? a + 360 : a;
+        m.angle = NormalDegrees(base + ((m.brk.side ^ m.brk.flip) ? 180 : 0));
         m.mirror = m.brk.flip != 0;
         m.atFromBox = false;
     }
@@ -151,15 +150,7 @@ int16_t Hit(const Document& doc, const Object& w, const XCoordPt& p, double tol)
         if (!path->Empty() && (path->At(NearestParameter(*path, p)) - p).Length() <= tol) return 2;
     std::vector<XCoordPt> poly;
     bool closed = false;
-    if (Flatten(w, poly, closed) && poly.size() >= 3) {
-        bool in = false;
-        for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-            const XCoordPt &a = poly[i], &b = poly[j];
-            if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) in = !in;
-        }
-        if (in) return 3;
-    }
-    return 0;
+    return Flatten(w, poly, closed) && poly.size() >= 3 && InsidePolygon(poly, p) ? 3 : 0;
 }
 
 }  // namespace
