@@ -90,21 +90,16 @@ public:
     CoordPt fEnd;
 };
 
-class TXLine {
-public:
-    TXLine() {}
-    TXLine(const XCoordPt& s, const XCoordPt& e) : fStart(s), fEnd(e) {}
-
-    const XCoordPt& Start() const { return fStart; }
-    const XCoordPt& End() const { return fEnd; }
-    XCoordPt Vector() const { return fEnd - fStart; }
-    double Length() const { return Vector().Length(); }
-    // Where the line, extended, crosses x = 0; not finite for a vertical line.
-    double YIntercept() const { return fStart.y - (fEnd.y - fStart.y) / (fEnd.x - fStart.x) * fStart.x; }
-
-    XCoordPt fStart;
-    XCoordPt fEnd;
-};
+inline const XCoordPt& TXLine::Start() const { return fStart; }
+inline const XCoordPt& TXLine::End() const { return fEnd; }
+inline XCoordPt TXLine::Vector() const { return fEnd - fStart; }
+inline double TXLine::Length() const { return Vector().Length(); }
+inline double TXLine::TFromP(const CoordPt& p) const {
+    XCoordPt v = Vector();
+    double len2 = DotProduct(v, v);
+    return len2 > 0 ? DotProduct(static_cast<XCoordPt>(p) - fStart, v) / len2 : 0;
+}
+inline double TXLine::YIntercept() const { return fStart.y - (fEnd.y - fStart.y) / (fEnd.x - fStart.x) * fStart.x; }
 
 // The one value of pi: the host's code uses it too.
 constexpr double kPi = 3.141592653589793;

@@ -83,6 +83,26 @@ struct CoordRect {
     inline bool Contains(const CoordPt& p) const;
 };
 
+// A line between two real points; a host wall's centre line and faces are
+// these.
+class TXLine {
+public:
+    TXLine() {}
+    TXLine(const XCoordPt& s, const XCoordPt& e) : fStart(s), fEnd(e) {}
+
+    inline const XCoordPt& Start() const;
+    inline const XCoordPt& End() const;
+    inline XCoordPt Vector() const;
+    inline double Length() const;
+    // Where p projects onto the line: 0 at its start, 1 at its end; 0 for a line of no length.
+    inline double TFromP(const CoordPt& p) const;
+    // Where the line, extended, crosses x = 0; not finite for a vertical line.
+    inline double YIntercept() const;
+
+    XCoordPt fStart;
+    XCoordPt fEnd;
+};
+
 static_assert(sizeof(CoordPt) == 8 && offsetof(CoordPt, y) == 0 && offsetof(CoordPt, x) == 4, "CoordPt: y, then x");
 static_assert(sizeof(XCoordPt) == 16 && offsetof(XCoordPt, y) == 0 && offsetof(XCoordPt, x) == 8,
               "XCoordPt: y, then x");

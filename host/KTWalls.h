@@ -1,14 +1,103 @@
-// Walls and symbols: what the host offers on them so far, the walk over a
-// wall's breaks.
+// Walls and symbols: symbol definitions and their placed instances, the
+// placement matrix, walls and their breaks, and the host's wall classes.
 #pragma once
 
+#include <cstddef>
+
+#include "host/HostClasses.h"
 #include "host/HostTypes.h"
+
+// A placement as the host hands it out, 48 bytes: the 3x3 turn in the
+// row-vector convention (a point p maps to p * mat), each word a 2.30 fixed-
+// point value (value * 2^30, rounded), then the insertion point.
+struct TransformMatrix {
+    int32_t mat[3][3];
+    CoordPt3 origin;
+};
+static_assert(sizeof(TransformMatrix) == 48 && offsetof(TransformMatrix, origin) == 36,
+              "TransformMatrix: nine words, then x, y, z");
 
 extern "C" {
 
-// Called per break of a wall: kind 1 a symbol, 4 a cap (offset -1 the start,
-// 2147483647 the end); true stops the walk.
+// ---- symbols
+// The definition new symbols are placed from, or 0.
+ObjectHandle KT_GetActiveSymbolDef(CallBackBlock* cbp);
+// A new instance of the definition at `at` (angle 0, not mirrored, z 0) in
+// the current layer, selected; 0 without a definition. The last two words are 0.
+ObjectHandle KT_PlaceSymbol(CallBackBlock* cbp, ObjectHandle definition, const CoordPt* at, int32_t unused1,
+                            int32_t unused2);
+// A symbol's definition, else 0.
+ObjectHandle KT_GetDefinition(CallBackBlock* cbp, ObjectHandle h);
+// A symbol's placement; the identity at 0 for any other object.
+void KT_GetEntityMatrix(CallBackBlock* cbp, ObjectHandle h, TransformMatrix* m);
+
+// ---- walls
+enum { kSymbolBreak = 1, kCapBreak = 4 };
+enum : int32_t { kStartCapOffset = -1, kEndCapOffset = 2147483647 };
+// A symbol break's record, 12 bytes: the member's handle at byte 0, the side
+// byte at 4, the flip byte at 5, its height in the wall (int32) at 6,
+// unaligned, bytes 10 and 11 spare. A cap's: int32 c1, int32 c2, int16 0,
+// each cap offset measured along the wall from the centre line's end.
+enum { kBreakRecordSize = 12, kBreakSideAt = 4, kBreakFlipAt = 5, kBreakHeightAt = 6 };
+
+// Called per break of a wall, from index 0: the start cap (kind 4, offset
+// -1), each symbol break by increasing offset (kind 1), the end cap (kind 4,
+// offset 2147483647). The record lives only during the call; true stops the walk.
 typedef Boolean (*ForEachBreakProc)(int32_t unused, int16_t index, int32_t offset, int32_t kind, void* breakRecord,
                                     CallBackBlock* cbp, void* env);
+void KT_ForEachBreak(CallBackBlock* cbp, ObjectHandle wall, ForEachBreakProc proc, void* env);
+// Kind 1: the wall takes a copy of the symbol whose handle is at byte 0 of
+// the record, with the record's other bytes, as a member standing at offset
+// (the caller deletes its own). 0 for another kind, no symbol, or no memory.
+Boolean KT_AddBreak(CallBackBlock* cbp, ObjectHandle wall, int32_t offset, int32_t kind, const void* record);
 
 }  // extern "C"
+
+// ---------------------------------------------------------------- wall classes
+
+// A wall's centre line; invalid (everything 0) for handle 0 or an object
+// that is not a wall.
+class HOST_CLASS TVLWall {
+public:
+    TVLWall(CallBackBlock* cbp, ObjectHandle wall);
+
+    Boolean IsValid() const { return fWall != 0; }
+    ObjectHandle GetWall() const { return fWall; }
+    XCoordPt Start() const;
+    XCoordPt End() const;
+    XCoordPt Vector() const;  // end - start
+    double Length() const;
+    XCoordPt UnitVector() const;
+    XCoordPt UnitPerpVector() const;  // the unit vector turned a quarter left: (-u.y, u.x)
+    // v's signed length along the wall, rounded.
+    int32_t ScalarProjection(XCoordPt v) const;
+
+    CallBackBlock* fCBP;
+    ObjectHandle fWall;
+    XCoordPt fStart;
+    XCoordPt fEnd;
+};
+
+// Which of a wall's lines, and which end of one.
+enum WallLine : int16_t { kWallCentre = 0, kWallFace1 = 1, kWallFace2 = 2 };
+enum JoinWhere : int16_t { kJoinNone = 0, kJoinStart = 1, kJoinEnd = 2 };
+
+// A wall's three lines as the wall tools work on them: 0 the centre line,
+// 1 and 2 its faces, each from the wall's start to its end.
+class HOST_CLASS Wall {
+public:
+    Wall() : fCBP(nullptr), fWall(0), fSetUp(0), fChanged(0) {}
+
+    // Reads the wall's lines; a handle that is not a wall leaves them as they were.
+    void Setup(CallBackBlock* cbp, ObjectHandle wall);
+    // Moves one end (kJoinStart, kJoinEnd) of one line of the wall object to
+    // p, rounded, and reads the lines again. A moved centre start keeps the
+    // wall's symbols where they stand.
+    void SetWallPt(int16_t line, int16_t end, const XCoordPt& p);
+
+    TXLine fLines[3];
+    CallBackBlock* fCBP;
+    ObjectHandle fWall;
+    uint8_t fSetUp;
+    uint8_t fChanged;
+};

@@ -95,6 +95,8 @@ public:
 
     // Where the user's coordinates start; plug-ins show positions from it.
     CoordPt userOrigin{0, 0};
+    // The symbol definition new symbols are placed from; 0 for none.
+    ObjectHandle activeSymbol = 0;
 
     // ---- selection
     std::vector<ObjectHandle> Selected() const;  // in drawing order, top level of each layer

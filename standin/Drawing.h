@@ -63,6 +63,27 @@ struct Object {
     int32_t zLow = 0, zHigh = 0;    // symbol 3D box
     ObjectHandle definition = 0;    // symbol -> definition
 
+    // symbol placement: the definition's plane mirrored across its x axis
+    // when flagged, turned by angle (degrees ccw) and moved to `at`
+    CoordPt3 at{0, 0, 0};
+    double angle = 0;
+    bool mirror = false;
+    bool atFromBox = false;  // read without `at`: placed by its box, and written that way
+    // a wall member's break; its placement follows from it and the wall
+    struct Break {
+        bool on = false;
+        int32_t offset = 0;  // along the centre line from its start
+        uint8_t side = 0, flip = 0;
+        int32_t height = 0;
+        uint8_t spare[2] = {0, 0};
+    } brk;
+
+    // wall: width and both faces' ends ([face][0 start, 1 end]); the faces
+    // follow the centre line and width until one of their ends is set apart
+    int32_t width = 0;
+    CoordPt faces[2][2] = {{CoordPt(0, 0), CoordPt(0, 0)}, {CoordPt(0, 0), CoordPt(0, 0)}};
+    bool facesOwn = false;
+
     // layer
     double scale = 1.0;
     int16_t projection = 0;

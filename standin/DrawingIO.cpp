@@ -21,6 +21,7 @@
 #include "standin/JsonReader.h"
 #include "standin/TextSupport.h"
 #include "standin/kinds/Kind.h"
+#include "standin/kinds/Symbols.h"
 
 namespace standin {
 
@@ -209,6 +210,7 @@ public:
         }
         fOut.Raw("],\n");
         WriteCurrentLayer();
+        WriteActiveSymbol();
         fOut.Raw("  \"layers\": [");
         WriteList(header.firstMember, 1);
         fOut.Raw("]");
@@ -232,6 +234,7 @@ private:
         Walk(fHost.Header(), [&](const Object& o) {
             if (o.definition && fHost.Obj(o.definition)) referenced[o.definition] = true;
         });
+        if (ActiveById()) referenced[fHost.activeSymbol] = true;
         if (referenced.empty()) return;
         int64_t next = 1;
         Walk(fHost.Header(), [&](const Object& o) {
@@ -252,6 +255,21 @@ private:
             for (ObjectHandle m = o->lastMember; m; m = fHost.Obj(m)->prev) stack.push_back(m);
             for (ObjectHandle a = o->lastAux; a; a = fHost.Obj(a)->prev) stack.push_back(a);
         }
+    }
+
+    // By name when that finds it, else by id.
+    bool ActiveById() const {
+        const Object* a = fHost.Obj(fHost.activeSymbol);
+        return a && FirstDefinitionNamed(fHost, fHost.Header(), a->name) != a->handle;
+    }
+
+    void WriteActiveSymbol() {
+        const Object* a = fHost.Obj(fHost.activeSymbol);
+        if (!a || !fHost.Obj(fHost.Header())) return;
+        fOut.Raw("  \"activeSymbol\": ");
+        if (ActiveById()) fOut.Int(fOut.IdOf(a->handle));
+        else fOut.Str(a->name);
+        fOut.Raw(",\n");
     }
 
     void WriteCurrentLayer() {
@@ -398,8 +416,8 @@ const char* const kObjKeyNames[kObjKeyCount] = {
     "type", "id", "name", "class", "pen", "fill", "weight", "color", "locked", "visible", "selected", "blockState",
     "base64", "hex", "aux", "members"};
 
-enum RootKey { kFormat, kVersion, kUnits, kDefaults, kUserOrigin, kClasses, kCurrentLayer, kLayers, kRootAux, kRootKeyCount };
-const char* const kRootKeyNames[kRootKeyCount] = {"format", "version", "units", "defaults", "userOrigin", "classes", "currentLayer", "layers", "aux"};
+enum RootKey { kFormat, kVersion, kUnits, kDefaults, kUserOrigin, kClasses, kCurrentLayer, kLayers, kRootAux, kActiveSymbol, kRootKeyCount };
+const char* const kRootKeyNames[kRootKeyCount] = {"format", "version", "units", "defaults", "userOrigin", "classes", "currentLayer", "layers", "aux", "activeSymbol"};
 
 }  // namespace
 
@@ -612,6 +630,9 @@ private:
     std::map<std::string, int32_t> fClassIds;          // every class the file may name
     json fCurrentLayer;
     std::string fCurrentLayerWhere;
+    json fActiveSymbol;
+    std::string fActiveSymbolWhere;
+    ObjectHandle fNewActive = 0;
     std::vector<Pending> fPendingClasses;
     std::vector<PendingRef> fPendingRefs;
     std::unordered_map<int64_t, ObjectHandle> fIds;
@@ -783,6 +804,11 @@ private:
                 fPendingClasses.clear();
                 break;
             }
+            case kActiveSymbol:
+                if (!v.is_string() && !v.is_number_integer()) throw Bad{"", "activeSymbol must be a symbol definition's name or id"};
+                fActiveSymbol = v;
+                fActiveSymbolWhere = Here() + Pointer();
+                break;
             case kCurrentLayer:
                 if (!v.is_string() && !v.is_number_integer()) throw Bad{"", "currentLayer must be a layer name or a position in layers"};
                 fCurrentLayer = v;
@@ -969,6 +995,7 @@ private:
                 return false;
             }
             fNewCurrent = firstLayer;
+            if (!ResolveActiveSymbol()) return false;
             if (fCurrentLayer.is_string()) {
                 const std::string name = fCurrentLayer.get<std::string>();
                 fNewCurrent = 0;
@@ -997,6 +1024,20 @@ private:
 
     ObjectHandle fNewCurrent = 0;
 
+    // The active symbol by id, or by name: the first definition so named.
+    bool ResolveActiveSymbol() {
+        if (fActiveSymbol.is_number_integer()) {
+            auto it = fIds.find(fActiveSymbol.get<int64_t>());
+            if (it != fIds.end() && fHost.Obj(it->second)->type == kObjSymbolDef) fNewActive = it->second;
+        } else if (fActiveSymbol.is_string()) {
+            fNewActive = FirstDefinitionNamed(fHost, fStage, fActiveSymbol.get<std::string>());
+        } else {
+            return true;
+        }
+        if (!fNewActive) fError = fActiveSymbolWhere + ": no symbol definition is " + fActiveSymbol.dump();
+        return fNewActive != 0;
+    }
+
     void Commit() {
         if (fHaveUnits) {
             fHost.unitsPerInch = fUnitsPerInch;
@@ -1011,9 +1052,11 @@ private:
         for (ObjectHandle h : fHost.Members(fStage)) fHost.Append(h, header);
         for (ObjectHandle h : fHost.AuxObjects(fStage)) fHost.AttachAux(h, header);
         fHost.SetCurrentLayer(fNewCurrent);
+        fHost.activeSymbol = fNewActive;
         for (ObjectHandle h : oldMembers) fHost.DeleteTree(h);
         for (ObjectHandle h : oldAux) fHost.DeleteTree(h);
         fHost.DeleteTree(fStage);
+        SettleDrawing(fHost);
     }
 };
 

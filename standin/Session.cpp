@@ -9,6 +9,7 @@
 #include "standin/DrawingIO.h"
 #include "standin/PlugIn.h"
 #include "standin/JsonReader.h"
+#include "standin/kinds/Symbols.h"
 
 namespace standin {
 
@@ -237,10 +238,10 @@ std::string PlugInName(const json& v, const std::string& where) {
 SessionStep ParseStep(const json& v, const std::string& where) {
     SessionStep s;
     s.where = where;
-    if (!v.is_object()) throw Bad{where, "a step is an object: menu, tool, undo, deselectAll, select or note"};
+    if (!v.is_object()) throw Bad{where, "a step is an object: menu, tool, undo, deselectAll, select, activeSymbol or note"};
     OnlyKeys(v, where,
              {"menu", "tool", "undo", "deselectAll", "select", "note", "item", "events", "keys", "modifiers", "confirms",
-              "dialogs"},
+              "dialogs", "activeSymbol"},
              "a step");
     int kinds = 0;
     if (v.contains("menu")) {
@@ -271,14 +272,22 @@ SessionStep ParseStep(const json& v, const std::string& where) {
             s.names.push_back(names[i].get<std::string>());
         }
     }
+    if (v.contains("activeSymbol")) {
+        ++kinds;
+        s.kind = SessionStep::ActiveSymbol;
+        const json& a = v["activeSymbol"];
+        if (!a.is_null() && (!a.is_string() || a.get<std::string>().empty()))
+            throw Bad{Sub(where, "activeSymbol"), "activeSymbol is a symbol definition's name, or null"};
+        if (a.is_string()) s.symbol = a.get<std::string>();
+    }
     if (v.contains("note")) {
         if (!v["note"].is_string()) throw Bad{Sub(where, "note"), "a note is a string"};
         s.note = v["note"].get<std::string>();
         if (kinds == 0) s.kind = SessionStep::Note;
     }
-    if (kinds > 1) throw Bad{where, "a step is one of menu, tool, undo, deselectAll or select"};
+    if (kinds > 1) throw Bad{where, "a step is one of menu, tool, undo, deselectAll, select or activeSymbol"};
     if (kinds == 0 && !v.contains("note"))
-        throw Bad{where, "a step is one of menu, tool, undo, deselectAll, select or note"};
+        throw Bad{where, "a step is one of menu, tool, undo, deselectAll, select, activeSymbol or note"};
     if (v.contains("item")) {
         if (s.kind != SessionStep::Menu) throw Bad{Sub(where, "item"), "item belongs to a menu step"};
         s.item = static_cast<int16_t>(WholeNumber(v["item"], INT16_MIN, INT16_MAX, "a menu item", Sub(where, "item")));
@@ -509,6 +518,7 @@ void SessionPlayer::Play(const Session& session) {
                 for (size_t i = 0; i < s.names.size(); ++i) fLog << (i ? ", " : " ") << Quote(s.names[i]);
                 break;
             case SessionStep::Note: fLog << "note"; break;
+            case SessionStep::ActiveSymbol: fLog << "active symbol " << (s.symbol.empty() ? "none" : Quote(s.symbol)); break;
         }
         if (!s.answers.keys.empty()) fLog << ", holding " << KeysText(s.answers.keys);
         fLog << "\n";
@@ -520,8 +530,19 @@ void SessionPlayer::Play(const Session& session) {
             case SessionStep::DeselectAll: fHost.DeselectAll(); break;
             case SessionStep::Select: PlaySelect(s); break;
             case SessionStep::Note: break;
+            case SessionStep::ActiveSymbol: PlayActiveSymbol(s); break;
         }
     }
+}
+
+void SessionPlayer::PlayActiveSymbol(const SessionStep& s) {
+    ObjectHandle def = FirstDefinitionNamed(fHost, fHost.Header(), s.symbol);
+    if (!s.symbol.empty() && !def) {
+        fLog << "    SESSION: no symbol definition is named " << Quote(s.symbol) << "; the active symbol stays\n";
+        ++fProblems;
+        return;
+    }
+    fHost.activeSymbol = def;
 }
 
 void SessionPlayer::PlayMenu(const SessionStep& s) {

@@ -30,7 +30,7 @@ struct ToolEvent {
 };
 
 struct SessionStep {
-    enum Kind { Menu, Tool, Undo, DeselectAll, Select, Note };
+    enum Kind { Menu, Tool, Undo, DeselectAll, Select, Note, ActiveSymbol };
     Kind kind = Menu;
     std::string where;   // JSON pointer of the step
     std::string plugIn;  // Menu, Tool
@@ -39,6 +39,7 @@ struct SessionStep {
     Answers answers;          // Menu; Tool: for DoSetup and DoSetDown
     std::vector<ToolEvent> events;   // Tool
     std::vector<std::string> names;  // Select: the objects' names
+    std::string symbol;  // ActiveSymbol: a definition's name; empty for none
 };
 
 struct SessionPlugIn {
@@ -101,6 +102,7 @@ private:
     void LogSeen(const char* indent);
     void PlayMenu(const SessionStep& s);
     void PlaySelect(const SessionStep& s);
+    void PlayActiveSymbol(const SessionStep& s);
     void PlayTool(const SessionStep& s);
     void PlayEvent(PlugIn& p, const ToolEvent& e);
 };

@@ -15,21 +15,6 @@ namespace {
 XCoordPt ToX(const CoordPt& p) { return XCoordPt(p.x, p.y); }
 double Dist(const XCoordPt& a, const XCoordPt& b) { return (a - b).Length(); }
 
-// Even-odd rule.
-bool Inside(const std::vector<XCoordPt>& poly, const XCoordPt& p) {
-    bool in = false;
-    size_t n = poly.size();
-    for (size_t i = 0, j = n - 1; i < n; j = i++) {
-        const XCoordPt& a = poly[i];
-        const XCoordPt& b = poly[j];
-        if ((a.y > p.y) != (b.y > p.y)) {
-            double x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
-            if (p.x < x) in = !in;
-        }
-    }
-    return in;
-}
-
 // Selection handles: the ends of a line, else the corners and side
 // middles of the box.
 bool OnHandle(const Host& host, const Object& o, const XCoordPt& p, double tol) {
@@ -53,6 +38,7 @@ bool OnHandle(const Host& host, const Object& o, const XCoordPt& p, double tol) 
 int16_t HitShape(const Host& host, const Object& o, const XCoordPt& p, double tol) {
     if (!o.visible) return 0;
     const Kind& k = KindOf(o);
+    if (k.hit) return k.hit(host, o, p, tol);
     if (k.Has(kHitThroughMembers)) {
         std::vector<ObjectHandle> members = host.Members(o.handle);
         for (auto it = members.rbegin(); it != members.rend(); ++it)
@@ -70,7 +56,7 @@ int16_t HitShape(const Host& host, const Object& o, const XCoordPt& p, double to
     if (o.fillPat != 0 && ClosedShape(o)) {
         std::vector<XCoordPt> poly;
         bool closed = false;
-        if (Flatten(o, poly, closed) && poly.size() >= 3 && Inside(poly, p)) return 3;
+        if (Flatten(o, poly, closed) && poly.size() >= 3 && InsidePolygon(poly, p)) return 3;
     }
     return 0;
 }

@@ -6,6 +6,8 @@
 
 #include "frame/Geometry.h"
 #include "host/KTESDK.h"
+#include "standin/kinds/Symbols.h"
+#include "standin/kinds/Walls.h"
 #include "standin/kt_internal.h"
 
 using standin::Host;
@@ -217,6 +219,13 @@ void KT_SetEndPoints(CallBackBlock* cbp, ObjectHandle h, const CoordPt* start, c
     if (!Need(host, start, __func__) || !Need(host, end, __func__)) return;
     if (o->type != kObjLine && o->type != kObjWall) {
         host.Fault("KT_SetEndPoints: not a line or wall");
+        return;
+    }
+    if (o->type == kObjWall && o->verts.size() >= 2) {
+        // A new centre line: the faces follow it again, the members stay where they stand.
+        o->facesOwn = false;
+        standin::SetWallPoint(host, h, 0, 0, *start);
+        standin::SetWallPoint(host, h, 0, 1, *end);
         return;
     }
     o->verts = {Vertex{*start}, Vertex{*end}};
@@ -521,6 +530,7 @@ void KT_RotateObject(CallBackBlock* cbp, ObjectHandle* h, const CoordPt* centre,
         return;
     }
     kt::RotateTree(host, *h, standin::Turn(XCoordPt(centre->x, centre->y), degrees));
+    standin::Settle(host, *h);
 }
 
 void KT_LineLineIntersect(CallBackBlock* cbp, const XCoordPt* a1, const XCoordPt* a2, const XCoordPt* b1,

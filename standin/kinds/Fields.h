@@ -110,6 +110,9 @@ extern const FieldSpec kDiametersField;                     // round_rect.cpp
 extern const FieldSpec kQuadrantField;                      // quarter_arc.cpp
 extern const FieldSpec kTextField;                          // text.cpp
 extern const FieldSpec kZField, kDefinitionField;           // symbol.cpp
+extern const FieldSpec kAtField, kAngleField, kMirrorField;  // symbol.cpp
+extern const FieldSpec kWidthField, kFacesField;            // wall.cpp
+extern const FieldSpec kOffsetField, kSideField, kFlipField, kHeightField;  // wall.cpp: a wall member's break
 extern const FieldSpec kScaleField, kProjectionField;       // layer.cpp
 extern const FieldSpec kTagField;                           // data_object.cpp
 extern const FieldSpec kArrowHeadsField;                    // line.cpp

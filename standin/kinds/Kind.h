@@ -84,6 +84,11 @@ struct Kind {
     // Seen as an arc of an ellipse: the ellipse's box, start and sweep in
     // degrees; false for kinds that are not arcs.
     bool (*asArc)(const Object&, CoordRect& box, double& start, double& sweep) = nullptr;
+    // Brings what it derives from other objects up to date (a symbol's box
+    // from its definition, a wall's members from the wall); see Settle.
+    void (*settle)(Document&, Object&) = nullptr;
+    // What of it is under p (KT_TrackTool's part codes); nullptr: its outline decides.
+    int16_t (*hit)(const Document&, const Object&, const XCoordPt& p, double tol) = nullptr;
 
     bool Uses(const FieldSpec* field) const;
 
@@ -118,6 +123,10 @@ bool ClosedShape(const Object& o);
 // tells whether the last point joins the first. False when the kind has no
 // outline.
 bool Flatten(const Object& o, std::vector<XCoordPt>& pts, bool& closed);
+// Whether p lies inside the closed polygon (even-odd rule).
+bool InsidePolygon(const std::vector<XCoordPt>& poly, const XCoordPt& p);
+// Degrees brought into [0, 360).
+double NormalDegrees(double degrees);
 // Whole-coordinate corners of flattened points, repeats dropped.
 std::vector<Vertex> CornersOf(const std::vector<XCoordPt>& pts, bool closed);
 // Its points: 2D vertices, then 3D points in plan.

@@ -29,7 +29,8 @@ namespace {
 const FieldSpec* const kFields[] = {
     &kPointsField, &kClosedField, &kPoints3Field, &kRectField, &kStartAngleField, &kSweepAngleField,
     &kDiametersField, &kQuadrantField, &kTextField, &kZField, &kDefinitionField, &kScaleField, &kProjectionField,
-    &kTagField, &kArrowHeadsField,
+    &kTagField, &kArrowHeadsField, &kAtField, &kAngleField, &kMirrorField,
+    &kWidthField, &kFacesField, &kOffsetField, &kSideField, &kFlipField, &kHeightField,
 };
 
 const double kPi = 3.141592653589793;
@@ -258,6 +259,25 @@ bool Flatten(const Object& o, std::vector<XCoordPt>& pts, bool& closed) {
     for (const PathPart& p : path.parts) FlattenPart(p, pts);
     if (!closed) pts.push_back(path.parts.back().b);
     return true;
+}
+
+bool InsidePolygon(const std::vector<XCoordPt>& poly, const XCoordPt& p) {
+    bool in = false;
+    size_t n = poly.size();
+    for (size_t i = 0, j = n - 1; i < n; j = i++) {
+        const XCoordPt& a = poly[i];
+        const XCoordPt& b = poly[j];
+        if ((a.y > p.y) != (b.y > p.y)) {
+            double x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
+            if (p.x < x) in = !in;
+        }
+    }
+    return in;
+}
+
+double NormalDegrees(double degrees) {
+    double a = std::fmod(degrees, 360.0);
+    return a < 0 ? a + 360 : a;
 }
 
 std::vector<Vertex> CornersOf(const std::vector<XCoordPt>& pts, bool closed) {

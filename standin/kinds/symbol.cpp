@@ -1,19 +1,181 @@
-// Symbols: a placed definition, shown by its box and the definition's name,
-// standing over a height range.
+// Symbols: a placed definition. With definition geometry the instance shows
+// it mirrored, turned and moved to its insertion point, its box the exact box
+// of that; without, it is its stored box, shown dashed with the name.
 #include <algorithm>
+#include <cmath>
 
+#include "standin/Document.h"
 #include "standin/Host.h"
 #include "standin/SvgCanvas.h"
 #include "standin/kinds/Kind.h"
+#include "standin/kinds/Symbols.h"
 
 namespace standin {
 
 namespace {
+const double kDegToRad = 3.141592653589793 / 180;
+}
+
+// ---------------------------------------------------------------- placement
+
+Placement::Placement(const Object& s) : at(s.at.x, s.at.y), mirror(s.mirror), degrees(s.angle) {
+    double q = s.angle / 90;
+    quarter = std::fabs(q - std::round(q)) < 1e-9;
+    if (quarter) {
+        // Quarter turns exact, so boxes of upright geometry stay whole.
+        static const int kCos[4] = {1, 0, -1, 0}, kSin[4] = {0, 1, 0, -1};
+        turns = static_cast<int>(((std::llround(q) % 4) + 4) % 4);
+        cs = kCos[turns];
+        sn = kSin[turns];
+    } else {
+        cs = std::cos(s.angle * kDegToRad);
+        sn = std::sin(s.angle * kDegToRad);
+    }
+}
+
+XCoordPt Placement::Map(const XCoordPt& p) const {
+    double y = mirror ? -p.y : p.y;
+    return XCoordPt(at.x + p.x * cs - y * sn, at.y + p.x * sn + y * cs);
+}
+
+void Placement::Map(const PathPart& part, std::vector<PathPart>& out) const {
+    if (part.kind == PathPart::Segment) {
+        out.push_back(PathPart::Line(Map(part.a), Map(part.b)));
+        return;
+    }
+    if (part.Circular() || quarter) {
+        // Mirroring reverses the angles; a quarter turn swaps the radii.
+        double t0 = mirror ? -part.t0 : part.t0, dt = mirror ? -part.dt : part.dt;
+        bool swap = !part.Circular() && (turns % 2) == 1;
+        PathPart p = PathPart::Ellipse(Map(part.c), swap ? part.ry : part.rx, swap ? part.rx : part.ry,
+                                       t0 + degrees * kDegToRad, dt);
+        p.a = Map(part.a);
+        p.b = Map(part.b);
+        out.push_back(p);
+        return;
+    }
+    const int n = 64;
+    XCoordPt prev = Map(part.a);
+    for (int j = 1; j <= n; ++j) {
+        XCoordPt next = j == n ? Map(part.b) : Map(part.At(static_cast<double>(j) / n));
+        out.push_back(PathPart::Line(prev, next));
+        prev = next;
+    }
+}
+
+void DefinitionGeometry(const Document& doc, ObjectHandle def, std::vector<Path>& paths,
+                        std::vector<XCoordPt>& points) {
+    const Object* d = doc.Obj(def);
+    if (!d) return;
+    for (ObjectHandle m = d->firstMember; m; m = doc.Obj(m)->next) {
+        const Object& o = *doc.Obj(m);
+        const Kind& k = KindOf(o);
+        if (k.Has(kHoldsMembers)) {
+            DefinitionGeometry(doc, m, paths, points);
+            continue;
+        }
+        if (k.Has(kNotDrawn)) continue;
+        Path p = k.outline(o);
+        if (!p.Empty()) paths.push_back(p);
+        else
+            for (const XCoordPt& q : PointsOf(o)) points.push_back(q);
+    }
+}
+
+bool DefinitionExtent(const Document& doc, ObjectHandle def, Extent& e) {
+    std::vector<Path> paths;
+    std::vector<XCoordPt> points;
+    DefinitionGeometry(doc, def, paths, points);
+    for (const Path& p : paths)
+        for (const PathPart& part : p.parts) e.Add(part);
+    for (const XCoordPt& q : points) e.Add(q);
+    return e.any;
+}
+
+bool PlacedExtent(const Document& doc, const Object& s, Extent& e) {
+    std::vector<Path> paths;
+    std::vector<XCoordPt> points;
+    DefinitionGeometry(doc, s.definition, paths, points);
+    if (paths.empty() && points.empty()) return false;
+    Placement pl(s);
+    std::vector<PathPart> mapped;
+    for (const Path& p : paths)
+        for (const PathPart& part : p.parts) pl.Map(part, mapped);
+    for (const PathPart& part : mapped) e.Add(part);
+    for (const XCoordPt& q : points) e.Add(pl.Map(q));
+    return e.any;
+}
+
+ObjectHandle FirstDefinitionNamed(const Document& doc, ObjectHandle root, const std::string& name) {
+    if (name.empty()) return 0;
+    std::vector<ObjectHandle> stack{root};
+    while (!stack.empty()) {
+        const Object* o = doc.Obj(stack.back());
+        stack.pop_back();
+        if (!o) continue;
+        if (o->type == kObjSymbolDef && o->name == name) return o->handle;
+        for (ObjectHandle m = o->lastMember; m; m = doc.Obj(m)->prev) stack.push_back(m);
+        for (ObjectHandle a = o->lastAux; a; a = doc.Obj(a)->prev) stack.push_back(a);
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------- settling
+
+void Settle(Document& doc, ObjectHandle h) {
+    Object* o = doc.Obj(h);
+    if (!o) return;
+    if (const auto settle = KindOf(*o).settle) settle(doc, *o);
+    for (ObjectHandle m : doc.Members(h)) Settle(doc, m);
+    for (ObjectHandle a : doc.AuxObjects(h)) Settle(doc, a);
+}
+
+void SettleDrawing(Document& doc) {
+    // Definitions first, so instances inside others' definitions see settled boxes.
+    std::vector<ObjectHandle> all{doc.Header()};
+    for (size_t i = 0; i < all.size(); ++i) {
+        for (ObjectHandle m : doc.Members(all[i])) all.push_back(m);
+        for (ObjectHandle a : doc.AuxObjects(all[i])) all.push_back(a);
+    }
+    for (ObjectHandle h : all) {
+        Object& o = *doc.Obj(h);
+        if (o.type != kObjSymbol || o.brk.on || o.at != CoordPt3(0, 0, 0)) continue;
+        Extent e;
+        if (!PlacedExtent(doc, o, e)) continue;
+        CoordRect placed;
+        e.ToRect(placed);
+        o.at = CoordPt3(WrapSub(std::min(o.rect.left, o.rect.right), placed.left),
+                        WrapSub(std::min(o.rect.top, o.rect.bottom), placed.bottom), std::min(o.zLow, o.zHigh));
+        o.atFromBox = true;
+    }
+    Settle(doc, doc.Header());
+}
+
+namespace {
+
+// ---------------------------------------------------------------- the kind
 
 void Move(Object& o, int32_t dx, int32_t dy, int32_t dz) {
     MovePointsAndBox(o, dx, dy, dz);
     o.zLow = WrapAdd(o.zLow, dz);
     o.zHigh = WrapAdd(o.zHigh, dz);
+    o.at = CoordPt3(WrapAdd(o.at.x, dx), WrapAdd(o.at.y, dy), WrapAdd(o.at.z, dz));
+}
+
+// The insertion point turns and the angle grows; the box turns about its
+// centre until settling gives it the definition's box.
+void Rotate(Object& o, const Turn& t) {
+    RotateBoxCentre(o, t);
+    CoordPt p = t.Rot(o.at.x, o.at.y);
+    o.at.x = p.x;
+    o.at.y = p.y;
+    o.angle = NormalDegrees(o.angle + t.degrees);
+    o.atFromBox = false;
+}
+
+void SettleBox(Document& doc, Object& o) {
+    Extent e;
+    if (PlacedExtent(doc, o, e)) e.ToRect(o.rect);
 }
 
 bool ZRange(const Object& o, int32_t& low, int32_t& high) {
@@ -22,7 +184,34 @@ bool ZRange(const Object& o, int32_t& low, int32_t& high) {
     return true;
 }
 
+// The definition drawn in a group that places it, with a cross at the
+// insertion point; "rotate" and "scale" are SVG's, whose y grows downwards.
+bool SvgPlaced(SvgCanvas& c, const Object& o, const Object& def, int depth) {
+    SvgOut& out = c.out();
+    c.Indent(depth);
+    out << "<g data-name=\"";
+    out.Text(def.name.empty() ? o.name : def.name) << '"';
+    c.ClassAttr(o);
+    out << " transform=\"translate(";
+    out.Num(o.at.x) << ' ';
+    out.Num(-static_cast<double>(o.at.y)) << ')';
+    if (o.angle != 0) {
+        out << " rotate(";
+        out.Num(-o.angle) << ')';
+    }
+    if (o.mirror) out << " scale(1 -1)";
+    out << "\">\n";
+    for (ObjectHandle m = def.firstMember; m; m = c.host().Obj(m)->next) c.WriteObject(*c.host().Obj(m), depth + 1);
+    c.Crosses({XCoordPt(0, 0)}, o, depth + 1);
+    c.Indent(depth);
+    out << "</g>\n";
+    return true;
+}
+
 bool Svg(SvgCanvas& c, const Object& o, int depth) {
+    const Object* def = c.host().Obj(o.definition);
+    Extent e;
+    if (def && DefinitionExtent(c.host(), o.definition, e)) return SvgPlaced(c, o, *def, depth);
     SvgOut& out = c.out();
     c.Indent(depth);
     out << "<g";
@@ -37,7 +226,6 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
     out.Num(4 * c.UnitsPerPixel()) << '"';
     c.Style(o, true);
     out << "/>";
-    const Object* def = c.host().Obj(o.definition);
     std::string name = def ? def->name : o.name;
     if (!name.empty()) {
         out << "<text x=\"";
@@ -49,6 +237,8 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
     out << "</g>\n";
     return true;
 }
+
+// ---------------------------------------------------------------- fields
 
 // "z": [low, high]
 void WriteZ(FieldOut& out, const Object& o) {
@@ -74,18 +264,57 @@ void WriteDefinition(FieldOut& out, const Object& o) {
 
 void ReadDefinition(const Json& v, Object&, FieldIn& in) { in.Refer(WholeNumber(v, 1, INT64_MAX, "definition")); }
 
+// A placement that follows from the box (older files) or from a wall is not written.
+bool PlacementWritten(const Object& o) { return !o.atFromBox && !o.brk.on; }
+
+// "at": [x, y] or [x, y, z]
+void WriteAt(FieldOut& out, const Object& o) {
+    if (!PlacementWritten(o) || o.at == FreshObject().at) return;
+    out.Key("at");
+    if (o.at.z == 0) out.Ints({o.at.x, o.at.y});
+    else out.Ints({o.at.x, o.at.y, o.at.z});
+}
+
+void ReadAt(const Json& v, Object& o, FieldIn&) {
+    if (!v.is_array() || (v.size() != 2 && v.size() != 3)) throw JsonBad{"", "at is [x, y] or [x, y, z]"};
+    auto r = Ints(v, v.size(), "at is [x, y] or [x, y, z]");
+    o.at = CoordPt3(r[0], r[1], v.size() == 3 ? r[2] : 0);
+}
+
+void WriteAngle(FieldOut& out, const Object& o) {
+    if (PlacementWritten(o)) out.DoubleField("angle", o.angle, 0);
+}
+
+void ReadAngle(const Json& v, Object& o, FieldIn&) {
+    if (!v.is_number() || !std::isfinite(v.get<double>())) throw JsonBad{"", "angle is a number of degrees"};
+    o.angle = NormalDegrees(v.get<double>());
+}
+
+void WriteMirror(FieldOut& out, const Object& o) {
+    if (PlacementWritten(o)) out.BoolField("mirror", o.mirror, false);
+}
+
+void ReadMirror(const Json& v, Object& o, FieldIn&) {
+    if (!v.is_boolean()) throw JsonBad{"", "mirror is true or false"};
+    o.mirror = v.get<bool>();
+}
+
 }  // namespace
 
 // Registered in Kinds.cpp.
 extern const FieldSpec kZField = {"z", WriteZ, ReadZ, true};
 extern const FieldSpec kDefinitionField = {"definition", WriteDefinition, ReadDefinition, true};
+extern const FieldSpec kAtField = {"at", WriteAt, ReadAt, false};
+extern const FieldSpec kAngleField = {"angle", WriteAngle, ReadAngle, false};
+extern const FieldSpec kMirrorField = {"mirror", WriteMirror, ReadMirror, false};
 
 namespace {
-const FieldSpec* const kFields[] = {&kRectField, &kZField, &kDefinitionField};
+const FieldSpec* const kFields[] = {&kRectField, &kZField, &kDefinitionField, &kAtField, &kAngleField, &kMirrorField,
+    &kOffsetField, &kSideField, &kFlipField, &kHeightField};
 }
 
 // Registered in Kinds.cpp.
-extern const Kind kSymbolKind = {kObjSymbol, "symbol", kFillsBox | kBoxed, BoxOutline, Move, RotateBoxCentre, Svg,
-    ZRange, kObjNone, kFields, 3};
+extern const Kind kSymbolKind = {kObjSymbol, "symbol", kFillsBox | kBoxed, BoxOutline, Move, Rotate, Svg, ZRange,
+    kObjNone, kFields, 10, nullptr, SettleBox};
 
 }  // namespace standin

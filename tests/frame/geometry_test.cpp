@@ -129,3 +129,15 @@ TEST(Lines, YInterceptIsWhereTheExtendedLineCrossesTheYAxis) {
     EXPECT_DOUBLE_EQ(TXLine(XCoordPt(10, 5), XCoordPt(-10, 5)).YIntercept(), 5.0);   // level
     EXPECT_FALSE(std::isfinite(TXLine(XCoordPt(4, 0), XCoordPt(4, 9)).YIntercept()));  // vertical
 }
+
+// The projection's parameter: a point's share of the way along the line.
+TEST(Lines, ParameterOfAProjectedPoint) {
+    TXLine x(XCoordPt(10, 0), XCoordPt(10, 40));
+    const struct {
+        CoordPt p;
+        double t;
+    } cases[] = {{CoordPt(10, 0), 0}, {CoordPt(10, 40), 1}, {CoordPt(-5, 10), 0.25}, {CoordPt(99, 60), 1.5},
+                 {CoordPt(0, -20), -0.5}};
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(x.TFromP(c.p), c.t) << c.p.x << ", " << c.p.y;
+    EXPECT_EQ(TXLine(XCoordPt(3, 3), XCoordPt(3, 3)).TFromP(CoordPt(9, 9)), 0.0);
+}

@@ -13,6 +13,7 @@
 
 #include "standin/DrawingIO.h"
 #include "standin/kinds/Kind.h"
+#include "standin/kinds/Symbols.h"
 
 using namespace standin;
 
@@ -143,6 +144,8 @@ void BuildEveryKind(Host& host) {
     host.AttachAux(odd, host.Header());
     ObjectHandle plain = host.NewDataObject(0x53755061, kDataObjectHeaderSize);
     host.AttachAux(plain, wall);
+    // Symbols take their boxes from their definition, as the host keeps them.
+    Settle(host, host.Header());
 }
 
 // Two drawings hold the same objects in the same places with the same
@@ -524,7 +527,9 @@ TEST(DrawingFile, EveryObjectKeyGivenTwiceIsRefused) {
         {"scale", "1"}, {"projection", "0"}, {"tag", "\"ABCD\""}, {"pen", "1"}, {"fill", "1"}, {"weight", "1"},
         {"color", "[0, 0, 0, 0]"}, {"arrowHeads", "[false, true, 1, 2]"}, {"locked", "false"}, {"visible", "true"},
         {"selected", "false"}, {"blockState", "0"}, {"base64", "\"\""}, {"hex", "\"\""}, {"aux", "[]"},
-        {"members", "[]"}};
+        {"members", "[]"}, {"at", "[0, 0]"}, {"angle", "0"}, {"mirror", "false"},
+        {"width", "0"}, {"faces", "[[[0, 0], [0, 0]], [[0, 0], [0, 0]]]"}, {"offset", "0"}, {"side", "0"}, {"flip", "0"},
+        {"height", "0"}};
     std::vector<std::string> keys = ObjectKeyNames();
     for (const std::string& k : keys) {
         SCOPED_TRACE(k);
@@ -590,7 +595,10 @@ TEST(DrawingFile, EachKindsFieldsAreWrittenAsReadThroughItsUnit) {
         {"points", "[[1, 2], [3, 4, 3, 5]]"}, {"closed", "true"}, {"points3", "[[1, 2, 3], [-4, 5, 6]]"},
         {"rect", "[1, 2, 30, 40]"}, {"startAngle", "12.5"}, {"sweepAngle", "-90"}, {"diameters", "[6, 8]"},
         {"quadrant", "3"}, {"text", "\"two\\rlines\""}, {"z", "[-1, 9]"}, {"definition", "1"}, {"scale", "50"},
-        {"projection", "2"}, {"tag", "\"DTM1\""}, {"arrowHeads", "[true, false, 3, 7]"}};
+        {"projection", "2"}, {"tag", "\"DTM1\""}, {"arrowHeads", "[true, false, 3, 7]"},
+        {"at", "[1, 2, 3]"}, {"angle", "30.5"}, {"mirror", "true"}, {"width", "12"},
+        {"faces", "[[[1, 2], [3, 4]], [[5, 6], [7, 8]]]"}, {"offset", "-40"}, {"side", "1"}, {"flip", "1"},
+        {"height", "250"}};
     struct Refs : FieldIn {
         std::vector<int64_t> ids;
         void Refer(int64_t id) override { ids.push_back(id); }

@@ -63,6 +63,27 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 
 using SessionPlay = kttest::HostFixture;
 
+TEST_F(SessionPlay, TheActiveSymbolIsChosenByNameOrCleared) {
+    ObjectHandle door = host.NewObject(kObjSymbolDef);
+    host.Obj(door)->name = "Door";
+    host.Append(door, host.Header());
+    Played p = Play(host, R"({"steps": [{"activeSymbol": "Door"}]})");
+    EXPECT_EQ(host.activeSymbol, door);
+    EXPECT_TRUE(Has(p.log, "active symbol \"Door\"")) << p.log;
+    p = Play(host, R"({"steps": [{"activeSymbol": "Window"}]})");
+    EXPECT_EQ(host.activeSymbol, door);  // no such definition: reported, nothing changes
+    EXPECT_EQ(p.problems, 1u);
+    p = Play(host, R"({"steps": [{"activeSymbol": null}]})");
+    EXPECT_EQ(host.activeSymbol, 0u);
+    EXPECT_EQ(p.problems, 0u);
+
+    Session s;
+    std::string error;
+    EXPECT_FALSE(ParseSession(R"({"steps": [{"activeSymbol": 3}]})", "s.json", s, error));
+    EXPECT_NE(error.find("/steps/0/activeSymbol: activeSymbol is a symbol definition's name, or null"), std::string::npos)
+        << error;
+}
+
 TEST_F(SessionPlay, MenuRunsChangeTheDrawingAsTheCommandSays) {
     // TestMenu draws a line from (0, 0) to (n, 0) on its n-th run; item 2 fails.
     Played p = Play(host, R"({"steps": [
@@ -284,13 +305,13 @@ const BadSession kBadSessions[] = {
     {"other format", "{\"format\": \"velmora-drawing\", \"steps\": []}",
      "s.json:1:28: /format: format must be \"velmora-session\""},
     {"menu and tool", STEP("  {\"menu\": \"A\", \"tool\": \"B\"}"),
-     "s.json:2:3: /steps/0: a step is one of menu, tool, undo, deselectAll or select"},
-    {"empty step", STEP("  {}"), "s.json:2:3: /steps/0: a step is one of menu, tool, undo, deselectAll, select or note"},
+     "s.json:2:3: /steps/0: a step is one of menu, tool, undo, deselectAll, select or activeSymbol"},
+    {"empty step", STEP("  {}"), "s.json:2:3: /steps/0: a step is one of menu, tool, undo, deselectAll, select, activeSymbol or note"},
     {"select not a list", STEP("  {\"select\": \"A\"}"), "s.json:2:16: /steps/0/select: select is a list of object names"},
     {"select an empty name", STEP("  {\"select\": [\"A\", \"\"]}"),
      "s.json:2:21: /steps/0/select/1: an object is named by a non-empty string"},
     {"select and undo", STEP("  {\"select\": [\"A\"], \"undo\": true}"),
-     "s.json:2:3: /steps/0: a step is one of menu, tool, undo, deselectAll or select"},
+     "s.json:2:3: /steps/0: a step is one of menu, tool, undo, deselectAll, select or activeSymbol"},
     {"answers on a select", STEP("  {\"select\": [\"A\"], \"confirms\": [true]}"),
      "s.json:2:33: /steps/0/confirms: confirms belong to a menu or tool step"},
     {"item on a tool", STEP("  {\"tool\": \"T\", \"item\": 2}"), "s.json:2:25: /steps/0/item: item belongs to a menu step"},

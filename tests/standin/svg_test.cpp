@@ -424,7 +424,7 @@ TEST(Svg, EachKindWithPlanGeometryGivesOneElement) {
         {kObjLocus, "circle", [](Object& o) { o.verts = {Vertex{CoordPt(2, 2)}}; }},
         {kObjPolyline, "path", [](Object& o) { o.verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(4, 1), kVertexArc, 1}, Vertex{CoordPt(8, 0)}}; }},
         {kObjPoly3D, "path", [](Object& o) { o.pts3 = {CoordPt3(0, 0, 1), CoordPt3(4, 0, 2), CoordPt3(4, 4, 3)}; o.closed = true; }},
-        {kObjWall, "path", [](Object& o) { o.verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(8, 0)}}; }},
+        {kObjWall, "g", [](Object& o) { o.verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(8, 0)}}; }},
         {kObjLight, "path", [](Object& o) { o.pts3 = {CoordPt3(2, 2, 50)}; }},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,49 @@
+// Symbols as the host places them: an instance shows its definition's
+// geometry mirrored, turned and moved to its insertion point.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "standin/kinds/Kind.h"
+
+namespace standin {
+
+class Document;
+
+// An instance's map from its definition's plane to the drawing: mirrored
+// across the local x axis when flagged, turned by the angle, moved to at.
+struct Placement {
+    explicit Placement(const Object& symbol);
+    XCoordPt at;
+    double cs = 1, sn = 0;
+    bool mirror = false;
+    bool quarter = true;  // the angle is a whole number of quarter turns
+    int turns = 0;        // those quarter turns, 0..3
+    double degrees = 0;
+    XCoordPt Map(const XCoordPt& p) const;
+    // Arcs stay arcs where the map keeps their axes upright; others become chords.
+    void Map(const PathPart& part, std::vector<PathPart>& out) const;
+};
+
+// The definition's geometry in its own plane: outlines of its members (of
+// groups within it too) and the points of members that have no outline.
+void DefinitionGeometry(const Document& doc, ObjectHandle def, std::vector<Path>& paths, std::vector<XCoordPt>& points);
+// The box of the definition's geometry; false when it has none.
+bool DefinitionExtent(const Document& doc, ObjectHandle def, Extent& e);
+// The box of the instance's placed geometry; false when its definition has none.
+bool PlacedExtent(const Document& doc, const Object& symbol, Extent& e);
+
+// The first symbol definition so named under root, in drawing order; 0 for
+// none or an empty name.
+ObjectHandle FirstDefinitionNamed(const Document& doc, ObjectHandle root, const std::string& name);
+
+// Keeps what follows from other objects up to date, for h and everything in
+// it: a symbol's box from its definition, a wall's faces and members.
+void Settle(Document& doc, ObjectHandle h);
+// Every object of the drawing, after it has been read: an instance read
+// without an insertion point gets the one that lands its definition's box on
+// its own box.
+void SettleDrawing(Document& doc);
+
+}  // namespace standin

@@ -1,0 +1,199 @@
+// Symbols through the host's callbacks: placement from the definition at any
+// angle, mirrored or not, the placement matrix, moves, turns, copies and undo,
+// the active symbol, and symbols in drawing files and the picture.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "kt_support.h"
+#include "standin/DrawingIO.h"
+#include "standin/Svg.h"
+#include "standin/kinds/Symbols.h"
+
+using namespace standin;
+using namespace kttest;
+
+namespace {
+
+class KtSymbols : public HostTest {
+protected:
+    // A door: a leaf 4 wide and 80 long up the local y axis from the
+    // insertion point, and its swing, a quarter circle of radius 80 from +x to +y.
+    ObjectHandle Door() {
+        ObjectHandle def = host.NewObject(kObjSymbolDef);
+        host.Obj(def)->name = "Door";
+        host.Append(def, host.Header());
+        ObjectHandle leaf = Rect(0, 80, 4, 0);
+        CoordRect circle(-80, 80, 80, -80);
+        ObjectHandle swing = KT_CreateArc(cbp, &circle, 0, 90);
+        KT_AddObjectToContainer(cbp, leaf, def);
+        KT_AddObjectToContainer(cbp, swing, def);
+        return def;
+    }
+    ObjectHandle Place(ObjectHandle def, int32_t x, int32_t y, double angle, bool mirror) {
+        CoordPt at(x, y);
+        ObjectHandle s = KT_PlaceSymbol(cbp, def, &at, 0, 0);
+        host.Obj(s)->angle = angle;
+        host.Obj(s)->mirror = mirror;
+        Settle(host, s);
+        return s;
+    }
+};
+
+double Word(int32_t w) { return w / 1073741824.0; }
+
+}  // namespace
+
+// Corners worked by hand from the door's leaf corners and the swing's ends
+// and the axis points it passes over.
+TEST_F(KtSymbols, BoundsAreThePlacedDefinitionsBox) {
+    ObjectHandle def = Door();
+    struct Case {
+        double angle;
+        bool mirror;
+        CoordRect bounds;
+    } cases[] = {
+        {0, false, CoordRect(1000, 580, 1080, 500)},
+        {0, true, CoordRect(1000, 500, 1080, 420)},
+        {90, false, CoordRect(920, 580, 1000, 500)},
+        {90, true, CoordRect(1000, 580, 1080, 500)},
+        // leaf top (-40, 69.28), swing (69.28, 40) .. (-40, 69.28) over (0, 80)
+        {30, false, CoordRect(960, 580, 1069, 500)},
+        // leaf (40, -69.28), swing (69.28, 40) .. (40, -69.28) over (80, 0)
+        {30, true, CoordRect(1000, 540, 1080, 431)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.angle) + (c.mirror ? " mirrored" : ""));
+        ObjectHandle s = Place(def, 1000, 500, c.angle, c.mirror);
+        EXPECT_EQ(Str(Bounds(s)), Str(c.bounds));
+        EXPECT_EQ(KT_GetDefinition(cbp, s), def);
+
+        TransformMatrix m;
+        KT_GetEntityMatrix(cbp, s, &m);
+        double a = c.angle * kPi / 180, flip = c.mirror ? -1 : 1;
+        const double expected[3][3] = {{std::cos(a), std::sin(a), 0}, {-std::sin(a) * flip, std::cos(a) * flip, 0}, {0, 0, 1}};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) EXPECT_NEAR(Word(m.mat[i][j]), expected[i][j], 1.0 / 1073741824.0) << i << j;
+        EXPECT_EQ(m.origin, CoordPt3(1000, 500, 0));
+    }
+}
+
+TEST_F(KtSymbols, OtherObjectsAndNoHandleGiveTheIdentity) {
+    ObjectHandle line = Line(5, 5, 9, 9);
+    for (ObjectHandle h : {line, ObjectHandle(0)}) {
+        TransformMatrix m;
+        std::memset(static_cast<void*>(&m), 0x5A, sizeof m);
+        KT_GetEntityMatrix(cbp, h, &m);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) EXPECT_EQ(m.mat[i][j], i == j ? 1 << 30 : 0);
+        EXPECT_EQ(m.origin, CoordPt3(0, 0, 0));
+        EXPECT_EQ(KT_GetDefinition(cbp, h), 0u);
+    }
+    CoordPt at(0, 0);
+    EXPECT_EQ(KT_PlaceSymbol(cbp, 0, &at, 0, 0), 0u);
+    EXPECT_EQ(KT_GetActiveSymbolDef(cbp), 0u);
+}
+
+TEST_F(KtSymbols, PlacedSymbolsAreNewObjectsInTheCurrentLayer) {
+    ObjectHandle def = Door();
+    KT_DeselectAll(cbp);
+    CoordPt at(7, 9);
+    ObjectHandle s = KT_PlaceSymbol(cbp, def, &at, 0, 0);
+    ASSERT_NE(s, 0u);
+    EXPECT_EQ(KT_ParentObject(cbp, s), host.CurrentLayer());
+    EXPECT_TRUE(KT_IsSelected(cbp, s));
+    EXPECT_EQ(KT_GetObjectType(cbp, s), kObjSymbol);
+    host.activeSymbol = def;
+    EXPECT_EQ(KT_GetActiveSymbolDef(cbp), def);
+    KT_DeleteObject(cbp, def);
+    EXPECT_EQ(KT_GetActiveSymbolDef(cbp), 0u);
+}
+
+// A quarter turn of an upright symbol turns its box: an independent truth.
+TEST_F(KtSymbols, MovesTurnsCopiesAndUndoCarryThePlacement) {
+    ObjectHandle s = Place(Door(), 1000, 500, 0, false);
+    CoordPt origin(0, 0);
+    KT_RotateObject(cbp, &s, &origin, 90);
+    TransformMatrix m;
+    KT_GetEntityMatrix(cbp, s, &m);
+    EXPECT_EQ(m.origin, CoordPt3(-500, 1000, 0));
+    EXPECT_EQ(m.mat[0][1], 1 << 30);
+    EXPECT_EQ(Str(Bounds(s)), Str(Turn(XCoordPt(0, 0), 90).RotBox(CoordRect(1000, 580, 1080, 500))));
+
+    KT_RotateObject(cbp, &s, &origin, 30);  // 120 degrees in all: matches a symbol placed there at 120
+    CoordPt3 turned = host.Obj(s)->at;
+    ObjectHandle fresh = Place(host.Obj(s)->definition, turned.x, turned.y, 120, false);
+    EXPECT_EQ(Str(Bounds(s)), Str(Bounds(fresh)));
+
+    ObjectHandle copy = KT_DuplicateObject(cbp, s);
+    KT_MoveObject3D(cbp, copy, 10, 20, 30);
+    TransformMatrix c;
+    KT_GetEntityMatrix(cbp, copy, &c);
+    EXPECT_EQ(c.origin, CoordPt3(turned.x + 10, turned.y + 20, 30));
+    EXPECT_EQ(std::memcmp(c.mat, m.mat, sizeof c.mat) == 0, false);  // 120 degrees now, not 90
+    CoordRect b = Bounds(s), cb = Bounds(copy);
+    EXPECT_EQ(Str(cb), Str(CoordRect(b.left + 10, b.top + 20, b.right + 10, b.bottom + 20)));
+
+    host.BeginUserAction("turn");
+    KT_SetUndoMethod(cbp, 21);
+    KT_AddBothSwapObject(cbp, copy);
+    KT_RotateObject(cbp, &copy, &origin, 45);
+    ASSERT_TRUE(host.Undo());
+    TransformMatrix u;
+    KT_GetEntityMatrix(cbp, copy, &u);
+    EXPECT_EQ(std::memcmp(&u, &c, sizeof u), 0);
+    EXPECT_EQ(Str(Bounds(copy)), Str(cb));
+}
+
+TEST_F(KtSymbols, FilesRoundTripPlacementsAndTheActiveSymbol) {
+    ObjectHandle def = Door();
+    Place(def, 1000, 500, 30, true);
+    ObjectHandle s2 = Place(def, -20, 40, 0, false);
+    KT_MoveObject3D(cbp, s2, 0, 0, 12);
+    host.activeSymbol = def;
+    std::string text = SaveDrawingToString(host);
+    EXPECT_NE(text.find("\"activeSymbol\": \"Door\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"at\": [1000, 500], \"angle\": 30, \"mirror\": true"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"at\": [-20, 40, 12]"), std::string::npos) << text;
+
+    Host copy;
+    FaultCheck check(copy);
+    std::string error;
+    ASSERT_TRUE(LoadDrawing(copy, text, "t.json", error)) << error;
+    EXPECT_EQ(SaveDrawingToString(copy), text);
+    EXPECT_EQ(copy.Obj(copy.activeSymbol)->name, "Door");
+}
+
+// An older file gives a symbol only its box: the insertion point lands the
+// definition's box on it, and the file is written back as it was.
+TEST_F(KtSymbols, BoxOnlySymbolsArePlacedByTheirBox) {
+    std::string error;
+    ASSERT_TRUE(LoadDrawingFile(host, VELMORA_SOURCE_DIR "/examples/landform-site/drawing.json", error)) << error;
+    ObjectHandle shed = 0;
+    for (ObjectHandle layer : host.Layers())
+        for (ObjectHandle h : host.Members(layer))
+            if (host.Obj(h)->name == "shed") shed = h;
+    ASSERT_NE(shed, 0u);
+    TransformMatrix m;
+    KT_GetEntityMatrix(cbp, shed, &m);
+    EXPECT_EQ(m.origin, CoordPt3(3300, 2500, 0));
+    EXPECT_EQ(Str(Bounds(shed)), Str(CoordRect(3300, 2700, 3600, 2500)));
+    std::string text = SaveDrawingToString(host);
+    EXPECT_NE(text.find("{\"type\": \"symbol\", \"name\": \"shed\", \"rect\": [3300, 2500, 3600, 2700], \"z\": [0, 250], \"definition\": 1}"),
+              std::string::npos);
+}
+
+TEST_F(KtSymbols, ThePictureDrawsTheDefinitionWhereItIsPlaced) {
+    ObjectHandle def = Door();
+    Place(def, 1000, 500, 30, true);
+    std::ostringstream svg;
+    WriteSvg(host, svg);
+    std::string s = svg.str();
+    size_t g = s.find("<g data-name=\"Door\" transform=\"translate(1000 -500) rotate(-30) scale(1 -1)\">");
+    ASSERT_NE(g, std::string::npos) << s;
+    size_t end = s.find("</g>", g);
+    std::string inside = s.substr(g, end - g);
+    EXPECT_NE(inside.find("<rect x=\"0\" y=\"-80\" width=\"4\" height=\"80\""), std::string::npos) << inside;
+    EXPECT_NE(inside.find("<path"), std::string::npos) << inside;  // the swing and the cross
+}
