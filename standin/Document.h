@@ -84,6 +84,9 @@ public:
     };
     Defaults defaults;
 
+    // The point the view is centred on (the drawing file's "view").
+    CoordPt viewCentre{0, 0};
+
     // ---- selection
     std::vector<ObjectHandle> Selected() const;  // in drawing order, top level of each layer
     void DeselectAll();

@@ -194,6 +194,13 @@ public:
             fOut.Int(fHost.defaults.arrowSize);
             fOut.Raw("},\n");
         }
+        if (fHost.viewCentre != CoordPt(0, 0)) {
+            fOut.Raw("  \"view\": {\"centre\": [");
+            fOut.Int(fHost.viewCentre.x);
+            fOut.Raw(", ");
+            fOut.Int(fHost.viewCentre.y);
+            fOut.Raw("]},\n");
+        }
         fOut.Raw("  \"classes\": [");
         const auto& classes = fHost.Classes();
         for (size_t i = 1; i < classes.size(); ++i) {
@@ -391,8 +398,8 @@ const char* const kObjKeyNames[kObjKeyCount] = {
     "type", "id", "name", "class", "pen", "fill", "weight", "color", "locked", "visible", "selected", "blockState",
     "base64", "hex", "aux", "members"};
 
-enum RootKey { kFormat, kVersion, kUnits, kDefaults, kClasses, kCurrentLayer, kLayers, kRootAux, kRootKeyCount };
-const char* const kRootKeyNames[kRootKeyCount] = {"format", "version", "units", "defaults", "classes", "currentLayer", "layers", "aux"};
+enum RootKey { kFormat, kVersion, kUnits, kDefaults, kView, kClasses, kCurrentLayer, kLayers, kRootAux, kRootKeyCount };
+const char* const kRootKeyNames[kRootKeyCount] = {"format", "version", "units", "defaults", "view", "classes", "currentLayer", "layers", "aux"};
 
 }  // namespace
 
@@ -596,6 +603,7 @@ private:
     // root values
     bool fHaveUnits = false;
     Host::Defaults fDefaults;
+    CoordPt fViewCentre{0, 0};
     int32_t fUnitsPerInch = 1;
     double fUnitsScale = 1.0;
     std::string fUnitMark = "\"";
@@ -743,6 +751,15 @@ private:
                     if (k == "arrowStyle") fDefaults.arrowStyle = static_cast<int16_t>(WholeNumber(x, INT16_MIN, INT16_MAX, "arrowStyle", "/arrowStyle"));
                     else if (k == "arrowSize") fDefaults.arrowSize = static_cast<int16_t>(WholeNumber(x, INT16_MIN, INT16_MAX, "arrowSize", "/arrowSize"));
                     else throw Bad{"/" + JsonPointerToken(k), "unknown key \"" + k + "\" in defaults"};
+                }
+                break;
+            }
+            case kView: {
+                if (!v.is_object()) throw Bad{"", "view must be an object"};
+                for (auto& [k, x] : v.items()) {
+                    if (k != "centre") throw Bad{"/" + JsonPointerToken(k), "unknown key \"" + k + "\" in view"};
+                    if (!x.is_array() || x.size() != 2) throw Bad{"/centre", "centre is [x, y]"};
+                    fViewCentre = CoordPt(Coord(x[0], "/centre/0"), Coord(x[1], "/centre/1"));
                 }
                 break;
             }
@@ -993,6 +1010,7 @@ private:
             fHost.unitMark = fUnitMark;
         }
         fHost.defaults = fDefaults;  // a file without them has the built-in ones
+        fHost.viewCentre = fViewCentre;
         for (const std::string& c : fNewClasses) fHost.AddClass(c);
         ObjectHandle header = fHost.Header();
         std::vector<ObjectHandle> oldMembers = fHost.Members(header), oldAux = fHost.AuxObjects(header);

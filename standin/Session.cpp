@@ -239,7 +239,7 @@ SessionStep ParseStep(const json& v, const std::string& where) {
     s.where = where;
     if (!v.is_object()) throw Bad{where, "a step is an object: menu, tool, undo, deselectAll or note"};
     OnlyKeys(v, where,
-             {"menu", "tool", "undo", "deselectAll", "note", "item", "events", "keys", "modifiers", "confirms",
+             {"menu", "tool", "undo", "deselectAll", "view", "note", "item", "events", "keys", "modifiers", "confirms",
               "dialogs"},
              "a step");
     int kinds = 0;
@@ -258,6 +258,17 @@ SessionStep ParseStep(const json& v, const std::string& where) {
         ++kinds;
         if (!(v[k].is_boolean() && v[k].get<bool>())) throw Bad{Sub(where, k), std::string(k) + " must be true"};
         s.kind = std::string(k) == "undo" ? SessionStep::Undo : SessionStep::DeselectAll;
+    }
+    if (v.contains("view")) {
+        ++kinds;
+        s.kind = SessionStep::View;
+        const json& view = v["view"];
+        std::string w = Sub(where, "view");
+        if (!view.is_object()) throw Bad{w, "view is {\"centre\": [x, y]}"};
+        OnlyKeys(view, w, {"centre"}, "a view step");
+        const json& c = view.contains("centre") ? view["centre"] : json();
+        if (!c.is_array() || c.size() != 2) throw Bad{Sub(w, "centre"), "centre is [x, y]"};
+        s.centre = CoordPt(Coord(c[0], Sub(Sub(w, "centre"), 0)), Coord(c[1], Sub(Sub(w, "centre"), 1)));
     }
     if (v.contains("note")) {
         if (!v["note"].is_string()) throw Bad{Sub(where, "note"), "a note is a string"};
@@ -492,6 +503,7 @@ void SessionPlayer::Play(const Session& session) {
             case SessionStep::Undo: fLog << "undo"; break;
             case SessionStep::DeselectAll: fLog << "deselect all"; break;
             case SessionStep::Note: fLog << "note"; break;
+            case SessionStep::View: fLog << "view centred on " << Pt(s.centre); break;
         }
         if (!s.answers.keys.empty()) fLog << ", holding " << KeysText(s.answers.keys);
         fLog << "\n";
@@ -502,6 +514,7 @@ void SessionPlayer::Play(const Session& session) {
             case SessionStep::Undo: fLog << (fHost.Undo() ? "    undone\n" : "    nothing to undo\n"); break;
             case SessionStep::DeselectAll: fHost.DeselectAll(); break;
             case SessionStep::Note: break;
+            case SessionStep::View: fHost.viewCentre = s.centre; break;
         }
     }
 }

@@ -30,7 +30,7 @@ struct ToolEvent {
 };
 
 struct SessionStep {
-    enum Kind { Menu, Tool, Undo, DeselectAll, Note };
+    enum Kind { Menu, Tool, Undo, DeselectAll, Note, View };
     Kind kind = Menu;
     std::string where;   // JSON pointer of the step
     std::string plugIn;  // Menu, Tool
@@ -38,6 +38,7 @@ struct SessionStep {
     std::string note;    // any step may carry one; printed in the log
     Answers answers;          // Menu; Tool: for DoSetup and DoSetDown
     std::vector<ToolEvent> events;   // Tool
+    CoordPt centre{0, 0};  // View: the point the view is scrolled to
 };
 
 struct SessionPlugIn {
