@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/Dialogs.h"
 #include "generators/fastener/FastenerDialog.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
@@ -236,6 +237,238 @@ TEST_F(FastenerTest, ThreadLengthAndTurns) {
             Clear();
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// ------------------------------------------------------------ the shipped tables
+
+struct PlugInTables {
+    const char* plugIn;
+    const char* folder;
+    std::vector<const char*> files;  // kind 1 inch, kind 1 metric, kind 2 inch, ...
+};
+const PlugInTables kShipped[] = {
+    {"Boltcraft", "BoltcraftTables",
+     {"socket-cap-inch.tsv", "socket-cap-metric.tsv", "countersunk-inch.tsv", "countersunk-metric.tsv",
+      "button-inch.tsv", "button-metric.tsv"}},
+    {"Threadwork", "ThreadworkTables",
+     {"hex-inch.tsv", "hex-metric.tsv", "flat-inch.tsv", "flat-metric.tsv", "round-inch.tsv", "round-metric.tsv",
+      "oval-inch.tsv", "oval-metric.tsv", "fillister-inch.tsv", "fillister-metric.tsv"}},
+};
+
+// A shipped table read by the host's own loader, as name -> cells 1 on.
+std::map<std::string, std::vector<double>> ReadShipped(const std::string& path, int16_t columns, double& unit) {
+    std::map<std::string, std::vector<double>> rows;
+    TFileStream stream;
+    Str255 p;
+    ToPStr(path, p);
+    EXPECT_EQ(stream.Open(p, 1), 0) << path;
+    TTable table;
+    EXPECT_TRUE(table.ITable(columns));
+    EXPECT_EQ(table.Load(&stream), kTableOK) << path;
+    unit = table.Unit();
+    for (int16_t r = 0; r < table.RowCount(); ++r) {
+        CStr31 name;
+        table.GetCStr31(r, 0, name);
+        std::vector<double>& cells = rows[std::string(reinterpret_cast<const char*>(name.fStr + 1), name.fStr[0])];
+        for (int16_t c = 1; c < columns; ++c) {
+            double v = 0;
+            EXPECT_EQ(table.GetDouble(r, c, v), kTableOK) << path << " row " << r << " column " << c;
+            cells.push_back(v);
+        }
+    }
+    table.Free();
+    stream.Free();
+    return rows;
+}
+
+TEST_F(FastenerTest, ShippedRowsMatchTheStandards) {
+    const std::string dir = std::string(kPlugInDir) + "/";
+    double unit = 0;
+    // ISO 261 coarse pitches, M3 to M24, against threads per millimetre.
+    auto metric = ReadShipped(dir + "BoltcraftTables/socket-cap-metric.tsv", 8, unit);
+    EXPECT_EQ(unit, 25.4);
+    const std::map<std::string, double> pitch = {{"M3", 0.5},  {"M4", 0.7},  {"M5", 0.8},  {"M6", 1.0},
+                                                 {"M8", 1.25}, {"M10", 1.5}, {"M12", 1.75}, {"M16", 2.0},
+                                                 {"M20", 2.5}, {"M24", 3.0}};
+    for (const auto& [size, p] : pitch) {
+        ASSERT_TRUE(metric.count(size)) << size;
+        EXPECT_NEAR(1 / metric[size][1], p, 1e-5 * p) << size;  // six decimals of 1 / pitch
+    }
+    // ISO 4762 M6: head diameter 10, key 5.
+    EXPECT_EQ(metric["M6"][3], 10);
+    EXPECT_EQ(metric["M6"][5], 5);
+    // UNC threads per inch, No. 4 to 1 inch.
+    auto inch = ReadShipped(dir + "BoltcraftTables/socket-cap-inch.tsv", 8, unit);
+    EXPECT_EQ(unit, 1);
+    const std::map<std::string, double> unc = {{"No. 4", 40}, {"No. 6", 32}, {"No. 8", 32}, {"No. 10", 24},
+                                               {"1/4", 20},   {"5/16", 18},  {"3/8", 16},  {"1/2", 13},
+                                               {"5/8", 11},   {"3/4", 10},   {"1", 8}};
+    for (const auto& [size, tpi] : unc) {
+        ASSERT_TRUE(inch.count(size)) << size;
+        EXPECT_EQ(inch[size][1], tpi) << size;
+    }
+}
+
+// Every row of every shipped table draws through main in both views,
+// without a fault, a refusal or a leak; the top view's head and socket and
+// the side view's pitch measure what the row says.
+TEST_F(FastenerTest, EveryShippedRowDraws) {
+    Inches1000();
+    for (const PlugInTables& t : kShipped) {
+        PlugIn* p = Load(t.plugIn);
+        ASSERT_NE(p, nullptr);
+        const bool bolt = std::string(t.plugIn) == "Boltcraft";
+        for (size_t f = 0; f < t.files.size(); ++f) {
+            const int16_t kind = static_cast<int16_t>(f / 2 + 1);
+            const bool inch = f % 2 == 0;
+            const int16_t columns = bolt ? (kind == 2 ? 6 : 8) : (kind == 1 || kind == 3 ? 8 : kind == 2 ? 7 : 9);
+            double unit = 0;
+            auto rows = ReadShipped(std::string(kPlugInDir) + "/" + t.folder + "/" + t.files[f], columns, unit);
+            // Rows in file order, as the pop-up lists them.
+            std::vector<std::string> order;
+            {
+                std::ifstream in(std::string(kPlugInDir) + "/" + t.folder + "/" + t.files[f]);
+                std::string line;
+                bool units = false;
+                while (std::getline(in, line)) {
+                    if (line.empty() || line[0] == '#') continue;
+                    if (!units) {
+                        units = true;
+                        continue;
+                    }
+                    order.push_back(line.substr(0, line.find('\t')));
+                }
+            }
+            ASSERT_EQ(order.size(), rows.size());
+            for (size_t r = 0; r < order.size(); ++r) {
+                const std::vector<double>& v = rows[order[r]];
+                SCOPED_TRACE(std::string(t.files[f]) + " " + order[r]);
+                const double tpi = v[1] * unit;
+                for (bool side : {false, true}) {
+                    host.Dialogs().In(kDialog).Choose(kItemKind, kind).Click(inch ? kItemInch : kItemMetric);
+                    host.Dialogs().Choose(kItemSize, static_cast<int16_t>(r + 1)).Click(side ? kItemSideView : kItemTopView);
+                    if (side) host.Dialogs().Type(kItemLength, inch ? "2" : "50");
+                    host.Dialogs().Confirm();
+                    ASSERT_EQ(p->RunMenu(0), 0);
+                    const ObjectHandle g = TheGroup();
+                    ASSERT_NE(g, 0u);
+                    EXPECT_TRUE(StopAlerts(kAlerts).empty());
+                    if (side) {
+                        // Turn by turn: the crest points step half a pitch.
+                        const Object* thread = Parts(g, kObjPolygon)[0];
+                        const double P = std::trunc(1000 / tpi);
+                        EXPECT_NEAR(thread->verts[0].p.x - thread->verts[2].p.x, P, 1);
+                        EXPECT_NEAR(thread->verts[1].p.y - thread->verts[0].p.y, -std::cos(M_PI / 6) * P, 1);
+                    } else if (bolt) {
+                        // The head circle A, and the socket F across flats.
+                        const double A = 1000 * v[3] / unit, F = 1000 * v[kind == 2 ? 4 : 5] / unit;
+                        const Object* head = Parts(g, kObjOval)[0];
+                        EXPECT_NEAR(head->rect.right - head->rect.left, A, 1);
+                        const Object* socket = Parts(g, kObjPolygon)[0];
+                        Extent e;
+                        for (const Vertex& x : socket->verts) e.Add(x.p);
+                        // Truncated to whole coordinates, then corners rounded: up to 2 off.
+                        EXPECT_NEAR(e.t - e.b, F, 2);
+                    } else if (kind == 1) {
+                        const double A = 1000 * v[4] / unit;  // across flats
+                        Extent e;
+                        for (const Vertex& x : Parts(g, kObjPolygon)[0]->verts) e.Add(x.p);
+                        EXPECT_NEAR(e.t - e.b, A, 2);
+                    } else {
+                        const double A = 1000 * v[3] / unit;
+                        const std::vector<const Object*> round = Parts(g, kind == 3 || kind == 5 ? kObjOval : kObjArc);
+                        ASSERT_FALSE(round.empty());
+                        EXPECT_NEAR(round[0]->rect.right - round[0]->rect.left, A, 1);
+                    }
+                    Clear();
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// ------------------------------------------------------------ the dialog
+
+TEST_F(FastenerTest, DialogOpensOnTheKeptChoice) {
+    Inches1000();
+    PlugIn* p = Load("Boltcraft");
+    ASSERT_NE(p, nullptr);
+    // First run: kind 1, first size, inch tables, side view, length 1; cancelled.
+    host.Dialogs().In(kDialog).Cancel();
+    EXPECT_EQ(p->RunMenu(0), 1);
+    const DialogSnapshot* s = host.Dialogs().Last(kDialog);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->Choice(kItemKind), 1);
+    EXPECT_EQ(s->Choice(kItemSize), 1);
+    EXPECT_EQ(s->Value(kItemInch), 1);
+    EXPECT_EQ(s->Value(kItemSideView), 1);
+    EXPECT_EQ(s->Value(kItemColumn2), 1);
+    EXPECT_EQ(s->Text(kItemLength), "1");
+    EXPECT_TRUE(host.Members(host.CurrentLayer()).empty());
+
+    // A top view confirmed: the next dialog opens on it with items 12 to 17 greyed.
+    host.Dialogs().In(kDialog).Choose(kItemKind, 2).Choose(kItemSize, 3).Click(kItemTopView).Confirm();
+    ASSERT_EQ(p->RunMenu(0), 0);
+    host.Dialogs().In(kDialog).Cancel();
+    EXPECT_EQ(p->RunMenu(0), 1);
+    s = host.Dialogs().Last(kDialog);
+    EXPECT_EQ(s->Choice(kItemKind), 2);
+    EXPECT_EQ(s->Choice(kItemSize), 3);
+    EXPECT_EQ(s->Value(kItemTopView), 1);
+    for (int16_t item = kItemTurns; item <= kItemLength; ++item) EXPECT_TRUE(s->Greyed(item)) << item;
+
+    // Metric and back keeps the thread column chosen before.
+    host.Dialogs().In(kDialog).Click(kItemSideView).Click(kItemColumn3).Click(kItemMetric).Click(kItemInch).Cancel();
+    EXPECT_EQ(p->RunMenu(0), 1);
+    s = host.Dialogs().Last(kDialog);
+    EXPECT_EQ(s->Value(kItemColumn2), 0);
+    EXPECT_EQ(s->Value(kItemColumn3), 1);
+    EXPECT_FALSE(s->Greyed(kItemColumn3));
+    EXPECT_TRUE(StopAlerts(kAlerts).empty());
+}
+
+TEST_F(FastenerTest, MetricLengthInCoordinates) {
+    Inches1000();
+    PlugIn* p = Load("Boltcraft");
+    ASSERT_NE(p, nullptr);
+    // 10 mm at 1000 coordinates per inch: 393.7, truncated to 393; the tip is there.
+    host.Dialogs().In(kDialog).Click(kItemMetric).Choose(kItemSize, 7).Click(kItemSimple).Type(kItemLength, "10").Confirm();
+    ASSERT_EQ(p->RunMenu(0), 0);
+    const ObjectHandle g = TheGroup();
+    ASSERT_NE(g, 0u);
+    Extent e;
+    for (const Object* poly : Parts(g, kObjPolygon))
+        for (const Vertex& v : poly->verts) e.Add(v.p);
+    EXPECT_EQ(e.r, 393);
+}
+
+TEST_F(FastenerTest, TableAlertsAndRefusals) {
+    Inches1000();
+    Folder({{"BoltcraftTables/socket-cap-inch.tsv", "units\t1\ncomplete\t0.25\t20\t28\t0.375\t0.25\t0.1875\t0.22\n"
+                                                    "incomplete\t0.25\t20\t28\t0.375\t0\t0.1875\t0.22\n"},
+            {"ThreadworkTables/hex-inch.tsv", "units\t1\n"}});
+    PlugIn* bolt = Load("Boltcraft");
+    PlugIn* thread = Load("Threadwork");
+    ASSERT_TRUE(bolt && thread);
+    // A greyed size cannot be chosen; missing files of kind 3 give their alerts.
+    host.Dialogs().In(kDialog).Choose(kItemSize, 2).Refused().Choose(kItemKind, 3).Click(kItemMetric).Cancel();
+    EXPECT_EQ(bolt->RunMenu(0), 1);
+    EXPECT_EQ(StopAlerts(kAlerts), (std::vector<int16_t>{13, 14}));
+    host.Dialogs().In(kDialog).Choose(kItemKind, 3).Click(kItemMetric).Cancel();
+    EXPECT_EQ(thread->RunMenu(0), 1);
+    EXPECT_EQ(StopAlerts(kAlerts), (std::vector<int16_t>{13, 14, 5, 6}));
+    // A folder path over 255 characters: the cannot-be-opened alert, no dialog.
+    host.PlugIns().folderOverride = "/tmp/" + std::string(300, 'x');
+    EXPECT_EQ(bolt->RunMenu(0), 1);
+    EXPECT_EQ(StopAlerts(kAlerts).back(), 9);
 }
 
 }  // namespace
