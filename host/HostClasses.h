@@ -1,7 +1,7 @@
 // The host's classes that plug-ins construct, derive from and call: dialogs,
 // dialog views, pop-up menus, list boxes, linked and sorted lists, streams,
-// strings, key lists and the growable cell array, plus the toolbox calls that
-// work on dialog windows and menus.
+// strings, key lists, the growable cell array, size tables and polygons,
+// plus the toolbox calls that work on dialog windows and menus.
 //
 // Members marked inline here are the frame's: frame/Lists.h and
 // frame/Dialogs.h define them, and the files that call them include those.
@@ -450,6 +450,71 @@ public:
 };
 
 enum { kFileNotFound = -43, kFileIOError = -36, kFileNoMemory = -108 };
+
+// ---------------------------------------------------------------- size tables
+
+// What a table's load and reads give: 0 is success; a load's error number
+// is the index of its text in the plug-in's table alerts.
+typedef int16_t TableErr;
+enum : TableErr {
+    kTableOK = 0,
+    kTableBadUnits = 1,      // no units line first, or a unit negative or not finite
+    kTableBadName = 2,       // a row name empty or over 31 bytes
+    kTableTooManyCells = 3,  // a row with more cells than the table has columns
+    kTableTooManyRows = 4,   // over kTableMaxRows rows
+    kTableBadLine = 5,       // a line over kTableMaxLine bytes, or a control byte
+    kTableTooLarge = 6,      // a file over kTableMaxBytes bytes
+    kTableNoMemory = 7,      // no memory, or no column count set
+    kTableNoCell = 8,        // a read: no such cell, or it holds no number
+};
+enum { kTableMaxRows = 1000, kTableMaxLine = 1024, kTableMaxBytes = 256 * 1024 };
+
+// Rows of a name and numbers read from a text file (docs/size-tables.md).
+class HOST_CLASS TTable {
+public:
+    HOST_ALLOCATED
+    TTable() : fColumns(0), fRows(0), fUnit(1.0), fCells(nullptr) {}
+
+    // 1: `columns` counts the name column; false when the table cannot be used.
+    virtual Boolean ITable(int16_t columns);
+    virtual void Free();  // 2 releases the rows
+    virtual ~TTable();
+
+    // Reads the whole stream from its start; on an error the table is empty.
+    TableErr Load(TStream* stream);
+    // Column 0 only: the row's name.
+    TableErr GetCStr31(int16_t row, int16_t column, CStr31& text);
+    // Columns 1 and up; fails on an empty or unreadable cell.
+    TableErr GetDouble(int16_t row, int16_t column, double& value);
+    int16_t RowCount() const { return fRows; }
+    double Unit() const { return fUnit; }  // table units per inch
+
+    int16_t fColumns;
+    int16_t fRows;
+    double fUnit;
+    uint8_t* fCells;  // per row: the name (32 bytes), then per value column a flag byte and 8 bytes
+};
+
+class HOST_CLASS TSimpleTable : public TTable {
+public:
+    TSimpleTable() {}
+};
+
+// ---------------------------------------------------------------- polygons
+
+// A polyshape of the drawing seen as a polygon.
+class HOST_CLASS TVLPolygon {
+public:
+    TVLPolygon(CallBackBlock* cbp, ObjectHandle h) : fCBP(cbp), fHandle(h) {}
+
+    // Replaces the vertices by a closed regular polygon of `sides` corners
+    // about `centre` whose apothem is `size`, the first corner `degrees`
+    // counter-clockwise from +x. False when the shape is not changed.
+    Boolean MakeRegular(const CoordPt& centre, int16_t sides, double size, double degrees);
+
+    CallBackBlock* fCBP;
+    ObjectHandle fHandle;
+};
 
 // ---------------------------------------------------------------- toolbox calls on dialogs and menus
 

@@ -5,6 +5,7 @@
 
 #include "host/KTData.h"
 #include "host/KTDocument.h"
+#include "host/KTFiles.h"
 #include "host/KTInteraction.h"
 #include "host/KTObjects.h"
 #include "host/KTShapes.h"

@@ -1,10 +1,13 @@
-// Views and pages: what the host offers on them so far, the projection a
-// layer is seen in.
+// Views and pages: what the host offers on them so far, the view's centre
+// and the projection a layer is seen in.
 #pragma once
 
 #include "host/HostTypes.h"
 
 extern "C" {
+
+// The point the current view is centred on.
+void KT_GetViewCenter(CallBackBlock* cbp, CoordPt* centre);
 
 int16_t KT_GetProjection(CallBackBlock* cbp, ObjectHandle layer);
 void KT_SetProjection(CallBackBlock* cbp, ObjectHandle layer, int16_t projection, Boolean flag1 = 0,

@@ -97,6 +97,8 @@ public:
     CoordPt userOrigin{0, 0};
     // The symbol definition new symbols are placed from; 0 for none.
     ObjectHandle activeSymbol = 0;
+    // The point the view is centred on (the drawing file's "view").
+    CoordPt viewCentre{0, 0};
 
     // ---- selection
     std::vector<ObjectHandle> Selected() const;  // in drawing order, top level of each layer

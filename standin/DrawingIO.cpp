@@ -202,6 +202,13 @@ public:
             fOut.Int(fHost.userOrigin.y);
             fOut.Raw("],\n");
         }
+        if (fHost.viewCentre != CoordPt(0, 0)) {
+            fOut.Raw("  \"view\": {\"centre\": [");
+            fOut.Int(fHost.viewCentre.x);
+            fOut.Raw(", ");
+            fOut.Int(fHost.viewCentre.y);
+            fOut.Raw("]},\n");
+        }
         fOut.Raw("  \"classes\": [");
         const auto& classes = fHost.Classes();
         for (size_t i = 1; i < classes.size(); ++i) {
@@ -416,8 +423,8 @@ const char* const kObjKeyNames[kObjKeyCount] = {
     "type", "id", "name", "class", "pen", "fill", "weight", "color", "locked", "visible", "selected", "blockState",
     "base64", "hex", "aux", "members"};
 
-enum RootKey { kFormat, kVersion, kUnits, kDefaults, kUserOrigin, kClasses, kCurrentLayer, kLayers, kRootAux, kActiveSymbol, kRootKeyCount };
-const char* const kRootKeyNames[kRootKeyCount] = {"format", "version", "units", "defaults", "userOrigin", "classes", "currentLayer", "layers", "aux", "activeSymbol"};
+enum RootKey { kFormat, kVersion, kUnits, kDefaults, kUserOrigin, kView, kClasses, kCurrentLayer, kLayers, kRootAux, kActiveSymbol, kRootKeyCount };
+const char* const kRootKeyNames[kRootKeyCount] = {"format", "version", "units", "defaults", "userOrigin", "view", "classes", "currentLayer", "layers", "aux", "activeSymbol"};
 
 }  // namespace
 
@@ -622,6 +629,7 @@ private:
     bool fHaveUnits = false;
     Host::Defaults fDefaults;
     CoordPt fUserOrigin{0, 0};
+    CoordPt fViewCentre{0, 0};
     int32_t fUnitsPerInch = 1;
     double fUnitsScale = 1.0;
     std::string fUnitMark = "\"";
@@ -778,6 +786,15 @@ private:
             case kUserOrigin:
                 fUserOrigin = Point2(v, "");
                 break;
+            case kView: {
+                if (!v.is_object()) throw Bad{"", "view must be an object"};
+                for (auto& [k, x] : v.items()) {
+                    if (k != "centre") throw Bad{"/" + JsonPointerToken(k), "unknown key \"" + k + "\" in view"};
+                    if (!x.is_array() || x.size() != 2) throw Bad{"/centre", "centre is [x, y]"};
+                    fViewCentre = CoordPt(Coord(x[0], "/centre/0"), Coord(x[1], "/centre/1"));
+                }
+                break;
+            }
             case kClasses: {
                 if (!v.is_array()) throw Bad{"", "classes must be a list of names"};
                 fClassIds.clear();
@@ -1046,6 +1063,7 @@ private:
         }
         fHost.defaults = fDefaults;  // a file without them has the built-in ones
         fHost.userOrigin = fUserOrigin;
+        fHost.viewCentre = fViewCentre;
         for (const std::string& c : fNewClasses) fHost.AddClass(c);
         ObjectHandle header = fHost.Header();
         std::vector<ObjectHandle> oldMembers = fHost.Members(header), oldAux = fHost.AuxObjects(header);

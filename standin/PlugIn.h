@@ -24,6 +24,7 @@ public:
     PlugIn& operator=(const PlugIn&) = delete;
 
     const std::string& Name() const { return fName; }
+    const std::string& Path() const { return fPath; }  // the library's file
     const Resources& Res() const { return fRes; }
     void* UserData() const { return fUserData; }
     void SetUserData(void* p) { fUserData = p; }

@@ -76,4 +76,24 @@ const Resources& PlugInRegistry::CurrentResources() const {
     return fCalling ? fCalling->Res() : none;
 }
 
+std::string PlugInRegistry::PlugInFolder() const {
+    if (!folderOverride.empty()) return folderOverride;
+    if (!fCalling) return std::string();
+    const std::string& path = fCalling->Path();
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+int32_t PlugInRegistry::FolderId(const std::string& path) {
+    for (size_t i = 0; i < fFolders.size(); ++i)
+        if (fFolders[i] == path) return static_cast<int32_t>(i + 1);
+    fFolders.push_back(path);
+    return static_cast<int32_t>(fFolders.size());
+}
+
+const std::string* PlugInRegistry::FolderPath(int32_t id) const {
+    if (id < 1 || static_cast<size_t>(id) > fFolders.size()) return nullptr;
+    return &fFolders[static_cast<size_t>(id) - 1];
+}
+
 }  // namespace standin

@@ -35,6 +35,14 @@ public:
     // The resources of the plug-in being called (empty when none).
     const Resources& CurrentResources() const;
 
+    // The plug-in folder: the calling plug-in's own, or `folderOverride`
+    // when set (a test pointing the plug-ins elsewhere). Empty when neither.
+    std::string folderOverride;
+    std::string PlugInFolder() const;
+    // Folders are named to plug-ins by ids from 1; 0 for none.
+    int32_t FolderId(const std::string& path);
+    const std::string* FolderPath(int32_t id) const;
+
 private:
     Host& fHost;
     std::vector<std::unique_ptr<PlugIn>> fPlugIns;
@@ -42,6 +50,7 @@ private:
     std::unique_ptr<CallBackBlock[]> fBlocks;  // two, used in turn
     uint32_t fCallSerial = 0;
     int fCallDepth = 0;
+    std::vector<std::string> fFolders;  // id - 1
 };
 
 }  // namespace standin

@@ -238,10 +238,10 @@ std::string PlugInName(const json& v, const std::string& where) {
 SessionStep ParseStep(const json& v, const std::string& where) {
     SessionStep s;
     s.where = where;
-    if (!v.is_object()) throw Bad{where, "a step is an object: menu, tool, undo, deselectAll, select, activeSymbol or note"};
+    if (!v.is_object()) throw Bad{where, "a step is an object: menu, tool, undo, deselectAll, select, view, activeSymbol or note"};
     OnlyKeys(v, where,
-             {"menu", "tool", "undo", "deselectAll", "select", "note", "item", "events", "keys", "modifiers", "confirms",
-              "dialogs", "activeSymbol"},
+             {"menu", "tool", "undo", "deselectAll", "select", "view", "note", "item", "events", "keys", "modifiers",
+              "confirms", "dialogs", "activeSymbol"},
              "a step");
     int kinds = 0;
     if (v.contains("menu")) {
@@ -280,14 +280,25 @@ SessionStep ParseStep(const json& v, const std::string& where) {
             throw Bad{Sub(where, "activeSymbol"), "activeSymbol is a symbol definition's name, or null"};
         if (a.is_string()) s.symbol = a.get<std::string>();
     }
+    if (v.contains("view")) {
+        ++kinds;
+        s.kind = SessionStep::View;
+        const json& view = v["view"];
+        std::string w = Sub(where, "view");
+        if (!view.is_object()) throw Bad{w, "view is {\"centre\": [x, y]}"};
+        OnlyKeys(view, w, {"centre"}, "a view step");
+        const json& c = view.contains("centre") ? view["centre"] : json();
+        if (!c.is_array() || c.size() != 2) throw Bad{Sub(w, "centre"), "centre is [x, y]"};
+        s.centre = CoordPt(Coord(c[0], Sub(Sub(w, "centre"), 0)), Coord(c[1], Sub(Sub(w, "centre"), 1)));
+    }
     if (v.contains("note")) {
         if (!v["note"].is_string()) throw Bad{Sub(where, "note"), "a note is a string"};
         s.note = v["note"].get<std::string>();
         if (kinds == 0) s.kind = SessionStep::Note;
     }
-    if (kinds > 1) throw Bad{where, "a step is one of menu, tool, undo, deselectAll, select or activeSymbol"};
+    if (kinds > 1) throw Bad{where, "a step is one of menu, tool, undo, deselectAll, select, view or activeSymbol"};
     if (kinds == 0 && !v.contains("note"))
-        throw Bad{where, "a step is one of menu, tool, undo, deselectAll, select, activeSymbol or note"};
+        throw Bad{where, "a step is one of menu, tool, undo, deselectAll, select, view, activeSymbol or note"};
     if (v.contains("item")) {
         if (s.kind != SessionStep::Menu) throw Bad{Sub(where, "item"), "item belongs to a menu step"};
         s.item = static_cast<int16_t>(WholeNumber(v["item"], INT16_MIN, INT16_MAX, "a menu item", Sub(where, "item")));
@@ -519,6 +530,7 @@ void SessionPlayer::Play(const Session& session) {
                 break;
             case SessionStep::Note: fLog << "note"; break;
             case SessionStep::ActiveSymbol: fLog << "active symbol " << (s.symbol.empty() ? "none" : Quote(s.symbol)); break;
+            case SessionStep::View: fLog << "view centred on " << Pt(s.centre); break;
         }
         if (!s.answers.keys.empty()) fLog << ", holding " << KeysText(s.answers.keys);
         fLog << "\n";
@@ -531,6 +543,7 @@ void SessionPlayer::Play(const Session& session) {
             case SessionStep::Select: PlaySelect(s); break;
             case SessionStep::Note: break;
             case SessionStep::ActiveSymbol: PlayActiveSymbol(s); break;
+            case SessionStep::View: fHost.viewCentre = s.centre; break;
         }
     }
 }

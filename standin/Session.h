@@ -30,7 +30,7 @@ struct ToolEvent {
 };
 
 struct SessionStep {
-    enum Kind { Menu, Tool, Undo, DeselectAll, Select, Note, ActiveSymbol };
+    enum Kind { Menu, Tool, Undo, DeselectAll, Select, Note, ActiveSymbol, View };
     Kind kind = Menu;
     std::string where;   // JSON pointer of the step
     std::string plugIn;  // Menu, Tool
@@ -40,6 +40,7 @@ struct SessionStep {
     std::vector<ToolEvent> events;   // Tool
     std::vector<std::string> names;  // Select: the objects' names
     std::string symbol;  // ActiveSymbol: a definition's name; empty for none
+    CoordPt centre{0, 0};  // View: the point the view is scrolled to
 };
 
 struct SessionPlugIn {

@@ -47,7 +47,7 @@ bool PatternColor(int16_t pat, uint8_t fore, uint8_t back, std::string& out) {
     if (pat == 0) return false;
     Rgb f = PaletteColor(fore), b = PaletteColor(back);
     if (pat == 1) out = Hex(b);
-    else if (pat == 2) out = Hex(f);
+    else if (pat == 2 || pat < 0) out = Hex(f);  // negative: a dashed pen
     else out = Hex(Rgb{static_cast<uint8_t>((f.r + b.r) / 2), static_cast<uint8_t>((f.g + b.g) / 2),
                        static_cast<uint8_t>((f.b + b.b) / 2)});
     return true;
@@ -225,6 +225,11 @@ void SvgCanvas::Style(const Object& o, bool fillable) {
     std::string c;
     if (!PenColor(o, c)) fOut << " stroke=\"none\"";
     else if (c != "#000000") fOut << " stroke=\"" << c << '"';
+    if (o.penPat < 0) {
+        fOut << " stroke-dasharray=\"";
+        fOut.Num(6 * fUnitsPerPixel) << ' ';
+        fOut.Num(4 * fUnitsPerPixel) << '"';
+    }
     if (o.lineWeight != Object().lineWeight) {
         fOut << " stroke-width=\"";
         fOut.Num(StrokeWidth(o.lineWeight)) << '"';

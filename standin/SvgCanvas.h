@@ -15,7 +15,8 @@
 namespace standin {
 
 // A pattern's colour as #rrggbb: 0 is none (false), 1 the background
-// colour, 2 the foreground colour, the bit patterns an even mix of the two.
+// colour, 2 and the dashed pens (negative) the foreground colour, the bit
+// patterns an even mix of the two.
 bool PatternColor(int16_t pat, uint8_t fore, uint8_t back, std::string& out);
 
 class SvgOut : public ChunkedOut {

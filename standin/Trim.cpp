@@ -186,6 +186,37 @@ struct Fillet {
     bool left = false;            // the outline turns ccw here
 };
 
+// A vertex of type 2 is a point the outline passes through: the arc through
+// it and its two neighbours. An open outline's ends are plain corners.
+const int16_t kVertexThrough = kVertexCubic;
+
+bool Through(const std::vector<Vertex>& w, size_t j, bool closed) {
+    return w[j].type == kVertexThrough && (closed || (j != 0 && j + 1 != w.size()));
+}
+
+// The circular arc from a through m to b; two segments when they lie on a line.
+void ArcThrough(Path& path, const XCoordPt& a, const XCoordPt& m, const XCoordPt& b) {
+    const double d = 2 * (a.x * (m.y - b.y) + m.x * (b.y - a.y) + b.x * (a.y - m.y));
+    const double scale = std::max({Dist(a, m), Dist(m, b), Dist(a, b), 1.0});
+    if (std::abs(d) <= 1e-9 * scale * scale) {
+        if (Dist(a, m) > kSamePoint) path.parts.push_back(PathPart::Line(a, m));
+        if (Dist(m, b) > kSamePoint) path.parts.push_back(PathPart::Line(m, b));
+        return;
+    }
+    const double a2 = a.x * a.x + a.y * a.y, m2 = m.x * m.x + m.y * m.y, b2 = b.x * b.x + b.y * b.y;
+    const XCoordPt c((a2 * (m.y - b.y) + m2 * (b.y - a.y) + b2 * (a.y - m.y)) / d,
+                     (a2 * (b.x - m.x) + m2 * (a.x - b.x) + b2 * (m.x - a.x)) / d);
+    const double r = Dist(c, a);
+    const double t0 = std::atan2(a.y - c.y, a.x - c.x);
+    auto ccw = [&](const XCoordPt& p) {  // the angle from a to p, counter-clockwise, in [0, 2 pi)
+        double t = std::atan2(p.y - c.y, p.x - c.x) - t0;
+        while (t < 0) t += 2 * kPi;
+        return t;
+    };
+    const double tm = ccw(m), tb = ccw(b);
+    path.parts.push_back(PathPart::Ellipse(c, r, r, t0, tm < tb ? tb : tb - 2 * kPi));
+}
+
 }  // namespace
 
 Path PolyPath(std::vector<Vertex> w, bool closed) {
@@ -196,6 +227,11 @@ Path PolyPath(std::vector<Vertex> w, bool closed) {
     if (closed && w.size() > 1 && w.front().p == w.back().p) w.pop_back();
     size_t n = w.size();
     if (n < 2) return path;
+    // A closed outline starts on a vertex it does not pass through by an arc.
+    if (closed) {
+        auto first = std::find_if(w.begin(), w.end(), [](const Vertex& v) { return v.type != kVertexThrough; });
+        if (first != w.end()) std::rotate(w.begin(), first, w.end());
+    }
 
     auto P = [&](size_t i) { return ToX(w[i % n].p); };
     std::vector<Fillet> f(n);
@@ -233,8 +269,15 @@ Path PolyPath(std::vector<Vertex> w, bool closed) {
     auto outPoint = [&](size_t i) { return f[i].on ? P(i) + f[i].e2 * f[i].t : P(i); };
     for (size_t i = 0; i < edges; ++i) {
         size_t j = (i + 1) % n;
-        XCoordPt s = outPoint(i), e = inPoint(j);
-        if (Dist(s, e) > kSamePoint) path.parts.push_back(PathPart::Line(s, e));
+        if (Through(w, j, closed) && i + 1 < edges) {
+            // The arc through this vertex takes both of its edges.
+            j = (j + 1) % n;
+            ArcThrough(path, outPoint(i), P(i + 1), inPoint(j));
+            ++i;
+        } else {
+            XCoordPt s = outPoint(i), e = inPoint(j);
+            if (Dist(s, e) > kSamePoint) path.parts.push_back(PathPart::Line(s, e));
+        }
         if (f[j].on && f[j].t > kSamePoint) {
             double half = f[j].theta / 2;
             double r = f[j].t * std::tan(half);

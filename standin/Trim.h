@@ -8,8 +8,10 @@
 // - a polyshape vertex of type 3 with a radius > 0 is a rounded corner: the
 //   outline runs along a circular arc of that radius tangent to both edges
 //   at the vertex. When two rounded corners want more of an edge than it has,
-//   both shrink in proportion. End vertices of an open polyshape, and every
-//   other vertex type, are plain corners;
+//   both shrink in proportion. A vertex of type 2 is a point the outline
+//   passes through: the circular arc through it and its two neighbours. End
+//   vertices of an open polyshape, and every other vertex type, are plain
+//   corners;
 // - a rounded rectangle's corners are quarter ellipses of half its diameters.
 #pragma once
 

@@ -1,0 +1,190 @@
+#include "generators/fastener/Fastener.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "frame/Dialogs.h"
+#include "frame/Geometry.h"
+#include "host/KTESDK.h"
+
+namespace {
+
+const double kInt32Max = std::numeric_limits<int32_t>::max();
+
+// The host's walk over the selection: each object but the group goes into it.
+void AddToContainer(ObjectHandle h, CallBackBlock* cbp, void* env) {
+    TCallBackGuard guard(cbp);
+    const ObjectHandle group = static_cast<ObjectHandle>(reinterpret_cast<uintptr_t>(env));
+    if (h != group) KT_AddObjectToContainer(cbp, h, group);
+}
+
+void Collect(ObjectHandle h, CallBackBlock* cbp, void* env) {
+    TCallBackGuard guard(cbp);
+    static_cast<std::vector<ObjectHandle>*>(env)->push_back(h);
+}
+
+void AddCorner(CallBackBlock* cbp, ObjectHandle poly, const CoordPt& p) { KT_AddVertex(cbp, poly, &p, kVertexCorner, 0); }
+
+}  // namespace
+
+void TFastener::IFastener(CallBackBlock* cbp, const CoordPt& centre) {
+    fCBP = cbp;
+    UnitsRecord units;
+    KT_GetUnits(cbp, &units);
+    fCoordsPerInch = CoordsPerInch(units);
+    fInchesPerCoord = fCoordsPerInch != 0 ? 1.0 / fCoordsPerInch : 0.0;
+    fCentre = centre;
+    fMajorDiaInches = 0.5;
+    fMajorDia = ToCoords(0.5);
+    fThreadsPerInch = 13.0;
+    fHeadDia = ToCoords(0.75);
+    fHeadHeight = ToCoords(0.5);
+    fDimE = ToCoords(0.458);
+    fLength = ToCoords(1.0);
+    UpdateThreadForm();
+}
+
+double TFastener::ToCoords(double inches) const { return std::trunc(fCoordsPerInch * inches); }
+
+void TFastener::UpdateThreadForm() {
+    fPitch = ToCoords(1 / fThreadsPerInch);
+    fThreadDepth = std::cos(30 * kRadiansPerDegree) * fPitch;
+    fMinorDia = fMajorDia - 2 * fThreadDepth;
+}
+
+int32_t TFastener::T(double v) {
+    // Check keeps every drawn value inside; this only keeps the conversion defined.
+    if (!(v > -kInt32Max - 1)) return std::numeric_limits<int32_t>::min();
+    if (!(v < kInt32Max)) return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(v);
+}
+
+CoordRect TFastener::SquareAbout(double size, const CoordPt& centre) const {
+    CoordRect r;
+    r.top = T(centre.y + size / 2);
+    r.left = T(centre.x - size / 2);
+    r.bottom = T(r.top - size);
+    r.right = T(r.left + size);
+    return r;
+}
+
+CoordRect TFastener::RectFromCorner(const CoordPt& corner, double height, double width) const {
+    CoordRect r;
+    r.top = corner.y;
+    r.left = corner.x;
+    r.bottom = T(r.top - height);
+    r.right = T(r.left + width);
+    return r;
+}
+
+double TFastener::ThreadLength(bool useColumn2) const {
+    const double t0 = useColumn2 ? 2 * fMajorDiaInches + 0.5 : 1 - 1 / (2 * fMajorDiaInches) + 0.5;
+    const double t = ToCoords(t0);
+    if (fLength <= t) return fLength;
+    if (fLength <= 2 * t) return t;
+    return fLength / 2;
+}
+
+double TFastener::Turns(double t) const { return std::ceil(ToInches(t) * fThreadsPerInch); }
+
+bool TFastener::Check(bool sideView, double t) const {
+    const double fields[] = {fPitch, fThreadDepth, fMinorDia, fMajorDiaInches, fMajorDia, fThreadsPerInch, fHeadDia,
+                             fHeadHeight, fDimE, fLength, fDimF, fDimG, fCoordsPerInch};
+    const double lengths[] = {fPitch, fThreadDepth, fMinorDia, fMajorDia, fHeadDia, fHeadHeight, fDimE, fLength,
+                              fDimF, fDimG};
+    for (double v : fields)
+        if (!std::isfinite(v) || std::abs(v) > kInt32Max) return false;
+    double reach = std::abs(static_cast<double>(fCentre.x)) + std::abs(static_cast<double>(fCentre.y));
+    for (double v : lengths) reach += std::abs(v);
+    // Every point drawn lies within the centre plus the sum of the lengths.
+    if (reach > kInt32Max) return false;
+    if (fPitch < 1) return false;
+    if (sideView) {
+        if (!std::isfinite(t) || t < 0) return false;
+        const double turns = ToInches(t) * fThreadsPerInch;
+        if (!std::isfinite(turns) || turns > kMaxTurns) return false;
+    }
+    return true;
+}
+
+void TFastener::DrawSimpleThread(double t, bool lines) {
+    const double X = fCentre.x, Y = fCentre.y, L = fLength, P = fPitch, D = fMajorDia, d = fMinorDia;
+    const CoordRect outside = RectFromCorner(At(X + L - t, Y + D / 2), D, t - P / 2);
+    KT_CreateRectangle(fCBP, &outside);
+    const CoordPt tip[4] = {At(X + L - P / 2, Y + D / 2), At(X + L, Y + d / 2), At(X + L, Y - d / 2),
+                            At(X + L - P / 2, Y - D / 2)};
+    if (lines) {
+        for (int i = 0; i < 3; ++i) KT_CreateLine(fCBP, &tip[i], &tip[i + 1]);
+    } else if (ObjectHandle poly = KT_CreatePolyshape(fCBP)) {
+        for (const CoordPt& p : tip) AddCorner(fCBP, poly, p);
+    }
+    for (double y : {Y + d / 2, Y - d / 2}) {
+        const CoordPt a = At(X + L - t, y), b = At(X + L, y);
+        if (ObjectHandle root = KT_CreateLine(fCBP, &a, &b)) KT_SetPenPat(fCBP, root, -1);
+    }
+}
+
+void TFastener::DrawThreadTurns(double t) {
+    const double X = fCentre.x, Y = fCentre.y, P = fPitch, H = fThreadDepth;
+    const double yr = Y - fMinorDia / 2, yc = yr - H, Yr = Y + fMinorDia / 2, Yc = Yr + H;
+    // Check bounds the count, so a 32-bit counter neither wraps nor runs on.
+    const int32_t turns = static_cast<int32_t>(Turns(t));
+    ObjectHandle poly = KT_CreatePolyshape(fCBP);
+    CoordPt p = At(X + fLength, yr);
+    AddCorner(fCBP, poly, p);
+    for (int32_t i = 1; i <= turns; ++i) {
+        p = CoordPt(T(p.x - P / 2), T(yc));
+        AddCorner(fCBP, poly, p);
+        p = CoordPt(T(p.x - P / 2), T(yr));
+        AddCorner(fCBP, poly, p);
+        const CoordPt crestEnd(T(p.x - P / 2), T(Yr));
+        KT_CreateLine(fCBP, &p, &crestEnd);
+        const CoordPt a(p.x, T(Yc)), b(T(p.x + P / 2), T(yc));
+        KT_CreateLine(fCBP, &a, &b);
+    }
+    p = CoordPt(T(p.x - P / 2), T(yc));
+    AddCorner(fCBP, poly, p);
+    p.y = T(Yr);
+    AddCorner(fCBP, poly, p);
+    for (int32_t i = 1; i <= turns; ++i) {
+        p = CoordPt(T(p.x + P / 2), T(Yc));
+        AddCorner(fCBP, poly, p);
+        p = CoordPt(T(p.x + P / 2), T(Yr));
+        AddCorner(fCBP, poly, p);
+    }
+    DrawThreadTip();
+}
+
+void TFastener::DrawThreadTip() {
+    const double X = fCentre.x, Y = fCentre.y, P = fPitch, H = fThreadDepth, d = fMinorDia;
+    const CoordPt q0 = At(X + fLength, Y - d / 2);
+    const CoordPt q1 = At(X + fLength, Y + d / 2);
+    const CoordPt q2(T(q1.x - P / 4), T(q1.y + H / 2));
+    const CoordPt q3(T(q2.x - P / 4), T(Y + d / 2));
+    const CoordPt q4(q3.x, T(q0.y - H));
+    if (ObjectHandle poly = KT_CreatePolyshape(fCBP))
+        for (const CoordPt& q : {q0, q1, q2, q3, q4}) AddCorner(fCBP, poly, q);
+}
+
+void TFastener::DrawShank(double t) {
+    const double whole = std::fmod(ToInches(t) * fThreadsPerInch, 1.0);
+    const double w = whole == 0 ? fLength - t + fPitch / 2 : fLength - t;
+    const CoordRect r = RectFromCorner(At(fCentre.x, fCentre.y + fMajorDia / 2), fMajorDia, w);
+    KT_CreateRectangle(fCBP, &r);
+}
+
+bool TFastener::Group() {
+    const ObjectHandle group = KT_CreateGroup(fCBP);
+    if (!group) return false;
+    KT_ForEachObject(fCBP, kEachSelected, AddToContainer, reinterpret_cast<void*>(static_cast<uintptr_t>(group)));
+    KT_ResetObject(fCBP, group);
+    KT_AddAfterSwapObject(fCBP, group);
+    return true;
+}
+
+void TFastener::Discard() {
+    std::vector<ObjectHandle> made;
+    KT_ForEachObject(fCBP, kEachSelected, Collect, &made);
+    for (ObjectHandle h : made) KT_DeleteObject(fCBP, h);
+}

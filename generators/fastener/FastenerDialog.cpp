@@ -1,0 +1,454 @@
+#include "generators/fastener/FastenerDialog.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "frame/Dialogs.h"
+#include "frame/Entry.h"
+#include "host/KTESDK.h"
+
+using namespace fastener;
+
+namespace {
+
+// The kept choice of the call in progress, mirrored from the user-data word.
+FastenerChoice* gFastenerChoice = nullptr;
+
+// Appends string `index` of the file-name list to the path of `length`
+// bytes; false when the whole would pass 255 bytes.
+bool AppendIndexedString(uint8_t* path, size_t& length, int16_t index) {
+    Str255 s;
+    GetIndexedString(s, kFileStrings, index);
+    if (length + s[0] > 255) return false;
+    std::memcpy(path + 1 + length, s + 1, s[0]);
+    length += s[0];
+    return true;
+}
+
+bool AppendSeparator(uint8_t* path, size_t& length) {
+    if (length + 1 > 255) return false;
+    path[1 + length++] = '/';
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- set-up
+
+int16_t TFastenerDlg::ColumnCount(int16_t kind) const {
+    if (kind < 1 || kind > fVariant->kindCount) return 8;
+    return fVariant->kinds[kind - 1].columns;
+}
+
+Boolean TFastenerDlg::IFastenerDlg(CallBackBlock* cbp, const FastenerVariant* variant, FastenerChoice* kept) {
+    fVariant = variant;
+    if (!IVLDialog(kDialog, kDialogItems, cbp)) return false;
+    fKept = kept;
+    if (kept) {
+        fKind = kept->fKind;
+        fRow = kept->fRow;
+        fLength = kept->fLength;
+        fInch = kept->fInch;
+        fSideView = kept->fSideView;
+    }
+    fColumnCount = ColumnCount(fKind);
+    fDrawThreads = true;
+    fUseColumn2 = true;
+    return true;
+}
+
+void TFastenerDlg::SetItem(int16_t item, bool on) {
+    int16_t kind;
+    Handle control;
+    Rect box;
+    GetDialogItemInfo(fWindow, item, &kind, &control, &box);
+    SetControlSetting(control, on ? 1 : 0);
+}
+
+void TFastenerDlg::ShowColumnChoice() {
+    SetItem(kItemColumn2, fUseColumn2);
+    SetItem(kItemColumn3, !fUseColumn2);
+    GrayItem(kItemColumn2, false);
+    GrayItem(kItemColumn3, false);
+}
+
+void TFastenerDlg::HideColumnChoice() {
+    SetItem(kItemColumn2, false);
+    SetItem(kItemColumn3, false);
+    GrayItem(kItemColumn2, true);
+    GrayItem(kItemColumn3, true);
+}
+
+Boolean TFastenerDlg::Prep() {
+    fSizePopUp = new TPopUp;
+    if (!fSizePopUp || !fSizePopUp->IPopUp(fWindow, kItemSize, kItemSizeLabel, kSizeMenu, 0)) return false;
+    fKindPopUp = new TPopUp;
+    if (!fKindPopUp || !fKindPopUp->IPopUp(fWindow, kItemKind, kItemKindLabel, kKindMenu, 0)) return false;
+    AddRadioGroup(kItemTurns, kItemSimple, fDrawThreads ? kItemTurns : kItemSimple);
+    AddRadioGroup(kItemTopView, kItemSideView, fSideView ? kItemSideView : kItemTopView);
+    AddRadioGroup(kItemColumn2, kItemColumn3, kItemColumn2);
+    AddPopUp(fSizePopUp);
+    fSizePopUp->SetChoice(fRow + 1);
+    AddPopUp(fKindPopUp);
+    fKindPopUp->SetChoice(fKind);
+    SetHelpView(kItemHelp);
+    if (!fSideView) {
+        for (int16_t item : {kItemTurns, kItemSimple, kItemColumn2, kItemColumn3}) {
+            SetItem(item, false);
+            GrayItem(item, true);
+        }
+        GrayItem(kItemLengthLabel, true);
+        GrayItem(kItemLength, true);
+    }
+    if (fInch) {
+        if (fSideView) ShowColumnChoice();
+        HideDialogEntry(fWindow, kItemMetricNote);
+        ShowDialogEntry(fWindow, kItemInchNote);
+    } else {
+        HideColumnChoice();
+        HideDialogEntry(fWindow, kItemInchNote);
+        ShowDialogEntry(fWindow, kItemMetricNote);
+    }
+    AddRadioGroup(kItemInch, kItemMetric, fInch ? kItemInch : kItemMetric);
+    return true;
+}
+
+Boolean TFastenerDlg::ImportData() {
+    if (!LoadScrewTable()) return false;
+    GrayIncompleteRows();
+    PutDlgDouble(kItemLength, fLength, true);
+    return true;
+}
+
+// ---------------------------------------------------------------- the size table
+
+void TFastenerDlg::ReleaseTable() {
+    if (!fTable) return;
+    fTable->Free();
+    delete fTable;
+    fTable = nullptr;
+}
+
+void TFastenerDlg::ReleaseStream() {
+    if (!fStream) return;
+    fStream->Free();
+    delete fStream;
+    fStream = nullptr;
+}
+
+void TFastenerDlg::ClearSizes() {
+    for (int16_t n = fSizePopUp->GetNumItems(); n >= 1; --n) fSizePopUp->DeleteItem(n);
+}
+
+void TFastenerDlg::PostTableOpenAlert() {
+    if (fKind < 1 || fKind > fVariant->kindCount) return;
+    KT_PostStopAlert(fCBP, kAlerts,
+                     static_cast<int16_t>(fVariant->firstOpenAlert + 2 * (fKind - 1) + (fInch ? 0 : 1)));
+}
+
+Boolean TFastenerDlg::LoadFailed(int16_t list, int16_t index) {
+    // A table that did not load whole is not kept: the dialog then refuses to confirm.
+    ReleaseTable();
+    SetCursorShape(&fQD.arrow);
+    if (index > 0) KT_PostStopAlert(fCBP, list, index);
+    return false;
+}
+
+Boolean TFastenerDlg::LoadScrewTable() {
+    ReleaseTable();
+    int16_t kind;
+    Handle okButton;
+    Rect box;
+    GetDialogItemInfo(fWindow, kItemOK, &kind, &okButton, &box);
+    HighlightControl(okButton, 255);
+
+    ClearSizes();
+    static const unsigned char kBlank[] = "\x0a          ";
+    fSizePopUp->AppendItem(kBlank);
+    fSizePopUp->Resize();
+    DisableMenuEntry(fSizePopUp->Menu(), 1);
+    fSizePopUp->Draw();
+    Update();
+
+    // Reading a table can take a moment.
+    if (CursHandle watch = LoadCursor(kWatchCursor)) SetCursorShape(*watch);
+
+    ReleaseStream();
+    fStream = new TFileStream;
+    int16_t volume = 0;
+    int32_t folder = 0;
+    if (!fStream || KT_GetExternalsFolder(fCBP, &volume, &folder) != 0)
+        return LoadFailed(kAlerts, fVariant->folderAlert);
+
+    // The path is built whole; one that does not fit 255 characters is
+    // refused rather than cut, since a cut path may name another file.
+    char folderPath[kFolderPathBytes];
+    Str255 path;
+    folderPath[0] = 0;
+    size_t length = 0;
+    bool fits = fKind >= 1 && fKind <= fVariant->kindCount && GetFolderPath(folder, volume, 0, folderPath) == 0;
+    if (fits) {
+        length = strnlen(folderPath, kFolderPathBytes);
+        fits = length <= 255;
+    }
+    if (fits) {
+        std::memcpy(path + 1, folderPath, length);
+        const int16_t file = static_cast<int16_t>(fVariant->firstFileString + 2 * (fKind - 1) + (fInch ? 0 : 1));
+        fits = AppendSeparator(path, length) && AppendIndexedString(path, length, fVariant->folderString) &&
+               AppendSeparator(path, length) && AppendIndexedString(path, length, file);
+    }
+    if (fits) path[0] = static_cast<uint8_t>(length);
+    if (!fits || fStream->Open(path, volume) != 0) {
+        LoadFailed(0, 0);
+        PostTableOpenAlert();
+        return false;
+    }
+
+    fTable = fVariant->simpleTable ? new TSimpleTable : new TTable;
+    if (!fTable || !fTable->ITable(fColumnCount)) {
+        fStream->Close();
+        return LoadFailed(0, 0);
+    }
+    if (TableErr e = fTable->Load(fStream)) {
+        fStream->Close();
+        return LoadFailed(kTableAlerts, e);
+    }
+
+    ClearSizes();
+    static const unsigned char kX[] = "\x01x";
+    for (int16_t r = 0; r < fTable->RowCount(); ++r) {
+        CStr31 name;
+        if (fTable->GetCStr31(r, 0, name) != kTableOK) {
+            fStream->Close();
+            return LoadFailed(0, 0);
+        }
+        Str255 text;
+        name.ToPStr(text, 255);
+        fSizePopUp->AppendItem(kX);
+        fSizePopUp->SetItemText(static_cast<int16_t>(r + 1), text);
+    }
+    fStream->Close();
+    SetCursorShape(&fQD.arrow);
+    HighlightControl(okButton, 0);
+    if (fVariant->redrawAfterLoad) RedrawItem(kItemSize);
+    if (fRow >= fTable->RowCount()) fRow = 0;
+    fSizePopUp->SetChoice(static_cast<int16_t>(fRow + 1));
+    Update();
+    return true;
+}
+
+bool TFastenerDlg::RowComplete(int16_t row) {
+    if (!fTable) return false;
+    for (int16_t c = 1; c < fColumnCount; ++c) {
+        double v;
+        if (fTable->GetDouble(row, c, v) != kTableOK || v == 0 || std::isnan(v)) return false;
+    }
+    return true;
+}
+
+void TFastenerDlg::GrayIncompleteRows() {
+    if (!fTable) return;
+    for (int16_t r = 0; r < fTable->RowCount(); ++r)
+        if (!RowComplete(r)) DisableMenuEntry(fSizePopUp->Menu(), static_cast<int16_t>(r + 1));
+}
+
+// ---------------------------------------------------------------- reactions
+
+void TFastenerDlg::PopUpHit(int16_t item, int16_t choice) {
+    if (item == kItemSize) {
+        if (choice - 1 != fRow) fRow = static_cast<int16_t>(choice - 1);
+    } else if (item == kItemKind && choice != fKind) {
+        if (choice < 1 || choice > fVariant->kindCount) return;
+        fKind = choice;
+        fRow = 0;
+        fColumnCount = ColumnCount(fKind);
+        if (LoadScrewTable()) GrayIncompleteRows();
+    }
+}
+
+void TFastenerDlg::RadioButtonHit(int16_t item) {
+    switch (item) {
+        case kItemTopView:
+            fSideView = false;
+            for (int16_t i : {kItemTurns, kItemSimple, kItemColumn2, kItemColumn3}) {
+                SetItem(i, false);
+                GrayItem(i, true);
+            }
+            GrayItem(kItemLengthLabel, true);
+            GrayItem(kItemLength, true);
+            break;
+        case kItemSideView:
+            fSideView = true;
+            GrayItem(kItemTurns, false);
+            GrayItem(kItemSimple, false);
+            SetItem(kItemTurns, fDrawThreads);
+            SetItem(kItemSimple, !fDrawThreads);
+            if (fDrawThreads && fInch) ShowColumnChoice();
+            GrayItem(kItemLengthLabel, false);
+            GrayItem(kItemLength, false);
+            break;
+        case kItemTurns:
+            fDrawThreads = true;
+            if (fInch) ShowColumnChoice();
+            break;
+        case kItemSimple:
+            fDrawThreads = false;
+            HideColumnChoice();
+            break;
+        case kItemColumn2: fUseColumn2 = true; break;
+        case kItemColumn3: fUseColumn2 = false; break;
+        case kItemInch:
+        case kItemMetric: {
+            const bool inch = item == kItemInch;
+            if (fInch == inch) break;
+            fInch = inch;
+            SetItem(kItemInch, inch);
+            SetItem(kItemMetric, !inch);
+            if (inch && fSideView && fDrawThreads) ShowColumnChoice();
+            else HideColumnChoice();
+            HideDialogEntry(fWindow, inch ? kItemMetricNote : kItemInchNote);
+            ShowDialogEntry(fWindow, inch ? kItemInchNote : kItemMetricNote);
+            if (LoadScrewTable()) GrayIncompleteRows();
+            break;
+        }
+        default: break;
+    }
+}
+
+// ---------------------------------------------------------------- confirmation
+
+Boolean TFastenerDlg::Refuse(int16_t alert) {
+    KT_PostStopAlert(fCBP, kAlerts, alert);
+    return true;
+}
+
+TFastener* TFastenerDlg::BuildFastener() {
+    if (fKind < 1 || fKind > fVariant->kindCount) return nullptr;
+    const FastenerKind& k = fVariant->kinds[fKind - 1];
+    TFastener* f = new TFastener;
+    if (!f) return nullptr;
+    CoordPt centre(0, 0);
+    KT_GetViewCenter(fCBP, &centre);
+    f->IFastener(fCBP, centre);
+    if (k.defaultF) f->fDimF = f->ToCoords(0.375);
+    if (!fTable) return f;
+
+    const double u = fTable->Unit();
+    double v;
+    if (fTable->GetDouble(fRow, 1, v) == kTableOK) {
+        f->fMajorDiaInches = v / u;
+        f->fMajorDia = f->ToCoords(v / u);
+    }
+    if (fTable->GetDouble(fRow, fUseColumn2 ? 2 : 3, v) == kTableOK) f->fThreadsPerInch = v * u;
+    double* fields[] = {nullptr, &f->fHeadDia, &f->fHeadHeight, &f->fDimE, &f->fDimF, &f->fDimG};
+    for (int16_t c = 4; c < k.columns && c < 9; ++c)
+        if (double* field = fields[k.fields[c - 4]])
+            if (fTable->GetDouble(fRow, c, v) == kTableOK) *field = f->ToCoords(v / u);
+    f->fLength = fVariant->lengthViaInches ? f->ToCoords(f->ToInches(fLengthCoords)) : fLengthCoords;
+    f->UpdateThreadForm();
+    fVariant->finish(*f, fKind, fInch);
+    return f;
+}
+
+Boolean TFastenerDlg::AnyBadValues() {
+    if (!fTable) return true;
+    if (fSideView) {
+        if (!GetDlgDouble(kItemLength, fLength)) return true;
+        UnitsRecord units;
+        KT_GetUnits(fCBP, &units);
+        const double coords = std::trunc(fLength * (fInch ? 1.0 : kMillimetresToInches) * CoordsPerInch(units));
+        if (!(coords >= 1)) return true;
+        if (coords > std::numeric_limits<int32_t>::max()) return Refuse(fVariant->alertBadValues);
+        fLengthCoords = static_cast<int32_t>(coords);
+    }
+    if (fTable->RowCount() == 0) return true;
+    if (fRow < 0 || fRow >= fTable->RowCount() || !RowComplete(fRow)) return Refuse(fVariant->alertIncomplete);
+
+    delete fRecord;
+    fRecord = BuildFastener();
+    if (fRecord) {
+        const double t = fSideView ? fRecord->ThreadLength(fUseColumn2) : 0;
+        if (!fRecord->Check(fSideView, t)) return Refuse(fVariant->alertBadValues);
+        if (int16_t alert = fVariant->check(*fRecord, fKind, fSideView, t)) return Refuse(alert);
+    }
+
+    if (fKept) {
+        fKept->fKind = fKind;
+        fKept->fRow = fRow;
+        fKept->fLength = fLength;
+        fKept->fInch = fInch;
+        fKept->fSideView = fSideView;
+    }
+    return false;
+}
+
+TFastener* TFastenerDlg::TakeRecord() {
+    TFastener* f = fRecord;
+    fRecord = nullptr;
+    return f;
+}
+
+void TFastenerDlg::Free() {
+    ReleaseTable();
+    ReleaseStream();
+    for (TPopUp** p : {&fSizePopUp, &fKindPopUp}) {
+        if (!*p) continue;
+        (*p)->Free();
+        delete *p;
+        *p = nullptr;
+    }
+    delete fRecord;
+    fRecord = nullptr;
+    TVLDialog::Free();
+}
+
+// ---------------------------------------------------------------- the command
+
+bool RunFastenerDialog(CallBackBlock* cbp, const FastenerVariant& variant, FastenerChoice* kept) {
+    TFastenerDlg* dialog = new TFastenerDlg;
+    if (!dialog) return false;
+    bool drawn = false;
+    if (dialog->IFastenerDlg(cbp, &variant, kept) && dialog->DoDialog()) {
+        KT_SetUndoMethod(cbp, kUndoSwap);
+        if (TFastener* f = dialog->TakeRecord()) {
+            drawn = variant.draw(*f, dialog->fKind, dialog->fSideView, dialog->fDrawThreads, dialog->fUseColumn2) &&
+                    f->Group();
+            // A view that stopped leaves nothing behind.
+            if (!drawn) f->Discard();
+            delete f;
+        }
+    }
+    dialog->Free();
+    delete dialog;
+    return drawn;
+}
+
+namespace {
+
+struct FastenerCommand {
+    static const FastenerVariant* sVariant;
+    static void Create(void** userData) {
+        gFastenerChoice = new FastenerChoice;  // 0 when the host has no memory
+        *userData = gFastenerChoice;
+    }
+    static void Dispose(void** userData) {
+        delete gFastenerChoice;
+        gFastenerChoice = nullptr;
+        *userData = nullptr;
+    }
+    static int32_t Run(void**, MenuMessage*) {
+        KT_DeselectAll(gCBP);
+        return RunFastenerDialog(gCBP, *sVariant, gFastenerChoice) ? 0 : 1;
+    }
+};
+const FastenerVariant* FastenerCommand::sVariant = nullptr;
+
+}  // namespace
+
+int32_t FastenerMain(const FastenerVariant& variant, int32_t action, MenuMessage* message, void** userData,
+                     CallBackBlock* cbp) {
+    gFastenerChoice = static_cast<FastenerChoice*>(*userData);
+    FastenerCommand::sVariant = &variant;
+    return frame::MenuMain<FastenerCommand>(action, message, userData, cbp);
+}

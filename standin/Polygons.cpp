@@ -1,0 +1,41 @@
+// The host's polygon class over a polyshape of the drawing.
+#include <cmath>
+#include <limits>
+
+#include "host/HostClasses.h"
+#include "standin/kinds/Kind.h"
+#include "standin/kt_internal.h"
+
+namespace {
+
+bool ToCoord(double v, int32_t& out) {
+    v = std::round(v);
+    if (!(v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())) return false;
+    out = static_cast<int32_t>(v);
+    return true;
+}
+
+}  // namespace
+
+Boolean TVLPolygon::MakeRegular(const CoordPt& centre, int16_t sides, double size, double degrees) {
+    KT_HOST(fCBP, false);
+    KT_OBJ(o, fHandle, false);
+    if (!standin::KindOf(*o).Has(standin::kPolyshape)) {
+        host.Fault("TVLPolygon::MakeRegular: not a polygon or polyline");
+        return false;
+    }
+    if (sides < 3 || !std::isfinite(size) || size <= 0 || !std::isfinite(degrees)) return false;
+    const double pi = std::acos(-1.0);
+    const double radius = size / std::cos(pi / sides);  // the corners' distance from the centre
+    std::vector<standin::Vertex> verts(static_cast<size_t>(sides));
+    for (int16_t i = 0; i < sides; ++i) {
+        const double a = degrees * pi / 180 + 2 * pi * i / sides;
+        if (!ToCoord(centre.x + radius * std::cos(a), verts[i].p.x) ||
+            !ToCoord(centre.y + radius * std::sin(a), verts[i].p.y))
+            return false;
+    }
+    o->verts = std::move(verts);
+    o->closed = true;
+    if (o->type == kObjPolyline) o->type = kObjPolygon;  // corners only now
+    return true;
+}
