@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "standin/Svg.h"
+#include "standin/kinds/Kind.h"
 
 using namespace standin;
 
@@ -520,4 +521,19 @@ TEST(Svg, EmptyGroupsDoNotWidenThePicture) {
     std::vector<double> box = Numbers(root.attrs.at("viewBox"));
     ASSERT_EQ(box.size(), 4u);
     EXPECT_GE(box[0], 900);  // the origin is not in it
+}
+
+TEST(Svg, ControlPointsAreDrawnAsQuadraticCurves) {
+    Host host;
+    Object& p = Add(host, kObjPolygon);
+    p.verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(100, 200), kVertexBezier, 0}, Vertex{CoordPt(200, 0)}};
+    p.closed = true;
+    Element root = ParseSvg(Render(host));
+    const Element& layer = root.kids.back();
+    ASSERT_EQ(layer.kids.size(), 1u);
+    EXPECT_EQ(layer.kids[0].attrs.at("d"), "M0 0Q100 -200 200 0L0 0Z");
+    // The curve's peak is half the control point's height: the bounds follow the curve.
+    CoordRect r;
+    ASSERT_TRUE(BoundsOf(host, p, r));
+    EXPECT_NEAR(std::max(r.top, r.bottom), 100, 1);
 }
