@@ -29,7 +29,7 @@ namespace {
 const FieldSpec* const kFields[] = {
     &kPointsField, &kClosedField, &kPoints3Field, &kRectField, &kStartAngleField, &kSweepAngleField,
     &kDiametersField, &kQuadrantField, &kTextField, &kZField, &kDefinitionField, &kScaleField, &kProjectionField,
-    &kTagField, &kArrowHeadsField,
+    &kTagField, &kArrowHeadsField, &kFontField, &kStylesField,
 };
 
 const double kPi = 3.141592653589793;

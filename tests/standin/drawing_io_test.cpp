@@ -524,7 +524,7 @@ TEST(DrawingFile, EveryObjectKeyGivenTwiceIsRefused) {
         {"scale", "1"}, {"projection", "0"}, {"tag", "\"ABCD\""}, {"pen", "1"}, {"fill", "1"}, {"weight", "1"},
         {"color", "[0, 0, 0, 0]"}, {"arrowHeads", "[false, true, 1, 2]"}, {"locked", "false"}, {"visible", "true"},
         {"selected", "false"}, {"blockState", "0"}, {"base64", "\"\""}, {"hex", "\"\""}, {"aux", "[]"},
-        {"members", "[]"}};
+        {"members", "[]"}, {"font", "[1, 0, 10, 0, 2]"}, {"styles", "{}"}};
     std::vector<std::string> keys = ObjectKeyNames();
     for (const std::string& k : keys) {
         SCOPED_TRACE(k);
@@ -590,7 +590,8 @@ TEST(DrawingFile, EachKindsFieldsAreWrittenAsReadThroughItsUnit) {
         {"points", "[[1, 2], [3, 4, 3, 5]]"}, {"closed", "true"}, {"points3", "[[1, 2, 3], [-4, 5, 6]]"},
         {"rect", "[1, 2, 30, 40]"}, {"startAngle", "12.5"}, {"sweepAngle", "-90"}, {"diameters", "[6, 8]"},
         {"quadrant", "3"}, {"text", "\"two\\rlines\""}, {"z", "[-1, 9]"}, {"definition", "1"}, {"scale", "50"},
-        {"projection", "2"}, {"tag", "\"DTM1\""}, {"arrowHeads", "[true, false, 3, 7]"}};
+        {"projection", "2"}, {"tag", "\"DTM1\""}, {"arrowHeads", "[true, false, 3, 7]"},
+        {"font", "[2, 3, 400, -15, 3]"}, {"styles", "{\"entries\": [[1, 0, 400], [3, 2, 250]], \"runs\": [[0, 0], [4, 1]], \"advance\": 500}"}};
     struct Refs : FieldIn {
         std::vector<int64_t> ids;
         void Refer(int64_t id) override { ids.push_back(id); }
