@@ -11,6 +11,9 @@ extern "C" {
 void KT_GetHostInfo(CallBackBlock* cbp, int16_t* product, int16_t* majorVersion, int16_t* minorVersion);
 void KT_GetUnits(CallBackBlock* cbp, UnitsRecord* units);
 double KT_UnitsLengthToCoordLength(CallBackBlock* cbp, double unitsLength);
+// Drawing coordinates and inches on paper, at the current layer's scale.
+double KT_CoordLengthToPageLength(CallBackBlock* cbp, double coords);
+double KT_PageLengthToCoordLength(CallBackBlock* cbp, double pageInches);
 void KT_CoordToDimString(CallBackBlock* cbp, int32_t length, Str255 out);
 
 // ---- layers, classes, the drawing header

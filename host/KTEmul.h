@@ -4,6 +4,7 @@
 
 #include "host/HostTypes.h"
 #include "host/KTPort.h"
+#include "host/KTFontEngine.h"
 
 // A 16 by 16 cursor: image rows, mask rows and the hot spot.
 struct Cursor {
@@ -16,6 +17,14 @@ typedef Cursor** CursHandle;
 
 // The host's system cursors for LoadCursor.
 enum { kIBeamCursor = 1, kCrossCursor = 2, kPlusCursor = 3, kWatchCursor = 4 };
+
+// A drawing port: where text settings live.
+typedef struct GrafPort* GrafPtr;
+
+// The port font's measures in points, rounded.
+struct FontMetrics {
+    int16_t ascent, descent, widMax, leading;
+};
 
 // What a dialog's InitQDGlobals sets up for it.
 struct QDGlobals {
@@ -54,6 +63,17 @@ Boolean StringToNum(ConstStringPtr s, int32_t* n);
 Handle FetchResource(const char* type, int16_t id);
 Handle FetchTypedResource(const char* type, int16_t id);
 void ReleaseResource(Handle h);
+// ---- the current port's text: font number, style bits (1 bold, 2 italic),
+// size in points; the port's font as a logical font the caller deletes
+void SetTextFont(int16_t font);
+void SetTextStyle(int16_t style);
+void SetTextSize(int16_t points);
+void GetCurrentPort(GrafPtr* port);
+void SetCurrentPort(GrafPtr port);
+void GetFontMetrics(FontMetrics* metrics);
+HFONT GetPortFontDescription(LOGFONTA* font);
+// Drawing coordinates as inches in the world.
+double CoordsToWorldInches(CallBackBlock* cbp, double coords);
 
 // ---- keys, cursors, ticks, sound
 void GetKeys(uint32_t keyMap[4]);

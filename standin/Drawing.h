@@ -34,6 +34,22 @@ struct ArrowHeads {
     bool operator!=(const ArrowHeads& o) const { return !(*this == o); }
 };
 
+// One style of a text's style record: font number, style bits, size in
+// drawing coordinates.
+struct TextStyleEntry {
+    int16_t font = 0;
+    uint8_t style = 0;
+    int32_t size = 0;
+    bool operator==(const TextStyleEntry& o) const { return font == o.font && style == o.style && size == o.size; }
+};
+
+// A style run: its first character and the entry it is set in.
+struct TextRun {
+    int16_t start = 0;
+    int16_t entry = 0;
+    bool operator==(const TextRun& o) const { return start == o.start && entry == o.entry; }
+};
+
 struct Object {
     ObjectHandle handle = 0;
     int16_t type = kObjNone;
@@ -59,7 +75,15 @@ struct Object {
     double sweepAngle = 0;
     int32_t xDiam = 0, yDiam = 0;   // round rect
     int16_t quadrant = 1;           // quarter arc
-    std::string text;               // text block
+    std::string text;               // text block, UTF-8; lines end at carriage returns
+    int32_t textSize = 0;           // text: drawing coordinates; 0 fills the box
+    int16_t font = 0;               // text: font number
+    uint8_t textStyle = 0;          // text: style bits, 1 bold, 2 italic
+    int16_t textAngle = 0;          // text: degrees about the box's centre
+    uint8_t spacing = 2;            // text: half lines between baselines; 0 the style record's advance
+    std::vector<TextStyleEntry> styleEntries;  // text style record
+    std::vector<TextRun> runs;
+    int32_t lineAdvance = 0;
     int32_t zLow = 0, zHigh = 0;    // symbol 3D box
     ObjectHandle definition = 0;    // symbol -> definition
 

@@ -7,6 +7,7 @@
 
 #include "host/KTEmul.h"
 #include "standin/Host.h"
+#include "standin/TextRecords.h"
 
 namespace standin {
 
@@ -50,6 +51,16 @@ Handle Memory::NewBlock(int32_t size) {
     if (!MakeBlock(size, &b)) return 0;
     Handle h = fNewId();
     fBlocks[h] = b;
+    return h;
+}
+
+Handle Memory::NewHostBlock(const uint8_t* bytes, int32_t size) {
+    Block b;
+    b.size = size;
+    b.data = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(size) + 1, 1));
+    if (size > 0) std::memcpy(b.data, bytes, static_cast<size_t>(size));
+    Handle h = fNewId();
+    PutObjectBlock(h, b);
     return h;
 }
 
@@ -177,6 +188,7 @@ Handle CopyHandleBlock(Handle h) {
 }
 
 void* HandleData(Handle h) {
+    if (Host* host = Host::Current()) standin::RefreshTextRecord(*host, h);
     standin::Block* b = M().Blk(h);
     return b ? b->data : nullptr;
 }

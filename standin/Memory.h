@@ -41,6 +41,9 @@ public:
     // Puts a data object's bytes under its handle (replacing any there).
     void PutObjectBlock(Handle h, Block b);
     size_t LiveHandles() const;  // blocks not owned by data objects
+    // A block the host keeps for an object's record (a text's characters):
+    // not a plug-in's allocation, so it never fails and is not counted.
+    Handle NewHostBlock(const uint8_t* bytes, int32_t size);
 
     // ---- plug-in memory through InternalAlloc / InternalFree
     void* Alloc(uint32_t size);

@@ -267,11 +267,24 @@ void SvgCanvas::PathData(const Path& path, bool pieCentre, const XCoordPt& centr
         first = false;
         at = centre;
     }
-    for (const PathPart& p : path.parts) {
+    size_t quad = 0;
+    for (size_t i = 0; i < path.parts.size(); ++i) {
+        const PathPart& p = path.parts[i];
         if (first || std::fabs(p.a.x - at.x) > 1e-6 || std::fabs(p.a.y - at.y) > 1e-6) {
             fOut << (first ? "M" : (pieCentre ? "L" : "M"));
             Pt(p.a.x, p.a.y);
             first = false;
+        }
+        if (quad < path.quads.size() && path.quads[quad].first == i) {
+            // A flattened quadratic span is drawn as the curve itself.
+            const QuadSpan& q = path.quads[quad++];
+            fOut << 'Q';
+            Pt(q.ctrl.x, q.ctrl.y);
+            fOut << ' ';
+            Pt(q.end.x, q.end.y);
+            i += q.count - 1;
+            at = q.end;
+            continue;
         }
         if (p.kind == PathPart::Segment) {
             fOut << 'L';

@@ -219,6 +219,74 @@ void ArcThrough(Path& path, const XCoordPt& a, const XCoordPt& m, const XCoordPt
 
 }  // namespace
 
+namespace {
+
+// One quadratic span, in as many segments as keep it within a quarter unit
+// of the curve (the chord's error falls with the square of the count).
+void AddQuad(Path& path, const XCoordPt& a, const XCoordPt& c, const XCoordPt& b) {
+    const double bulge = Dist(a + b, c * 2) / 4;
+    const int n = std::clamp(static_cast<int>(std::ceil(std::sqrt(bulge / 0.25))), 1, 256);
+    QuadSpan span;
+    span.first = path.parts.size();
+    span.ctrl = c;
+    span.end = b;
+    XCoordPt prev = a;
+    for (int i = 1; i <= n; ++i) {
+        const double u = static_cast<double>(i) / n, v = 1 - u;
+        XCoordPt cur = i == n ? b : a * (v * v) + c * (2 * u * v) + b * (u * u);
+        if (Dist(prev, cur) > kSamePoint) path.parts.push_back(PathPart::Line(prev, cur));
+        prev = cur;
+    }
+    span.count = path.parts.size() - span.first;
+    if (span.count) path.quads.push_back(span);
+}
+
+// Control points between corners: a quadratic B-spline with a corner implied
+// between two control points. An open outline's ends are corners whatever
+// their type.
+Path QuadPolyPath(const std::vector<Vertex>& w, bool closed) {
+    Path path;
+    path.closed = closed;
+    const size_t n = w.size();
+    auto P = [&](size_t i) { return ToX(w[i % n].p); };
+    auto control = [&](size_t i) { return w[i % n].type == kVertexBezier; };
+    size_t s = 0;
+    XCoordPt start = P(0);
+    if (closed) {
+        while (s < n && control(s)) ++s;
+        if (s == n) start = (P(n - 1) + P(0)) * 0.5;  // all control points
+        else start = P(s);
+    }
+    XCoordPt cur = start, ctl(0, 0);
+    bool pending = false;
+    auto toCorner = [&](const XCoordPt& q) {
+        if (pending) AddQuad(path, cur, ctl, q);
+        else if (Dist(cur, q) > kSamePoint) path.parts.push_back(PathPart::Line(cur, q));
+        cur = q;
+        pending = false;
+    };
+    const size_t steps = closed ? n : n - 1;
+    for (size_t k = 1; k <= steps; ++k) {
+        const size_t i = (s == n ? k - 1 : s + k);
+        const bool atStart = closed && (s == n ? k == n + 1 : i % n == s);
+        if (atStart || (!closed && k == steps) || !control(i)) {
+            toCorner(P(i));
+            continue;
+        }
+        if (pending) {
+            XCoordPt m = (ctl + P(i)) * 0.5;
+            AddQuad(path, cur, ctl, m);
+            cur = m;
+        }
+        ctl = P(i);
+        pending = true;
+    }
+    if (closed) toCorner(start);
+    return path;
+}
+
+}  // namespace
+
 Path PolyPath(std::vector<Vertex> w, bool closed) {
     Path path;
     path.closed = closed;
@@ -227,6 +295,8 @@ Path PolyPath(std::vector<Vertex> w, bool closed) {
     if (closed && w.size() > 1 && w.front().p == w.back().p) w.pop_back();
     size_t n = w.size();
     if (n < 2) return path;
+    if (std::any_of(w.begin(), w.end(), [](const Vertex& v) { return v.type == kVertexBezier; }))
+        return QuadPolyPath(w, closed);
     // A closed outline starts on a vertex it does not pass through by an arc.
     if (closed) {
         auto first = std::find_if(w.begin(), w.end(), [](const Vertex& v) { return v.type != kVertexThrough; });

@@ -38,10 +38,18 @@ struct PathPart {
     bool Circular() const { return kind == Arc && rx == ry; }
 };
 
+// A quadratic span flattened into parts [first, first + count): from the
+// first part's start through control point ctrl to end.
+struct QuadSpan {
+    size_t first = 0, count = 0;
+    XCoordPt ctrl{0, 0}, end{0, 0};
+};
+
 // Parameter s along a path: the part index plus the fraction along that part.
 struct Path {
     std::vector<PathPart> parts;
     bool closed = false;
+    std::vector<QuadSpan> quads;  // in part order; empty but for curved polyshapes
 
     bool Empty() const { return parts.empty(); }
     double End() const { return static_cast<double>(parts.size()); }

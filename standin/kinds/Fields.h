@@ -108,7 +108,8 @@ extern const FieldSpec kRectField;                          // rect.cpp
 extern const FieldSpec kStartAngleField, kSweepAngleField;  // arc.cpp
 extern const FieldSpec kDiametersField;                     // round_rect.cpp
 extern const FieldSpec kQuadrantField;                      // quarter_arc.cpp
-extern const FieldSpec kTextField;                          // text.cpp
+extern const FieldSpec kTextField, kFontField;              // text.cpp
+extern const FieldSpec kStylesField;                        // other_kinds.cpp
 extern const FieldSpec kZField, kDefinitionField;           // symbol.cpp
 extern const FieldSpec kAtField, kAngleField, kMirrorField;  // symbol.cpp
 extern const FieldSpec kWidthField, kFacesField;            // wall.cpp

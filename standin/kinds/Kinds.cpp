@@ -31,6 +31,7 @@ const FieldSpec* const kFields[] = {
     &kDiametersField, &kQuadrantField, &kTextField, &kZField, &kDefinitionField, &kScaleField, &kProjectionField,
     &kTagField, &kArrowHeadsField, &kAtField, &kAngleField, &kMirrorField,
     &kWidthField, &kFacesField, &kOffsetField, &kSideField, &kFlipField, &kHeightField,
+    &kFontField, &kStylesField,
 };
 
 const double kPi = 3.141592653589793;

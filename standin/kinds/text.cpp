@@ -32,13 +32,31 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
     // longest no wider than the block at six tenths of the size a character.
     double size = height > 0 ? height / lines.size() : 12 * c.UnitsPerPixel();
     if (width > 0 && longest > 0) size = std::min(size, width / (0.6 * longest));
+    // A text with a size of its own is set at it, in its font and style,
+    // its lines spacing half lines apart, turned about the box's centre.
+    double step = size;
+    const bool sized = o.textSize > 0;
+    if (sized) {
+        size = o.textSize;
+        step = size * 1.2 * (o.spacing ? o.spacing / 2.0 : 1.0);
+    }
     std::string color;
     if (!PatternColor(o.penPat == 0 ? 2 : o.penPat, o.color.penFore, o.color.penBack, color)) color = "#000000";
     c.Indent(depth);
     out << "<text x=\"";
     out.Num(l) << "\" y=\"";
-    out.Num(-(t - size * 0.8)) << "\" font-family=\"sans-serif\" font-size=\"";
-    out.Num(size) << "\" stroke=\"none\" fill=\"" << color << '"';
+    out.Num(-(t - size * 0.8)) << "\" font-family=\"";
+    out << (!sized || (o.font != 2 && o.font != 3) ? "sans-serif" : o.font == 2 ? "serif" : "monospace") << "\" font-size=\"";
+    out.Num(size) << '"';
+    if (sized && (o.textStyle & 1)) out << " font-weight=\"bold\"";
+    if (sized && (o.textStyle & 2)) out << " font-style=\"italic\"";
+    if (sized && o.textAngle != 0) {
+        out << " transform=\"rotate(";
+        out.Num(-o.textAngle) << ' ';
+        out.Num((o.rect.left + static_cast<double>(o.rect.right)) / 2) << ' ';
+        out.Num(-(o.rect.top + static_cast<double>(o.rect.bottom)) / 2) << ")\"";
+    }
+    out << " stroke=\"none\" fill=\"" << color << '"';
     c.ClassAttr(o);
     out << '>';
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -48,7 +66,8 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
         }
         out << "<tspan x=\"";
         out.Num(l) << "\" y=\"";
-        out.Num(-(t - size * (0.8 + static_cast<double>(i)))) << "\">";
+        const double down = sized ? size * 0.8 + step * static_cast<double>(i) : size * (0.8 + static_cast<double>(i));
+        out.Num(-(t - down)) << "\">";
         out.Text(lines[i]) << "</tspan>";
     }
     out << "</text>\n";
@@ -63,17 +82,38 @@ void WriteText(FieldOut& out, const Object& o) {
 
 void ReadText(const Json& v, Object& o, FieldIn&) { o.text = Text(v, "text"); }
 
+// "font": [number, style bits, size, angle, spacing], left out when all are
+// a fresh text's.
+void WriteFont(FieldOut& out, const Object& o) {
+    const Object& f = FreshObject();
+    if (o.font == f.font && o.textStyle == f.textStyle && o.textSize == f.textSize && o.textAngle == f.textAngle &&
+        o.spacing == f.spacing)
+        return;
+    out.Key("font");
+    out.Ints({o.font, o.textStyle, o.textSize, o.textAngle, o.spacing});
+}
+
+void ReadFont(const Json& v, Object& o, FieldIn&) {
+    if (!v.is_array() || v.size() != 5) throw JsonBad{"", "font is [number, style bits, size, angle, spacing]"};
+    o.font = static_cast<int16_t>(WholeNumber(v[0], INT16_MIN, INT16_MAX, "a font number", "/0"));
+    o.textStyle = static_cast<uint8_t>(WholeNumber(v[1], 0, 255, "style bits", "/1"));
+    o.textSize = Coord(v[2], "/2");
+    o.textAngle = static_cast<int16_t>(WholeNumber(v[3], INT16_MIN, INT16_MAX, "an angle", "/3"));
+    o.spacing = static_cast<uint8_t>(WholeNumber(v[4], 0, 255, "a spacing in half lines", "/4"));
+}
+
 }  // namespace
 
 // Registered in Kinds.cpp.
 extern const FieldSpec kTextField = {"text", WriteText, ReadText, true};
+extern const FieldSpec kFontField = {"font", WriteFont, ReadFont, false};
 
 namespace {
-const FieldSpec* const kFields[] = {&kRectField, &kTextField};
+const FieldSpec* const kFields[] = {&kRectField, &kTextField, &kFontField};
 }
 
 // Registered in Kinds.cpp.
 extern const Kind kTextKind = {kObjText, "text", kFillsBox | kBoxed, BoxOutline, MovePointsAndBox, RotateBoxCentre, Svg,
-    nullptr, kObjNone, kFields, 2};
+    nullptr, kObjNone, kFields, 3};
 
 }  // namespace standin

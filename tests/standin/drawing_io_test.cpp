@@ -529,7 +529,8 @@ TEST(DrawingFile, EveryObjectKeyGivenTwiceIsRefused) {
         {"selected", "false"}, {"blockState", "0"}, {"base64", "\"\""}, {"hex", "\"\""}, {"aux", "[]"},
         {"members", "[]"}, {"at", "[0, 0]"}, {"angle", "0"}, {"mirror", "false"},
         {"width", "0"}, {"faces", "[[[0, 0], [0, 0]], [[0, 0], [0, 0]]]"}, {"offset", "0"}, {"side", "0"}, {"flip", "0"},
-        {"height", "0"}};
+        {"height", "0"},
+        {"font", "[1, 0, 10, 0, 2]"}, {"styles", "{}"}};
     std::vector<std::string> keys = ObjectKeyNames();
     for (const std::string& k : keys) {
         SCOPED_TRACE(k);
@@ -598,7 +599,8 @@ TEST(DrawingFile, EachKindsFieldsAreWrittenAsReadThroughItsUnit) {
         {"projection", "2"}, {"tag", "\"DTM1\""}, {"arrowHeads", "[true, false, 3, 7]"},
         {"at", "[1, 2, 3]"}, {"angle", "30.5"}, {"mirror", "true"}, {"width", "12"},
         {"faces", "[[[1, 2], [3, 4]], [[5, 6], [7, 8]]]"}, {"offset", "-40"}, {"side", "1"}, {"flip", "1"},
-        {"height", "250"}};
+        {"height", "250"},
+        {"font", "[2, 3, 400, -15, 3]"}, {"styles", "{\"entries\": [[1, 0, 400], [3, 2, 250]], \"runs\": [[0, 0], [4, 1]], \"advance\": 500}"}};
     struct Refs : FieldIn {
         std::vector<int64_t> ids;
         void Refer(int64_t id) override { ids.push_back(id); }

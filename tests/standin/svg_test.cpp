@@ -11,6 +11,7 @@
 
 #include "standin/IsoSvg.h"
 #include "standin/Svg.h"
+#include "standin/kinds/Kind.h"
 
 using namespace standin;
 
@@ -623,4 +624,19 @@ TEST(IsoSvg, PolygonsAndLociWhereTheyProject) {
         EXPECT_GE(-q.y, box[1]);
         EXPECT_LE(-q.y, box[1] + box[3]);
     }
+}
+
+TEST(Svg, ControlPointsAreDrawnAsQuadraticCurves) {
+    Host host;
+    Object& p = Add(host, kObjPolygon);
+    p.verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(100, 200), kVertexBezier, 0}, Vertex{CoordPt(200, 0)}};
+    p.closed = true;
+    Element root = ParseSvg(Render(host));
+    const Element& layer = root.kids.back();
+    ASSERT_EQ(layer.kids.size(), 1u);
+    EXPECT_EQ(layer.kids[0].attrs.at("d"), "M0 0Q100 -200 200 0L0 0Z");
+    // The curve's peak is half the control point's height: the bounds follow the curve.
+    CoordRect r;
+    ASSERT_TRUE(BoundsOf(host, p, r));
+    EXPECT_NEAR(std::max(r.top, r.bottom), 100, 1);
 }

@@ -1,6 +1,7 @@
 // The trim geometry against cut points and pieces worked out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -461,4 +462,54 @@ TEST(TrimPieces, EveryOutlinedKindCutsByItsOutline) {
     TrimResult r = DoTrim(line, {qarc}, CoordPt(80, 0));
     ASSERT_TRUE(r.first);
     EXPECT_EQ(Show(r.first.verts), Show({V(0, 0), V(60, 0)}));
+}
+
+// ------------------------------------------------------------ quadratic outlines
+
+namespace {
+
+double DistanceToPath(const Path& p, const XCoordPt& q) {
+    double best = 1e300;
+    for (const PathPart& part : p.parts) {
+        XCoordPt d = part.b - part.a;
+        double len2 = d.x * d.x + d.y * d.y;
+        double u = len2 > 0 ? std::clamp(((q.x - part.a.x) * d.x + (q.y - part.a.y) * d.y) / len2, 0.0, 1.0) : 0;
+        best = std::min(best, (part.a + d * u - q).Length());
+    }
+    return best;
+}
+
+}  // namespace
+
+TEST(QuadOutline, ControlPointsMakeABSplineWithImpliedCorners) {
+    struct Case {
+        const char* what;
+        std::vector<Vertex> verts;
+        bool closed;
+        // Points the curve passes through (closed forms of B(u) = (1-u)^2 a + 2u(1-u) c + u^2 b).
+        std::vector<XCoordPt> on;
+        size_t spans;
+    } cases[] = {
+        {"one control between corners, open", {V(0, 0), V(100, 200, kVertexBezier), V(200, 0)}, false,
+         {XCoordPt(0, 0), XCoordPt(100, 100), XCoordPt(50, 75), XCoordPt(200, 0)}, 1},
+        {"two controls: an implied corner at their midpoint", {V(0, 0), V(0, 100, kVertexBezier), V(100, 100, kVertexBezier), V(100, 0)},
+         true, {XCoordPt(50, 100), XCoordPt(12.5, 75), XCoordPt(100, 0)}, 2},
+        {"all control points: a closed loop through the midpoints",
+         {V(100, 100, kVertexBezier), V(-100, 100, kVertexBezier), V(-100, -100, kVertexBezier), V(100, -100, kVertexBezier)}, true,
+         {XCoordPt(100, 0), XCoordPt(0, 100), XCoordPt(-100, 0), XCoordPt(0, -100), XCoordPt(75, 75)}, 4},
+        {"starting on a control point", {V(100, 100, kVertexBezier), V(0, 100), V(0, 0), V(100, 0)}, true,
+         {XCoordPt(100, 0), XCoordPt(75, 75), XCoordPt(0, 100)}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Path p = PolyPath(c.verts, c.closed);
+        ASSERT_FALSE(p.Empty());
+        EXPECT_EQ(p.quads.size(), c.spans);
+        for (const XCoordPt& q : c.on) EXPECT_LE(DistanceToPath(p, q), 0.25) << q.x << "," << q.y;
+        // The parts join up, and a closed outline ends where it began.
+        for (size_t i = 1; i < p.parts.size(); ++i) EXPECT_LT((p.parts[i - 1].b - p.parts[i].a).Length(), 1e-9);
+        if (c.closed) {
+            EXPECT_LT((p.parts.back().b - p.parts.front().a).Length(), 1e-9);
+        }
+    }
 }

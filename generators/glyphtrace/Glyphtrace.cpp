@@ -1,0 +1,224 @@
+// Glyphtrace: each selected text becomes a group of closed polyshapes
+// tracing its letters, laid line by line and run by run, turned like the
+// text; one undo brings the texts back.
+#include <algorithm>
+
+#include "frame/Dialogs.h"
+#include "frame/Entry.h"
+#include "generators/glyphtrace/GlyphOutline.h"
+#include "generators/glyphtrace/TextRecord.h"
+#include "host/KTESDK.h"
+#include "host/KTEmul.h"
+
+using namespace glyphtrace;
+
+namespace {
+
+const int16_t kStrings = 11000;
+enum { kNothingConverted = 1, kSomeFailed = 2, kHelpBefore = 3, kHelpAfter = 4 };
+const int16_t kOutlineCursor = 17000;
+
+struct OutlineTally {
+    Boolean fConverted;
+    Boolean fFailed;
+};
+
+struct LineMetrics {
+    int32_t ascent;
+    int32_t height;
+};
+
+// Ascent and line height in drawing coordinates of a font at a size; the
+// port is left as it was found.
+LineMetrics GetLineMetrics(CallBackBlock* cbp, int16_t font, uint8_t style, int32_t size) {
+    GrafPtr port;
+    GetCurrentPort(&port);
+    SetTextFont(font);
+    SetTextStyle(style);
+    const double points = KT_CoordLengthToPageLength(cbp, size) * 72;
+    const int16_t asked = PortSize(points);
+    LineMetrics out = {0, 0};
+    if (asked > 0) {
+        SetTextSize(asked);
+        FontMetrics m = {};
+        GetFontMetrics(&m);
+        // The metrics are of the size asked for; scale them to the size wanted.
+        const double k = points / asked;
+        out.height = Round(KT_PageLengthToCoordLength(cbp, (m.ascent + m.descent + m.leading) * k / 72));
+        out.ascent = Round(KT_PageLengthToCoordLength(cbp, m.ascent * k / 72));
+    }
+    SetCurrentPort(port);
+    return out;
+}
+
+void OutlineTextSpan(CallBackBlock* cbp, const TextRecord& t, int32_t first, int32_t last, int32_t size, int16_t font,
+                     uint8_t style, CoordPt* pen, ObjectHandle group) {
+    Str255 help;
+    GetIndexedString(help, kStrings, kHelpBefore);
+    KT_SetHelpString(cbp, help);
+    OutlineTextRun(cbp, t.fChars, t.fCount, first, last, size, font, style, pen, group);
+    GetIndexedString(help, kStrings, kHelpAfter);
+    KT_SetHelpString(cbp, help);
+}
+
+// The height of the line from start to end: the largest of the runs in it.
+int32_t GetLineHeight(CallBackBlock* cbp, const TextRecord& t, int32_t start, int32_t end) {
+    if (!t.fStyled) return 0;
+    int32_t height = 0;
+    for (int32_t r = 0; r < t.fRuns; ++r) {
+        const int32_t s = t.RunStart(r), next = r < t.fRuns - 1 ? t.RunStart(r + 1) : t.fCount;
+        const bool counts = (s >= start && s < end) || (s < start && next > start) || start == end;
+        if (!counts) continue;
+        const StyleEntry e = t.RunStyle(r);
+        const LineMetrics m = GetLineMetrics(cbp, e.fFont, e.fStyle, e.fSize);
+        int32_t value;
+        if (t.fLines == 1 || t.First(2) >= end) value = m.ascent;
+        else if (t.fSpacing != 0) value = Round(t.fSpacing / 2.0 * m.height);
+        else value = t.fAdvance;
+        height = std::max(height, value);
+    }
+    return height;
+}
+
+// One value per line, in a handle (the count first); 0 when memory fails.
+Handle GetLineHeights(CallBackBlock* cbp, const TextRecord& t) {
+    Handle h = NewHandleBlock(4);
+    if (!h) return 0;
+    int32_t count = 0;
+    for (int32_t l = 1; l <= t.fLines; ++l) {
+        const int32_t value = l < t.fLines ? GetLineHeight(cbp, t, t.First(l), t.First(l + 1))
+                                           : GetLineHeight(cbp, t, t.First(l), t.fCount - 1);
+        SetHandleSize(h, 4 * (count + 2));
+        if (GetMemoryError() != 0) {
+            FreeHandleBlock(h);
+            return 0;
+        }
+        int32_t* values = static_cast<int32_t*>(HandleData(h));
+        values[++count] = value;
+        values[0] = count;
+    }
+    return h;
+}
+
+int32_t LineHeightAt(Handle heights, int32_t line) { return static_cast<const int32_t*>(HandleData(heights))[line]; }
+
+void UniformLayout(CallBackBlock* cbp, const TextRecord& t, CoordPt* pen, int32_t left, ObjectHandle group) {
+    const LineMetrics m = GetLineMetrics(cbp, t.fFont, t.fStyle, t.fSize);
+    pen->y -= m.ascent;
+    for (int32_t l = 1; l <= t.fLines; ++l) {
+        OutlineTextSpan(cbp, t, t.First(l), t.Last(l), t.fSize, t.fFont, t.fStyle, pen, group);
+        if (l < t.fLines) {
+            pen->y -= Round(t.fSpacing / 2.0 * m.height);
+            pen->x = left;
+        }
+    }
+}
+
+void StyledLayout(CallBackBlock* cbp, const TextRecord& t, CoordPt* pen, int32_t left, ObjectHandle group) {
+    Handle heights = GetLineHeights(cbp, t);
+    if (!heights) return;
+    pen->y -= LineHeightAt(heights, 1);
+    int32_t r = 0, l = 1;
+    while (r < t.fRuns && l <= t.fLines) {
+        const StyleEntry e = t.RunStyle(r);
+        const bool lastRun = r == t.fRuns - 1;
+        const int32_t a = std::max(t.RunStart(r), t.First(l));
+        int32_t b;
+        if (l < t.fLines) b = lastRun ? t.Last(l) : std::min(t.RunStart(r + 1) - 1, t.Last(l));
+        else b = lastRun ? t.fCount - 1 : t.RunStart(r + 1) - 1;
+        OutlineTextSpan(cbp, t, a, b, e.fSize, e.fFont, e.fStyle, pen, group);
+        bool nextLine = false;
+        if (!lastRun && l < t.fLines) {
+            const int32_t runEnd = t.RunStart(r + 1) - 1;
+            if (runEnd > t.Last(l)) {
+                nextLine = true;
+            } else if (runEnd == t.Last(l)) {
+                nextLine = true;
+                ++r;
+            } else {
+                ++r;
+            }
+        } else if (!lastRun) {
+            ++r;
+        } else {
+            if (l == t.fLines) break;
+            nextLine = true;
+        }
+        if (nextLine) {
+            pen->x = left;
+            if (l < t.fLines) pen->y -= LineHeightAt(heights, l + 1);
+            ++l;
+        }
+    }
+    FreeHandleBlock(heights);
+}
+
+// The text's record comes back for the turn.
+ObjectHandle OutlineTextObject(ObjectHandle text, CallBackBlock* cbp, TextRecord& t) {
+    if (!ReadTextRecord(cbp, text, &t)) return 0;
+    ObjectHandle group = KT_CreateGroup(cbp);
+    if (!group) return 0;
+    if (CursHandle cursor = LoadCursor(kOutlineCursor)) SetCursorShape(*cursor);
+    const CoordPt c(Half(t.fBounds.left + t.fBounds.right), Half(t.fBounds.top + t.fBounds.bottom));
+    const int32_t hw = t.fWidth / 2, hh = t.fHeight / 2;
+    const int32_t left = c.x - hw, top = c.y + hh;
+    CoordPt pen(left, top);
+    if (t.fStyled) StyledLayout(cbp, t, &pen, left, group);
+    else UniformLayout(cbp, t, &pen, left, group);
+    ObjectHandle first = KT_FirstMemberObj(cbp, group);
+    if (first && KT_GetObjectType(cbp, first) != 0) return group;
+    KT_DeleteObject(cbp, group);
+    return 0;
+}
+
+}  // namespace
+
+PLUGIN_EXPORT void OutlineSelectedText(ObjectHandle h, CallBackBlock* cbp, void* env) {
+    TCallBackGuard guard(cbp);
+    OutlineTally* tally = static_cast<OutlineTally*>(env);
+    if (KT_GetObjectType(cbp, h) != kObjText) return;
+    TextRecord t;
+    ObjectHandle group = OutlineTextObject(h, cbp, t);
+    if (!group) {
+        tally->fFailed = true;
+        return;
+    }
+    KT_AddBeforeSwapObject(cbp, h);
+    tally->fConverted = true;
+    const CoordPt centre(Half(t.fBounds.left + t.fBounds.right), Half(t.fBounds.top + t.fBounds.bottom));
+    KT_RotateObject(cbp, &group, &centre, t.fAngle);
+    KT_AddAfterSwapObject(cbp, group);
+    KT_DeleteObject(cbp, h);
+}
+
+namespace {
+
+struct Glyphtrace {
+    static void Create(void**) {}
+    static void Dispose(void**) {}
+    static int32_t Run(void**, MenuMessage*) {
+        CallBackBlock* cbp = gCBP;
+        if (!TrueTypeEnabled()) {
+            KT_PostNoteAlert(cbp, kStrings, kSomeFailed);
+            return 0;
+        }
+        KT_SetUndoMethod(cbp, kUndoSwap);
+        OutlineTally tally = {false, false};
+        KT_ForEachObject(cbp, 0, OutlineSelectedText, &tally);
+        if (!tally.fConverted) KT_PostNoteAlert(cbp, kStrings, kNothingConverted);
+        else if (tally.fFailed) KT_PostNoteAlert(cbp, kStrings, kSomeFailed);
+        return 0;
+    }
+};
+
+}  // namespace
+
+PLUGIN_MENU_MAIN(GlyphtraceMain);
+int32_t GlyphtraceMain(int32_t action, MenuMessage* message, void** userData, CallBackBlock* cbp) {
+    // Only the run action does anything; the user-data word is never touched.
+    if (action != kMenuActionRun) {
+        gCBP = cbp;
+        return 0;
+    }
+    return frame::MenuMain<Glyphtrace>(action, message, userData, cbp);
+}
