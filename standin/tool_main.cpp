@@ -15,6 +15,7 @@
 #include <string>
 
 #include "standin/DrawingIO.h"
+#include "standin/OutputFiles.h"
 #include "standin/Session.h"
 #include "standin/Svg.h"
 
@@ -158,8 +159,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (plugInDir.empty()) plugInDir = ProgramDir(argv[0]) + "/plugins";
-    if (!name.empty() && (name.find('/') != std::string::npos || name[0] == '.'))
-        return Fail("--name " + name + ": not usable as a file name");
+    if (!name.empty() && !UsableFileName(name)) return Fail("--name: not usable as a file name");
 
     std::string error;
     Session session;
@@ -195,11 +195,14 @@ int main(int argc, char** argv) {
     log.flush();
 
     if (!MakeDirs(outDir, error)) return Fail(error);
+    // All three or none: a run never leaves its drawing beside another run's SVG and log.
     std::string base = outDir + "/" + name;
-    if (!SaveDrawingFile(host, base + ".json", error)) return Fail(error);
-    if (!WriteSvgFile(host, base + ".svg", error)) return Fail(error);
     std::string logCopy = logText.str();
-    if (!WriteFileAtomically(base + ".log", [&](std::ostream& os) { os << logCopy; }, error)) return Fail(error);
+    OutputFiles files;
+    if (!files.Add(base + ".json", [&](std::ostream& os) { SaveDrawing(host, os); }, error) ||
+        !files.Add(base + ".svg", [&](std::ostream& os) { WriteSvg(host, os); }, error) ||
+        !files.Add(base + ".log", [&](std::ostream& os) { os << logCopy; }, error) || !files.Commit(error))
+        return Fail(error + "; nothing was written");
     if (!quiet) std::cout << "wrote " << base << ".json, " << base << ".svg, " << base << ".log\n";
     if (faults || problems) {
         std::cerr << "velmora: " << sessionPath << ": " << faults << " fault(s), " << problems
