@@ -88,6 +88,29 @@ int main(int argc, char** argv) {
     ReadFile(json2, b, error);
     std::printf("save again                     %7.2f s   (%s)\n", again, a == b ? "same bytes" : "DIFFERENT BYTES");
 
+    // The same objects each in a class, as Landform draws them: a class is
+    // looked up by name, and its place is kept only for a message.
+    double unclassed = 0;
+    {
+        Host again;
+        t0 = std::chrono::steady_clock::now();
+        if (!LoadDrawingFile(again, json, error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
+        unclassed = Since(t0);
+    }
+    int32_t cls = host.AddClass("Terrain");
+    for (ObjectHandle h : host.Members(host.CurrentLayer())) host.Obj(h)->classId = cls;
+    std::string classed = json + ".classed";
+    if (!SaveDrawingFile(host, classed, error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
+    {
+        Host c;
+        t0 = std::chrono::steady_clock::now();
+        if (!LoadDrawingFile(c, classed, error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
+        double t = Since(t0);
+        std::printf("load    classed                %7.2f s   (%.2f times unclassed, %.2f s)\n", t, t / unclassed,
+                    unclassed);
+    }
+    std::remove(classed.c_str());
+
     t0 = std::chrono::steady_clock::now();
     if (!WriteSvgFile(back, svg, error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
     std::printf("svg     %8.1f MB             %7.2f s\n", FileSize(svg) / 1e6, Since(t0));

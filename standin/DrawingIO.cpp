@@ -7,18 +7,17 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <initializer_list>
 #include <limits>
 #include <map>
 #include <sstream>
-#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "standin/JsonReader.h"
+#include "standin/OutputFiles.h"
 #include "standin/TextSupport.h"
 #include "standin/kinds/Kind.h"
 #include "standin/kinds/Symbols.h"
@@ -130,31 +129,8 @@ bool ValidUtf8(const std::string& s) {
 
 bool WriteFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& write,
                          std::string& error) {
-    size_t slash = path.find_last_of('/');
-    std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string tmp = dir + "." + base + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = path + ": cannot be written (" + std::strerror(errno) + ")";
-            return false;
-        }
-        write(out);
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(tmp.c_str());
-            error = path + ": write failed";
-            return false;
-        }
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        error = path + ": cannot be written (" + std::strerror(errno) + ")";
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
+    OutputFiles files;
+    return files.Add(path, write, error) && files.Commit(error);
 }
 
 // ---------------------------------------------------------------- writing
@@ -456,8 +432,6 @@ int ObjectKeyIndex(const std::string& k) {
 }
 
 
-const size_t kMaxDepth = 400;  // nesting deeper than this is refused, not recursed into
-
 class Reader : public nlohmann::json_sax<json>, public FieldIn {
 public:
     Reader(Host& host, const std::string& text, const std::string& source)
@@ -600,15 +574,21 @@ private:
         int64_t index = -1;
         std::string key;
     };
+    // Where a value stands, kept as a byte offset: its line and column are
+    // counted only for a message.
+    struct Place {
+        size_t at;
+        std::string pointer;
+    };
     struct Pending {
         ObjectHandle handle;
         std::string name;
-        std::string where;
+        Place where;
     };
     struct PendingRef {
         ObjectHandle handle;
         int64_t id;
-        std::string where;
+        Place where;
     };
 
     Host& fHost;
@@ -667,6 +647,8 @@ private:
         fEnd = read >= back ? read - back : 0;
     }
     std::string Here() const { return fSource + ":" + LineColumn(fText, fEnd) + ": "; }
+    Place HerePlace(const std::string& below = "") const { return Place{fEnd, Pointer() + below}; }
+    std::string Where(const Place& p) const { return fSource + ":" + LineColumn(fText, p.at) + ": " + p.pointer; }
 
     bool Fail(const std::string& below, const std::string& what) {
         if (fError.empty()) {
@@ -689,7 +671,7 @@ private:
     bool BeginValue(bool array) {
         if (!fSegs.empty() && fSegs.back().array) ++fSegs.back().index;
         fSegs.push_back(Seg{array});
-        if (fSegs.size() > kMaxDepth) return Fail("", "nested too deeply");
+        if (fSegs.size() > kMaxNesting) return Fail("", "nested too deeply");
         return true;
     }
 
@@ -836,10 +818,10 @@ private:
         }
     }
 
-    void ResolveClass(ObjectHandle h, const std::string& name, const std::string& where) {
+    void ResolveClass(ObjectHandle h, const std::string& name, const Place& where) {
         auto it = fClassIds.find(name);
         if (it == fClassIds.end()) {
-            fError = where + ": class \"" + name + "\" is not in the drawing's classes";
+            fError = Where(where) + ": class \"" + name + "\" is not in the drawing's classes";
             throw Bad{"", ""};
         }
         fHost.Obj(h)->classId = it->second;
@@ -907,9 +889,9 @@ private:
             return;
         }
         std::string name = Text(v, "class");
-        if (fHaveClasses) ResolveClass(h, name, Here() + Pointer());
+        if (fHaveClasses) ResolveClass(h, name, HerePlace());
         else if (name == "None") o.classId = 0;
-        else fPendingClasses.push_back(Pending{h, name, Here() + Pointer()});
+        else fPendingClasses.push_back(Pending{h, name, HerePlace()});
     }
 
     // A data object's bytes, kept until the object is complete.
@@ -941,7 +923,7 @@ private:
         }
     }
 
-    void Refer(int64_t id) override { fPendingRefs.push_back(PendingRef{fReading, id, Here() + Pointer() + fReadingAt}); }
+    void Refer(int64_t id) override { fPendingRefs.push_back(PendingRef{fReading, id, HerePlace(fReadingAt)}); }
 
     void FinishObject(Frame& f) {
         Object* o = fHost.Obj(f.handle);
@@ -989,13 +971,13 @@ private:
         try {
             if (!fPendingClasses.empty()) {
                 const Pending& p = fPendingClasses.front();
-                fError = p.where + ": class \"" + p.name + "\" is not in the drawing's classes";
+                fError = Where(p.where) + ": class \"" + p.name + "\" is not in the drawing's classes";
                 return false;
             }
             for (const PendingRef& r : fPendingRefs) {
                 auto it = fIds.find(r.id);
                 if (it == fIds.end()) {
-                    fError = r.where + ": no object has id " + std::to_string(r.id);
+                    fError = Where(r.where) + ": no object has id " + std::to_string(r.id);
                     return false;
                 }
                 fHost.Obj(r.handle)->definition = it->second;

@@ -34,7 +34,8 @@ bool LoadDrawing(Host& host, const std::string& text, const std::string& source,
 bool LoadDrawingFile(Host& host, const std::string& path, std::string& error);
 
 // Writes a file through a temporary file beside it and a rename, so that
-// a reader never sees half a file; false with `error` set.
+// a reader never sees half a file; false with `error` set. OutputFiles
+// (OutputFiles.h) does the same for several files at once.
 bool WriteFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& write,
                          std::string& error);
 bool SaveDrawingFile(const Host& host, const std::string& path, std::string& error);

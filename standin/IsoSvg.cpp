@@ -122,8 +122,4 @@ void WriteIsoSvg(const Host& host, std::ostream& os, int longSide) {
     out.Flush();
 }
 
-bool WriteIsoSvgFile(const Host& host, const std::string& path, std::string& error) {
-    return WriteFileAtomically(path, [&](std::ostream& os) { WriteIsoSvg(host, os); }, error);
-}
-
 }  // namespace standin

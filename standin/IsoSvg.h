@@ -13,7 +13,6 @@ namespace standin {
 // Whether a visible layer holds a 3D polygon or 3D locus, at any depth.
 bool HasIsoContent(const Host& host);
 void WriteIsoSvg(const Host& host, std::ostream& out, int longSide = 1200);
-bool WriteIsoSvgFile(const Host& host, const std::string& path, std::string& error);
 
 // Where the picture puts a 3D point, before y is turned to grow downwards.
 struct IsoPt {

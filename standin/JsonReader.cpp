@@ -34,6 +34,17 @@ std::string Sub(const std::string& pointer, const std::string& key) { return poi
 std::string Sub(const std::string& pointer, size_t index) { return pointer + "/" + std::to_string(index); }
 
 std::string ParseComplaint(std::string what) {
+    // "[json.exception.KIND.N] " names the library, not the fault.
+    if (what.compare(0, 16, "[json.exception.") == 0) {
+        size_t close = what.find("] ");
+        if (close != std::string::npos) what.erase(0, close + 2);
+    }
+    const std::string overflow = "number overflow parsing '";
+    if (what.compare(0, overflow.size(), overflow) == 0) {
+        std::string number = what.substr(overflow.size());
+        if (!number.empty() && number.back() == '\'') number.pop_back();
+        return "the number " + number + " is too large (beyond about 1.8e308)";
+    }
     size_t col = what.find("column ");
     if (col == std::string::npos) return what;
     size_t colon = what.find(": ", col);
@@ -70,14 +81,122 @@ bool ReadFile(const std::string& path, std::string& text, std::string& error) {
 
 namespace {
 
-// Where each value of a JSON text starts, by JSON pointer.
-class Starts : public nlohmann::json_sax<Json> {
+// Builds the tree of a JSON text, refusing nesting deeper than kMaxNesting
+// before it costs anything; a complaint says where the reading stopped.
+class Builder : public nlohmann::json_sax<Json> {
 public:
-    Starts(const std::string& text, std::map<std::string, size_t>& out) : fText(text), fPos(text.data()), fAt(out) {}
+    Builder(const std::string& text, const std::string& source, Json& root)
+        : fText(text), fSource(source), fPos(text.data()), fRoot(root) {}
 
-    void Run() {
+    bool Run(std::string& error) {
+        CountingIterator first{fText.data(), &fPos}, last{fText.data() + fText.size(), &fPos};
+        bool ok = Json::sax_parse(first, last, this);
+        if (!ok) error = fError.empty() ? fSource + ": not JSON" : fError;
+        return ok;
+    }
+
+    bool null() override { return Add(Json(nullptr)); }
+    bool boolean(bool v) override { return Add(Json(v)); }
+    bool number_integer(number_integer_t v) override { return Add(Json(v)); }
+    bool number_unsigned(number_unsigned_t v) override { return Add(Json(v)); }
+    bool number_float(number_float_t v, const string_t&) override { return Add(Json(v)); }
+    bool string(string_t& v) override { return Add(Json(std::move(v))); }
+    bool binary(binary_t&) override { return Stop("binary values are not JSON text"); }
+    bool start_object(std::size_t) override { return Open(Json::object()); }
+    bool key(string_t& k) override {
+        fLevels.back().key = k;
+        return true;
+    }
+    bool end_object() override { return Close(); }
+    bool start_array(std::size_t) override { return Open(Json::array()); }
+    bool end_array() override { return Close(); }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) override {
+        fError = fSource + ":" + LineColumn(fText, position > 0 ? position - 1 : 0) + ": " + ParseComplaint(ex.what());
+        return false;
+    }
+
+private:
+    struct Level {
+        Json* value;
+        std::string key;  // an object's key being read
+    };
+    const std::string& fText;
+    const std::string& fSource;
+    const char* fPos;
+    Json& fRoot;
+    std::vector<Level> fLevels;
+    std::string fError;
+
+    Json* Place(Json v) {
+        if (fLevels.empty()) {
+            fRoot = std::move(v);
+            return &fRoot;
+        }
+        Json& parent = *fLevels.back().value;
+        if (parent.is_array()) {
+            parent.push_back(std::move(v));
+            return &parent.back();
+        }
+        Json& slot = parent[fLevels.back().key];
+        slot = std::move(v);
+        return &slot;
+    }
+    bool Add(Json v) {
+        Place(std::move(v));
+        return true;
+    }
+    bool Open(Json v) {
+        if (fLevels.size() >= kMaxNesting) return Stop("nested too deeply");
+        Json* at = Place(std::move(v));
+        fLevels.push_back(Level{at, ""});
+        return true;
+    }
+    bool Close() {
+        fLevels.pop_back();
+        return true;
+    }
+    // The pointer is built here only, for the message.
+    bool Stop(const std::string& what) {
+        std::string pointer;
+        for (const Level& l : fLevels)
+            pointer += "/" + (l.value->is_array() ? std::to_string(l.value->empty() ? 0 : l.value->size() - 1)
+                                                  : JsonPointerToken(l.key));
+        size_t read = static_cast<size_t>(fPos - fText.data());
+        fError = fSource + ":" + LineColumn(fText, read > 0 ? read - 1 : 0) + ": " +
+                 (pointer.empty() ? "" : pointer + ": ") + what;
+        return false;
+    }
+};
+
+// Where the value at one JSON pointer starts, or failing that the nearest
+// value enclosing it: a walk that keeps no pointers, only whether the path
+// so far is a prefix of the one sought.
+class Finder : public nlohmann::json_sax<Json> {
+public:
+    Finder(const std::string& text, const std::string& pointer) : fText(text), fPos(text.data()) {
+        // "/a/b~1c" -> {"a", "b/c"}
+        size_t at = 0;
+        while (at < pointer.size()) {
+            size_t next = pointer.find('/', at + 1);
+            std::string raw = pointer.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
+            std::string token;
+            for (size_t i = 0; i < raw.size(); ++i) {
+                if (raw[i] == '~' && i + 1 < raw.size() && (raw[i + 1] == '0' || raw[i + 1] == '1')) {
+                    token += raw[i + 1] == '0' ? '~' : '/';
+                    ++i;
+                } else {
+                    token += raw[i];
+                }
+            }
+            fTarget.push_back(token);
+            at = next == std::string::npos ? pointer.size() : next;
+        }
+    }
+
+    size_t Run() {
         CountingIterator first{fText.data(), &fPos}, last{fText.data() + fText.size(), &fPos};
         Json::sax_parse(first, last, this);
+        return fBest;
     }
 
     bool null() override { return Value(); }
@@ -87,51 +206,59 @@ public:
     bool number_float(number_float_t, const string_t&) override { return Value(true); }
     bool string(string_t&) override { return Value(); }
     bool binary(binary_t&) override { return Value(); }
-    bool start_object(std::size_t) override {
-        Value();
-        fSegs.push_back(Seg{false, -1, ""});
-        return true;
-    }
+    bool start_object(std::size_t) override { return Open(false); }
     bool key(string_t& k) override {
-        fSegs.back().key = k;
+        Level& l = fLevels.back();
+        l.onPath = l.parentOnPath && fLevels.size() <= fTarget.size() && k == fTarget[fLevels.size() - 1];
         return true;
     }
-    bool end_object() override {
-        fSegs.pop_back();
-        return true;
-    }
-    bool start_array(std::size_t) override {
-        Value();
-        fSegs.push_back(Seg{true, -1, ""});
-        return true;
-    }
-    bool end_array() override {
-        fSegs.pop_back();
-        return true;
-    }
+    bool end_object() override { return Close(); }
+    bool start_array(std::size_t) override { return Open(true); }
+    bool end_array() override { return Close(); }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
 private:
-    struct Seg {
+    struct Level {
         bool array;
+        bool parentOnPath;  // the container itself lies on the path sought
         int64_t index;
-        std::string key;
+        bool onPath;        // the element or key being read does
     };
     const std::string& fText;
     const char* fPos;
-    std::vector<Seg> fSegs;
-    std::map<std::string, size_t>& fAt;
+    std::vector<std::string> fTarget;
+    std::vector<Level> fLevels;
+    size_t fBest = 0;
 
     // The lexer has just read the value's first token: a bracket, or the
     // whole of a scalar (and after a number, the character that ended it).
-    // Its last character is where messages point.
+    // Its last character is where messages point. False ends the walk once
+    // the value sought is found.
     bool Value(bool number = false) {
-        if (!fSegs.empty() && fSegs.back().array) ++fSegs.back().index;
-        std::string p;
-        for (const Seg& s : fSegs) p += "/" + (s.array ? std::to_string(s.index) : JsonPointerToken(s.key));
+        bool onPath = true;
+        if (!fLevels.empty()) {
+            Level& l = fLevels.back();
+            if (l.array) {
+                ++l.index;
+                size_t d = fLevels.size() - 1;
+                l.onPath = l.parentOnPath && d < fTarget.size() && std::to_string(l.index) == fTarget[d];
+            }
+            onPath = l.onPath;
+        }
+        if (!onPath) return true;
         size_t read = static_cast<size_t>(fPos - fText.data());
         size_t back = number ? 2 : 1;
-        fAt.emplace(p, read >= back ? read - back : 0);
+        fBest = read >= back ? read - back : 0;
+        return fLevels.size() < fTarget.size();
+    }
+    bool Open(bool array) {
+        if (!Value()) return false;
+        bool parentOnPath = fLevels.empty() || fLevels.back().onPath;
+        fLevels.push_back(Level{array, parentOnPath, -1, false});
+        return true;
+    }
+    bool Close() {
+        fLevels.pop_back();
         return true;
     }
 };
@@ -140,30 +267,9 @@ private:
 
 JsonText::JsonText(std::string text, std::string source) : fText(std::move(text)), fSource(std::move(source)) {}
 
-bool JsonText::Parse(std::string& error) {
-    try {
-        fRoot = Json::parse(fText);
-    } catch (const Json::parse_error& e) {
-        error = fSource + ":" + LineColumn(fText, e.byte > 0 ? e.byte - 1 : 0) + ": " + ParseComplaint(e.what());
-        return false;
-    }
-    return true;
-}
+bool JsonText::Parse(std::string& error) { return Builder(fText, fSource, fRoot).Run(error); }
 
-size_t JsonText::Offset(std::string pointer) const {
-    if (!fHaveStarts) {
-        Starts(fText, fStarts).Run();
-        fHaveStarts = true;
-    }
-    // The value itself, else the nearest enclosing value.
-    for (;;) {
-        auto it = fStarts.find(pointer);
-        if (it != fStarts.end()) return it->second;
-        size_t slash = pointer.find_last_of('/');
-        if (slash == std::string::npos) return 0;
-        pointer.resize(slash);
-    }
-}
+size_t JsonText::Offset(const std::string& pointer) const { return Finder(fText, pointer).Run(); }
 
 std::string JsonText::Place(const std::string& pointer) const {
     return fSource + ":" + LineColumn(fText, Offset(pointer)) + ": " + pointer;
@@ -202,6 +308,11 @@ CoordPt Point2(const Json& v, const std::string& below) {
 
 double Real(const Json& v, const char* what) {
     if (v.is_null()) return std::numeric_limits<double>::quiet_NaN();
+    if (!v.is_number()) throw JsonBad{"", std::string(what) + " must be a number"};
+    return v.get<double>();
+}
+
+double FiniteReal(const Json& v, const char* what) {
     if (!v.is_number()) throw JsonBad{"", std::string(what) + " must be a number"};
     return v.get<double>();
 }

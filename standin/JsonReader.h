@@ -28,6 +28,9 @@ struct JsonBad {
 
 // ---------------------------------------------------------------- places
 
+// Nesting deeper than this is refused by every reader, not recursed into.
+const size_t kMaxNesting = 400;
+
 // "line:column" (both from 1) of a byte offset in text.
 std::string LineColumn(const std::string& text, size_t offset);
 
@@ -78,7 +81,8 @@ class JsonText {
 public:
     JsonText(std::string text, std::string source);
 
-    // False with `error` reading "source:line:column: what" on bad syntax.
+    // False with `error` reading "source:line:column: what" on bad syntax or
+    // nesting deeper than kMaxNesting.
     bool Parse(std::string& error);
     const Json& Root() const { return fRoot; }
 
@@ -92,10 +96,8 @@ private:
     std::string fText;
     std::string fSource;
     Json fRoot;
-    mutable std::map<std::string, size_t> fStarts;  // by pointer, filled on first need
-    mutable bool fHaveStarts = false;
 
-    size_t Offset(std::string pointer) const;
+    size_t Offset(const std::string& pointer) const;
 };
 
 // ---------------------------------------------------------------- values
@@ -105,6 +107,7 @@ int64_t WholeNumber(const Json& v, int64_t lo, int64_t hi, const char* what, con
 int32_t Coord(const Json& v, const std::string& below);
 CoordPt Point2(const Json& v, const std::string& below);  // [x, y]
 double Real(const Json& v, const char* what);              // null reads as NaN
+double FiniteReal(const Json& v, const char* what);        // a number; null is refused
 bool Flag(const Json& v, const char* what);
 // A string, or {"hex": "..."} for bytes that are not UTF-8.
 std::string Text(const Json& v, const char* what);

@@ -29,6 +29,15 @@ struct DragScript {
     int32_t ticks = 60;  // how long the drag lasts (TickCount advances over its steps)
 };
 
+// A drag lasts at most an hour of ticks; the tick counter itself wraps, as a
+// 32-bit count of sixtieths does after a year and more.
+const int32_t kMaxDragTicks = 60 * 60 * 60;
+
+// The tick counter `dt` ticks after `t`, wrapping.
+inline int32_t TicksAfter(int32_t t, int64_t dt) {
+    return static_cast<int32_t>(static_cast<uint32_t>(t) + static_cast<uint32_t>(dt));
+}
+
 // What the user answers and holds while one call runs.
 struct Answers {
     std::vector<bool> confirms;

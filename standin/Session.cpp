@@ -166,7 +166,8 @@ DragScript ParseDrag(const json& v, const std::string& where, const CoordPt& cli
             d.modeEvents.emplace_back(before, me);
         }
     }
-    if (v.contains("ticks")) d.ticks = static_cast<int32_t>(WholeNumber(v["ticks"], 0, INT32_MAX, "ticks", Sub(where, "ticks")));
+    if (v.contains("ticks"))
+        d.ticks = static_cast<int32_t>(WholeNumber(v["ticks"], 0, kMaxDragTicks, "ticks", Sub(where, "ticks")));
     return d;
 }
 
@@ -227,11 +228,17 @@ ToolEvent ParseEvent(const json& v, const std::string& where) {
     return e;
 }
 
+bool HasControlBytes(const std::string& s) {
+    for (unsigned char c : s)
+        if (c < 0x20 || c == 0x7f) return true;
+    return false;
+}
+
 std::string PlugInName(const json& v, const std::string& where) {
     if (!v.is_string() || v.get<std::string>().empty()) throw Bad{where, "a plug-in is named by a string"};
     const std::string& n = v.get_ref<const std::string&>();
-    if (n.find('/') != std::string::npos || n == "." || n == "..")
-        throw Bad{where, "a plug-in name is a file name in the plug-in folder, without \"/\""};
+    if (n.find('/') != std::string::npos || n == "." || n == ".." || HasControlBytes(n))
+        throw Bad{where, "a plug-in name is a file name in the plug-in folder, without \"/\" or control characters"};
     return n;
 }
 
@@ -319,6 +326,10 @@ SessionStep ParseStep(const json& v, const std::string& where) {
 
 }  // namespace
 
+bool UsableFileName(const std::string& name) {
+    return !name.empty() && name.find('/') == std::string::npos && name[0] != '.' && !HasControlBytes(name);
+}
+
 int KeyCode(const std::string& name) {
     if (name == "option") return kOptionKey;
     if (name == "shift") return kShiftKey;
@@ -342,8 +353,8 @@ bool ParseSession(const std::string& text, const std::string& source, Session& o
         if (j.contains("name")) {
             if (!j["name"].is_string()) throw Bad{"/name", "name must be a string"};
             out.name = j["name"].get<std::string>();
-            if (out.name.empty() || out.name.find('/') != std::string::npos || out.name[0] == '.')
-                throw Bad{"/name", "name must be usable as a file name"};
+            if (!UsableFileName(out.name))
+                throw Bad{"/name", "name must be usable as a file name (no \"/\", leading \".\" or control characters)"};
         }
         if (j.contains("note") && !j["note"].is_string()) throw Bad{"/note", "a note is a string"};
         if (!j.contains("steps")) throw Bad{"", "a session needs \"steps\""};
@@ -441,6 +452,11 @@ bool SessionPlayer::Load(const Session& session, std::string& error) {
         PlugIn* p = fHost.PlugIns().Load(path);
         if (!p) {
             error = sp.where + ": plug-in \"" + sp.name + "\" cannot be loaded: " + fHost.PlugIns().loadError;
+            return false;
+        }
+        if ((p->Kind() == kPlugInKindTool) != sp.tool) {
+            error = sp.where + ": \"" + sp.name + "\" is a " + (sp.tool ? "menu command" : "tool") + ", not a " +
+                    (sp.tool ? "tool" : "menu command");
             return false;
         }
         fLoaded.push_back(Loaded{p, sp.tool});

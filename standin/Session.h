@@ -60,6 +60,10 @@ struct Session {
 bool ParseSession(const std::string& text, const std::string& source, Session& out, std::string& error);
 bool LoadSessionFile(const std::string& path, Session& out, std::string& error);
 
+// A name the outputs can be named after: not empty, no "/", no leading ".",
+// no control bytes (a NUL would end the file name early).
+bool UsableFileName(const std::string& name);
+
 // Key names a session may use for keys held ("option", "shift", "command",
 // "control"); -1 for an unknown name.
 int KeyCode(const std::string& name);

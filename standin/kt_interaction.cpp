@@ -124,8 +124,8 @@ void KT_Interactive2DDraw(CallBackBlock* cbp, int16_t, int32_t, Interactive2DPro
         deliverDue(i);
         host.User().pointer = d.steps[i];
         host.User().lastCoords = d.steps[i];
-        host.User().ticks = t0 + static_cast<int32_t>(static_cast<int64_t>(d.ticks) * static_cast<int64_t>(i + 1) /
-                                               static_cast<int64_t>(n));
+        host.User().ticks = standin::TicksAfter(t0, static_cast<int64_t>(d.ticks) * static_cast<int64_t>(i + 1) /
+                                                        static_cast<int64_t>(n));
         host.Transcript().dragFeedback.emplace_back(d.anchor, d.steps[i]);
         // The plug-in gets copies: the script stays as written.
         CoordPt anchor = d.anchor, current = d.steps[i];
@@ -135,7 +135,7 @@ void KT_Interactive2DDraw(CallBackBlock* cbp, int16_t, int32_t, Interactive2DPro
     }
     deliverDue(n);
     host.User().pointer = host.User().lastCoords = n ? d.steps.back() : d.anchor;
-    host.User().ticks = t0 + d.ticks;
+    host.User().ticks = standin::TicksAfter(t0, d.ticks);
     user.EndDrag();
 }
 

@@ -17,6 +17,7 @@
 
 #include "standin/DialogView.h"
 #include "standin/DrawingIO.h"
+#include "standin/OutputFiles.h"
 #include "standin/Session.h"
 #include "standin/IsoSvg.h"
 #include "standin/Svg.h"
@@ -162,8 +163,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (plugInDir.empty()) plugInDir = ProgramDir(argv[0]) + "/plugins";
-    if (!name.empty() && (name.find('/') != std::string::npos || name[0] == '.'))
-        return Fail("--name " + name + ": not usable as a file name");
+    if (!name.empty() && !UsableFileName(name)) return Fail("--name: not usable as a file name");
 
     std::string error;
     Session session;
@@ -203,22 +203,22 @@ int main(int argc, char** argv) {
     log.flush();
 
     if (!MakeDirs(outDir, error)) return Fail(error);
+    // All three or none: a run never leaves its drawing beside another run's SVG and log.
     std::string base = outDir + "/" + name;
-    if (!SaveDrawingFile(host, base + ".json", error)) return Fail(error);
-    if (!WriteSvgFile(host, base + ".svg", error)) return Fail(error);
-    for (const auto& [key, d] : host.Dialogs().drawings)
-        if (d.item > 0 &&
-            !WriteFileAtomically(outDir + "/" + ViewSvgName(name, d), [&](std::ostream& os) { WriteViewSvg(d, os); },
-                                 error))
-            return Fail(error);
-    // No 3D: no picture, and none left from an earlier run.
-    if (HasIsoContent(host)) {
-        if (!WriteIsoSvgFile(host, base + ".iso.svg", error)) return Fail(error);
-    } else {
-        std::remove((base + ".iso.svg").c_str());
-    }
     std::string logCopy = logText.str();
-    if (!WriteFileAtomically(base + ".log", [&](std::ostream& os) { os << logCopy; }, error)) return Fail(error);
+    OutputFiles files;
+    bool ok = files.Add(base + ".json", [&](std::ostream& os) { SaveDrawing(host, os); }, error) &&
+              files.Add(base + ".svg", [&](std::ostream& os) { WriteSvg(host, os); }, error);
+    for (const auto& [key, d] : host.Dialogs().drawings)
+        if (ok && d.item > 0)
+            ok = files.Add(outDir + "/" + ViewSvgName(name, d), [&d = d](std::ostream& os) { WriteViewSvg(d, os); },
+                           error);
+    const bool iso = HasIsoContent(host);
+    if (ok && iso) ok = files.Add(base + ".iso.svg", [&](std::ostream& os) { WriteIsoSvg(host, os); }, error);
+    ok = ok && files.Add(base + ".log", [&](std::ostream& os) { os << logCopy; }, error) && files.Commit(error);
+    if (!ok) return Fail(error + "; nothing was written");
+    // No 3D: no picture, and none left from an earlier run.
+    if (!iso) std::remove((base + ".iso.svg").c_str());
     if (!quiet) std::cout << "wrote " << base << ".json, " << base << ".svg, " << base << ".log\n";
     if (faults || problems) {
         std::cerr << "velmora: " << sessionPath << ": " << faults << " fault(s), " << problems

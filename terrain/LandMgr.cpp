@@ -67,8 +67,14 @@ bool RunWithoutTINs(CallBackBlock* cbp, int16_t item, int32_t* result) {
     } else {
         const bool option = IsKeyDown(kOptionKey);
         if (option && item == kMenuDeleteTIN) DeleteAllDTMInfo(cbp, &changed);
-        else if (option && item == kMenuFloatObjects) changed = LandCmd::EditElevs(MakeLandContext(cbp, nullptr)) == 0;
-        else return false;
+        else if (option && item == kMenuFloatObjects) {
+            const int32_t status = LandCmd::EditElevs(MakeLandContext(cbp, nullptr));
+            changed = status == 0;
+            // A dialog that could not be made is told; a cancel or an empty selection is not.
+            if (ClassOf(status) == 4) ReportTINStatus(cbp, status);
+        } else {
+            return false;
+        }
     }
     *result = changed ? kResultChanged : kResultUnchanged;
     return true;

@@ -129,8 +129,18 @@ void Extent::Add(const Extent& e) {
 void Extent::Add(const PathPart& p) {
     Add(p.a);
     Add(p.b);
-    if (p.kind != PathPart::Arc) return;
-    double lo = std::min(p.t0, p.t0 + p.dt), hi = std::max(p.t0, p.t0 + p.dt);
+    if (p.kind != PathPart::Arc || !std::isfinite(p.t0) || !std::isfinite(p.dt)) return;
+    // A full turn or more is the whole ellipse; otherwise the start is taken
+    // into one turn so that only the few extremes in the sweep are visited.
+    double lo = std::min(p.t0, p.t0 + p.dt), span = std::fabs(p.dt);
+    if (span >= 2 * kPi) {
+        lo = 0;
+        span = 2 * kPi;
+    } else {
+        lo = std::fmod(lo, 2 * kPi);
+        if (lo < 0) lo += 2 * kPi;
+    }
+    double hi = lo + span;
     const double eps = 1e-9;
     for (double k = std::ceil(lo / (kPi / 2) - eps); k <= std::floor(hi / (kPi / 2) + eps); k += 1) {
         int q = static_cast<int>(std::fmod(std::fmod(k, 4.0) + 4.0, 4.0));

@@ -47,9 +47,9 @@ bool AsArc(const Object& o, CoordRect& box, double& start, double& sweep) {
 }
 
 void WriteStart(FieldOut& out, const Object& o) { out.DoubleField("startAngle", o.startAngle, FreshObject().startAngle); }
-void ReadStart(const Json& v, Object& o, FieldIn&) { o.startAngle = Real(v, "startAngle"); }
+void ReadStart(const Json& v, Object& o, FieldIn&) { o.startAngle = FiniteReal(v, "startAngle"); }
 void WriteSweep(FieldOut& out, const Object& o) { out.DoubleField("sweepAngle", o.sweepAngle, FreshObject().sweepAngle); }
-void ReadSweep(const Json& v, Object& o, FieldIn&) { o.sweepAngle = Real(v, "sweepAngle"); }
+void ReadSweep(const Json& v, Object& o, FieldIn&) { o.sweepAngle = FiniteReal(v, "sweepAngle"); }
 
 }  // namespace
 

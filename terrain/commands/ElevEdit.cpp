@@ -148,16 +148,16 @@ int32_t LandCmd::EditElevs(const TLandContext& ctx) {
     CallBackBlock* cbp = ctx.cbp;
     if (KT_NumSelectedObjects(cbp) < 1) return kLandNothingSelected;
     TEditElevsDlg* dialog = new TEditElevsDlg;
-    if (!dialog) return 0;
+    if (!dialog) return kLandNoMemEditElevsDlg;
     int32_t status = 0;
     TEditElevsRecord record{true, 0, 0, false};
-    if (dialog->IEditElevsDlg(cbp, &record)) {
-        if (dialog->DoDialog()) {
-            dialog->GetValue(&record);
-            if (record.absolute || record.value != 0) KT_ForEachObject(cbp, kEachSelected, ChangeElevs, &record);
-        } else {
-            status = kLandCancel;
-        }
+    if (!dialog->IEditElevsDlg(cbp, &record)) {
+        status = kLandEditElevsDlgInit;
+    } else if (dialog->DoDialog()) {
+        dialog->GetValue(&record);
+        if (record.absolute || record.value != 0) KT_ForEachObject(cbp, kEachSelected, ChangeElevs, &record);
+    } else {
+        status = kLandCancel;
     }
     dialog->Free();
     delete dialog;

@@ -116,7 +116,9 @@ void TINStatusTexts(int32_t status, StringPtr title, StringPtr detail) {
         GetIndexedString(detail, kLandStrings, kDamagedDataText);
         return;
     }
-    GetIndexedString(title, kStatusTitles, cls);
+    // Units without a scale are no fault of the data: say so, not "could not be read".
+    if (status == kErrDTMBadUnits) GetIndexedString(title, kLandStrings, kBadUnitsTitle);
+    else GetIndexedString(title, kStatusTitles, cls);
     detail[0] = 0;
     if (location == 0) return;
     Str255 piece;

@@ -22,7 +22,7 @@ enum : int16_t {
 };
 
 // The report of a class-0 status: strings of list 11101.
-enum : int16_t { kDamagedDataTitle = 39, kDamagedDataText = 40 };
+enum : int16_t { kDamagedDataTitle = 39, kDamagedDataText = 40, kBadUnitsTitle = 41 };
 
 // ---------------------------------------------------------------- messages
 

@@ -61,6 +61,8 @@ enum : TINStatus {
     kLandSettingsDlgInit = 0x40006,
     kLandNoMemViewDlg = 0x40007,
     kLandViewDlgInit = 0x40008,
+    kLandNoMemEditElevsDlg = 0x40009,
+    kLandEditElevsDlgInit = 0x4000A,
     kErrDTMSaveNoHeader = 0x40065,
 
     // class 5: the user cancelled (never reported); class 7: no TIN

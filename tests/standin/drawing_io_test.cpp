@@ -460,6 +460,10 @@ const BadDrawing kBadDrawings[] = {
      "bad.json:1:24: /units/perInch: unknown key \"perInch\" in units"},
     {"units scale zero", "{\"units\": {\"scale\": 0},\n  \"layers\": [{}]}",
      "bad.json:1:22: /units/scale: scale must be a number above 0"},
+    {"angle not a number", "{\"layers\": [{\"members\": [\n  {\"type\": \"arc\", \"rect\": [0, 0, 10, 10], \"sweepAngle\": null}\n]}]}",
+     "bad.json:2:60: /layers/0/members/0/sweepAngle: sweepAngle must be a number"},
+    {"number past the double range", "{\"layers\": [{\"members\": [\n  {\"type\": \"arc\", \"startAngle\": -1e999}\n]}]}",
+     "bad.json:2:38: the number -1e999 is too large (beyond about 1.8e308)"},
 };
 
 }  // namespace
@@ -490,6 +494,20 @@ TEST(DrawingFile, DeepNestingIsRefusedNotRecursedInto) {
     std::string error;
     EXPECT_FALSE(LoadDrawing(host, text, "deep.json", error));
     EXPECT_NE(error.find("nested too deeply"), std::string::npos) << error;
+}
+
+// A sweep of many turns is the whole ellipse, and its box is found at once.
+TEST(DrawingFile, AnArcOfAnyFiniteSweepHasTheEllipsesBox) {
+    for (const char* sweep : {"1e300", "-1e300", "720", "360"}) {
+        SCOPED_TRACE(sweep);
+        std::string text = "{\"layers\": [{\"members\": [{\"type\": \"arc\", \"rect\": [-20, -10, 20, 10], "
+                           "\"startAngle\": 1e300, \"sweepAngle\": " + std::string(sweep) + "}]}]}";
+        Host host;
+        std::string error;
+        ASSERT_TRUE(LoadDrawing(host, text, "arc.json", error)) << error;
+        CoordRect r = host.Bounds(host.Members(host.Layers().front()).front());
+        EXPECT_EQ(r, CoordRect(-20, 10, 20, -10));
+    }
 }
 
 TEST(DrawingFile, FilesAreWrittenWholeOrNotAtAll) {

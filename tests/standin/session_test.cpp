@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "standin/DrawingIO.h"
+#include "standin/JsonReader.h"
 #include "standin/Session.h"
 #include "tests/support/host_fixture.h"
 
@@ -225,6 +226,29 @@ TEST_F(SessionPlay, UnknownPlugInIsRefusedBeforeAnythingRuns) {
                          "/Nope.so is missing)");
 }
 
+// The library's own mark says which form its main has: a plug-in named in
+// the other role is refused before any call could reach the wrong form.
+TEST_F(SessionPlay, APlugInNamedInTheWrongRoleIsRefusedAtLoad) {
+    const struct {
+        const char* step;
+        const char* message;
+    } cases[] = {
+        {"{\"menu\": \"TestTool\"}", "s.json:2:21: /steps/0/menu: \"TestTool\" is a tool, not a menu command"},
+        {"{\"tool\": \"TestMenu\"}", "s.json:2:21: /steps/0/tool: \"TestMenu\" is a menu command, not a tool"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        Session s;
+        std::string error;
+        ASSERT_TRUE(ParseSession(std::string("{\"steps\": [\n  ") + c.step + "\n]}", "s.json", s, error)) << error;
+        std::ostringstream log;
+        SessionPlayer player(host, kPlugIns, log);
+        EXPECT_FALSE(player.Load(s, error));
+        EXPECT_EQ(error, c.message);
+        EXPECT_EQ(host.Transcript().faults, 0u);
+    }
+}
+
 TEST_F(SessionPlay, TheLogShowsWhatTheUserSaw) {
     Session s;
     std::string error;
@@ -343,7 +367,15 @@ const BadSession kBadSessions[] = {
     {"menu then tool", STEP("  {\"menu\": \"A\"}, {\"tool\": \"A\"}"),
      "s.json:2:29: /steps/1/tool: A was used as a menu command before; a plug-in is one or the other"},
     {"path as a name", STEP("  {\"menu\": \"../evil\"}"),
-     "s.json:2:20: /steps/0/menu: a plug-in name is a file name in the plug-in folder, without \"/\""},
+     "s.json:2:20: /steps/0/menu: a plug-in name is a file name in the plug-in folder, without \"/\" or control characters"},
+    {"NUL in a plug-in name", STEP("  {\"menu\": \"Test\\u0000Menu\"}"),
+     "s.json:2:27: /steps/0/menu: a plug-in name is a file name in the plug-in folder, without \"/\" or control characters"},
+    {"NUL in the name", "{\"name\": \"a\\u0000b\", \"steps\": []}",
+     "s.json:1:19: /name: name must be usable as a file name (no \"/\", leading \".\" or control characters)"},
+    {"number past the double range", STEP("  {\"menu\": \"A\", \"item\": 1e400}"),
+     "s.json:2:29: the number 1e400 is too large (beyond about 1.8e308)"},
+    {"drag past an hour", STEP("  {\"tool\": \"T\", \"events\": [{\"click\": [0, 0], \"drag\": {\"ticks\": 2147483647}}]}"),
+     "s.json:2:73: /steps/0/events/0/drag/ticks: ticks must lie between 0 and 216000"},
 };
 
 }  // namespace
@@ -356,6 +388,24 @@ TEST(Session, MalformedSessionsAreRefusedWithThePlace) {
         EXPECT_FALSE(ParseSession(bad.text, "s.json", s, error));
         EXPECT_EQ(error, bad.message);
     }
+}
+
+// Refused at the cap, before the depth costs time or memory; a session
+// nested less deeply reads on to the usual message.
+TEST(Session, DeepNestingIsRefusedAtTheCap) {
+    auto nested = [](size_t depth) {
+        std::string text = "{\"steps\": ";
+        text += std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
+        return text;
+    };
+    Session s;
+    std::string error;
+    EXPECT_FALSE(ParseSession(nested(100000), "s.json", s, error));
+    EXPECT_NE(error.find("nested too deeply"), std::string::npos) << error;
+    EXPECT_EQ(error.rfind("s.json:1:", 0), 0u) << error;
+    EXPECT_FALSE(ParseSession(nested(kMaxNesting), "s.json", s, error));
+    EXPECT_EQ(error.find("nested too deeply"), std::string::npos) << error;
+    EXPECT_NE(error.find("/steps/0: a step is an object"), std::string::npos) << error;
 }
 
 TEST(Session, EventsAndDialogStepsReadAsWritten) {
@@ -512,6 +562,13 @@ TEST_F(Program, BadInputStopsWithOneMessageAndWritesNothing) {
     Write("bad-drawing.json", "{\"layers\": [{\"members\": [\n  {\"type\": \"line\", \"points\": [[0, 0], [1]]}]}]}");
     Write("unknown.json", "{\"steps\": [\n  {\"tool\": \"NoSuchTool\"}]}");
     Write("broken.json", "{\"steps\": [");
+    Write("null-angle.json", "{\"layers\": [{\"members\": [\n  {\"type\": \"arc\", \"sweepAngle\": null}]}]}");
+    Write("huge-number.json", "{\"steps\": [\n  {\"menu\": \"TestMenu\", \"item\": 2e308}]}");
+    Write("deep.json", "{\"steps\": " + std::string(100000, '[') + std::string(100000, ']') + "}");
+    Write("nul-name.json", "{\"name\": \"a\\u0000b\", \"steps\": []}");
+    Write("wrong-role.json", "{\"steps\": [\n  {\"menu\": \"TestTool\"}]}");
+    Write("long-drag.json",
+          "{\"steps\": [{\"tool\": \"TestTool\", \"events\": [\n  {\"click\": [0, 0], \"drag\": {\"ticks\": 2147483600}}]}]}");
     struct Case {
         const char* name;
         std::string args;
@@ -530,6 +587,25 @@ TEST_F(Program, BadInputStopsWithOneMessageAndWritesNothing) {
         {"unknown plug-in", "--session " + d + "/unknown.json --out " + d + "/out",
          "velmora: " + d + "/unknown.json:2:23: /steps/0/tool: no plug-in \"NoSuchTool\" in " + kPlugIns + " (" + kPlugIns +
              "/NoSuchTool.so is missing)\n"},
+        {"angle not a number", "--session " + d + "/good.json --drawing " + d + "/null-angle.json --out " + d + "/out",
+         "velmora: " + d + "/null-angle.json:2:36: /layers/0/members/0/sweepAngle: sweepAngle must be a number\n"},
+        {"number past the double range", "--session " + d + "/huge-number.json --out " + d + "/out",
+         "velmora: " + d + "/huge-number.json:2:36: the number 2e308 is too large (beyond about 1.8e308)\n"},
+        {"nested too deeply", "--session " + d + "/deep.json --out " + d + "/out",
+         "velmora: " + d + "/deep.json:1:410: /steps" + [] {
+             std::string p;
+             for (size_t i = 1; i < kMaxNesting; ++i) p += "/0";
+             return p;
+         }() + ": nested too deeply\n"},
+        {"NUL in the name", "--session " + d + "/nul-name.json --out " + d + "/out",
+         "velmora: " + d + "/nul-name.json:1:19: /name: name must be usable as a file name (no \"/\", leading \".\" or "
+                           "control characters)\n"},
+        {"plug-in in the wrong role", "--session " + d + "/wrong-role.json --out " + d + "/out",
+         "velmora: " + d + "/wrong-role.json:2:21: /steps/0/menu: \"TestTool\" is a tool, not a menu command\n"},
+        {"drag of years", "--session " + d + "/long-drag.json --out " + d + "/out",
+         "velmora: " + d + "/long-drag.json:2:48: /steps/0/events/0/drag/ticks: ticks must lie between 0 and 216000\n"},
+        {"control byte in --name", "--session " + d + "/good.json --out " + d + "/out --name \"$(printf 'a\\tb')\"",
+         "velmora: --name: not usable as a file name\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -541,6 +617,83 @@ TEST_F(Program, BadInputStopsWithOneMessageAndWritesNothing) {
     EXPECT_TRUE(Has(fErr, "--session needs a value")) << fErr;
     EXPECT_EQ(Run("--frobnicate"), 1);
     EXPECT_TRUE(Has(fErr, "unknown argument \"--frobnicate\"")) << fErr;
+}
+
+TEST_F(Program, AnArcOfAHugeSweepIsDrawnAsTheWholeEllipse) {
+    Write("s.json", R"({"steps": []})");
+    Write("arc.json", R"({"layers": [{"members": [{"type": "arc", "rect": [0, 0, 40, 20], "sweepAngle": 1e300}]}]})");
+    ASSERT_EQ(Run("--session " + fDir + "/s.json --drawing " + fDir + "/arc.json --out " + fDir + "/out --name arc"), 0)
+        << fErr;
+    EXPECT_TRUE(Has(Read("out/arc.svg"), "<path")) << Read("out/arc.svg");
+}
+
+namespace {
+
+std::set<std::string> FilesIn(const std::string& dir) {
+    std::set<std::string> files;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = ::readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") files.insert(e->d_name);
+        ::closedir(d);
+    }
+    return files;
+}
+
+}  // namespace
+
+// The three outputs go in together: a disk that fills while they are written
+// leaves the previous run's files as they were and no temporary behind.
+TEST_F(Program, AFullDiskLeavesThePreviousOutputsAndNoTemporaries) {
+    std::string steps;
+    for (int i = 0; i < 300; ++i) steps += std::string(i ? ", " : "") + "{\"menu\": \"TestMenu\"}";
+    Write("s.json", "{\"name\": \"full\", \"steps\": [" + steps + "]}");
+    const std::string out = fDir + "/out";
+    ::mkdir(out.c_str(), 0777);
+    // A filesystem of four pages of its own, in a mount namespace of the
+    // shell's own, so nothing outside the test sees it.
+    std::string script = "mount -t tmpfs -o size=16k tmpfs '" + out + "' || exit 99; cd '" + out +
+                         "' && for f in full.json full.svg full.log; do echo old > $f; done; '" + fBin +
+                         "' --plugins '" + kPlugIns + "' --quiet --session '" + fDir + "/s.json' --out '" + out +
+                         "' 2>'" + fDir + "/stderr'; echo $? > '" + fDir + "/status'; ls -A > '" + fDir +
+                         "/listing'; cat full.json full.svg full.log > '" + fDir + "/after'";
+    Write("script.sh", script);
+    int status = std::system(("unshare -m sh '" + fDir + "/script.sh' 2>/dev/null").c_str());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        GTEST_SKIP() << "no small filesystem can be made here (needs unshare and mount: root in a namespace)";
+    EXPECT_EQ(Read("status"), "1\n");
+    EXPECT_TRUE(Has(Read("stderr"), "(No space left on device); nothing was written")) << Read("stderr");
+    EXPECT_EQ(Read("listing"), "full.json\nfull.log\nfull.svg\n");
+    EXPECT_EQ(Read("after"), "old\nold\nold\n");
+}
+
+// A link planted where a temporary might go is never written through.
+TEST_F(Program, APlantedLinkIsNotFollowed) {
+    Write("s.json", R"({"name": "linked", "steps": [{"menu": "TestMenu"}]})");
+    Write("victim", "keep me\n");
+    const std::string out = fDir + "/out";
+    ::mkdir(out.c_str(), 0777);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // The program keeps this process's id: plant links under the names
+        // a temporary named after it would take.
+        for (const char* ext : {"json", "svg", "log"}) {
+            std::string link = out + "/.linked." + ext + ".tmp" + std::to_string(::getpid());
+            if (::symlink((fDir + "/victim").c_str(), link.c_str()) != 0) ::_exit(98);
+        }
+        std::string session = fDir + "/s.json";
+        ::execl(fBin.c_str(), fBin.c_str(), "--plugins", kPlugIns.c_str(), "--quiet", "--session", session.c_str(),
+                "--out", out.c_str(), static_cast<char*>(nullptr));
+        ::_exit(97);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Read("victim"), "keep me\n");
+    std::set<std::string> files = FilesIn(out);
+    EXPECT_EQ(files.size(), 6u);  // the three outputs and the three links, untouched
+    for (const char* f : {"linked.json", "linked.svg", "linked.log"}) EXPECT_TRUE(files.count(f)) << f;
 }
 
 TEST_F(Program, ProblemsStillWriteTheOutputsButExitTwo) {

@@ -172,6 +172,29 @@ TEST_F(ElevEdit, NothingSelectedAsksNothing) {
     EXPECT_EQ(0, Shown(kDlgEditElevs));
 }
 
+// Without memory for its dialog the command fails with a dialog status, and
+// nothing changes.
+TEST_F(ElevEdit, ADialogThatCannotBeMadeIsAFailure) {
+    const std::string before = Fingerprint();
+    int failed = 0;
+    for (int n = 1; n <= 12; ++n) {
+        const int shown = Shown(kDlgEditElevs);
+        host.Dialogs().In(kDlgEditElevs).Cancel();
+        host.Memory().FailNthAllocation(n);
+        const int32_t status = Edit();
+        host.Memory().FailNthAllocation(0);
+        if (Shown(kDlgEditElevs) > shown) {
+            EXPECT_EQ(kLandCancel, status) << n;
+            continue;
+        }
+        host.User().Disarm();  // the cancel nobody asked for
+        ++failed;
+        EXPECT_EQ(4, TINStatusClass(status)) << "failure " << n << " gave 0x" << std::hex << status;
+        EXPECT_EQ(before, Fingerprint()) << n;
+    }
+    EXPECT_GT(failed, 0);
+}
+
 TEST_F(ElevEdit, ASelectionWithoutPointsStillCounts) {
     KT_DeselectAll(cbp);
     KT_SelectObject(cbp, flat, true);

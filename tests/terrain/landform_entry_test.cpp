@@ -258,6 +258,7 @@ TEST_F(LandformEntryTest, ASaveThatFailsIsReportedAndKeepsWhatWasDrawn) {
     host.Dialogs().In(kDlgNewTIN).Confirm().Confirm(kDlgMsg);
     EXPECT_EQ(0, Use(1));
     ExpectReport(kErrDTMBadUnits, "save without units");
+    EXPECT_NE(std::string::npos, host.Dialogs().Last(kDlgMsg)->Text(2).find("units"));
     EXPECT_EQ(0u, DTMObject(host));
     EXPECT_NE(0u, host.FindLayer("Hill-3D"));
     EXPECT_GT(CountClass(host, "TIN 3D Triangles"), 0);

@@ -107,8 +107,10 @@ inline int CountSeen(const standin::Host& host, standin::Seen::Kind kind) {
 }
 
 // The report of a status as the user reads it: the title is the class's
-// string of list 11102; the detail names class and location in decimal.
+// string of list 11102 (unusable units have their own); the detail names
+// class and location in decimal.
 inline std::string ReportTitle(const standin::Resources& res, int32_t status) {
+    if (status == kErrDTMBadUnits) return res.String(kLandStrings, kBadUnitsTitle);
     return res.String(kStatusTitles, static_cast<int16_t>(status >> 16));
 }
 inline std::string ReportDetail(const standin::Resources& res, int32_t status) {
