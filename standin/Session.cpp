@@ -481,6 +481,7 @@ void SessionPlayer::LogSeen(const char* indent) {
 void SessionPlayer::Play(const Session& session) {
     int n = 0;
     for (const SessionStep& s : session.steps) {
+        if (beforeStep) beforeStep(static_cast<size_t>(n));
         ++n;
         fLog << "step " << n << " (" << s.where << "): ";
         switch (s.kind) {
@@ -501,6 +502,7 @@ void SessionPlayer::Play(const Session& session) {
             case SessionStep::Note: break;
         }
     }
+    if (beforeStep) beforeStep(static_cast<size_t>(n));
 }
 
 void SessionPlayer::PlayMenu(const SessionStep& s) {
@@ -509,6 +511,7 @@ void SessionPlayer::PlayMenu(const SessionStep& s) {
     fHost.User().Queue(s.answers);
     fHost.User().Hold(s.answers.keys, s.answers.modifiers);
     int32_t r = p->RunMenu(s.item);
+    fLastResult = r;
     LogSeen("    ");
     fLog << "    main -> " << r << (r == 0 ? " (carried out)" : " (not carried out)") << "\n";
     Disarm("    ");
@@ -571,6 +574,7 @@ void SessionPlayer::PlayEvent(PlugIn& p, const ToolEvent& e) {
             fLog << "\n";
             user.drags.assign(e.drags.begin(), e.drags.end());
             int32_t r = p.Click(e.at);
+            fLastResult = r;
             LogSeen("        ");
             fLog << "        DoInterface -> " << r << "\n";
             if (!user.drags.empty()) {
