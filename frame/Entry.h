@@ -10,10 +10,14 @@
 #define PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
 
 // `main` is the host's name for the entry; the asm label keeps the compiler
-// from treating it as a program's main.
-#define PLUGIN_MENU_MAIN(fn) \
-    PLUGIN_EXPORT int32_t fn(int32_t action, MenuMessage* message, void** userData, CallBackBlock* cbp) __asm__("main")
+// from treating it as a program's main. The kind mark beside it lets the
+// host refuse a menu command named as a tool, and the reverse, at load.
+#define PLUGIN_MENU_MAIN(fn)                                                                            \
+    PLUGIN_EXPORT const int32_t velmora_plugin_kind = kPlugInKindMenu;                                 \
+    PLUGIN_EXPORT int32_t fn(int32_t action, MenuMessage* message, void** userData, CallBackBlock* cbp) \
+        __asm__("main")
 #define PLUGIN_TOOL_MAIN(fn)                                                                                   \
+    PLUGIN_EXPORT const int32_t velmora_plugin_kind = kPlugInKindTool;                                        \
     PLUGIN_EXPORT int32_t fn(int32_t action, intptr_t msg1, intptr_t msg2, void** userData, CallBackBlock* cbp) \
         __asm__("main")
 

@@ -151,4 +151,9 @@ enum {
     kToolDoDoubleClick = 8,
 };
 
+// Which form of `main` a library has, exported beside it as the int32
+// named kPlugInKindSymbol so the host knows it before the first call.
+enum { kPlugInKindMenu = 1, kPlugInKindTool = 2 };
+#define kPlugInKindSymbol "velmora_plugin_kind"
+
 enum { kOptionKey = 58, kShiftKey = 56, kCommandKey = 55, kControlKey = 59 };

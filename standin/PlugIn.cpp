@@ -6,14 +6,19 @@
 
 namespace standin {
 
-PlugIn::PlugIn(Host& host, std::string name, std::string path, void* lib, void* entry, Resources res)
-    : fHost(host), fName(std::move(name)), fPath(std::move(path)), fLib(lib), fEntry(entry), fRes(std::move(res)) {}
+PlugIn::PlugIn(Host& host, std::string name, std::string path, void* lib, void* entry, Resources res, int32_t kind)
+    : fHost(host), fName(std::move(name)), fPath(std::move(path)), fLib(lib), fEntry(entry), fKind(kind),
+      fRes(std::move(res)) {}
 
 PlugIn::~PlugIn() {
     if (fLib) dlclose(fLib);
 }
 
 int32_t PlugIn::CallMenu(int32_t action, int16_t item) {
+    if (fKind == kPlugInKindTool) {
+        fHost.Fault(fName + " is a tool; it has no menu-command entry");
+        return 0;
+    }
     MenuMessage msg{};
     msg.fItem = item;
     CallBackBlock* cbp = fHost.PlugIns().EnterCall(this);
@@ -23,6 +28,10 @@ int32_t PlugIn::CallMenu(int32_t action, int16_t item) {
 }
 
 int32_t PlugIn::CallTool(int32_t action, intptr_t msg1, intptr_t msg2) {
+    if (fKind == kPlugInKindMenu) {
+        fHost.Fault(fName + " is a menu command; it has no tool entry");
+        return 0;
+    }
     CallBackBlock* cbp = fHost.PlugIns().EnterCall(this);
     int32_t r = reinterpret_cast<ToolMain>(fEntry)(action, msg1, msg2, &fUserData, cbp);
     fHost.PlugIns().LeaveCall();

@@ -18,17 +18,21 @@ typedef int32_t (*ToolMain)(int32_t action, intptr_t msg1, intptr_t msg2, void**
 
 class PlugIn {
 public:
-    PlugIn(Host& host, std::string name, std::string path, void* lib, void* entry, Resources res);
+    // `kind` is kPlugInKindMenu or kPlugInKindTool as the library declares
+    // it; 0 (an entry made in place) takes calls in either form.
+    PlugIn(Host& host, std::string name, std::string path, void* lib, void* entry, Resources res, int32_t kind = 0);
     ~PlugIn();
     PlugIn(const PlugIn&) = delete;
     PlugIn& operator=(const PlugIn&) = delete;
 
     const std::string& Name() const { return fName; }
     const Resources& Res() const { return fRes; }
+    int32_t Kind() const { return fKind; }
     void* UserData() const { return fUserData; }
     void SetUserData(void* p) { fUserData = p; }
 
-    // The menu-command form.
+    // The menu-command form; a call in the form the library does not have is
+    // a fault, not made.
     int32_t CallMenu(int32_t action, int16_t item = 0);
     // The tool form; for DoInterface msg1 is the address of the clicked point.
     int32_t CallTool(int32_t action, intptr_t msg1 = 0, intptr_t msg2 = 0);
@@ -47,6 +51,7 @@ private:
     std::string fPath;
     void* fLib;
     void* fEntry;
+    int32_t fKind;
     Resources fRes;
     void* fUserData = nullptr;
 };

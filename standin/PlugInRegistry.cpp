@@ -30,6 +30,13 @@ PlugIn* PlugInRegistry::Load(const std::string& path) {
         dlclose(lib);
         return nullptr;
     }
+    const void* mark = dlsym(lib, kPlugInKindSymbol);
+    int32_t kind = mark ? *static_cast<const int32_t*>(mark) : 0;
+    if (kind != kPlugInKindMenu && kind != kPlugInKindTool) {
+        loadError = path + ": declares neither a menu command nor a tool (no " kPlugInKindSymbol " of 1 or 2)";
+        dlclose(lib);
+        return nullptr;
+    }
     std::string name = path.substr(path.find_last_of('/') + 1);
     if (name.size() > 3 && name.compare(name.size() - 3, 3, ".so") == 0) name.resize(name.size() - 3);
     std::string rsrcPath = path.substr(0, path.size() - 3) + ".rsrc.json";
@@ -42,7 +49,7 @@ PlugIn* PlugInRegistry::Load(const std::string& path) {
             return nullptr;
         }
     }
-    fPlugIns.push_back(std::make_unique<PlugIn>(fHost, name, path, lib, entry, std::move(res)));
+    fPlugIns.push_back(std::make_unique<PlugIn>(fHost, name, path, lib, entry, std::move(res), kind));
     return fPlugIns.back().get();
 }
 

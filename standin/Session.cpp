@@ -410,6 +410,11 @@ bool SessionPlayer::Load(const Session& session, std::string& error) {
             error = sp.where + ": plug-in \"" + sp.name + "\" cannot be loaded: " + fHost.PlugIns().loadError;
             return false;
         }
+        if ((p->Kind() == kPlugInKindTool) != sp.tool) {
+            error = sp.where + ": \"" + sp.name + "\" is a " + (sp.tool ? "menu command" : "tool") + ", not a " +
+                    (sp.tool ? "tool" : "menu command");
+            return false;
+        }
         fLoaded.push_back(Loaded{p, sp.tool});
         int32_t r = sp.tool ? p->CallTool(kToolInitialize) : p->CallMenu(kMenuActionCreate);
         fLog << "loaded " << sp.name << " (" << (sp.tool ? "tool" : "menu command") << ") from " << path

@@ -167,6 +167,29 @@ TEST_F(SessionPlay, UnknownPlugInIsRefusedBeforeAnythingRuns) {
                          "/Nope.so is missing)");
 }
 
+// The library's own mark says which form its main has: a plug-in named in
+// the other role is refused before any call could reach the wrong form.
+TEST_F(SessionPlay, APlugInNamedInTheWrongRoleIsRefusedAtLoad) {
+    const struct {
+        const char* step;
+        const char* message;
+    } cases[] = {
+        {"{\"menu\": \"TestTool\"}", "s.json:2:21: /steps/0/menu: \"TestTool\" is a tool, not a menu command"},
+        {"{\"tool\": \"TestMenu\"}", "s.json:2:21: /steps/0/tool: \"TestMenu\" is a menu command, not a tool"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        Session s;
+        std::string error;
+        ASSERT_TRUE(ParseSession(std::string("{\"steps\": [\n  ") + c.step + "\n]}", "s.json", s, error)) << error;
+        std::ostringstream log;
+        SessionPlayer player(host, kPlugIns, log);
+        EXPECT_FALSE(player.Load(s, error));
+        EXPECT_EQ(error, c.message);
+        EXPECT_EQ(host.Transcript().faults, 0u);
+    }
+}
+
 TEST_F(SessionPlay, TheLogShowsWhatTheUserSaw) {
     Session s;
     std::string error;
