@@ -42,10 +42,10 @@ const char kModeBar[] = "mode-bar";
 const char kSetupSetdown[] = "setup-setdown";
 const char kDrawings[] = "drawings";
 
-// Besides main, a library exports the inline members of the host's classes
-// that the frame compiles into it (frame/Dialogs.h): by design, and nothing
-// calls them by name.
-const char* const kFrameExports[] = {"_ZNK7KeyList7HasKeysEv", "_ZN7TDialog7AddViewEP8TDlgView"};
+// Besides main, a library exports the mark of its kind (frame/Entry.h) and
+// the inline members of the host's classes that the frame compiles into it
+// (frame/Dialogs.h): by design, and nothing calls those by name.
+const char* const kFrameExports[] = {kPlugInKindSymbol, "_ZNK7KeyList7HasKeysEv", "_ZN7TDialog7AddViewEP8TDlgView"};
 
 // Actions neither protocol has.
 const int32_t kUnknownActionCodes[] = {0, -1, 9, 1000};
@@ -491,6 +491,22 @@ CheckResult Isolate(const std::string& name, unsigned timeout, std::set<std::str
     return r;
 }
 
+// The kind the library declares beside its main; Unknown when it declares
+// none. Read in a child: loading runs the library's constructors.
+PlugInKind DeclaredKind(const std::string& path) {
+    IsolatedOutcome o = RunIsolated(
+        [&](const Say& say) {
+            void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+            const void* mark = lib ? dlsym(lib, kPlugInKindSymbol) : nullptr;
+            say(std::to_string(mark ? *static_cast<const int32_t*>(mark) : 0));
+            return 0;
+        },
+        60);
+    if (o.last == std::to_string(kPlugInKindMenu)) return PlugInKind::Menu;
+    if (o.last == std::to_string(kPlugInKindTool)) return PlugInKind::Tool;
+    return PlugInKind::Unknown;
+}
+
 }  // namespace
 
 const std::vector<std::string>& CheckNames() {
@@ -542,7 +558,7 @@ std::vector<CheckResult> ValidateLibrary(const std::string& path, PlugInKind kin
     const bool tool = kind == PlugInKind::Tool;
     std::string noRun = !loads ? "the library does not load"
                         : kind == PlugInKind::Unknown
-                            ? "its kind is not known (no session uses it; name it with --kind NAME=menu or tool)"
+                            ? "its kind is not known (it declares none; name it with --kind NAME=menu or tool)"
                             : "";
     auto bench = [&](const char* name, const std::function<int(Bench&, const Say&)>& body) {
         out.push_back(Isolate(name, timeout, missing, [&](const Say& say) {
@@ -611,8 +627,8 @@ int ValidateMain(const std::vector<std::string>& args, const std::string& defaul
     static const char usage[] =
         "usage: velmora validate [--plugins DIR] [--examples DIR] [--kind NAME=menu|tool] [--items N] [NAME...]\n"
         "  --plugins DIR   the plug-in folder; default: plugins/ beside this program\n"
-        "  --examples DIR  where sessions say which plug-ins are menu commands and which are tools\n"
-        "  --kind NAME=K   the kind of plug-in NAME (menu or tool), over what the sessions say\n"
+        "  --examples DIR  sessions that say which plug-ins are menu commands and which are tools\n"
+        "  --kind NAME=K   the kind of plug-in NAME (menu or tool), over what it declares and the sessions say\n"
         "  --items N       a menu command's items tried: 1 to N (default 12)\n"
         "  NAME...         the libraries to check; default: every library in the folder\n";
     std::string dir = defaultPlugInDir, examples;
@@ -669,7 +685,7 @@ int ValidateMain(const std::vector<std::string>& args, const std::string& defaul
     for (const std::string& name : libraries) {
         std::string path = dir + "/" + name + ".so";
         auto k = kinds.find(name);
-        PlugInKind kind = k == kinds.end() ? PlugInKind::Unknown : k->second;
+        PlugInKind kind = k == kinds.end() ? DeclaredKind(path) : k->second;
         out << name << " (" << (kind == PlugInKind::Tool ? "tool" : kind == PlugInKind::Menu ? "menu command" : "kind unknown")
             << ", " << path << ")\n";
         if (!FileExists(path)) {
