@@ -541,7 +541,9 @@ std::vector<CheckResult> ValidateLibrary(const std::string& path, PlugInKind kin
     } else {
         std::vector<std::string> others;
         for (const std::string& n : names)
-            if (n != "main" && std::find(std::begin(kFrameExports), std::end(kFrameExports), n) == std::end(kFrameExports))
+            // AddressSanitizer adds an ODR indicator beside each exported variable.
+            if (n != "main" && n.compare(0, 11, "__odr_asan.") != 0 &&
+                std::find(std::begin(kFrameExports), std::end(kFrameExports), n) == std::end(kFrameExports))
                 others.push_back(n);
         std::string list;
         for (const std::string& n : others) list += (list.empty() ? "" : ", ") + n;
