@@ -1,26 +1,54 @@
 #!/usr/bin/env bash
-# Builds the fuzz target of the terrain data object's reader with clang
-# (AddressSanitizer, UndefinedBehaviorSanitizer, libFuzzer) and runs it on
-# the seeds for a bounded time.
-#   FUZZ_SECONDS  run time (default 60)
+# Builds the fuzz targets of every reader of outside data with clang
+# (AddressSanitizer, UndefinedBehaviorSanitizer, libFuzzer) and runs each on
+# its seeds for a bounded time, one after the other:
+#   dtm_fuzz        the terrain data object (seeds: fuzz/seeds and its writer's output)
+#   drawing_fuzz    the runner's drawing files (seeds: the examples' drawings and what the runner saves)
+#   session_fuzz    the runner's session files (seeds: the examples' sessions)
+#   resources_fuzz  the plug-ins' resource files (seeds: every *.rsrc.json)
+#   FUZZ_SECONDS  run time of each target (default 60; CI runs a few seconds each)
+#   FUZZ_TARGETS  the targets to run (default: all four)
 #   BUILD_DIR     build directory (default build-dtm-fuzz)
-#   FUZZ_WRITE_SEEDS=1  also rewrite fuzz/seeds from the writer
+#   FUZZ_WRITE_SEEDS=1  also rewrite fuzz/seeds from the terrain writer
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build-dtm-fuzz}
 seconds=${FUZZ_SECONDS:-60}
+targets=(${FUZZ_TARGETS:-dtm_fuzz drawing_fuzz session_fuzz resources_fuzz})
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON \
   -DVELMORA_SANITIZE=ON -DVELMORA_TESTS=OFF -DVELMORA_BENCHMARKS=OFF \
   -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
-cmake --build "$build" -j"$(nproc)" --target dtm_fuzz dtm_fuzz_seeds
-corpus=$(mktemp -d)
-trap 'rm -rf "$corpus"' EXIT
-# The writer's current output joins the committed seeds.
-"$build/fuzz/dtm_fuzz_seeds" "$corpus"
+cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" dtm_fuzz_seeds velmora
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 if [ "${FUZZ_WRITE_SEEDS:-0}" = 1 ]; then
   "$build/fuzz/dtm_fuzz_seeds" fuzz/seeds
 fi
+seeds() {  # TARGET DIR: the seed inputs, written by the writers where there is one
+  local dir=$2 f n=0
+  mkdir -p "$dir"
+  case $1 in
+    dtm_fuzz) "$build/fuzz/dtm_fuzz_seeds" "$dir"; cp fuzz/seeds/* "$dir"/ ;;
+    drawing_fuzz)
+      # Drawings up to 64 KB: a large one takes the run's time on one input.
+      for f in $(find examples -name drawing.json -size -64k); do cp "$f" "$dir/$(basename "$(dirname "$f")").json"; done
+      # The runner's own writer: each drawing read and saved again.
+      echo '{"steps": []}' >"$work/no-steps.json"
+      for f in $(find examples -name drawing.json -size -64k); do
+        n=$((n + 1))
+        "$build/velmora" --session "$work/no-steps.json" --drawing "$f" --out "$work/saved" --name "w$n" --quiet \
+          >/dev/null 2>&1 || true
+      done
+      cp "$work"/saved/*.json "$dir"/ 2>/dev/null || true ;;
+    session_fuzz) for f in examples/*/session*.json; do n=$((n + 1)); cp "$f" "$dir/s$n.json"; done ;;
+    resources_fuzz) find . -path ./build\* -prune -o -name '*.rsrc.json' -print | while read -r f; do cp "$f" "$dir"/; done ;;
+  esac
+}
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-"$build/fuzz/dtm_fuzz" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
-  -artifact_prefix="$build/" "$corpus" fuzz/seeds
+for t in "${targets[@]}"; do
+  seeds "$t" "$work/$t"
+  echo "fuzz: $t for $seconds s on $(ls "$work/$t" | wc -l) seed(s)"
+  "$build/fuzz/$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
+    -artifact_prefix="$build/$t-" "$work/$t"
+done

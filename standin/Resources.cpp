@@ -71,7 +71,11 @@ void ById(const Json& root, const char* key, F&& each) {
 bool Resources::Load(const std::string& path) {
     std::string text;
     if (!ReadFile(path, text, error)) return false;
-    JsonText doc(std::move(text), path);
+    return Parse(std::move(text), path);
+}
+
+bool Resources::Parse(std::string text, const std::string& source) {
+    JsonText doc(std::move(text), source);
     if (!doc.Parse(error)) return false;
     const Json& j = doc.Root();
     try {
@@ -143,7 +147,10 @@ bool Resources::Load(const std::string& path) {
 
 std::string Resources::String(int16_t list, int16_t index) const {
     auto it = strings.find(list);
-    if (it == strings.end() || index < 1 || static_cast<size_t>(index) > it->second.size()) return {};
+    if (it == strings.end() || index < 1 || static_cast<size_t>(index) > it->second.size()) {
+        missing.insert("string " + std::to_string(list) + "/" + std::to_string(index));
+        return {};
+    }
     return it->second[static_cast<size_t>(index) - 1];
 }
 
@@ -154,11 +161,13 @@ bool Resources::HasString(int16_t list, int16_t index) const {
 
 const DialogRes* Resources::Dialog(int16_t id) const {
     auto it = dialogs.find(id);
+    if (it == dialogs.end()) missing.insert("dialog " + std::to_string(id));
     return it == dialogs.end() ? nullptr : &it->second;
 }
 
 const std::vector<std::string>* Resources::Menu(int16_t id) const {
     auto it = menus.find(id);
+    if (it == menus.end()) missing.insert("menu " + std::to_string(id));
     return it == menus.end() ? nullptr : &it->second;
 }
 

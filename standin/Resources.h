@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ class Resources {
 public:
     // Reads a resource file; false with error set (naming the file and place).
     bool Load(const std::string& path);
+    // The same for the file's text; `source` names it in messages.
+    bool Parse(std::string text, const std::string& source);
     std::string error;
 
     // String `index` (1-based) of list `list`; empty when missing.
@@ -48,6 +51,10 @@ public:
     std::map<int16_t, std::vector<std::string>> menus;
     std::map<int16_t, std::string> cursors;
     std::map<std::string, std::map<int16_t, std::vector<uint8_t>>> records;
+
+    // Strings, dialogs and menus asked for that the file does not have
+    // ("string 11001/7", "dialog 12202", "menu 300"), for the validator.
+    mutable std::set<std::string> missing;
 };
 
 }  // namespace standin

@@ -533,6 +533,7 @@ void SessionPlayer::LogSeen(const char* indent) {
 void SessionPlayer::Play(const Session& session) {
     int n = 0;
     for (const SessionStep& s : session.steps) {
+        if (beforeStep) beforeStep(static_cast<size_t>(n));
         ++n;
         fLog << "step " << n << " (" << s.where << "): ";
         switch (s.kind) {
@@ -562,6 +563,7 @@ void SessionPlayer::Play(const Session& session) {
             case SessionStep::View: fHost.viewCentre = s.centre; break;
         }
     }
+    if (beforeStep) beforeStep(static_cast<size_t>(n));
 }
 
 void SessionPlayer::PlayActiveSymbol(const SessionStep& s) {
@@ -580,6 +582,7 @@ void SessionPlayer::PlayMenu(const SessionStep& s) {
     fHost.User().Queue(s.answers);
     fHost.User().Hold(s.answers.keys, s.answers.modifiers);
     int32_t r = p->RunMenu(s.item);
+    fLastResult = r;
     LogSeen("    ");
     fLog << "    main -> " << r << (r == 0 ? " (carried out)" : " (not carried out)") << "\n";
     Disarm("    ");
@@ -660,6 +663,7 @@ void SessionPlayer::PlayEvent(PlugIn& p, const ToolEvent& e) {
             fLog << "\n";
             user.drags.assign(e.drags.begin(), e.drags.end());
             int32_t r = p.Click(e.at);
+            fLastResult = r;
             LogSeen("        ");
             fLog << "        DoInterface -> " << r << "\n";
             if (!user.drags.empty()) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <set>
 #include <string>
@@ -88,6 +89,12 @@ public:
     size_t Faults() const { return fHost.Transcript().faults; }
     size_t Problems() const { return fProblems; }
 
+    // Called before each step (from 0) and once more after the last, with
+    // the number of steps: the allocation sweep looks at the drawing there.
+    std::function<void(size_t step)> beforeStep;
+    // What the plug-in's last menu run or click answered (0: carried out).
+    int32_t LastResult() const { return fLastResult; }
+
 private:
     struct Loaded {
         PlugIn* plugIn;
@@ -101,6 +108,7 @@ private:
     size_t fSeenMark = 0;
     bool fFinished = false;
     size_t fProblems = 0;
+    int32_t fLastResult = 0;
 
     PlugIn* Find(const std::string& name) const;
     void Disarm(const char* indent);

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 #include "standin/DialogView.h"
 #include "standin/DrawingIO.h"
@@ -21,6 +22,8 @@
 #include "standin/Session.h"
 #include "standin/IsoSvg.h"
 #include "standin/Svg.h"
+#include "standin/Sweep.h"
+#include "standin/Validator.h"
 
 using namespace standin;
 
@@ -28,6 +31,7 @@ namespace {
 
 const char kUsage[] =
     "usage: velmora --session FILE [--drawing FILE] [--plugins DIR] [--out DIR] [--name NAME] [--quiet]\n"
+    "       velmora validate [--plugins DIR] [NAME...]   (see velmora validate --help)\n"
     "\n"
     "  --session FILE   the steps to play (docs/session-format.md)\n"
     "  --drawing FILE   the drawing to start from (docs/drawing-format.md); default: an empty drawing\n"
@@ -37,6 +41,11 @@ const char kUsage[] =
     "  --name NAME      default: the session's \"name\", else the session file's name without .json\n"
     "                   (for a file named session.json: the name of its folder)\n"
     "  --quiet          do not print the log\n"
+    "  --fail-allocation K  the K-th allocation from the plug-ins' loading on fails (K from 1)\n"
+    "  --fail-sweep     play the session again with each allocation failing in turn, each run in a\n"
+    "                   child process; write nothing, say which runs broke a rule (docs/validate.md)\n"
+    "  --fail-every N   the sweep fails every allocation up to N (default 2000)...\n"
+    "  --fail-spread N  ...and N more spread evenly beyond (default 200)\n"
     "\n"
     "Exit status: 0 done; 1 bad input (nothing written); 2 written, but a plug-in broke a host rule\n"
     "or a step could not be carried out (see the log).\n";
@@ -130,8 +139,12 @@ std::string DefaultName(const Session& s, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "validate")
+        return ValidateMain(std::vector<std::string>(argv + 2, argv + argc), ProgramDir(argv[0]) + "/plugins", std::cout,
+                            std::cerr);
     std::string sessionPath, drawingPath, plugInDir, outDir = "out", name;
-    bool quiet = false;
+    bool quiet = false, sweep = false;
+    std::string failAt, failEvery, failSpread;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& into) {
@@ -146,6 +159,10 @@ int main(int argc, char** argv) {
         else if (a == "--out") ok = value(outDir);
         else if (a == "--name") ok = value(name);
         else if (a == "--quiet") quiet = true;
+        else if (a == "--fail-allocation") ok = value(failAt);
+        else if (a == "--fail-sweep") sweep = true;
+        else if (a == "--fail-every") ok = value(failEvery);
+        else if (a == "--fail-spread") ok = value(failSpread);
         else if (a == "--help" || a == "-h") {
             std::cout << kUsage;
             return 0;
@@ -165,10 +182,25 @@ int main(int argc, char** argv) {
     if (plugInDir.empty()) plugInDir = ProgramDir(argv[0]) + "/plugins";
     if (!name.empty() && !UsableFileName(name)) return Fail("--name: not usable as a file name");
 
+    long long failK = 0;
+    SweepOptions sweepOptions;
+    auto count = [](const std::string& text, long long low, long long& into) {
+        char* end = nullptr;
+        into = std::strtoll(text.c_str(), &end, 10);
+        return !text.empty() && *end == 0 && into >= low && into <= INT_MAX;
+    };
+    long long every = 0, spread = 0;
+    if (!failAt.empty() && !count(failAt, 1, failK)) return Fail("--fail-allocation " + failAt + ": a whole number from 1");
+    if (!failEvery.empty() && !count(failEvery, 0, every)) return Fail("--fail-every " + failEvery + ": a whole number");
+    if (!failSpread.empty() && !count(failSpread, 0, spread)) return Fail("--fail-spread " + failSpread + ": a whole number");
+    if (!failEvery.empty()) sweepOptions.everyUpTo = static_cast<uint64_t>(every);
+    if (!failSpread.empty()) sweepOptions.spread = static_cast<uint64_t>(spread);
+
     std::string error;
     Session session;
     if (!LoadSessionFile(sessionPath, session, error)) return Fail(error);
     if (name.empty()) name = DefaultName(session, sessionPath);
+    if (sweep) return FailSweep(session, drawingPath, plugInDir, sweepOptions, std::cout);
 
     Host host;
     if (!drawingPath.empty() && !LoadDrawingFile(host, drawingPath, error)) return Fail(error);
@@ -181,6 +213,7 @@ int main(int argc, char** argv) {
     size_t faults = 0, problems = 0;
     {
         SessionPlayer player(host, plugInDir, log);
+        if (failK) host.Memory().FailNthAllocation(static_cast<int>(failK));
         if (!player.Load(session, error)) return Fail(error);
         player.Play(session);
         player.Finish();

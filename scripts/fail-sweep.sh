@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The allocation-failure sweep over every example: each session is played
+# again with each of its allocations failing in turn (velmora --fail-sweep),
+# on the drawing it starts from (session-2 and on: the drawing the session
+# before saved in a clean run, made here into OUT_DIR).
+#   scripts/fail-sweep.sh BUILD_DIR OUT_DIR [--ci]
+# Without --ci every allocation up to 2,000 fails in turn and 200 more are
+# spread evenly beyond. With --ci (what CI runs) a fixed, smaller subset:
+# every allocation up to FAIL_EVERY (default 30) and FAIL_SPREAD (default 10)
+# spread evenly beyond, the same runs every time; the output says so.
+#
+# scripts/fail-sweep-known.txt lists faults already filed and being mended
+# elsewhere, as "EXAMPLE-NAME: text the failure line holds"; such a line is
+# printed as KNOWN and does not fail the sweep. A crash, a sanitizer report,
+# a fault or a leak is never listed there.
+set -uo pipefail
+usage="usage: scripts/fail-sweep.sh BUILD_DIR OUT_DIR [--ci]"
+build=${1:?$usage}
+out=${2:?$usage}
+mode=${3:-full}
+root=$(cd "$(dirname "$0")/.." && pwd)
+velmora="$build/velmora"
+[ -x "$velmora" ] || { echo "fail-sweep: $velmora is missing; build first" >&2; exit 1; }
+mkdir -p "$out"
+if [ "$mode" = --ci ]; then
+  limits=(--fail-every "${FAIL_EVERY:-30}" --fail-spread "${FAIL_SPREAD:-10}")
+  echo "fail-sweep: CI subset: every allocation up to ${FAIL_EVERY:-30} and ${FAIL_SPREAD:-10} spread beyond, per session (scripts/fail-sweep.sh without --ci runs the full sweep)"
+else
+  limits=(--fail-every "${FAIL_EVERY:-2000}" --fail-spread "${FAIL_SPREAD:-100}")
+fi
+
+known_file="$root/scripts/fail-sweep-known.txt"
+failed=()
+known=0
+sweep() {  # NAME SESSION [DRAWING]
+  local name=$1 session=$2 drawing=${3:-}
+  local args=(--session "$session")
+  [ -n "$drawing" ] && args+=(--drawing "$drawing")
+  local report status new=0 line pattern
+  report=$("$velmora" "${args[@]}" --fail-sweep "${limits[@]}")
+  status=$?
+  local patterns=()
+  if [ -f "$known_file" ]; then
+    while IFS= read -r line; do
+      case "$line" in "$name: "*) patterns+=("${line#"$name: "}") ;; esac
+    done <"$known_file"
+  fi
+  while IFS= read -r line; do
+    case "$line" in
+      "  allocation "*)
+        for pattern in "${patterns[@]}"; do
+          if [[ "$line" == *"$pattern"* ]]; then
+            echo "  KNOWN $name:${line#  }" | cut -c1-240
+            known=$((known + 1))
+            continue 2
+          fi
+        done
+        new=$((new + 1))
+        echo "  $name:${line#  }" ;;
+      *) echo "$line" ;;
+    esac
+  done <<<"$report"
+  if [ $status -gt 1 ] || { [ $status -eq 1 ] && [ $new -gt 0 ]; }; then failed+=("$name"); fi
+  # The next session starts from this one's clean result.
+  "$velmora" "${args[@]}" --out "$out" --name "$name" --quiet >/dev/null 2>&1
+}
+
+shopt -s nullglob
+for dir in "$root"/examples/*/; do
+  dir=${dir%/}
+  name=$(basename "$dir")
+  [ -f "$dir/session.json" ] || continue
+  drawing=""
+  [ -f "$dir/drawing.json" ] && drawing="$dir/drawing.json"
+  sweep "$name" "$dir/session.json" "$drawing"
+  previous="$out/$name.json"
+  n=2
+  while [ -f "$dir/session-$n.json" ]; do
+    sweep "$name-$n" "$dir/session-$n.json" "$previous"
+    previous="$out/$name-$n.json"
+    n=$((n + 1))
+  done
+done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fail-sweep: runs broke a rule in: ${failed[*]}" >&2
+  exit 1
+fi
+echo "fail-sweep: every run kept the rules ($known failed run(s) known, listed in scripts/fail-sweep-known.txt)"

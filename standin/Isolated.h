@@ -1,0 +1,26 @@
+// Runs a piece of work in a child process, so that a plug-in that crashes,
+// hangs or trips a sanitizer is reported instead of taking the host down.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace standin {
+
+struct IsolatedOutcome {
+    bool finished = false;  // the work returned and the child exited 0
+    int exitCode = 0;       // when it exited
+    int signal = 0;         // when a signal ended it (SIGALRM: it ran out of time)
+    std::string said;       // what the work wrote through `say`, in order
+    std::string last;       // the last line it wrote: where it got to
+    // "exit 3", "crashed (Segmentation fault)", "ran out of time (60 s)" ...
+    std::string Describe() const;
+};
+
+// Calls `work` in a forked child; `say` passes a line back to the parent.
+// The child ends with _exit(work's result), so nothing of the parent's
+// state is torn down twice. A timeout of 0 means none.
+IsolatedOutcome RunIsolated(const std::function<int(const std::function<void(const std::string&)>& say)>& work,
+                            unsigned timeoutSeconds);
+
+}  // namespace standin

@@ -1,0 +1,140 @@
+// The validator's battery on plug-ins that each break one host rule: every
+// check fails on exactly the library that breaks it, and the demo plug-ins
+// pass it whole.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "standin/Sweep.h"
+#include "standin/Validator.h"
+
+namespace {
+
+using standin::CheckResult;
+using standin::PlugInKind;
+
+std::string Failures(const std::vector<CheckResult>& results) {
+    std::string out;
+    for (const CheckResult& r : results)
+        if (r.outcome == CheckResult::Fail) out += r.name + ": " + r.reason + "\n";
+    return out;
+}
+
+struct BrokenCase {
+    const char* library;
+    const char* breaks;  // the one check that must fail
+};
+
+const BrokenCase kBroken[] = {
+    {"LeakyMenu", "no-leak"},
+    {"ExtraExport", "exports"},
+    {"CrashOnUnknown", "unknown-actions"},
+    {"IgnoresFailedAlloc", "dispose-after-failed-create"},
+};
+
+TEST(Validator, EachBrokenPlugInFailsExactlyTheCheckItBreaks) {
+    for (const BrokenCase& c : kBroken) {
+        SCOPED_TRACE(c.library);
+        std::vector<CheckResult> results = standin::ValidateLibrary(
+            std::string(VELMORA_BROKEN_PLUGIN_DIR) + "/" + c.library + ".so", PlugInKind::Menu, {});
+        ASSERT_EQ(results.size(), standin::CheckNames().size());
+        std::set<std::string> failed;
+        for (const CheckResult& r : results)
+            if (r.outcome == CheckResult::Fail) failed.insert(r.name);
+        EXPECT_EQ(failed, std::set<std::string>{c.breaks}) << Failures(results);
+    }
+}
+
+TEST(Validator, TheReasonSaysWhatBrokeTheRule) {
+    const std::string dir = VELMORA_BROKEN_PLUGIN_DIR;
+    auto reason = [&](const char* library, const char* check) {
+        for (const CheckResult& r : standin::ValidateLibrary(dir + "/" + library + ".so", PlugInKind::Menu, {}))
+            if (r.name == check) return r.reason;
+        return std::string("(no such check)");
+    };
+    EXPECT_NE(reason("ExtraExport", "exports").find("extra_entry"), std::string::npos);
+    EXPECT_NE(reason("CrashOnUnknown", "unknown-actions").find("action 0"), std::string::npos);
+    EXPECT_NE(reason("IgnoresFailedAlloc", "dispose-after-failed-create").find("allocation 1"), std::string::npos);
+}
+
+TEST(Validator, DemoPlugInsOfBothKindsPassEveryCheck) {
+    for (auto [name, kind] : {std::pair{"TestMenu", PlugInKind::Menu}, std::pair{"TestTool", PlugInKind::Tool}}) {
+        SCOPED_TRACE(name);
+        std::vector<CheckResult> results =
+            standin::ValidateLibrary(std::string(VELMORA_PLUGIN_DIR) + "/" + name + ".so", kind, {});
+        EXPECT_EQ(Failures(results), "");
+        for (const CheckResult& r : results) {
+            if (r.outcome != CheckResult::Skip) continue;
+            // A menu command has no tool checks; nothing else is skipped.
+            EXPECT_TRUE(kind == PlugInKind::Menu &&
+                        (r.name == "cursors" || r.name == "mode-bar" || r.name == "setup-setdown"))
+                << r.name << ": " << r.reason;
+        }
+    }
+}
+
+TEST(Validator, UnknownKindSkipsTheRunningChecksAndSaysWhy) {
+    std::vector<CheckResult> results =
+        standin::ValidateLibrary(std::string(VELMORA_PLUGIN_DIR) + "/TestMenu.so", PlugInKind::Unknown, {});
+    size_t ran = 0;
+    for (const CheckResult& r : results) {
+        if (r.outcome != CheckResult::Skip) {
+            ++ran;
+            continue;
+        }
+        EXPECT_NE(r.reason.find("kind"), std::string::npos) << r.name;
+    }
+    EXPECT_EQ(ran, 3u);  // load, exports, resources need no run
+}
+
+TEST(Validator, CommandLineChecksEveryLibraryInTheFolderAndFailsOnAnyFailure) {
+    std::ostringstream out, err;
+    int status = standin::ValidateMain({"--plugins", VELMORA_BROKEN_PLUGIN_DIR, "--kind", "LeakyMenu=menu", "--kind",
+                                        "ExtraExport=menu", "--kind", "CrashOnUnknown=menu", "--kind",
+                                        "IgnoresFailedAlloc=menu"},
+                                       "", out, err);
+    EXPECT_EQ(status, 1);
+    const std::string text = out.str();
+    for (const BrokenCase& c : kBroken) {
+        EXPECT_NE(text.find(std::string(c.library) + " (menu command"), std::string::npos) << c.library;
+        EXPECT_NE(text.find(std::string("  FAIL ") + c.breaks + ": "), std::string::npos) << c.breaks;
+    }
+    EXPECT_NE(text.rfind(", 4 failed\n"), std::string::npos) << text;
+
+    std::ostringstream out2, err2;
+    EXPECT_EQ(standin::ValidateMain({"--plugins", VELMORA_PLUGIN_DIR, "TestMenu", "--kind", "TestMenu=menu"}, "", out2,
+                                    err2),
+              0)
+        << out2.str();
+    EXPECT_NE(out2.str().find(" passed, 0 failed\n"), std::string::npos);
+    EXPECT_EQ(standin::ValidateMain({"--kind", "X=both"}, "", out2, err2), 2);
+}
+
+TEST(FailSweep, ScheduleTakesEveryAllocationUpToTheLimitThenAnEvenSpreadEndingAtTheLast) {
+    standin::SweepOptions o;
+    o.everyUpTo = 10;
+    o.spread = 5;
+    struct Case {
+        uint64_t total;
+        size_t runs;
+    } cases[] = {{0, 0}, {7, 7}, {10, 10}, {12, 12}, {110, 15}};
+    for (const Case& c : cases) {
+        std::vector<uint64_t> ks = standin::SweepSchedule(c.total, o);
+        EXPECT_EQ(ks.size(), c.runs) << c.total;
+        for (size_t i = 0; i < ks.size(); ++i) {
+            if (i < 10) {
+                EXPECT_EQ(ks[i], i + 1);
+            }
+            if (i) {
+                EXPECT_LT(ks[i - 1], ks[i]);
+            }
+        }
+        if (!ks.empty()) {
+            EXPECT_EQ(ks.back(), c.total);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+// Breaks one rule: an action it does not know brings it down.
+#include <cstdlib>
+
+#include "frame/Entry.h"
+
+namespace {
+struct Quiet {
+    static void Create(void**) {}
+    static void Dispose(void**) {}
+    static int32_t Run(void**, MenuMessage*) { return 1; }
+};
+}  // namespace
+
+PLUGIN_MENU_MAIN(CrashMain);
+int32_t CrashMain(int32_t action, MenuMessage* message, void** userData, CallBackBlock* cbp) {
+    if (action < kMenuActionCreate || action > kMenuActionRun) std::abort();
+    return frame::MenuMain<Quiet>(action, message, userData, cbp);
+}

@@ -1,0 +1,17 @@
+// Breaks one rule: it exports a second symbol beside main.
+#include "frame/Entry.h"
+
+namespace {
+struct Quiet {
+    static void Create(void**) {}
+    static void Dispose(void**) {}
+    static int32_t Run(void**, MenuMessage*) { return 1; }
+};
+}  // namespace
+
+PLUGIN_EXPORT int32_t extra_entry() { return 0; }
+
+PLUGIN_MENU_MAIN(ExtraMain);
+int32_t ExtraMain(int32_t action, MenuMessage* message, void** userData, CallBackBlock* cbp) {
+    return frame::MenuMain<Quiet>(action, message, userData, cbp);
+}
