@@ -171,10 +171,15 @@ bool TEngProperties::ShowResults(const SectionProperties& r) {
         KT_PostNoteAlert(fCBP, kAlertList, kAlertNoArea);
         return false;
     }
+    // Without its dialog the run would end with nothing shown at all.
     TEngPropertiesDlg* dialog = new TEngPropertiesDlg;
-    if (!dialog) return false;
+    if (!dialog) {
+        KT_PostNoteAlert(fCBP, kAlertList, kAlertNoMemory);
+        return false;
+    }
     bool placed = false;
-    if (dialog->IPropertiesDlg(fCBP, r, fLocus != 0) && dialog->DoDialog() && dialog->GetDlgChkRadio(kItemPlaceLocus))
+    if (!dialog->IPropertiesDlg(fCBP, r, fLocus != 0)) KT_PostNoteAlert(fCBP, kAlertList, kAlertNoMemory);
+    else if (dialog->DoDialog() && dialog->GetDlgChkRadio(kItemPlaceLocus))
         placed = PlaceCentroidLocus(fCBP, static_cast<CoordPt>(r.fCentroid));
     dialog->Free();
     delete dialog;

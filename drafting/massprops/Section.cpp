@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <vector>
 
 #include "frame/Geometry.h"
 
@@ -150,17 +149,30 @@ bool SectionEngine::HoledPolylineProperties(ObjectHandle polyline, SectionProper
         KT_PostNoteAlert(fCBP, kAlertList, kAlertNoPolygon);
         return false;
     }
+    // The holes' records are held in one block sized beforehand: a new of
+    // the plug-in yields 0 when the host has no memory, which a growing
+    // std::vector would not check.
+    int32_t candidates = 0;
+    for (ObjectHandle aux = KT_FirstAuxObject(fCBP, dup); aux; aux = KT_NextObject(fCBP, aux))
+        if (KT_GetObjectType(fCBP, aux) == kObjPolyline) ++candidates;
+    SectionProperties* holes = candidates > 0 ? new SectionProperties[candidates] : nullptr;
+    if (candidates > 0 && !holes) {
+        KT_DeleteObject(fCBP, outer);
+        KT_DeleteObject(fCBP, dup);
+        KT_PostNoteAlert(fCBP, kAlertList, kAlertNoMemory);
+        return false;
+    }
     SectionProperties o;
     PolygonProperties(outer, o);
-    std::vector<SectionProperties> holes;
-    for (ObjectHandle aux = KT_FirstAuxObject(fCBP, dup); aux; aux = KT_NextObject(fCBP, aux)) {
+    int32_t nHoles = 0;
+    for (ObjectHandle aux = KT_FirstAuxObject(fCBP, dup); aux && nHoles < candidates; aux = KT_NextObject(fCBP, aux)) {
         if (KT_GetObjectType(fCBP, aux) != kObjPolyline) continue;
         const ObjectHandle h = KT_ConvertToPolygon(fCBP, aux, 1);
         if (!h || h == aux) continue;
         SectionProperties hole;
         PolygonProperties(h, hole);
         KT_DeleteObject(fCBP, h);
-        if (hole.fArea > 0) holes.push_back(hole);
+        if (hole.fArea > 0) holes[nHoles++] = hole;
     }
     KT_DeleteObject(fCBP, outer);
     KT_DeleteObject(fCBP, dup);
@@ -169,7 +181,8 @@ bool SectionEngine::HoledPolylineProperties(ObjectHandle polyline, SectionProper
     // it, which keeps the digits far from the drawing origin.
     r.fArea = o.fArea;
     XCoordPt shift(0, 0);
-    for (const SectionProperties& h : holes) {
+    for (int32_t i = 0; i < nHoles; ++i) {
+        const SectionProperties& h = holes[i];
         r.fArea -= h.fArea;
         shift += (h.fCentroid - o.fCentroid) * h.fArea;
     }
@@ -179,7 +192,8 @@ bool SectionEngine::HoledPolylineProperties(ObjectHandle polyline, SectionProper
         return XCoordPt(s.fCentroidalMoments.x + s.fArea * Square(off.y), s.fCentroidalMoments.y + s.fArea * Square(off.x));
     };
     r.fCentroidalMoments = transfer(o);
-    for (const SectionProperties& h : holes) r.fCentroidalMoments = r.fCentroidalMoments - transfer(h);
+    for (int32_t i = 0; i < nHoles; ++i) r.fCentroidalMoments = r.fCentroidalMoments - transfer(holes[i]);
+    delete[] holes;
     r.fPerimeter = o.fPerimeter;
     MomentsAboutLocus(r);
     return true;

@@ -49,4 +49,5 @@ enum {
     kAlertNothingSelected = 2,
     kAlertNoPolygon = 3,
     kAlertNoArea = 4,
+    kAlertNoMemory = 5,
 };

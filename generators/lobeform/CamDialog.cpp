@@ -47,6 +47,8 @@ Boolean TCamDialog::InitCamDialog(CallBackBlock* cbp) {
     fLawPopUp = nullptr;
     fOptionPopUp = nullptr;
     fDiagram = nullptr;
+    fEditLost = false;
+    fDrawn = false;
     fPoints = new TCamPointList;
     return fPoints && fPoints->ICamPointList();
 }
@@ -195,13 +197,17 @@ Boolean TCamDialog::AnyBadValues() {
     if (!GetDlgCoord(kItemOffset, fRadiusOffset) || !GetDlgCoord(kItemOptionLength, fOptionLength) ||
         !GetDlgCoord(kItemBaseRadius, fBaseRadius))
         return true;
-    MakeCamProfile();
+    if (fEditLost) KT_PostNoteAlert(fCBP, kAlertList, kAlertNotDrawn);
+    else fDrawn = MakeCamProfile();
     return false;
 }
 
 void TCamDialog::ItemHit(int16_t item) {
     if (item == kItemInsert) {
-        fPoints->InsertCamPoint();
+        if (!fPoints->InsertCamPoint()) {
+            fEditLost = true;
+            KT_PostNoteAlert(fCBP, kAlertList, kAlertInsertNoMemory);
+        }
         const double angle = fPoints->GetCamAngle();
         const int32_t lift = fPoints->GetCamLift();
         ShowCamPointFields(&angle, &lift);
@@ -267,15 +273,14 @@ void TCamDialog::EditTextUpdated(int16_t item, int16_t) {
     }
 }
 
-void TCamDialog::MakeCamProfile() {
+Boolean TCamDialog::MakeCamProfile() {
     KT_SetUndoMethod(fCBP, kUndoSwap);
     const ObjectHandle h = KT_CreatePolyshape(fCBP);
-    if (h) {
-        KT_AddAfterSwapObject(fCBP, h);
-        KT_SetPolyShapeClose(fCBP, h, 1);
-        const CoordPt first(0, fBaseRadius - fRadiusOffset);
-        KT_AddVertex(fCBP, h, &first, 0, 0);
-    }
+    if (!h) return false;
+    KT_AddAfterSwapObject(fCBP, h);
+    KT_SetPolyShapeClose(fCBP, h, 1);
+    const CoordPt first(0, fBaseRadius - fRadiusOffset);
+    KT_AddVertex(fCBP, h, &first, 0, 0);
     XCoordPt prev(0.0, 0.0);
     int32_t law = kUniformLaw;
     TLinkedListIter it(fPoints);
@@ -287,6 +292,7 @@ void TCamDialog::MakeCamProfile() {
         law = p->fLaw;
     }
     AddCamSegment(h, law, prev, XCoordPt(360.0, 0.0));
+    return true;
 }
 
 // A span that is not positive adds nothing, and the segment ends once a step

@@ -19,6 +19,11 @@ const int16_t kMarkerPicture = 10000;
 const int16_t kPrefsId = 10000;
 const char kPrefsType[] = "CPrf";
 const int32_t kPrefsSize = 194;
+const int16_t kAlertList = 11000;
+enum {
+    kAlertInsertNoMemory = 1,
+    kAlertNotDrawn = 2,
+};
 
 // Dialog items.
 enum {
@@ -62,7 +67,8 @@ public:
     void LoadCamPrefs();
     void ShowCamPointFields(const double* angle, const int32_t* lift);
     void ShowCamLawFields();
-    void MakeCamProfile();
+    // False when no outline could be made.
+    Boolean MakeCamProfile();
     void AddCamSegment(ObjectHandle h, int32_t law, XCoordPt from, XCoordPt to);
 
     TPopUp* fLawPopUp = nullptr;
@@ -75,6 +81,10 @@ public:
     int32_t fOptionLength = 0;
     TCamPointList* fPoints = nullptr;
     int32_t fDiagramScale = 0;
+    // An edit was lost for want of memory: the schedule is no longer the
+    // one the user built, so accepting the dialog draws nothing.
+    Boolean fEditLost = false;
+    Boolean fDrawn = false;  // the outline is in the drawing
 };
 
 // x = cos, y = sin of the angle in degrees.

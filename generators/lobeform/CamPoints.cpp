@@ -60,11 +60,11 @@ Boolean TCamPointList::MoveCamPoint(const double* angle) {
     return true;
 }
 
-void TCamPointList::InsertCamPoint() {
+Boolean TCamPointList::InsertCamPoint() {
     CamPoint* q = Current();
-    if (!q) return;
+    if (!q) return true;
     CamPoint* added = new CamPoint;
-    if (!added) return;
+    if (!added) return false;
     added->fLaw = q->fLaw;
     if (Next()) {
         const CamPoint* r = Current();
@@ -81,7 +81,13 @@ void TCamPointList::InsertCamPoint() {
             added->fLift = static_cast<int32_t>((static_cast<int64_t>(f->fLift) + q->fLift) / 2);
         }
     }
-    if (!Insert(added)) delete added;
+    if (Insert(added)) return true;
+    delete added;
+    // The walk above moved the current point: put it back on q.
+    ToStart();
+    while (Current() != q && Next()) {
+    }
+    return false;
 }
 
 double TCamPointList::FindNearestCamPoint(const double* angle) {

@@ -29,8 +29,9 @@ public:
     // more, deletes it instead and makes the point before it current. True
     // when the point was deleted.
     Boolean MoveCamPoint(const double* angle);
-    // A point after the current one, which becomes current.
-    void InsertCamPoint();
+    // A point after the current one, which becomes current; false (and the
+    // list as it was) when there was no memory for it.
+    Boolean InsertCamPoint();
     // Makes the point nearest to `angle` current (the later on a tie) and
     // gives its angle; 0.0 with no points.
     double FindNearestCamPoint(const double* angle);

@@ -19,7 +19,7 @@ public:
     Boolean RunCamDialog() {
         TCamDialog* dialog = new TCamDialog;
         if (!dialog) return false;
-        const Boolean done = dialog->InitCamDialog(fCBP) && dialog->DoDialog();
+        const Boolean done = dialog->InitCamDialog(fCBP) && dialog->DoDialog() && dialog->fDrawn;
         dialog->Free();
         delete dialog;
         return done;

@@ -486,4 +486,43 @@ TEST_F(MasspropsTest, HolesWithoutAnAreaAreLeftOut) {
     EXPECT_TRUE(Alerts().empty());
 }
 
+// Every allocation of a run on a polyline with two holes failing in turn:
+// no crash, nothing left allocated or in the drawing, and the run shows the
+// clean run's results or tells the user it could not measure.
+TEST_F(MasspropsTest, HoledPolylineWhicheverAllocationFails) {
+    ObjectHandle h = Polyline(Box(0, 0, 100, 100));
+    Hole(h, Box(10, 10, 30, 30));
+    Hole(h, Box(60, 60, 80, 80));
+    const Shown clean = Measure();
+    const size_t kept = host.Memory().LiveAllocations(), objects = host.ObjectCount();
+    bool refused = false;
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        host.Transcript().seen.clear();
+        const size_t dialogs = host.Dialogs().history.size();
+        const uint64_t asked = host.Memory().AllocationsAsked();
+        host.Memory().FailNthAllocation(n);
+        host.Dialogs().In(kResultsDialog).Confirm();
+        EXPECT_EQ(p->RunMenu(0), 1);
+        host.Memory().FailNthAllocation(0);
+        host.Dialogs().steps.clear();  // what a run that never showed the dialog left
+        EXPECT_EQ(host.Memory().LiveAllocations(), kept);
+        EXPECT_EQ(host.ObjectCount(), objects);
+        EXPECT_EQ(host.AuxObjects(h).size(), 2u);
+        EXPECT_EQ(host.Variables().Value(55), kSavedCurves);
+        if (host.Dialogs().history.size() == dialogs) {
+            EXPECT_FALSE(Alerts().empty()) << "refused without a word";
+            refused = true;
+        } else {
+            const DialogSnapshot& d = *host.Dialogs().Last(kResultsDialog);
+            auto num = [&](int16_t item) { return std::strtod(d.Text(item).c_str(), nullptr); };
+            EXPECT_EQ(num(kItemArea), clean.area);
+            EXPECT_EQ(num(kItemCentroidalX), clean.ix);
+            EXPECT_EQ(num(kItemCentroidalY), clean.iy);
+        }
+        if (host.Memory().AllocationsAsked() - asked < static_cast<uint64_t>(n)) break;  // none failed
+    }
+    EXPECT_TRUE(refused);
+}
+
 }  // namespace

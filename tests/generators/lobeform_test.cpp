@@ -493,6 +493,57 @@ TEST_F(LobeformTest, NoMemoryLeftBehindWhicheverAllocationFails) {
     }
 }
 
+// Every allocation of a run that inserts four points failing in turn: a lost
+// insert is told at once and the cam is then not drawn, so the drawing is
+// the clean run's outline or nothing, never an outline of another schedule.
+// (With a point lost, the outline's corners fall elsewhere past 315 degrees.)
+TEST_F(LobeformTest, ALostInsertIsToldAndNothingIsDrawn) {
+    auto script = [&] {
+        D().Click(kItemInsert).Click(kItemInsert).Click(kItemInsert).Click(kItemInsert).Type(kItemBaseRadius, "1000").Confirm();
+    };
+    auto alerts = [&] {
+        std::vector<int16_t> out;
+        for (const Seen& s : host.Transcript().seen)
+            if (s.kind == Seen::NoteAlert) {
+                EXPECT_EQ(s.list, kAlertList);
+                out.push_back(s.index);
+            }
+        return out;
+    };
+    script();
+    ASSERT_EQ(p->RunMenu(0), 0);
+    const std::vector<Vertex> clean = Outline();
+    ASSERT_TRUE(host.Undo());
+    bool lost = false;
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        host.Transcript().seen.clear();
+        const uint64_t asked = host.Memory().AllocationsAsked();
+        host.Memory().FailNthAllocation(n);
+        script();
+        const int32_t result = p->RunMenu(0);
+        host.Memory().FailNthAllocation(0);
+        host.Dialogs().steps.clear();  // what a run that never showed the dialog left
+        const std::vector<int16_t> told = alerts();
+        if (!told.empty() && told.front() == kAlertInsertNoMemory) {
+            lost = true;
+            EXPECT_EQ(told, (std::vector<int16_t>{kAlertInsertNoMemory, kAlertNotDrawn}));
+            EXPECT_EQ(result, 1);
+        }
+        if (result == 0) {
+            const std::vector<Vertex> v = Outline();
+            EXPECT_TRUE(v.size() == clean.size() &&
+                        std::equal(v.begin(), v.end(), clean.begin(),
+                                   [](const Vertex& a, const Vertex& b) { return a.x == b.x && a.y == b.y; }));
+            ASSERT_TRUE(host.Undo());
+        } else {
+            EXPECT_TRUE(TopLevel().empty());
+        }
+        if (host.Memory().AllocationsAsked() - asked < static_cast<uint64_t>(n)) break;  // none failed
+    }
+    EXPECT_TRUE(lost);
+}
+
 TEST_F(LobeformTest, ExtrasAreFramedInGreyAndThePenComesBack) {
     D().Type(kItemScale, "2").Cancel();  // the diagram redrawn after the extras
     EXPECT_EQ(p->RunMenu(0), 1);
