@@ -368,6 +368,9 @@ Boolean TFastenerDlg::AnyBadValues() {
     delete fRecord;
     fRecord = BuildFastener();
     if (fRecord) {
+        // A countersunk head that takes all the length: its own alert, not
+        // the bad-values one the negative thread length would give.
+        if (fSideView && !(fRecord->fLength > 0)) return Refuse(fVariant->alertShortLength);
         const double t = fSideView ? fRecord->ThreadLength(fUseColumn2) : 0;
         if (!fRecord->Check(fSideView, t)) return Refuse(fVariant->alertBadValues);
         if (int16_t alert = fVariant->check(*fRecord, fKind, fSideView, t)) return Refuse(alert);

@@ -1,0 +1,273 @@
+// Boltcraft and Threadwork refusing what they cannot draw, through main in
+// the stand-in host: size-table rows whose values leave the kinds' domains,
+// lengths a countersunk head leaves nothing of, and a top view whose objects
+// the host does not make; and the record's defaults row drawn.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "generators/fastener/FastenerDialog.h"
+#include "standin/Host.h"
+#include "standin/PlugIn.h"
+#include "tests/support/host_fixture.h"
+
+using namespace standin;
+using namespace fastener;
+
+namespace {
+
+const char* const kPlugInDir = VELMORA_PLUGIN_DIR;
+
+// Each plug-in's alerts in list 11004.
+struct Alerts {
+    int16_t badValues, shortLength;
+};
+const Alerts kBoltcraftAlerts = {1, 3};
+const Alerts kThreadworkAlerts = {11, 14};
+
+// File names per kind, inch then metric, in each plug-in's sub-folder.
+const std::map<std::string, std::vector<std::string>> kFiles = {
+    {"Boltcraft",
+     {"socket-cap-inch.tsv", "socket-cap-metric.tsv", "countersunk-inch.tsv", "countersunk-metric.tsv",
+      "button-inch.tsv", "button-metric.tsv"}},
+    {"Threadwork",
+     {"hex-inch.tsv", "hex-metric.tsv", "flat-inch.tsv", "flat-metric.tsv", "round-inch.tsv", "round-metric.tsv",
+      "oval-inch.tsv", "oval-metric.tsv", "fillister-inch.tsv", "fillister-metric.tsv"}},
+};
+
+class FastenerRefusals : public kttest::HostFixture {
+protected:
+    void SetUp() override {
+        host.unitsPerInch = 1000;
+        host.unitsScale = 1;
+        host.unitMark = "\"";
+    }
+    void TearDown() override {
+        for (auto& [name, p] : loaded) EXPECT_EQ(p->CallMenu(kMenuActionDispose), 0) << name;
+        EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
+        if (!tempDir.empty()) std::system(("rm -rf '" + tempDir + "'").c_str());
+    }
+
+    PlugIn* Load(const std::string& name) {
+        if (loaded.count(name)) return loaded[name];
+        PlugIn* p = host.PlugIns().Load(std::string(kPlugInDir) + "/" + name + ".so");
+        EXPECT_NE(p, nullptr) << host.PlugIns().loadError;
+        if (!p) return nullptr;
+        EXPECT_EQ(p->CallMenu(kMenuActionCreate), 0);
+        loaded[name] = p;
+        return p;
+    }
+
+    // A plug-in folder of our own holding one table: `body` after the units
+    // line, for `kind` of `plugIn` (inch or metric).
+    void Table(const std::string& plugIn, int16_t kind, bool inch, const std::string& body) {
+        if (tempDir.empty()) {
+            char pattern[] = "/tmp/fastener_refusals_XXXXXX";
+            ASSERT_NE(mkdtemp(pattern), nullptr);
+            tempDir = pattern;
+            host.PlugIns().folderOverride = tempDir;
+        }
+        const std::string dir = tempDir + "/" + plugIn + "Tables";
+        std::system(("mkdir -p '" + dir + "'").c_str());
+        // Every other table present and empty, so that opening on another
+        // kind gives no alert.
+        for (const std::string& f : kFiles.at(plugIn))
+            if (!std::ifstream(dir + "/" + f)) std::ofstream(dir + "/" + f) << (f.find("metric") != std::string::npos ? "units\t25.4\n" : "units\t1\n");
+        const std::string& file = kFiles.at(plugIn)[static_cast<size_t>(2 * (kind - 1) + (inch ? 0 : 1))];
+        std::ofstream(dir + "/" + file) << (inch ? "units\t1\n" : "units\t25.4\n") << body;
+    }
+
+    std::vector<int16_t> StopAlerts() const {
+        std::vector<int16_t> out;
+        for (const Seen& s : host.Transcript().seen)
+            if (s.kind == Seen::StopAlert && s.list == kAlerts) out.push_back(s.index);
+        return out;
+    }
+
+    // Runs kind's first row, in side view with `length` or in top view; true
+    // when main drew. On a refusal, the alert given is put in `alert` and the
+    // dialog is cancelled.
+    bool Run(const std::string& plugIn, int16_t kind, bool inch, bool side, const std::string& length,
+             int16_t& alert) {
+        PlugIn* p = Load(plugIn);
+        if (!p) return false;
+        const size_t alertsBefore = StopAlerts().size();
+        host.Dialogs().In(kDialog).Choose(kItemKind, kind).Click(inch ? kItemInch : kItemMetric);
+        host.Dialogs().Choose(kItemSize, 1).Click(side ? kItemSideView : kItemTopView);
+        if (side) host.Dialogs().Type(kItemLength, length);
+        host.Dialogs().Confirm().Cancel();
+        const int32_t result = p->RunMenu(0);
+        const std::vector<int16_t> alerts = StopAlerts();
+        alert = alerts.size() > alertsBefore ? alerts.back() : 0;
+        const DialogSnapshot* s = host.Dialogs().Last(kDialog);
+        const bool refused = s && s->refusedConfirms > 0;
+        EXPECT_EQ(result, refused ? 1 : 0);
+        EXPECT_EQ(alerts.size() - alertsBefore, refused ? 1u : 0u);
+        if (!refused) {
+            // Drew: the confirmation was the last step; drop the unused cancel.
+            host.Dialogs().steps.clear();
+        } else {
+            EXPECT_TRUE(host.Members(host.CurrentLayer()).empty());
+        }
+        return !refused;
+    }
+    void Clear() {
+        for (ObjectHandle h : host.Members(host.CurrentLayer())) host.DeleteTree(h);
+    }
+
+    std::map<std::string, PlugIn*> loaded;
+    std::string tempDir;
+};
+
+// ------------------------------------------------------------ values outside the kinds' domains
+
+// Each row is refused with the bad-values stop alert rather than drawn; the
+// row beside it, just inside the domain, draws.
+TEST_F(FastenerRefusals, ValuesOutsideTheDomainsAreRefused) {
+    struct Case {
+        const char* why;
+        const char* plugIn;
+        int16_t kind;
+        bool side;
+        const char* length;
+        const char* bad;   // the row refused
+        const char* good;  // a row just inside, drawn
+    } cases[] = {
+        // Values in inches, at 1000 coordinates per inch.
+        {"D past 32-bit coordinates", "Boltcraft", 1, true, "1", "s\t3000000\t20\t28\t0.375\t0.25\t0.1875\t0.22\n",
+         "s\t0.25\t20\t28\t0.375\t0.25\t0.1875\t0.22\n"},
+        {"D so large its coordinates are not finite", "Boltcraft", 1, false, "1",
+         "s\t1e308\t20\t28\t0.375\t0.25\t0.1875\t0.22\n", "s\t0.25\t20\t28\t0.375\t0.25\t0.1875\t0.22\n"},
+        {"a huge tpi makes P 0", "Boltcraft", 1, true, "1", "s\t0.25\t1e12\t1e12\t0.375\t0.25\t0.1875\t0.22\n",
+         "s\t0.25\t20\t20\t0.375\t0.25\t0.1875\t0.22\n"},
+        {"tpi 1001 makes P 0, 1000 makes it 1", "Boltcraft", 1, true, "0.01",
+         "s\t0.25\t1001\t1001\t0.375\t0.25\t0.1875\t0.22\n", "s\t0.25\t1000\t1000\t0.375\t0.25\t0.1875\t0.22\n"},
+        // D 0.5: T = L / 2 past 3 inches; 1000 tpi makes 1000 turns an inch.
+        {"over 10,000 turns", "Boltcraft", 1, true, "20.002", "s\t0.5\t1000\t1000\t0.75\t0.5\t0.375\t0.458\n",
+         "s\t0.5\t1000\t1000\t0.75\t0.5\t0.375\t0.458\n"},
+        {"B = E leaves the button's dome no height", "Boltcraft", 3, true, "1",
+         "s\t0.25\t20\t28\t0.4375\t0.132\t0.156\t0.132\n", "s\t0.25\t20\t28\t0.4375\t0.132\t0.156\t0.131\n"},
+        {"B = E, top view", "Boltcraft", 3, false, "1", "s\t0.25\t20\t28\t0.4375\t0.132\t0.156\t0.132\n",
+         "s\t0.25\t20\t28\t0.4375\t0.132\t0.156\t0.131\n"},
+        // Round head: D, tpi, tpi, A, B, F arc radius, E.
+        {"E < 0", "Threadwork", 3, true, "1", "s\t0.25\t20\t28\t0.5\t0.2\t0.25\t-0.01\n",
+         "s\t0.25\t20\t28\t0.5\t0.2\t0.25\t0.2\n"},
+        {"E > 2F", "Threadwork", 3, false, "1", "s\t0.25\t20\t28\t0.5\t0.2\t0.25\t0.501\n",
+         "s\t0.25\t20\t28\t0.5\t0.2\t0.25\t0.2\n"},
+        {"a3 < s", "Threadwork", 3, true, "1", "s\t0.25\t20\t28\t0.5\t0.2\t0.25\t0.001\n",
+         "s\t0.25\t20\t28\t0.5\t0.2\t0.25\t0.003\n"},
+        {"D > 8F/3", "Threadwork", 3, false, "1", "s\t0.25\t20\t28\t0.5\t0.2\t0.09\t0.05\n",
+         "s\t0.25\t20\t28\t0.5\t0.2\t0.094\t0.05\n"},
+        // Oval head: D, tpi, tpi, A, B, F, G oval radius, one more.
+        {"G < A/2", "Threadwork", 4, false, "1", "s\t0.25\t20\t28\t0.5\t0.15\t0.1\t0.249\t0.1\n",
+         "s\t0.25\t20\t28\t0.5\t0.15\t0.1\t0.26\t0.1\n"},
+        {"the oval's inner diameter A - G/6 < D/4", "Threadwork", 4, false, "1",
+         "s\t0.25\t20\t28\t0.5\t0.15\t0.1\t2.7\t0.1\n", "s\t0.25\t20\t28\t0.5\t0.15\t0.1\t2.6\t0.1\n"},
+        // Flat head: D, tpi, tpi, A, B, E; the inner diameter A - 2 tan 41 (B - E), B = (A - D)/2.
+        {"the flat head's E < 0", "Threadwork", 2, false, "1",
+         "s\t0.25\t20\t28\t0.5\t0.125\t-0.1\n", "s\t0.25\t20\t28\t0.5\t0.125\t0.01\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.plugIn) + ": " + c.why);
+        const Alerts& a = std::string(c.plugIn) == "Boltcraft" ? kBoltcraftAlerts : kThreadworkAlerts;
+        int16_t alert = 0;
+        Table(c.plugIn, c.kind, true, c.bad);
+        EXPECT_FALSE(Run(c.plugIn, c.kind, true, c.side, c.length, alert));
+        EXPECT_EQ(alert, a.badValues);
+        Table(c.plugIn, c.kind, true, c.good);
+        // The turns case: just under 10,000 turns draws.
+        const std::string length = std::string(c.why) == "over 10,000 turns" ? "20" : c.length;
+        EXPECT_TRUE(Run(c.plugIn, c.kind, true, c.side, length, alert));
+        EXPECT_EQ(alert, 0);
+        Clear();
+    }
+}
+
+// A countersunk head (Boltcraft 2, Threadwork 2 and 4) takes its height B
+// off the length; a side view with L - B <= 0 is refused, a top view is not.
+TEST_F(FastenerRefusals, CountersunkLengthNotBeyondTheHead) {
+    struct Case {
+        const char* plugIn;
+        int16_t kind;
+        const char* row;
+        const char* refused;  // L <= B
+        const char* drawn;    // L just beyond B
+    } cases[] = {
+        // B = tan 49 (A - D) / 2 = 143.796 coordinates.
+        {"Boltcraft", 2, "s\t0.25\t20\t28\t0.5\t0.156\n", "0.143", "0.145"},
+        // B = (A - D) / 2 = 125.
+        {"Threadwork", 2, "s\t0.25\t20\t28\t0.5\t0.125\t0.01\n", "0.124", "0.127"},
+        // B as the row gives it, 150.
+        {"Threadwork", 4, "s\t0.25\t20\t28\t0.5\t0.15\t0.1\t0.5\t0.1\n", "0.149", "0.153"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.plugIn) + " kind " + std::to_string(c.kind));
+        const Alerts& a = std::string(c.plugIn) == "Boltcraft" ? kBoltcraftAlerts : kThreadworkAlerts;
+        Table(c.plugIn, c.kind, true, c.row);
+        int16_t alert = 0;
+        EXPECT_FALSE(Run(c.plugIn, c.kind, true, true, c.refused, alert));
+        EXPECT_EQ(alert, a.shortLength);
+        EXPECT_TRUE(Run(c.plugIn, c.kind, true, true, c.drawn, alert));
+        Clear();
+        // The top view has no length to refuse.
+        EXPECT_TRUE(Run(c.plugIn, c.kind, true, false, c.refused, alert));
+        EXPECT_EQ(alert, 0);
+        Clear();
+    }
+}
+
+// ------------------------------------------------------------ the defaults row
+
+// A row of the record's own defaults (D 1/2, 13 tpi, A 3/4, B 1/2, F 3/8,
+// E 0.458): the countersunk head is 143.796 high with inch tables (49
+// degrees) and 125 with metric ones (45), and the button's dome has radius
+// 939.
+TEST_F(FastenerRefusals, DefaultsRowByHand) {
+    host.viewCentre = CoordPt(3000, -2000);
+    const int32_t X = 3000;
+    Table("Boltcraft", 2, true, "d\t0.5\t13\t13\t0.75\t0.375\n");
+    Table("Boltcraft", 2, false, "d\t12.7\t0.511811\t0.511811\t19.05\t9.525\n");
+    Table("Boltcraft", 3, true, "d\t0.5\t13\t13\t0.75\t0.5\t0.375\t0.458\n");
+    struct Case {
+        int16_t kind;
+        bool inch;
+        double headX;  // the head's left end, before truncation toward zero
+    } cases[] = {{2, true, X - 143.796}, {2, false, X - 125.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inch ? "inch" : "metric");
+        int16_t alert = 0;
+        ASSERT_TRUE(Run("Boltcraft", c.kind, c.inch, true, c.inch ? "2" : "50", alert));
+        std::vector<ObjectHandle> top = host.Members(host.CurrentLayer());
+        ASSERT_EQ(top.size(), 1u);
+        int32_t left = INT32_MAX;
+        for (ObjectHandle h : host.Members(top[0]))
+            if (host.Obj(h)->type == kObjPolygon)
+                for (const Vertex& v : host.Obj(h)->verts) left = std::min(left, v.p.x);
+        EXPECT_NEAR(left, c.headX, 1);
+        if (c.inch) {
+            EXPECT_EQ(left, static_cast<int32_t>(std::trunc(c.headX)));
+        }
+        Clear();
+    }
+    // The button: its dome's two arc vertices carry the radius.
+    int16_t alert = 0;
+    ASSERT_TRUE(Run("Boltcraft", 3, true, true, "2", alert));
+    std::vector<ObjectHandle> top = host.Members(host.CurrentLayer());
+    ASSERT_EQ(top.size(), 1u);
+    std::vector<int32_t> radii;
+    for (ObjectHandle h : host.Members(top[0]))
+        if (host.Obj(h)->type == kObjPolygon || host.Obj(h)->type == kObjPolyline)
+            for (const Vertex& v : host.Obj(h)->verts)
+                if (v.type == kVertexArc) radii.push_back(v.radius);
+    EXPECT_EQ(radii, (std::vector<int32_t>{939, 939}));
+}
+
+}  // namespace
