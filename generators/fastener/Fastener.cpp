@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <limits>
-#include <vector>
 
 #include "frame/Dialogs.h"
 #include "frame/Geometry.h"
@@ -17,11 +16,6 @@ void AddToContainer(ObjectHandle h, CallBackBlock* cbp, void* env) {
     TCallBackGuard guard(cbp);
     const ObjectHandle group = static_cast<ObjectHandle>(reinterpret_cast<uintptr_t>(env));
     if (h != group) KT_AddObjectToContainer(cbp, h, group);
-}
-
-void Collect(ObjectHandle h, CallBackBlock* cbp, void* env) {
-    TCallBackGuard guard(cbp);
-    static_cast<std::vector<ObjectHandle>*>(env)->push_back(h);
 }
 
 void AddCorner(CallBackBlock* cbp, ObjectHandle poly, const CoordPt& p) { KT_AddVertex(cbp, poly, &p, kVertexCorner, 0); }
@@ -184,7 +178,11 @@ bool TFastener::Group() {
 }
 
 void TFastener::Discard() {
-    std::vector<ObjectHandle> made;
-    KT_ForEachObject(fCBP, kEachSelected, Collect, &made);
-    for (ObjectHandle h : made) KT_DeleteObject(fCBP, h);
+    // One at a time, with nothing to allocate: the host may be out of memory.
+    ObjectHandle last = 0;
+    while (ObjectHandle h = KT_FirstSelectedObject(fCBP)) {
+        if (h == last) break;  // a host that would not delete it
+        KT_DeleteObject(fCBP, h);
+        last = h;
+    }
 }

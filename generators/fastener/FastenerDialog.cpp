@@ -32,6 +32,18 @@ bool AppendSeparator(uint8_t* path, size_t& length) {
     return true;
 }
 
+struct SelectionList {
+    ObjectHandle* handles;
+    int32_t used;
+    int32_t capacity;
+};
+
+void KeepSelected(ObjectHandle h, CallBackBlock* cbp, void* env) {
+    TCallBackGuard guard(cbp);
+    SelectionList* list = static_cast<SelectionList*>(env);
+    if (list->used < list->capacity) list->handles[list->used++] = h;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- set-up
@@ -413,14 +425,26 @@ bool RunFastenerDialog(CallBackBlock* cbp, const FastenerVariant& variant, Faste
     if (!dialog) return false;
     bool drawn = false;
     if (dialog->IFastenerDlg(cbp, &variant, kept) && dialog->DoDialog()) {
-        KT_SetUndoMethod(cbp, kUndoSwap);
-        if (TFastener* f = dialog->TakeRecord()) {
+        // The selection is kept before it is cleared, so that a run that
+        // stops (the host out of memory) can give it back: nothing changed.
+        const int32_t count = KT_NumSelectedObjects(cbp);
+        ObjectHandle* selected = count > 0 ? new ObjectHandle[static_cast<size_t>(count)] : nullptr;
+        TFastener* f = dialog->TakeRecord();
+        if (f && (count <= 0 || selected)) {
+            SelectionList list{selected, 0, count};
+            KT_ForEachObject(cbp, kEachSelected, KeepSelected, &list);
+            KT_DeselectAll(cbp);
+            KT_SetUndoMethod(cbp, kUndoSwap);
             drawn = variant.draw(*f, dialog->fKind, dialog->fSideView, dialog->fDrawThreads, dialog->fUseColumn2) &&
                     f->Group();
-            // A view that stopped leaves nothing behind.
-            if (!drawn) f->Discard();
-            delete f;
+            if (!drawn) {
+                // A view that stopped leaves nothing behind.
+                f->Discard();
+                for (int32_t i = 0; i < list.used; ++i) KT_SelectObject(cbp, list.handles[i], true);
+            }
         }
+        delete f;
+        delete[] selected;
     }
     dialog->Free();
     delete dialog;
@@ -441,7 +465,6 @@ struct FastenerCommand {
         *userData = nullptr;
     }
     static int32_t Run(void**, MenuMessage*) {
-        KT_DeselectAll(gCBP);
         return RunFastenerDialog(gCBP, *sVariant, gFastenerChoice) ? 0 : 1;
     }
 };

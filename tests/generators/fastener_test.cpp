@@ -472,3 +472,58 @@ TEST_F(FastenerTest, TableAlertsAndRefusals) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------ memory running out
+
+// Every allocation of a second run failing in turn, the first screw selected:
+// the run either draws its screw as the clean run does, or reports that it
+// did not and leaves the drawing as it was, the selection included.
+TEST_F(FastenerTest, AFailedAllocationLeavesTheDrawingAsBefore) {
+    Inches1000();
+    Folder({{"BoltcraftTables/socket-cap-inch.tsv", "units\t1\nhalf\t0.5\t13\t13\t0.75\t0.5\t0.375\t0.458\n"},
+            {"ThreadworkTables/hex-inch.tsv", "units\t1\n"},
+            {"ThreadworkTables/flat-inch.tsv", "units\t1\n"},
+            {"ThreadworkTables/flat-metric.tsv", "units\t25.4\nM6\t6\t1\t1.333333\t12\t3.3\t0.5\n"}});
+    struct Case {
+        const char* name;
+        void (*script)(standin::DialogDriver&);
+    };
+    const Case cases[] = {
+        {"Boltcraft", [](standin::DialogDriver& d) { d.Choose(kItemSize, 1).Confirm(); }},
+        {"Threadwork",
+         [](standin::DialogDriver& d) { d.Choose(kItemKind, 2).Click(kItemMetric).Click(kItemTopView).Confirm(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clear();
+        PlugIn* p = Load(c.name);
+        ASSERT_NE(p, nullptr);
+        c.script(host.Dialogs().In(kDialog));
+        ASSERT_EQ(p->RunMenu(0), 0);
+        const ObjectHandle first = TheGroup();
+        ASSERT_NE(first, 0u);
+        const size_t kept = host.Memory().LiveAllocations();
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(n);
+            host.Obj(first)->selected = true;
+            const uint64_t asked = host.Memory().AllocationsAsked();
+            host.Memory().FailNthAllocation(n);
+            c.script(host.Dialogs().In(kDialog));
+            const int32_t result = p->RunMenu(0);
+            host.Memory().FailNthAllocation(0);
+            host.Dialogs().steps.clear();
+            EXPECT_EQ(host.Memory().LiveAllocations(), kept);
+            const std::vector<ObjectHandle> top = host.Members(host.CurrentLayer());
+            if (result == 0) {
+                ASSERT_EQ(top.size(), 2u);
+                EXPECT_FALSE(host.Obj(first)->selected);
+                EXPECT_TRUE(host.Obj(top[1])->selected);
+                ASSERT_TRUE(host.Undo());
+            } else {
+                ASSERT_EQ(top.size(), 1u);
+                EXPECT_TRUE(host.Obj(first)->selected);
+            }
+            if (host.Memory().AllocationsAsked() - asked < static_cast<uint64_t>(n)) break;  // none failed
+        }
+    }
+}
