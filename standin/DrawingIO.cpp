@@ -18,6 +18,7 @@
 
 #include "standin/JsonReader.h"
 #include "standin/OutputFiles.h"
+#include "standin/TextRecords.h"
 #include "standin/TextSupport.h"
 #include "standin/kinds/Kind.h"
 #include "standin/kinds/Symbols.h"
@@ -348,7 +349,8 @@ private:
         fOut.BoolField("locked", o.locked, d.locked);
         fOut.BoolField("visible", o.visible, d.visible);
         fOut.BoolField("selected", o.selected, d.selected);
-        if (const Block* b = fHost.Memory().Blk(o.handle)) {
+        const Block* b = fHost.Memory().Blk(o.handle);
+        if (b && !IsMadeTextRecord(fHost, o.handle)) {
             if (b->state) {
                 fOut.Key("blockState");
                 fOut.Int(static_cast<unsigned char>(b->state));

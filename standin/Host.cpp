@@ -5,6 +5,7 @@
 
 #include "standin/DialogDriver.h"
 #include "standin/PlugIn.h"
+#include "standin/TextRecords.h"
 
 namespace standin {
 
@@ -29,6 +30,7 @@ Host::Host()
 Host::~Host() {
     fPlugIns.Clear();  // disposes each plug-in's state first
     if (gCurrentHost == this) gCurrentHost = nullptr;
+    ForgetTextRecords(*this);
 }
 
 void Host::MakeCurrent() { gCurrentHost = this; }

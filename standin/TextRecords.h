@@ -31,4 +31,13 @@ std::string ToWindows1252(const std::string& utf8);
 // keeps whatever was written into it. Nothing for other handles.
 void RefreshTextRecord(Host& host, Handle h);
 
+// True when h's block is a record the host made for a text or style record
+// and nothing was written into it since: derived from the object, so a saved
+// drawing leaves it out (reading a text must not change the drawing).
+bool IsMadeTextRecord(const Host& host, Handle h);
+
+// Drops what the host's records were made from: a later host may have the
+// same address and hand out the same handles to other blocks.
+void ForgetTextRecords(const Host& host);
+
 }  // namespace standin

@@ -148,6 +148,23 @@ void RefreshTextRecord(Host& host, Handle h) {
     }
 }
 
+void ForgetTextRecords(const Host& host) {
+    auto& made = MadeRecords();
+    for (auto it = made.begin(); it != made.end();) {
+        if (it->first.first == &host) it = made.erase(it);
+        else ++it;
+    }
+}
+
+bool IsMadeTextRecord(const Host& host, Handle h) {
+    const Object* o = host.Obj(h);
+    if (!o || (o->type != kObjText && o->type != kObjTextStyle)) return false;
+    const auto& made = MadeRecords();
+    auto it = made.find({&host, h});
+    return it != made.end() && !it->second.record.empty() &&
+           Same(host.Memory().Blk(h), it->second.record.data(), it->second.record.size());
+}
+
 }  // namespace standin
 
 namespace kt = standin::kt;

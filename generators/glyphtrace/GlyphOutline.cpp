@@ -143,7 +143,7 @@ void ConvertGlyphContours(CallBackBlock* cbp, const uint8_t* buffer, size_t byte
 }
 
 bool OutlineTextRun(CallBackBlock* cbp, const uint8_t* chars, int32_t count, int32_t first, int32_t last, int32_t size,
-                    int16_t font, uint8_t style, CoordPt* pen, ObjectHandle group) {
+                    int16_t font, uint8_t style, CoordPt* pen, ObjectHandle group, bool* noMemory) {
     if (!group) return false;
     SetTextFont(font);
     SetTextStyle(style);
@@ -166,7 +166,12 @@ bool OutlineTextRun(CallBackBlock* cbp, const uint8_t* chars, int32_t count, int
         const int32_t n = GetGlyphSize(&g);
         if (n > 0) {
             uint8_t* buffer = new uint8_t[static_cast<size_t>(n)];
-            const int32_t m = buffer ? GetGlyphOutlineData(&g, buffer, n) : 0;
+            if (!buffer) {
+                // A letter left out would leave an outline unlike the text.
+                if (noMemory) *noMemory = true;
+                return false;
+            }
+            const int32_t m = GetGlyphOutlineData(&g, buffer, n);
             if (m > 0 && code != 13) ConvertGlyphContours(cbp, buffer, static_cast<size_t>(m), scale, *pen, group);
             delete[] buffer;
         }

@@ -47,8 +47,9 @@ void ConvertGlyphContours(CallBackBlock* cbp, const uint8_t* buffer, size_t byte
 
 // Lays characters first..last (inclusive) of chars (count bytes) in the
 // font, style bits and size (drawing coordinates), moving the pen. False
-// for no group or a size of no points.
+// for no group or a size of no points, and when there is no memory for a
+// letter's outline (then *noMemory is set and the run stops there).
 bool OutlineTextRun(CallBackBlock* cbp, const uint8_t* chars, int32_t count, int32_t first, int32_t last, int32_t size,
-                    int16_t font, uint8_t style, CoordPt* pen, ObjectHandle group);
+                    int16_t font, uint8_t style, CoordPt* pen, ObjectHandle group, bool* noMemory = nullptr);
 
 }  // namespace glyphtrace

@@ -1,6 +1,8 @@
 // Glyphtrace: each selected text becomes a group of closed polyshapes
 // tracing its letters, laid line by line and run by run, turned like the
-// text; one undo brings the texts back.
+// text; one undo brings the texts back. Every outline is made before any
+// text is replaced, so that when memory runs out the made ones are taken
+// back and the drawing stays as it was.
 #include <algorithm>
 
 #include "frame/Dialogs.h"
@@ -15,12 +17,21 @@ using namespace glyphtrace;
 namespace {
 
 const int16_t kStrings = 11000;
-enum { kNothingConverted = 1, kSomeFailed = 2, kHelpBefore = 3, kHelpAfter = 4 };
+enum { kNothingConverted = 1, kSomeFailed = 2, kHelpBefore = 3, kHelpAfter = 4, kNoMemory = 5 };
 const int16_t kOutlineCursor = 17000;
+
+// A made outline waiting to replace its text.
+struct MadeOutline {
+    ObjectHandle fText;
+    ObjectHandle fGroup;
+};
 
 struct OutlineTally {
     Boolean fConverted;
     Boolean fFailed;
+    Boolean fNoMemory;
+    Handle fMade;  // MadeOutline entries
+    int32_t fCount;
 };
 
 struct LineMetrics {
@@ -51,14 +62,17 @@ LineMetrics GetLineMetrics(CallBackBlock* cbp, int16_t font, uint8_t style, int3
     return out;
 }
 
-void OutlineTextSpan(CallBackBlock* cbp, const TextRecord& t, int32_t first, int32_t last, int32_t size, int16_t font,
+// False when memory ran out.
+bool OutlineTextSpan(CallBackBlock* cbp, const TextRecord& t, int32_t first, int32_t last, int32_t size, int16_t font,
                      uint8_t style, CoordPt* pen, ObjectHandle group) {
     Str255 help;
     GetIndexedString(help, kStrings, kHelpBefore);
     KT_SetHelpString(cbp, help);
-    OutlineTextRun(cbp, t.fChars, t.fCount, first, last, size, font, style, pen, group);
+    bool noMemory = false;
+    OutlineTextRun(cbp, t.fChars, t.fCount, first, last, size, font, style, pen, group, &noMemory);
     GetIndexedString(help, kStrings, kHelpAfter);
     KT_SetHelpString(cbp, help);
+    return !noMemory;
 }
 
 // The height of the line from start to end: the largest of the runs in it.
@@ -102,21 +116,23 @@ Handle GetLineHeights(CallBackBlock* cbp, const TextRecord& t) {
 
 int32_t LineHeightAt(Handle heights, int32_t line) { return static_cast<const int32_t*>(HandleData(heights))[line]; }
 
-void UniformLayout(CallBackBlock* cbp, const TextRecord& t, CoordPt* pen, int32_t left, ObjectHandle group) {
+// The layouts: false when memory ran out.
+bool UniformLayout(CallBackBlock* cbp, const TextRecord& t, CoordPt* pen, int32_t left, ObjectHandle group) {
     const LineMetrics m = GetLineMetrics(cbp, t.fFont, t.fStyle, t.fSize);
     pen->y -= m.ascent;
     for (int32_t l = 1; l <= t.fLines; ++l) {
-        OutlineTextSpan(cbp, t, t.First(l), t.Last(l), t.fSize, t.fFont, t.fStyle, pen, group);
+        if (!OutlineTextSpan(cbp, t, t.First(l), t.Last(l), t.fSize, t.fFont, t.fStyle, pen, group)) return false;
         if (l < t.fLines) {
             pen->y -= Round(t.fSpacing / 2.0 * m.height);
             pen->x = left;
         }
     }
+    return true;
 }
 
-void StyledLayout(CallBackBlock* cbp, const TextRecord& t, CoordPt* pen, int32_t left, ObjectHandle group) {
+bool StyledLayout(CallBackBlock* cbp, const TextRecord& t, CoordPt* pen, int32_t left, ObjectHandle group) {
     Handle heights = GetLineHeights(cbp, t);
-    if (!heights) return;
+    if (!heights) return false;
     pen->y -= LineHeightAt(heights, 1);
     int32_t r = 0, l = 1;
     while (r < t.fRuns && l <= t.fLines) {
@@ -126,7 +142,10 @@ void StyledLayout(CallBackBlock* cbp, const TextRecord& t, CoordPt* pen, int32_t
         int32_t b;
         if (l < t.fLines) b = lastRun ? t.Last(l) : std::min(t.RunStart(r + 1) - 1, t.Last(l));
         else b = lastRun ? t.fCount - 1 : t.RunStart(r + 1) - 1;
-        OutlineTextSpan(cbp, t, a, b, e.fSize, e.fFont, e.fStyle, pen, group);
+        if (!OutlineTextSpan(cbp, t, a, b, e.fSize, e.fFont, e.fStyle, pen, group)) {
+            FreeHandleBlock(heights);
+            return false;
+        }
         bool nextLine = false;
         if (!lastRun && l < t.fLines) {
             const int32_t runEnd = t.RunStart(r + 1) - 1;
@@ -151,10 +170,12 @@ void StyledLayout(CallBackBlock* cbp, const TextRecord& t, CoordPt* pen, int32_t
         }
     }
     FreeHandleBlock(heights);
+    return true;
 }
 
-// The text's record comes back for the turn.
-ObjectHandle OutlineTextObject(ObjectHandle text, CallBackBlock* cbp, TextRecord& t) {
+// The text's record comes back for the turn; *noMemory is set when the
+// outline could not be made for want of memory.
+ObjectHandle OutlineTextObject(ObjectHandle text, CallBackBlock* cbp, TextRecord& t, bool* noMemory) {
     if (!ReadTextRecord(cbp, text, &t)) return 0;
     ObjectHandle group = KT_CreateGroup(cbp);
     if (!group) return 0;
@@ -163,8 +184,12 @@ ObjectHandle OutlineTextObject(ObjectHandle text, CallBackBlock* cbp, TextRecord
     const int32_t hw = t.fWidth / 2, hh = t.fHeight / 2;
     const int32_t left = c.x - hw, top = c.y + hh;
     CoordPt pen(left, top);
-    if (t.fStyled) StyledLayout(cbp, t, &pen, left, group);
-    else UniformLayout(cbp, t, &pen, left, group);
+    const bool laid = t.fStyled ? StyledLayout(cbp, t, &pen, left, group) : UniformLayout(cbp, t, &pen, left, group);
+    if (!laid) {
+        *noMemory = true;
+        KT_DeleteObject(cbp, group);
+        return 0;
+    }
     ObjectHandle first = KT_FirstMemberObj(cbp, group);
     if (first && KT_GetObjectType(cbp, first) != 0) return group;
     KT_DeleteObject(cbp, group);
@@ -176,19 +201,24 @@ ObjectHandle OutlineTextObject(ObjectHandle text, CallBackBlock* cbp, TextRecord
 PLUGIN_EXPORT void OutlineSelectedText(ObjectHandle h, CallBackBlock* cbp, void* env) {
     TCallBackGuard guard(cbp);
     OutlineTally* tally = static_cast<OutlineTally*>(env);
-    if (KT_GetObjectType(cbp, h) != kObjText) return;
+    if (tally->fNoMemory || KT_GetObjectType(cbp, h) != kObjText) return;
     TextRecord t;
-    ObjectHandle group = OutlineTextObject(h, cbp, t);
+    bool noMemory = false;
+    ObjectHandle group = OutlineTextObject(h, cbp, t, &noMemory);
     if (!group) {
-        tally->fFailed = true;
+        if (noMemory) tally->fNoMemory = true;
+        else tally->fFailed = true;
         return;
     }
-    KT_AddBeforeSwapObject(cbp, h);
-    tally->fConverted = true;
     const CoordPt centre(Half(t.fBounds.left + t.fBounds.right), Half(t.fBounds.top + t.fBounds.bottom));
     KT_RotateObject(cbp, &group, &centre, t.fAngle);
-    KT_AddAfterSwapObject(cbp, group);
-    KT_DeleteObject(cbp, h);
+    SetHandleSize(tally->fMade, static_cast<int32_t>(sizeof(MadeOutline)) * (tally->fCount + 1));
+    if (GetMemoryError() != 0) {
+        KT_DeleteObject(cbp, group);
+        tally->fNoMemory = true;
+        return;
+    }
+    static_cast<MadeOutline*>(HandleData(tally->fMade))[tally->fCount++] = MadeOutline{h, group};
 }
 
 namespace {
@@ -202,10 +232,27 @@ struct Glyphtrace {
             KT_PostNoteAlert(cbp, kStrings, kSomeFailed);
             return 0;
         }
+        OutlineTally tally = {false, false, false, NewHandleBlock(0), 0};
+        if (!tally.fMade) {
+            KT_PostNoteAlert(cbp, kStrings, kNoMemory);
+            return 0;
+        }
         KT_SetUndoMethod(cbp, kUndoSwap);
-        OutlineTally tally = {false, false};
         KT_ForEachObject(cbp, 0, OutlineSelectedText, &tally);
-        if (!tally.fConverted) KT_PostNoteAlert(cbp, kStrings, kNothingConverted);
+        const MadeOutline* made = static_cast<const MadeOutline*>(HandleData(tally.fMade));
+        for (int32_t i = 0; i < tally.fCount; ++i) {
+            if (tally.fNoMemory) {
+                KT_DeleteObject(cbp, made[i].fGroup);
+                continue;
+            }
+            KT_AddBeforeSwapObject(cbp, made[i].fText);
+            KT_AddAfterSwapObject(cbp, made[i].fGroup);
+            KT_DeleteObject(cbp, made[i].fText);
+            tally.fConverted = true;
+        }
+        FreeHandleBlock(tally.fMade);
+        if (tally.fNoMemory) KT_PostNoteAlert(cbp, kStrings, kNoMemory);
+        else if (!tally.fConverted) KT_PostNoteAlert(cbp, kStrings, kNothingConverted);
         else if (tally.fFailed) KT_PostNoteAlert(cbp, kStrings, kSomeFailed);
         return 0;
     }

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "host/KTFontEngine.h"
+#include "standin/DrawingCompare.h"
+#include "standin/DrawingIO.h"
 #include "standin/FontEngine.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
@@ -345,6 +347,77 @@ TEST_F(GlyphtraceTest, AlertsWhenNothingConvertsOrTrueTypeIsOff) {
             EXPECT_FALSE(host.Undo());
         }
     }
+}
+
+// Reading a text's record makes a block the host derives from the text; it
+// is no part of the drawing, so a run undone saves the very file it began with.
+TEST_F(GlyphtraceTest, UndoSavesTheDrawingItBeganWithOnceTheRecordsWereRead) {
+    for (bool styled : {false, true}) {
+        SCOPED_TRACE(styled ? "a text with a style record" : "a plain text");
+        Fresh();
+        ObjectHandle t = Text("HiHo", 0, 0, 500);
+        if (styled) {
+            ObjectHandle style = host.NewObject(kObjTextStyle);
+            host.AttachAux(style, t);
+            host.Obj(style)->styleEntries = {TextStyleEntry{1, 0, 500}, TextStyleEntry{2, 1, 400}};
+            host.Obj(style)->runs = {TextRun{0, 0}, TextRun{2, 1}};
+        }
+        const std::string before = SaveDrawingToString(host);
+        ASSERT_EQ(Run(), 0);
+        ASSERT_EQ(Groups().size(), 1u);
+        ASSERT_TRUE(host.Undo());
+        EXPECT_EQ(SaveDrawingToString(host), before);
+    }
+    // Bytes a plug-in wrote into the record are no longer derived, and kept.
+    Fresh();
+    ObjectHandle t = Text("Hi", 0, 0, 500);
+    const std::string before = SaveDrawingToString(host);
+    uint8_t* b = static_cast<uint8_t*>(HandleData(t));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(SaveDrawingToString(host), before);
+    b[kTextSpacing] = 9;
+    EXPECT_NE(SaveDrawingToString(host).find("\"base64\""), std::string::npos);
+}
+
+// Every allocation of a run over several texts failing in turn: the drawing
+// is the one before, with the memory alert, or the clean run's; never some
+// texts replaced and others not, nor an outline short of letters.
+TEST_F(GlyphtraceTest, WhicheverAllocationFailsTheDrawingIsAsBeforeOrAsTheCleanRuns) {
+    auto Setup = [&] {
+        Fresh();
+        Text("Hi", 0, 0, 500);
+        ObjectHandle styled = Text("HiHo", 0, -3000, 500);
+        ObjectHandle style = host.NewObject(kObjTextStyle);
+        host.AttachAux(style, styled);
+        host.Obj(style)->styleEntries = {TextStyleEntry{1, 0, 500}, TextStyleEntry{2, 1, 400}};
+        host.Obj(style)->runs = {TextRun{0, 0}, TextRun{2, 1}};
+        Text("A\rB", 0, -6000, 500, 2, 15);
+        return ComparableDrawing(SaveDrawingToString(host), nullptr, true);
+    };
+    const std::string before = Setup();
+    ASSERT_EQ(Run(), 0);
+    ASSERT_EQ(Groups().size(), 3u);
+    const std::string clean = ComparableDrawing(SaveDrawingToString(host), nullptr, true);
+    int failed = 0;
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_EQ(Setup(), before);
+        const uint64_t asked = host.Memory().AllocationsAsked();
+        host.Memory().FailNthAllocation(n);
+        ASSERT_EQ(Run(), 0);
+        host.Memory().FailNthAllocation(0);
+        if (host.Memory().AllocationsAsked() - asked < static_cast<uint64_t>(n)) break;  // none failed
+        ++failed;
+        EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
+        EXPECT_EQ(host.Memory().LiveHandles(), 0u);
+        const std::string now = ComparableDrawing(SaveDrawingToString(host), nullptr, true);
+        if (now == before) {
+            EXPECT_EQ(NoteAlerts(), std::vector<int16_t>{5});
+        } else {
+            EXPECT_EQ(now, clean);
+        }
+    }
+    EXPECT_GT(failed, 10);
 }
 
 // ---------------------------------------------------------------- damaged records
