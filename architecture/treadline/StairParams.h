@@ -12,6 +12,7 @@ const int16_t kStairDialog = 11000;          // first click and double-click
 const int16_t kStairModeBarDialog = 11001;   // the settings button of the mode bar
 const int16_t kStairDialogItems = 34;
 const int16_t kStairAlertList = 11002;
+const int16_t kStairAlertNoDialog = 21;     // its string: the settings could not be opened
 const int16_t kStairHelpList = 11003;
 const int16_t kUndoStair = 21;
 

@@ -38,9 +38,16 @@ void SetStairHelp(CallBackBlock* cbp) {
 // True when the dialog was accepted; its settings then replace the tool's.
 bool RunStairDialog(CallBackBlock* cbp, int16_t kind) {
     TStairDialog* dialog = new TStairDialog;
-    if (!dialog) return false;
+    // A dialog that cannot be made (memory ran out) must not look like a
+    // click that did nothing: the user is told, the settings stay.
+    if (!dialog) {
+        KT_PostStopAlert(cbp, kStairAlertList, kStairAlertNoDialog);
+        return false;
+    }
     bool accepted = false;
-    if (dialog->IStairDialog(cbp, kind, gStairTool->fParams) && dialog->DoDialog()) {
+    if (!dialog->IStairDialog(cbp, kind, gStairTool->fParams)) {
+        KT_PostStopAlert(cbp, kStairAlertList, kStairAlertNoDialog);
+    } else if (dialog->DoDialog()) {
         *gStairTool->fParams = dialog->fParams;
         accepted = true;
     }

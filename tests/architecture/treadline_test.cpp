@@ -653,6 +653,50 @@ TEST_F(TreadlineTest, EachGroupFailingLeavesTheDrawingUnchanged) {
     }
 }
 
+// The settings dialog failing for want of memory, from the first click and
+// from a double-click: the user is told, the settings and the drawing stay,
+// nothing is left allocated, and the next try opens the dialog again.
+TEST_F(TreadlineTest, ADialogThatCannotBeMadeIsReportedAndChangesNothing) {
+    const size_t kept = host.Memory().LiveAllocations();  // the tool's state
+    for (bool firstClick : {true, false}) {
+        SCOPED_TRACE(firstClick ? "first click" : "double-click");
+        int failedRuns = 0;
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(n);
+            const bool twoFlights = Params().fTwoFlights;
+            const Boolean firstUse = static_cast<TStairTool*>(tool->UserData())->fFirstUse;
+            const size_t alerts = StopAlerts().size(), shown = host.Dialogs().history.size();
+            const uint64_t asked = host.Memory().AllocationsAsked();
+            host.Dialogs().In(kStairDialog);
+            host.Dialogs().Click(kTwoFlights);
+            host.Dialogs().Confirm();
+            host.Memory().FailNthAllocation(n);
+            if (firstClick) EXPECT_EQ(tool->Click(CoordPt(0, 0)), 1);
+            else tool->CallTool(kToolDoDoubleClick);
+            host.Memory().FailNthAllocation(0);
+            EXPECT_TRUE(host.Members(host.CurrentLayer()).empty());
+            EXPECT_EQ(host.Memory().LiveAllocations(), kept);
+            if (host.Memory().AllocationsAsked() - asked < static_cast<uint64_t>(n)) {
+                // None failed: the dialog was shown and its settings taken.
+                EXPECT_EQ(host.Dialogs().history.size(), shown + 1);
+                EXPECT_NE(Params().fTwoFlights, twoFlights);
+                EXPECT_FALSE(static_cast<TStairTool*>(tool->UserData())->fFirstUse);
+                EXPECT_EQ(StopAlerts().size(), alerts);
+                break;
+            }
+            ++failedRuns;
+            host.Dialogs().steps.clear();  // the answers a dialog never shown left
+            EXPECT_EQ(host.Dialogs().history.size(), shown);
+            ASSERT_EQ(StopAlerts().size(), alerts + 1);
+            EXPECT_EQ(StopAlerts().back(), kStairAlertNoDialog);
+            EXPECT_EQ(Params().fTwoFlights, twoFlights);
+            EXPECT_EQ(static_cast<TStairTool*>(tool->UserData())->fFirstUse, firstUse);
+            ASSERT_LT(n, 100);
+        }
+        EXPECT_GT(failedRuns, 0);
+    }
+}
+
 // Counts far beyond 16 bits, and a tread too short to make a step.
 TEST_F(TreadlineTest, ExtremeSettingsStayInRange) {
     host.unitsPerInch = 1000;
