@@ -413,7 +413,11 @@ int CheckModeBar(Bench& b, const Say& say) {
             std::string where = "mode group " + std::to_string(g + 1) + " set to " + std::to_string(v);
             say("at " + where);
             size_t faults = b.host.Transcript().faults;
+            // A mode button may open a dialog (a tool's settings): it is
+            // cancelled, as for a menu item.
+            b.Answer(false);
             b.host.ToolBar().UseMode(*b.P(), ModeEvent{static_cast<int32_t>(g + 1), v});
+            b.Unanswer();
             if (Faulted(b, faults, where, say)) return 1;
             if (!UseOnce(b, 0, false, where, say)) return 1;
             b.P()->Choose();

@@ -26,9 +26,9 @@ bool PlaceCentroidLocus(CallBackBlock* cbp, const CoordPt& p) {
 }  // namespace
 
 // The KT_ForEachObject walk that collects the two selected objects: the
-// first into pair[0], the last into pair[1].
-PLUGIN_EXPORT void GetObjs(ObjectHandle h, CallBackBlock* cbp, void* env) __asm__("_GetObjs");
-void GetObjs(ObjectHandle h, CallBackBlock* cbp, void* env) {
+// first into pair[0], the last into pair[1]. The host gets it by pointer, so
+// it is not exported.
+static void GetObjs(ObjectHandle h, CallBackBlock* cbp, void* env) {
     TCallBackGuard guard(cbp);
     if (!h || !env) return;
     ObjectHandle* pair = static_cast<ObjectHandle*>(env);

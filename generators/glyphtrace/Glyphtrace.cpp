@@ -198,7 +198,8 @@ ObjectHandle OutlineTextObject(ObjectHandle text, CallBackBlock* cbp, TextRecord
 
 }  // namespace
 
-PLUGIN_EXPORT void OutlineSelectedText(ObjectHandle h, CallBackBlock* cbp, void* env) {
+// The host gets it by pointer, so it is not exported.
+static void OutlineSelectedText(ObjectHandle h, CallBackBlock* cbp, void* env) {
     TCallBackGuard guard(cbp);
     OutlineTally* tally = static_cast<OutlineTally*>(env);
     if (tally->fNoMemory || KT_GetObjectType(cbp, h) != kObjText) return;

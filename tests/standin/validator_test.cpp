@@ -75,6 +75,36 @@ TEST(Validator, DemoPlugInsOfBothKindsPassEveryCheck) {
     }
 }
 
+// What hidden visibility leaves visible stays inside the library all the
+// same: a host class's vtable and type info (Boltcraft, Threadwork), a
+// standard template instance, and a callback handed to the host by pointer
+// (Massprops, Glyphtrace).
+TEST(Validator, PlugInsBuiltHereExportOnlyTheirEntry) {
+    for (const char* name : {"Boltcraft", "Threadwork", "Massprops", "Glyphtrace"}) {
+        SCOPED_TRACE(name);
+        bool checked = false;
+        for (const CheckResult& r :
+             standin::ValidateLibrary(std::string(VELMORA_PLUGIN_DIR) + "/" + name + ".so", PlugInKind::Unknown, {}))
+            if (r.name == "exports") {
+                checked = true;
+                EXPECT_EQ(r.outcome, CheckResult::Pass) << r.reason;
+            }
+        EXPECT_TRUE(checked);
+    }
+}
+
+// Treadline's settings button on the mode bar opens a dialog: the battery
+// cancels it, and the tool goes on.
+TEST(Validator, AModeButtonThatOpensADialogHasItCancelled) {
+    for (const CheckResult& r :
+         standin::ValidateLibrary(std::string(VELMORA_PLUGIN_DIR) + "/Treadline.so", PlugInKind::Tool, {}))
+        if (r.name == "mode-bar") {
+            EXPECT_EQ(r.outcome, CheckResult::Pass) << r.reason;
+            return;
+        }
+    ADD_FAILURE() << "no mode-bar check";
+}
+
 TEST(Validator, UnknownKindSkipsTheRunningChecksAndSaysWhy) {
     std::vector<CheckResult> results =
         standin::ValidateLibrary(std::string(VELMORA_PLUGIN_DIR) + "/TestMenu.so", PlugInKind::Unknown, {});

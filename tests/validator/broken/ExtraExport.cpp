@@ -1,4 +1,5 @@
-// Breaks one rule: it exports a second symbol beside main.
+// Breaks one rule: it exports a second symbol beside main (its own version
+// script lets it through, as the build's would not).
 #include "frame/Entry.h"
 
 namespace {
