@@ -172,20 +172,9 @@ public:
             fOut.Int(fHost.defaults.arrowSize);
             fOut.Raw("},\n");
         }
-        if (fHost.userOrigin != CoordPt(0, 0)) {
-            fOut.Raw("  \"userOrigin\": [");
-            fOut.Int(fHost.userOrigin.x);
-            fOut.Raw(", ");
-            fOut.Int(fHost.userOrigin.y);
-            fOut.Raw("],\n");
-        }
-        if (fHost.viewCentre != CoordPt(0, 0)) {
-            fOut.Raw("  \"view\": {\"centre\": [");
-            fOut.Int(fHost.viewCentre.x);
-            fOut.Raw(", ");
-            fOut.Int(fHost.viewCentre.y);
-            fOut.Raw("]},\n");
-        }
+        // Points at the origin are the defaults and are left out.
+        if (fHost.userOrigin != CoordPt(0, 0)) RootPoint("  \"userOrigin\": [", fHost.userOrigin, "],\n");
+        if (fHost.viewCentre != CoordPt(0, 0)) RootPoint("  \"view\": {\"centre\": [", fHost.viewCentre, "]},\n");
         fOut.Raw("  \"classes\": [");
         const auto& classes = fHost.Classes();
         for (size_t i = 1; i < classes.size(); ++i) {
@@ -208,6 +197,14 @@ public:
     }
 
 private:
+    void RootPoint(const char* open, const CoordPt& p, const char* close) {
+        fOut.Raw(open);
+        fOut.Int(p.x);
+        fOut.Raw(", ");
+        fOut.Int(p.y);
+        fOut.Raw(close);
+    }
+
     const Host& fHost;
     Out fOut;
 
