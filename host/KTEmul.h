@@ -72,8 +72,10 @@ void GetCurrentPort(GrafPtr* port);
 void SetCurrentPort(GrafPtr port);
 void GetFontMetrics(FontMetrics* metrics);
 HFONT GetPortFontDescription(LOGFONTA* font);
-// Drawing coordinates as inches in the world.
+// Drawing coordinates as inches in the world, and back: the rounded coordinate
+// count, false (and *coords untouched) when it is not finite or not in 32 bits.
 double CoordsToWorldInches(CallBackBlock* cbp, double coords);
+Boolean WorldInchesToCoords(CallBackBlock* cbp, double inches, int32_t* coords);
 
 // ---- keys, cursors, ticks, sound
 void GetKeys(uint32_t keyMap[4]);

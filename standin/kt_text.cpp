@@ -1,5 +1,7 @@
 // Texts' and style records' blocks, and the unit calls that turn drawing
 // coordinates into inches in the world or on paper.
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <utility>
@@ -175,6 +177,19 @@ double CoordsToWorldInches(CallBackBlock* cbp, double coords) {
     KT_HOST(cbp, 0.0);
     const double perInch = host.unitsPerInch * host.unitsScale;
     return perInch > 0 ? coords / perInch : 0.0;
+}
+
+Boolean WorldInchesToCoords(CallBackBlock* cbp, double inches, int32_t* coords) {
+    KT_HOST(cbp, false);
+    if (!coords) {
+        host.Fault("WorldInchesToCoords: a required address is 0");
+        return false;
+    }
+    // half away from zero, as the plug-ins' own rounding
+    const double v = std::round(inches * host.unitsPerInch * host.unitsScale);
+    if (!std::isfinite(v) || v < INT32_MIN || v > INT32_MAX) return false;
+    *coords = static_cast<int32_t>(v);
+    return true;
 }
 
 namespace {

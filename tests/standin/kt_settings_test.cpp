@@ -2,6 +2,7 @@
 // user origin (kept in the drawing file) and the program variables.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "standin/DrawingIO.h"
@@ -81,6 +82,43 @@ TEST_F(Settings, TheUserOriginStartsAtZeroAndIsKeptInTheDrawingFile) {
         EXPECT_NE(error.find(message), std::string::npos) << error;
         EXPECT_EQ(back.userOrigin, CoordPt(3, 4));  // a refused file changes nothing
     }
+}
+
+}  // namespace
+
+namespace {
+
+class WorldUnits : public kttest::HostTest {};
+
+TEST_F(WorldUnits, InchesBecomeRoundedCoordinatesOnlyWhenTheyFit) {
+    host.unitsPerInch = 4;  // a coordinate is a quarter inch
+    host.unitsScale = 1.0;
+    const struct {
+        double inches;
+        bool fits;
+        int32_t coords;
+    } cases[] = {
+        {1.0, true, 4},
+        {-2.5, true, -10},
+        {0.125, true, 1},  // half a coordinate rounds away from zero
+        {-0.125, true, -1},
+        {0.12, true, 0},
+        {500e6, true, 2000000000},
+        {550e6, false, 0},  // 2.2e9 is past 32 bits
+        {-550e6, false, 0},
+        {std::nan(""), false, 0},
+        {HUGE_VAL, false, 0},
+    };
+    for (const auto& c : cases) {
+        int32_t out = 12345;
+        EXPECT_EQ(WorldInchesToCoords(cbp, c.inches, &out), c.fits) << c.inches;
+        EXPECT_EQ(out, c.fits ? c.coords : 12345) << c.inches;
+        if (c.fits) {
+            EXPECT_NEAR(CoordsToWorldInches(cbp, out), c.inches, 0.125) << c.inches;
+        }
+    }
+    EXPECT_FALSE(WorldInchesToCoords(cbp, 1.0, nullptr));
+    ExpectFaults(1);
 }
 
 }  // namespace
