@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The allocation-failure sweep over every example: each session is played
-# again with each of its allocations failing in turn (velmora --fail-sweep),
+# The failure sweeps over every example: each session is played again with
+# each of its allocations failing in turn (velmora --fail-sweep), then with
+# each of its object creations failing in turn (--fail-creation-sweep),
 # on the drawing it starts from (session-2 and on: the drawing the session
 # before saved in a clean run, made here into OUT_DIR).
 #   scripts/fail-sweep.sh BUILD_DIR OUT_DIR [--ci]
@@ -37,8 +38,14 @@ sweep() {  # NAME SESSION [DRAWING]
   local args=(--session "$session")
   [ -n "$drawing" ] && args+=(--drawing "$drawing")
   local report status new=0 line pattern
+  # Every allocation failing in turn, then every object creation.
   report=$("$velmora" "${args[@]}" --fail-sweep "${limits[@]}")
   status=$?
+  local creations creationStatus
+  creations=$("$velmora" "${args[@]}" --fail-creation-sweep "${limits[@]}")
+  creationStatus=$?
+  [ $creationStatus -gt $status ] && status=$creationStatus
+  report+=$'\n'"$creations"
   local patterns=()
   if [ -f "$known_file" ]; then
     while IFS= read -r line; do
@@ -47,7 +54,7 @@ sweep() {  # NAME SESSION [DRAWING]
   fi
   while IFS= read -r line; do
     case "$line" in
-      "  allocation "*)
+      "  allocation "* | "  creation "*)
         for pattern in "${patterns[@]}"; do
           if [[ "$line" == *"$pattern"* ]]; then
             echo "  KNOWN $name:${line#  }" | cut -c1-240
@@ -63,24 +70,11 @@ sweep() {  # NAME SESSION [DRAWING]
   if [ $status -gt 1 ] || { [ $status -eq 1 ] && [ $new -gt 0 ]; }; then failed+=("$name"); fi
   # The next session starts from this one's clean result.
   "$velmora" "${args[@]}" --out "$out" --name "$name" --quiet >/dev/null 2>&1
+  return 0
 }
 
-shopt -s nullglob
-for dir in "$root"/examples/*/; do
-  dir=${dir%/}
-  name=$(basename "$dir")
-  [ -f "$dir/session.json" ] || continue
-  drawing=""
-  [ -f "$dir/drawing.json" ] && drawing="$dir/drawing.json"
-  sweep "$name" "$dir/session.json" "$drawing"
-  previous="$out/$name.json"
-  n=2
-  while [ -f "$dir/session-$n.json" ]; do
-    sweep "$name-$n" "$dir/session-$n.json" "$previous"
-    previous="$out/$name-$n.json"
-    n=$((n + 1))
-  done
-done
+. "$root/scripts/walk-examples.sh"
+walk_examples sweep "$root" "$out"
 if [ ${#failed[@]} -gt 0 ]; then
   echo "fail-sweep: runs broke a rule in: ${failed[*]}" >&2
   exit 1

@@ -42,22 +42,8 @@ play() {  # NAME SESSION [DRAWING]
   return 1
 }
 
-shopt -s nullglob
-for dir in "$root"/examples/*/; do
-  dir=${dir%/}
-  name=$(basename "$dir")
-  [ -f "$dir/session.json" ] || continue
-  drawing=""
-  [ -f "$dir/drawing.json" ] && drawing="$dir/drawing.json"
-  play "$name" "$dir/session.json" "$drawing" || continue
-  previous="$out/$name.json"
-  n=2
-  while [ -f "$dir/session-$n.json" ]; do
-    play "$name-$n" "$dir/session-$n.json" "$previous" || break
-    previous="$out/$name-$n.json"
-    n=$((n + 1))
-  done
-done
+. "$root/scripts/walk-examples.sh"
+walk_examples play "$root" "$out"
 
 echo "run-examples: played $played session(s) into $out"
 if [ ${#failed[@]} -gt 0 ]; then

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <map>
+#include <string>
 #include <memory>
 
 #include "standin/DialogDriver.h"
@@ -57,7 +58,11 @@ extern "C" {
 
 CursHandle LoadCursor(int16_t id) {
     const bool system = id >= kIBeamCursor && id <= kWatchCursor;
-    if (!system && !standin::CallerResources().HasCursor(id)) return nullptr;
+    if (!system && !standin::CallerResources().HasCursor(id)) {
+        // the validator's resource check lists it
+        standin::CallerResources().missing.insert("cursor " + std::to_string(id));
+        return nullptr;
+    }
     // Loaded once and kept, as a resource would be; the images depend on
     // the id alone.
     static std::map<int16_t, std::unique_ptr<Loaded>> loaded;

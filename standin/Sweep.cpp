@@ -15,9 +15,10 @@ namespace standin {
 namespace {
 
 // What a run of the session left at each step and at its end.
+// The counts are of allocations or of creations, as the sweep's target.
 struct Trace {
     uint64_t loadAllocations = 0;        // asked while the plug-ins were loaded (action 1)
-    std::vector<uint64_t> stepStart;     // allocations asked before step i (counted from the load)
+    std::vector<uint64_t> stepStart;     // asked before step i (counted from the load)
     std::vector<std::string> drawing;    // the drawing before step i; the last entry: after the last step
     uint64_t total = 0;                  // asked by the whole run, the release included
     size_t faults = 0;
@@ -47,22 +48,25 @@ struct Checker {
     std::string problem;
 };
 
-Trace Play(const Session& session, const std::string& drawingPath, const std::string& plugInDir, Checker* checker,
-           std::string& error) {
+Trace Play(const Session& session, const std::string& drawingPath, const std::string& plugInDir,
+           SweepOptions::Target target, Checker* checker, std::string& error) {
     Trace t;
     Host host;
     if (!drawingPath.empty() && !LoadDrawingFile(host, drawingPath, error)) return t;
     std::ostream nowhere(nullptr);
     SessionPlayer player(host, plugInDir, nowhere);
-    uint64_t base = host.Memory().AllocationsAsked();
-    if (checker) host.Memory().FailNthAllocation(static_cast<int>(checker->fail));
+    auto asked = [&] {
+        return target == SweepOptions::Creations ? host.CreationsAsked() : host.Memory().AllocationsAsked();
+    };
+    uint64_t base = asked();
+    if (checker && target == SweepOptions::Creations) host.FailNthCreation(static_cast<int>(checker->fail));
+    else if (checker) host.Memory().FailNthAllocation(static_cast<int>(checker->fail));
     if (!player.Load(session, error)) return t;
-    t.loadAllocations = host.Memory().AllocationsAsked() - base;
+    t.loadAllocations = asked() - base;
     size_t reportsMark = 0;
     int32_t failedStep = -1;
     player.beforeStep = [&](size_t step) {
-        uint64_t asked = host.Memory().AllocationsAsked() - base;
-        t.stepStart.push_back(asked);
+        t.stepStart.push_back(asked() - base);
         if (!checker) {
             t.drawing.push_back(SaveDrawingToString(host));
             return;
@@ -92,7 +96,7 @@ Trace Play(const Session& session, const std::string& drawingPath, const std::st
     };
     player.Play(session);
     player.Finish();
-    t.total = host.Memory().AllocationsAsked() - base;
+    t.total = asked() - base;
     t.faults = host.Transcript().faults;
     t.liveAtEnd = host.Memory().LiveAllocations() + host.Memory().LiveHandles();
     if (checker && checker->problem.empty()) {
@@ -133,12 +137,13 @@ std::vector<uint64_t> SweepSchedule(uint64_t total, const SweepOptions& options)
 int FailSweep(const Session& session, const std::string& drawingPath, const std::string& plugInDir,
               const SweepOptions& options, std::ostream& out) {
     std::string error;
-    Trace clean = Play(session, drawingPath, plugInDir, nullptr, error);
+    Trace clean = Play(session, drawingPath, plugInDir, options.target, nullptr, error);
     if (!error.empty()) {
         out << "fail-sweep: " << error << "\n";
         return 2;
     }
     std::vector<uint64_t> ks = SweepSchedule(clean.total, options);
+    const char* what = options.target == SweepOptions::Creations ? "creation" : "allocation";
     size_t failed = 0;
     for (uint64_t k : ks) {
         IsolatedOutcome o = RunIsolated(
@@ -147,7 +152,7 @@ int FailSweep(const Session& session, const std::string& drawingPath, const std:
                 c.clean = &clean;
                 c.fail = k;
                 std::string e;
-                Play(session, drawingPath, plugInDir, &c, e);
+                Play(session, drawingPath, plugInDir, options.target, &c, e);
                 if (!e.empty()) c.problem = e;
                 if (c.problem.empty()) return 0;
                 say(c.problem);
@@ -156,10 +161,10 @@ int FailSweep(const Session& session, const std::string& drawingPath, const std:
             options.timeoutSeconds);
         if (o.finished) continue;
         ++failed;
-        out << "  allocation " << k << " (" << StepOf(clean, k) << "): "
+        out << "  " << what << " " << k << " (" << StepOf(clean, k) << "): "
             << (o.exitCode == 1 && !o.last.empty() ? o.last : o.Describe()) << "\n";
     }
-    out << "fail-sweep: " << session.source << ": " << clean.total << " allocation(s); failed ";
+    out << "fail-sweep: " << session.source << ": " << clean.total << " " << what << "(s); failed ";
     if (ks.size() == clean.total) out << "each in turn";
     else out << "each of the first " << std::min(clean.total, options.everyUpTo) << " and " << ks.size() - std::min(clean.total, options.everyUpTo)
               << " spread evenly over the other " << clean.total - std::min(clean.total, options.everyUpTo);

@@ -44,6 +44,8 @@ const char kUsage[] =
     "  --fail-allocation K  the K-th allocation from the plug-ins' loading on fails (K from 1)\n"
     "  --fail-sweep     play the session again with each allocation failing in turn, each run in a\n"
     "                   child process; write nothing, say which runs broke a rule (docs/validate.md)\n"
+    "  --fail-creation K  the K-th object creation (KT_Create*, KT_DuplicateObject) gives 0\n"
+    "  --fail-creation-sweep  the same sweep with each object creation failing in turn\n"
     "  --fail-every N   the sweep fails every allocation up to N (default 2000)...\n"
     "  --fail-spread N  ...and N more spread evenly beyond (default 200)\n"
     "\n"
@@ -144,7 +146,8 @@ int main(int argc, char** argv) {
                             std::cerr);
     std::string sessionPath, drawingPath, plugInDir, outDir = "out", name;
     bool quiet = false, sweep = false;
-    std::string failAt, failEvery, failSpread;
+    bool creationSweep = false;
+    std::string failAt, failCreation, failEvery, failSpread;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& into) {
@@ -161,6 +164,8 @@ int main(int argc, char** argv) {
         else if (a == "--quiet") quiet = true;
         else if (a == "--fail-allocation") ok = value(failAt);
         else if (a == "--fail-sweep") sweep = true;
+        else if (a == "--fail-creation") ok = value(failCreation);
+        else if (a == "--fail-creation-sweep") sweep = creationSweep = true;
         else if (a == "--fail-every") ok = value(failEvery);
         else if (a == "--fail-spread") ok = value(failSpread);
         else if (a == "--help" || a == "-h") {
@@ -182,7 +187,7 @@ int main(int argc, char** argv) {
     if (plugInDir.empty()) plugInDir = ProgramDir(argv[0]) + "/plugins";
     if (!name.empty() && !UsableFileName(name)) return Fail("--name: not usable as a file name");
 
-    long long failK = 0;
+    long long failK = 0, failC = 0;
     SweepOptions sweepOptions;
     auto count = [](const std::string& text, long long low, long long& into) {
         char* end = nullptr;
@@ -191,10 +196,13 @@ int main(int argc, char** argv) {
     };
     long long every = 0, spread = 0;
     if (!failAt.empty() && !count(failAt, 1, failK)) return Fail("--fail-allocation " + failAt + ": a whole number from 1");
+    if (!failCreation.empty() && !count(failCreation, 1, failC))
+        return Fail("--fail-creation " + failCreation + ": a whole number from 1");
     if (!failEvery.empty() && !count(failEvery, 0, every)) return Fail("--fail-every " + failEvery + ": a whole number");
     if (!failSpread.empty() && !count(failSpread, 0, spread)) return Fail("--fail-spread " + failSpread + ": a whole number");
     if (!failEvery.empty()) sweepOptions.everyUpTo = static_cast<uint64_t>(every);
     if (!failSpread.empty()) sweepOptions.spread = static_cast<uint64_t>(spread);
+    if (creationSweep) sweepOptions.target = SweepOptions::Creations;
 
     std::string error;
     Session session;
@@ -214,6 +222,7 @@ int main(int argc, char** argv) {
     {
         SessionPlayer player(host, plugInDir, log);
         if (failK) host.Memory().FailNthAllocation(static_cast<int>(failK));
+        if (failC) host.FailNthCreation(static_cast<int>(failC));
         if (!player.Load(session, error)) return Fail(error);
         player.Play(session);
         player.Finish();

@@ -12,11 +12,12 @@ public:
 
     int32_t Run(MenuMessage* message) {
         if (message->fItem == 2) return 1;  // "fails"
-        ++fRuns;
-        CoordPt a(0, 0), b(fRuns, 0);
+        CoordPt a(0, 0), b(fRuns + 1, 0);
         KT_SetUndoMethod(fCBP, kUndoSwap);
         ObjectHandle line = KT_CreateLine(fCBP, &a, &b);
-        if (line) KT_AddAfterSwapObject(gCBP, line);
+        if (!line) return 1;  // not carried out; the next run draws the same line
+        ++fRuns;
+        KT_AddAfterSwapObject(gCBP, line);
         return 0;
     }
 

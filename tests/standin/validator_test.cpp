@@ -3,10 +3,12 @@
 // pass it whole.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "standin/Session.h"
 #include "standin/Sweep.h"
 #include "standin/Validator.h"
 
@@ -25,6 +27,7 @@ std::string Failures(const std::vector<CheckResult>& results) {
 struct BrokenCase {
     const char* library;
     const char* breaks;  // the one check that must fail
+    PlugInKind kind = PlugInKind::Menu;
 };
 
 const BrokenCase kBroken[] = {
@@ -32,13 +35,14 @@ const BrokenCase kBroken[] = {
     {"ExtraExport", "exports"},
     {"CrashOnUnknown", "unknown-actions"},
     {"IgnoresFailedAlloc", "dispose-after-failed-create"},
+    {"MissingCursor", "resource-ids", PlugInKind::Tool},
 };
 
 TEST(Validator, EachBrokenPlugInFailsExactlyTheCheckItBreaks) {
     for (const BrokenCase& c : kBroken) {
         SCOPED_TRACE(c.library);
         std::vector<CheckResult> results = standin::ValidateLibrary(
-            std::string(VELMORA_BROKEN_PLUGIN_DIR) + "/" + c.library + ".so", PlugInKind::Menu, {});
+            std::string(VELMORA_BROKEN_PLUGIN_DIR) + "/" + c.library + ".so", c.kind, {});
         ASSERT_EQ(results.size(), standin::CheckNames().size());
         std::set<std::string> failed;
         for (const CheckResult& r : results)
@@ -57,6 +61,10 @@ TEST(Validator, TheReasonSaysWhatBrokeTheRule) {
     EXPECT_NE(reason("ExtraExport", "exports").find("extra_entry"), std::string::npos);
     EXPECT_NE(reason("CrashOnUnknown", "unknown-actions").find("action 0"), std::string::npos);
     EXPECT_NE(reason("IgnoresFailedAlloc", "dispose-after-failed-create").find("allocation 1"), std::string::npos);
+    std::string missingCursor;
+    for (const CheckResult& r : standin::ValidateLibrary(dir + "/MissingCursor.so", PlugInKind::Tool, {}))
+        if (r.name == "resource-ids") missingCursor = r.reason;
+    EXPECT_NE(missingCursor.find("cursor 17999"), std::string::npos) << missingCursor;
 }
 
 TEST(Validator, DemoPlugInsOfBothKindsPassEveryCheck) {
@@ -123,15 +131,16 @@ TEST(Validator, CommandLineChecksEveryLibraryInTheFolderAndFailsOnAnyFailure) {
     std::ostringstream out, err;
     int status = standin::ValidateMain({"--plugins", VELMORA_BROKEN_PLUGIN_DIR, "--kind", "LeakyMenu=menu", "--kind",
                                         "ExtraExport=menu", "--kind", "CrashOnUnknown=menu", "--kind",
-                                        "IgnoresFailedAlloc=menu"},
+                                        "IgnoresFailedAlloc=menu", "--kind", "MissingCursor=tool"},
                                        "", out, err);
     EXPECT_EQ(status, 1);
     const std::string text = out.str();
     for (const BrokenCase& c : kBroken) {
-        EXPECT_NE(text.find(std::string(c.library) + " (menu command"), std::string::npos) << c.library;
+        const char* kind = c.kind == PlugInKind::Tool ? " (tool" : " (menu command";
+        EXPECT_NE(text.find(std::string(c.library) + kind), std::string::npos) << c.library;
         EXPECT_NE(text.find(std::string("  FAIL ") + c.breaks + ": "), std::string::npos) << c.breaks;
     }
-    EXPECT_NE(text.rfind(", 4 failed\n"), std::string::npos) << text;
+    EXPECT_NE(text.rfind(", " + std::to_string(std::size(kBroken)) + " failed\n"), std::string::npos) << text;
 
     std::ostringstream out2, err2;
     EXPECT_EQ(standin::ValidateMain({"--plugins", VELMORA_PLUGIN_DIR, "TestMenu", "--kind", "TestMenu=menu"}, "", out2,
@@ -163,6 +172,38 @@ TEST(FailSweep, ScheduleTakesEveryAllocationUpToTheLimitThenAnEvenSpreadEndingAt
         }
         if (!ks.empty()) {
             EXPECT_EQ(ks.back(), c.total);
+        }
+    }
+}
+
+// Each object creation failing in turn: a command that refuses the run when
+// its line cannot be made passes; a tool that drops one of two shapes of a
+// step without a word does not, and the line names the creation and step.
+TEST(FailSweep, CreationSweepJudgesEachFailedCreation) {
+    struct Case {
+        const char* example;
+        int status;
+        const char* line;  // a failure line the output holds; "" for none
+    } cases[] = {
+        {"testmenu", 0, ""},
+        {"objecttool", 1, "  creation 1 (step 1): step 1 (/steps/0): the drawing is neither"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.example);
+        standin::Session session;
+        std::string error;
+        ASSERT_TRUE(standin::LoadSessionFile(std::string(VELMORA_SOURCE_DIR) + "/examples/" + c.example + "/session.json",
+                                             session, error))
+            << error;
+        standin::SweepOptions o;
+        o.target = standin::SweepOptions::Creations;
+        std::ostringstream out;
+        EXPECT_EQ(standin::FailSweep(session, "", VELMORA_PLUGIN_DIR, o, out), c.status) << out.str();
+        EXPECT_NE(out.str().find(" creation(s); failed each in turn"), std::string::npos) << out.str();
+        if (*c.line) {
+            EXPECT_NE(out.str().find(c.line), std::string::npos) << out.str();
+        } else {
+            EXPECT_EQ(out.str().find("  creation "), std::string::npos) << out.str();
         }
     }
 }

@@ -1,0 +1,22 @@
+// Breaks one rule: the tool asks for a cursor its resource file lacks (it
+// checks what it was given, so nothing else goes wrong).
+#include "frame/Entry.h"
+#include "host/KTEmul.h"
+
+namespace {
+struct Tool : frame::ToolDefaults {
+    static void Initialize(void** ud) { *ud = nullptr; }
+    static void Free(void**) {}
+    static int32_t DoPick(void**) {
+        CursHandle c = LoadCursor(17999);
+        if (c) SetCursorShape(*c);
+        return 0;
+    }
+    static int32_t DoInterface(void**, CoordPt*, intptr_t) { return 1; }
+};
+}  // namespace
+
+PLUGIN_TOOL_MAIN(MissingCursorMain);
+int32_t MissingCursorMain(int32_t action, intptr_t msg1, intptr_t msg2, void** userData, CallBackBlock* cbp) {
+    return frame::ToolMain<Tool>(action, msg1, msg2, userData, cbp);
+}
