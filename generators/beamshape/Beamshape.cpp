@@ -21,11 +21,14 @@ struct BeamshapeCommand {
     }
     static int32_t Run(void**, MenuMessage*) {
         // The selection is given back when nothing is drawn (cancelled, or
-        // stopped for want of memory), so such a run leaves the drawing as it was.
+        // stopped for want of memory), so such a run leaves the drawing as it
+        // was; the objects it deselects are registered first, so that undo
+        // gives their selection back too.
         SavedSelection selection;
         if (!selection.Save(gCBP)) return 1;
-        KT_DeselectAll(gCBP);
         KT_SetUndoMethod(gCBP, kUndoSwap);
+        selection.RegisterForUndo();
+        KT_DeselectAll(gCBP);
         if (RunShapeDialog(gCBP)) return 0;
         selection.Restore();
         return 1;

@@ -23,6 +23,10 @@ void SavedSelection::Restore() {
     for (int32_t i = 0; i < fUsed; ++i) KT_SelectObject(fCBP, fHandles[i], true);
 }
 
+void SavedSelection::RegisterForUndo() {
+    for (int32_t i = 0; i < fUsed; ++i) KT_AddBothSwapObject(fCBP, fHandles[i]);
+}
+
 void SavedSelection::Keep(ObjectHandle h, CallBackBlock* cbp, void* env) {
     TCallBackGuard guard(cbp);
     SavedSelection* s = static_cast<SavedSelection*>(env);

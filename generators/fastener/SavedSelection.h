@@ -18,6 +18,9 @@ public:
     bool Save(CallBackBlock* cbp);
     // Selects each kept object again.
     void Restore();
+    // Registers each kept object as changed in place (undo method declared),
+    // so that undoing the command selects it again.
+    void RegisterForUndo();
 
 private:
     static void Keep(ObjectHandle h, CallBackBlock* cbp, void* env);

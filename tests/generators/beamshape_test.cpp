@@ -500,6 +500,8 @@ TEST_F(BeamshapeTest, AFailedAllocationLeavesTheDrawingAsBefore) {
             ASSERT_EQ(top.size(), 2u);
             EXPECT_FALSE(host.Obj(first)->selected);
             ASSERT_TRUE(host.Undo());
+            // Undone, the first section is selected again.
+            EXPECT_TRUE(host.Obj(first)->selected);
         } else {
             ASSERT_EQ(top.size(), 1u);
             EXPECT_TRUE(host.Obj(first)->selected);
