@@ -96,6 +96,17 @@ protected:
 
 const char* const kFiles[] = {"wide-flange.tsv", "channel.tsv", "tapered-flange.tsv", "angle.tsv", "tee.tsv"};
 
+// The box of a shape's vertices.
+struct Box {
+    int32_t l = INT32_MAX, r = INT32_MIN, b = INT32_MAX, t = INT32_MIN;
+};
+Box BoxOf(const Object& o) {
+    Box x;
+    for (const Vertex& v : o.verts)
+        x.l = std::min(x.l, v.p.x), x.r = std::max(x.r, v.p.x), x.b = std::min(x.b, v.p.y), x.t = std::max(x.t, v.p.y);
+    return x;
+}
+
 // Every kind's file with one row, so any kind can be chosen.
 std::map<std::string, std::string> OneRowEach() {
     return {{"wide-flange.tsv", "units\t1\nI\t10\t5\t0.5\t0.3\n"},
@@ -284,15 +295,12 @@ TEST_F(BeamshapeTest, EveryShippedSizeMeasuresAsTheStandard) {
             const Object* o = TheShape();
             ASSERT_NE(o, nullptr);
             // The box: 2B by 2A exactly, centred on the view centre.
-            int32_t l = INT32_MAX, rt = INT32_MIN, b = INT32_MAX, t = INT32_MIN;
-            for (const Vertex& v : o->verts) {
-                l = std::min(l, v.p.x), rt = std::max(rt, v.p.x), b = std::min(b, v.p.y), t = std::max(t, v.p.y);
-            }
+            const Box box = BoxOf(*o);
             const double depth = row.v[0], width = row.v[1];
-            EXPECT_EQ(rt - l, 2 * static_cast<int32_t>(std::trunc(width / 2 * 1000)));
-            EXPECT_EQ(t - b, 2 * static_cast<int32_t>(std::trunc(depth / 2 * 1000)));
-            EXPECT_EQ(l + rt, 2 * c.x);
-            EXPECT_EQ(b + t, 2 * c.y);
+            EXPECT_EQ(box.r - box.l, 2 * static_cast<int32_t>(std::trunc(width / 2 * 1000)));
+            EXPECT_EQ(box.t - box.b, 2 * static_cast<int32_t>(std::trunc(depth / 2 * 1000)));
+            EXPECT_EQ(box.l + box.r, 2 * c.x);
+            EXPECT_EQ(box.b + box.t, 2 * c.y);
 
             std::vector<XCoordPt> pts;
             bool closed = false;
@@ -305,10 +313,11 @@ TEST_F(BeamshapeTest, EveryShippedSizeMeasuresAsTheStandard) {
             const double B = width * 500, A = depth * 500;
             if (kind == 4) {
                 const double legT = row.v[2] * 1000;
-                std::vector<double> across = Crossings(pts, 0.5 * (A - legT), true);  // the vertical leg
+                // Each leg midway between the other leg's face and its toe.
+                std::vector<double> across = Crossings(pts, legT / 2, true);  // the vertical leg
                 ASSERT_EQ(across.size(), 2u);
                 EXPECT_NEAR(across[1] - across[0], legT, 2);
-                std::vector<double> up = Crossings(pts, 0.5 * (legT - B + B), false);  // the horizontal leg
+                std::vector<double> up = Crossings(pts, legT / 2, false);  // the horizontal leg
                 ASSERT_GE(up.size(), 2u);
                 EXPECT_NEAR(up[1] - up[0], legT, 2);
             } else {
@@ -415,11 +424,10 @@ TEST_F(BeamshapeTest, AnInchTableAndOneOfUnitZeroDrawAlike) {
         ASSERT_EQ(plugIn->RunMenu(0), 0);
         const Object* o = TheShape();
         ASSERT_NE(o, nullptr);
-        int32_t l = INT32_MAX, r = INT32_MIN, b = INT32_MAX, t = INT32_MIN;
-        for (const Vertex& v : o->verts) l = std::min(l, v.p.x), r = std::max(r, v.p.x), b = std::min(b, v.p.y), t = std::max(t, v.p.y);
+        const Box box = BoxOf(*o);
         // 10 by 5 inches either way (the metric row is the same in millimetres).
-        EXPECT_NEAR(r - l, 5000, 2) << kind;
-        EXPECT_NEAR(t - b, 10000, 2) << kind;
+        EXPECT_NEAR(box.r - box.l, 5000, 2) << kind;
+        EXPECT_NEAR(box.t - box.b, 10000, 2) << kind;
     }
 }
 
