@@ -6,6 +6,8 @@
 
 #include "frame/Dialogs.h"
 #include "frame/Entry.h"
+#include "generators/fastener/SavedSelection.h"
+#include "generators/fastener/SizeTable.h"
 #include "host/KTESDK.h"
 
 using namespace fastener;
@@ -14,35 +16,6 @@ namespace {
 
 // The kept choice of the call in progress, mirrored from the user-data word.
 FastenerChoice* gFastenerChoice = nullptr;
-
-// Appends string `index` of the file-name list to the path of `length`
-// bytes; false when the whole would pass 255 bytes.
-bool AppendIndexedString(uint8_t* path, size_t& length, int16_t index) {
-    Str255 s;
-    GetIndexedString(s, kFileStrings, index);
-    if (length + s[0] > 255) return false;
-    std::memcpy(path + 1 + length, s + 1, s[0]);
-    length += s[0];
-    return true;
-}
-
-bool AppendSeparator(uint8_t* path, size_t& length) {
-    if (length + 1 > 255) return false;
-    path[1 + length++] = '/';
-    return true;
-}
-
-struct SelectionList {
-    ObjectHandle* handles;
-    int32_t used;
-    int32_t capacity;
-};
-
-void KeepSelected(ObjectHandle h, CallBackBlock* cbp, void* env) {
-    TCallBackGuard guard(cbp);
-    SelectionList* list = static_cast<SelectionList*>(env);
-    if (list->used < list->capacity) list->handles[list->used++] = h;
-}
 
 }  // namespace
 
@@ -135,114 +108,35 @@ Boolean TFastenerDlg::ImportData() {
 
 // ---------------------------------------------------------------- the size table
 
-void TFastenerDlg::ReleaseTable() {
-    if (!fTable) return;
-    fTable->Free();
-    delete fTable;
-    fTable = nullptr;
-}
+void TFastenerDlg::ReleaseTable() { sizetable::ReleaseTable(fTable); }
 
-void TFastenerDlg::ReleaseStream() {
-    if (!fStream) return;
-    fStream->Free();
-    delete fStream;
-    fStream = nullptr;
-}
+void TFastenerDlg::ReleaseStream() { sizetable::ReleaseStream(fStream); }
 
-void TFastenerDlg::ClearSizes() {
-    for (int16_t n = fSizePopUp->GetNumItems(); n >= 1; --n) fSizePopUp->DeleteItem(n);
-}
+void TFastenerDlg::ClearSizes() { sizetable::ClearPopUp(fSizePopUp); }
 
 void TFastenerDlg::PostTableOpenAlert() {
     if (fKind < 1 || fKind > fVariant->kindCount) return;
-    KT_PostStopAlert(fCBP, kAlerts,
-                     static_cast<int16_t>(fVariant->firstOpenAlert + 2 * (fKind - 1) + (fInch ? 0 : 1)));
+    KT_PostStopAlert(fCBP, kAlerts, TableOpenAlert());
 }
 
-Boolean TFastenerDlg::LoadFailed(int16_t list, int16_t index) {
-    // A table that did not load whole is not kept: the dialog then refuses to confirm.
-    ReleaseTable();
-    SetCursorShape(&fQD.arrow);
-    if (index > 0) KT_PostStopAlert(fCBP, list, index);
-    return false;
+int16_t TFastenerDlg::TableOpenAlert() const {
+    if (fKind < 1 || fKind > fVariant->kindCount) return 0;
+    return static_cast<int16_t>(fVariant->firstOpenAlert + 2 * (fKind - 1) + (fInch ? 0 : 1));
 }
 
 Boolean TFastenerDlg::LoadScrewTable() {
-    ReleaseTable();
-    int16_t kind;
-    Handle okButton;
-    Rect box;
-    GetDialogItemInfo(fWindow, kItemOK, &kind, &okButton, &box);
-    HighlightControl(okButton, 255);
-
-    ClearSizes();
-    static const unsigned char kBlank[] = "\x0a          ";
-    fSizePopUp->AppendItem(kBlank);
-    fSizePopUp->Resize();
-    DisableMenuEntry(fSizePopUp->Menu(), 1);
-    fSizePopUp->Draw();
-    Update();
-
-    // Reading a table can take a moment.
-    if (CursHandle watch = LoadCursor(kWatchCursor)) SetCursorShape(*watch);
-
-    ReleaseStream();
-    fStream = new TFileStream;
-    int16_t volume = 0;
-    int32_t folder = 0;
-    if (!fStream || KT_GetExternalsFolder(fCBP, &volume, &folder) != 0)
-        return LoadFailed(kAlerts, fVariant->folderAlert);
-
-    // The path is built whole; one that does not fit 255 characters is
-    // refused rather than cut, since a cut path may name another file.
-    char folderPath[kFolderPathBytes];
-    Str255 path;
-    folderPath[0] = 0;
-    size_t length = 0;
-    bool fits = fKind >= 1 && fKind <= fVariant->kindCount && GetFolderPath(folder, volume, 0, folderPath) == 0;
-    if (fits) {
-        length = strnlen(folderPath, kFolderPathBytes);
-        fits = length <= 255;
-    }
-    if (fits) {
-        std::memcpy(path + 1, folderPath, length);
-        const int16_t file = static_cast<int16_t>(fVariant->firstFileString + 2 * (fKind - 1) + (fInch ? 0 : 1));
-        fits = AppendSeparator(path, length) && AppendIndexedString(path, length, fVariant->folderString) &&
-               AppendSeparator(path, length) && AppendIndexedString(path, length, file);
-    }
-    if (fits) path[0] = static_cast<uint8_t>(length);
-    if (!fits || fStream->Open(path, volume) != 0) {
-        LoadFailed(0, 0);
-        PostTableOpenAlert();
-        return false;
-    }
-
-    fTable = fVariant->simpleTable ? new TSimpleTable : new TTable;
-    if (!fTable || !fTable->ITable(fColumnCount)) {
-        fStream->Close();
-        return LoadFailed(0, 0);
-    }
-    if (TableErr e = fTable->Load(fStream)) {
-        fStream->Close();
-        return LoadFailed(kTableAlerts, e);
-    }
-
-    ClearSizes();
-    static const unsigned char kX[] = "\x01x";
-    for (int16_t r = 0; r < fTable->RowCount(); ++r) {
-        CStr31 name;
-        if (fTable->GetCStr31(r, 0, name) != kTableOK) {
-            fStream->Close();
-            return LoadFailed(0, 0);
-        }
-        Str255 text;
-        name.ToPStr(text, 255);
-        fSizePopUp->AppendItem(kX);
-        fSizePopUp->SetItemText(static_cast<int16_t>(r + 1), text);
-    }
-    fStream->Close();
-    SetCursorShape(&fQD.arrow);
-    HighlightControl(okButton, 0);
+    const bool known = fKind >= 1 && fKind <= fVariant->kindCount;
+    const SizeTableFile file = {
+        fVariant->simpleTable,
+        fVariant->folderString,
+        known ? static_cast<int16_t>(fVariant->firstFileString + 2 * (fKind - 1) + (fInch ? 0 : 1))
+              : static_cast<int16_t>(0),
+        fVariant->folderAlert,
+        TableOpenAlert(),
+        kTableAlerts,
+        0,  // the load's error number
+    };
+    if (!sizetable::LoadSizeTable(*this, fSizePopUp, file, fColumnCount, fTable, fStream)) return false;
     if (fVariant->redrawAfterLoad) RedrawItem(kItemSize);
     if (fRow >= fTable->RowCount()) fRow = 0;
     fSizePopUp->SetChoice(static_cast<int16_t>(fRow + 1));
@@ -250,20 +144,9 @@ Boolean TFastenerDlg::LoadScrewTable() {
     return true;
 }
 
-bool TFastenerDlg::RowComplete(int16_t row) {
-    if (!fTable) return false;
-    for (int16_t c = 1; c < fColumnCount; ++c) {
-        double v;
-        if (fTable->GetDouble(row, c, v) != kTableOK || v == 0 || std::isnan(v)) return false;
-    }
-    return true;
-}
+bool TFastenerDlg::RowComplete(int16_t row) { return sizetable::RowComplete(fTable, row, fColumnCount); }
 
-void TFastenerDlg::GrayIncompleteRows() {
-    if (!fTable) return;
-    for (int16_t r = 0; r < fTable->RowCount(); ++r)
-        if (!RowComplete(r)) DisableMenuEntry(fSizePopUp->Menu(), static_cast<int16_t>(r + 1));
-}
+void TFastenerDlg::GrayIncompleteRows() { sizetable::GrayIncompleteRows(fTable, fSizePopUp, fColumnCount); }
 
 // ---------------------------------------------------------------- reactions
 
@@ -427,12 +310,9 @@ bool RunFastenerDialog(CallBackBlock* cbp, const FastenerVariant& variant, Faste
     if (dialog->IFastenerDlg(cbp, &variant, kept) && dialog->DoDialog()) {
         // The selection is kept before it is cleared, so that a run that
         // stops (the host out of memory) can give it back: nothing changed.
-        const int32_t count = KT_NumSelectedObjects(cbp);
-        ObjectHandle* selected = count > 0 ? new ObjectHandle[static_cast<size_t>(count)] : nullptr;
+        SavedSelection selection;
         TFastener* f = dialog->TakeRecord();
-        if (f && (count <= 0 || selected)) {
-            SelectionList list{selected, 0, count};
-            KT_ForEachObject(cbp, kEachSelected, KeepSelected, &list);
+        if (f && selection.Save(cbp)) {
             KT_DeselectAll(cbp);
             KT_SetUndoMethod(cbp, kUndoSwap);
             drawn = variant.draw(*f, dialog->fKind, dialog->fSideView, dialog->fDrawThreads, dialog->fUseColumn2) &&
@@ -440,11 +320,10 @@ bool RunFastenerDialog(CallBackBlock* cbp, const FastenerVariant& variant, Faste
             if (!drawn) {
                 // A view that stopped leaves nothing behind.
                 f->Discard();
-                for (int32_t i = 0; i < list.used; ++i) KT_SelectObject(cbp, list.handles[i], true);
+                selection.Restore();
             }
         }
         delete f;
-        delete[] selected;
     }
     dialog->Free();
     delete dialog;

@@ -101,6 +101,8 @@ public:
     Boolean LoadScrewTable();
     void GrayIncompleteRows();
     void PostTableOpenAlert();
+    // The alert for the current kind's file that cannot be opened; 0 for none.
+    int16_t TableOpenAlert() const;
     // Every value cell of the row reads and is not zero.
     bool RowComplete(int16_t row);
     // The record of fKind from the current row; 0 without memory or for a
@@ -135,7 +137,6 @@ private:
     void ClearSizes();
     void ReleaseTable();
     void ReleaseStream();
-    Boolean LoadFailed(int16_t list, int16_t index);  // the arrow again, an alert when index > 0
     Boolean Refuse(int16_t alert);
 };
 

@@ -1,0 +1,173 @@
+#include "generators/beamshape/ShapeOutline.h"
+
+#include <cmath>
+#include <limits>
+
+#include "frame/Geometry.h"
+#include "host/KTESDK.h"
+
+namespace {
+
+const double kInt32Max = std::numeric_limits<int32_t>::max();
+
+// The flanges' inner slopes, in degrees.
+const double kChannelSlope = 8.25;
+const double kTaperedISlope = 8.5;
+
+// Each length is truncated toward zero as it is made, and later lengths are
+// made from the truncated ones; kept in doubles until the outline is known to
+// fit 32 bits.
+double T(double v) { return std::trunc(v); }
+
+struct Builder {
+    ShapeVertex* out;
+    int16_t count = 0;
+    bool fits = true;
+    void Add(double x, double y, int16_t type, double radius) {
+        fits = fits && std::abs(x) < kInt32Max && std::abs(y) < kInt32Max && std::abs(radius) < kInt32Max;
+        ShapeVertex& v = out[count++];
+        v.p = fits ? CoordPt(static_cast<int32_t>(x), static_cast<int32_t>(y)) : CoordPt(0, 0);
+        v.type = type;
+        v.radius = fits ? static_cast<int32_t>(radius) : 0;
+    }
+    void Corner(double x, double y) { Add(x, y, kVertexCorner, 0); }
+    void Arc(double x, double y, double radius) { Add(x, y, kVertexArc, radius); }
+};
+
+double Tan(double degrees) { return std::tan(degrees * kPi / 180); }
+
+}  // namespace
+
+bool ShapeOutline(const ShapeRecord& r, const CoordPt& centre, ShapeVertex* out, int16_t& count) {
+    count = 0;
+    const double s = r.fScale;
+    const double A = T(r.fDepth / 2 * s), B = T(r.fWidth / 2 * s);
+    const double Th = T(s * r.fFlangeThickness), W = T(s * r.fWebThickness);
+    Builder b{out};
+    switch (r.fKind) {
+        case kShapeWideFlange:
+        case kShapeTee: {
+            const double w = T(W / 2), rad = T(W * 0.875);
+            b.Corner(-B, A);
+            b.Corner(B, A);
+            b.Corner(B, A - Th);
+            b.Arc(w, A - Th, rad);
+            if (r.fKind == kShapeTee) {
+                b.Corner(w, -A);
+                b.Corner(-w, -A);
+            } else {
+                b.Arc(w, -A + Th, rad);
+                b.Corner(B, -A + Th);
+                b.Corner(B, -A);
+                b.Corner(-B, -A);
+                b.Corner(-B, -A + Th);
+                b.Arc(-w, -A + Th, rad);
+            }
+            b.Arc(-w, A - Th, rad);
+            b.Corner(-B, A - Th);
+            break;
+        }
+        case kShapeChannel: {
+            // The back on the left, the flanges pointing right.
+            const double L = (r.fWidth - r.fWebThickness) / 2 * s;
+            const double d = Tan(kChannelSlope) * L;
+            const double T1 = T(Th - d), T2 = T(Th + d);  // at the toe, at the root
+            const double r1 = T(T1 * 1.0), r2 = T(T2 * 0.75);
+            const double xr = T(B - 2 * L);
+            b.Corner(-B, A);
+            b.Corner(B, A);
+            b.Arc(B, A - T1, r1);
+            b.Arc(xr, A - T2, r2);
+            b.Arc(xr, -A + T2, r2);
+            b.Arc(B, -A + T1, r1);
+            b.Corner(B, -A);
+            b.Corner(-B, -A);
+            break;
+        }
+        case kShapeTaperedI: {
+            // The table's flange thickness holds at the middle of each flange leg.
+            const double q = T((r.fWidth - r.fWebThickness) / 4 * s);
+            const double g = T(q * 2);
+            const double d = T(Tan(kTaperedISlope) * q);
+            const double T1 = Th - d, T2 = d + Th;
+            const double r1 = T(T1 * 1.0), r2 = T(T2 * 0.5);
+            b.Corner(-B, A);
+            b.Corner(B, A);
+            b.Arc(B, A - T1, r1);
+            b.Arc(B - g, A - T2, r2);
+            b.Arc(B - g, -A + T2, r2);
+            b.Arc(B, -A + T1, r1);
+            b.Corner(B, -A);
+            b.Corner(-B, -A);
+            b.Arc(-B, -A + T1, r1);
+            b.Arc(-B + g, -A + T2, r2);
+            b.Arc(-B + g, A - T2, r2);
+            b.Arc(-B, A - T1, r1);
+            break;
+        }
+        case kShapeAngle: {
+            // The vertical leg on the left, the horizontal one at the bottom.
+            const double X = T(r.fWidth / 2 * s), Y = T(r.fDepth / 2 * s), t = T(s * r.fLegThickness);
+            const double rt = T(t * 1.0), rr = T(t * 1.25);
+            b.Corner(-X, Y);
+            b.Arc(-X + t, Y, rt);
+            b.Arc(-X + t, -Y + t, rr);
+            b.Arc(X, -Y + t, rt);
+            b.Corner(X, -Y);
+            b.Corner(-X, -Y);
+            break;
+        }
+        default: return false;
+    }
+    // Moved by the view centre, every vertex must still be a coordinate.
+    for (int16_t i = 0; i < b.count && b.fits; ++i)
+        b.fits = std::abs(static_cast<double>(out[i].p.x) + centre.x) < kInt32Max &&
+                 std::abs(static_cast<double>(out[i].p.y) + centre.y) < kInt32Max;
+    count = b.fits ? b.count : 0;
+    return b.fits;
+}
+
+namespace {
+
+bool DrawOutline(CallBackBlock* cbp, const ShapeRecord* s, int16_t kind) {
+    if (!s || s->fKind != kind) return false;
+    CoordPt c(0, 0);
+    KT_GetViewCenter(cbp, &c);
+    ShapeVertex v[kMaxShapeVertices];
+    int16_t n = 0;
+    if (!ShapeOutline(*s, c, v, n)) return false;
+    const ObjectHandle h = KT_CreatePolyshape(cbp);
+    if (!h) return false;
+    for (int16_t i = 0; i < n; ++i) {
+        if (!KT_AddVertex(cbp, h, &v[i].p, v[i].type, v[i].radius)) {
+            // A part of an outline is no section: nothing stays.
+            KT_DeleteObject(cbp, h);
+            return false;
+        }
+    }
+    KT_SetPolyShapeClose(cbp, h, true);
+    KT_ResetObject(cbp, h);
+    KT_MoveObject(cbp, h, c.x, c.y);
+    KT_AddAfterSwapObject(cbp, h);
+    return true;
+}
+
+}  // namespace
+
+bool DrawIShape(CallBackBlock* cbp, const ShapeRecord* s) { return DrawOutline(cbp, s, kShapeWideFlange); }
+bool DrawChannelShape(CallBackBlock* cbp, const ShapeRecord* s) { return DrawOutline(cbp, s, kShapeChannel); }
+bool DrawTaperedIShape(CallBackBlock* cbp, const ShapeRecord* s) { return DrawOutline(cbp, s, kShapeTaperedI); }
+bool DrawAngleShape(CallBackBlock* cbp, const ShapeRecord* s) { return DrawOutline(cbp, s, kShapeAngle); }
+bool DrawTeeShape(CallBackBlock* cbp, const ShapeRecord* s) { return DrawOutline(cbp, s, kShapeTee); }
+
+bool DrawShape(CallBackBlock* cbp, const ShapeRecord* s) {
+    if (!s) return false;
+    switch (s->fKind) {
+        case kShapeWideFlange: return DrawIShape(cbp, s);
+        case kShapeChannel: return DrawChannelShape(cbp, s);
+        case kShapeTaperedI: return DrawTaperedIShape(cbp, s);
+        case kShapeAngle: return DrawAngleShape(cbp, s);
+        case kShapeTee: return DrawTeeShape(cbp, s);
+        default: return false;
+    }
+}
