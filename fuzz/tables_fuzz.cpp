@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "frame/Dialogs.h"
 #include "host/HostClasses.h"
 #include "standin/Host.h"
 
