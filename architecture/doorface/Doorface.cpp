@@ -69,7 +69,6 @@ public:
     }
     int32_t DoPick() { return kCursorBase + fStyle; }
     int32_t DoInterface(CoordPt*, Point) {
-        KT_DeselectAll(fCBP);
         if (fNeedSettings) {
             RunDoorSettings();
             return 0;
@@ -136,10 +135,19 @@ private:
     // the host could not make whole, is not drawn at all, and the user is told.
     void BuildDoor(const DoorBox& box) {
         const DoorSettings s = Settings();
-        if (!DrawDoor(fStyle, box, s, Fits)) {
+        int32_t shapes = 0;
+        auto count = [&](const DoorShape& shape) {
+            ++shapes;
+            return Fits(shape);
+        };
+        if (!DrawDoor(fStyle, box, s, count)) {
             KT_PostNoteAlert(fCBP, kDoorAlerts, kAlertTooLarge);
             return;
         }
+        // The selection goes only with a door to take its place: a click that
+        // draws nothing leaves the drawing as it was, as its undo would.
+        if (shapes == 0) return;
+        KT_DeselectAll(fCBP);
         ObjectHandle group = KT_CreateGroup(fCBP);
         if (!group) {
             KT_PostStopAlert(fCBP, kDoorAlerts, kAlertNoDoor);

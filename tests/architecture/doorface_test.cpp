@@ -11,6 +11,7 @@
 
 #include "architecture/doorface/DoorDialog.h"
 #include "architecture/doorface/DoorShapes.h"
+#include "host/KTESDK.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
 #include "tests/support/host_fixture.h"
@@ -74,10 +75,11 @@ protected:
     }
     // The first click: only the dialog, confirmed with these settings.
     void Setup(const Settings& s) {
+        size_t before = host.Members(host.CurrentLayer()).size();
         TypeSettings(s);
         host.Dialogs().Confirm();
         ASSERT_EQ(tool->Click(CoordPt(0, 0)), 0);
-        ASSERT_TRUE(host.Members(host.CurrentLayer()).empty());
+        ASSERT_EQ(host.Members(host.CurrentLayer()).size(), before);
     }
     // A click at `from` dragged to `to`: the new top-level object, or 0.
     ObjectHandle Door(CoordPt from, CoordPt to) {
@@ -271,6 +273,24 @@ TEST_F(DoorfaceTest, DoorsWithNothingToDrawLeaveNoObject) {
         EXPECT_TRUE(host.Members(host.CurrentLayer()).empty());
         EXPECT_TRUE(Alerts(Seen::NoteAlert).empty());
     }
+}
+
+// Only a door drawn takes the selection's place; every other click leaves
+// the drawing as its undo finds it.
+TEST_F(DoorfaceTest, ClicksThatDrawNothingKeepTheSelection) {
+    CallBackBlock* cbp = host.PlugIns().EnterCall(nullptr);
+    CoordRect r(500, 600, 700, 400);
+    ObjectHandle kept = KT_CreateRectangle(cbp, &r);
+    host.PlugIns().LeaveCall();
+    ASSERT_TRUE(host.Obj(kept)->selected);
+    Setup(Settings());
+    EXPECT_TRUE(host.Obj(kept)->selected);
+    EXPECT_EQ(Door(CoordPt(10, 10), CoordPt(10, 10)), 0u);
+    EXPECT_TRUE(host.Obj(kept)->selected);
+    ObjectHandle g = Door(CoordPt(0, 0), CoordPt(100, 300));
+    ASSERT_NE(g, 0u);
+    EXPECT_FALSE(host.Obj(kept)->selected);
+    EXPECT_TRUE(host.Obj(g)->selected);
 }
 
 // ------------------------------------------------------------ the dialog
