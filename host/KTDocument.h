@@ -38,3 +38,11 @@ Boolean KT_GetProgramVariable(CallBackBlock* cbp, int16_t selector, void* value)
 Boolean KT_SetProgramVariable(CallBackBlock* cbp, int16_t selector, const void* value);
 
 }  // extern "C"
+
+// ---- the grid
+extern "C" {
+
+// The drawing's grid spacing along x and along y, in coordinates.
+void KT_GetGridUnits(CallBackBlock* cbp, CoordPt* spacing);
+
+}  // extern "C"

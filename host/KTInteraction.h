@@ -45,3 +45,12 @@ Boolean KT_Confirm(CallBackBlock* cbp, int16_t list, int16_t index, int32_t unus
 void KT_DoMenuName(CallBackBlock* cbp, ConstStringPtr menuName);
 
 }  // extern "C"
+
+// ---- picking
+extern "C" {
+
+// The topmost object within the host's pick distance of p (a symbol anywhere
+// in its box), as KT_TrackTool finds it under the pointer; 0 for none.
+ObjectHandle KT_ObjectNearCoordPt(CallBackBlock* cbp, const CoordPt* p);
+
+}  // extern "C"

@@ -14,3 +14,11 @@ void KT_SetProjection(CallBackBlock* cbp, ObjectHandle layer, int16_t projection
                       Boolean flag2 = 1);
 
 }  // extern "C"
+
+// ---- redrawing
+extern "C" {
+
+// Asks the host to draw the part of the drawing within r again.
+void KT_RedrawRect(CallBackBlock* cbp, const CoordRect* r);
+
+}  // extern "C"

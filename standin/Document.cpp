@@ -1,6 +1,7 @@
 #include "standin/Document.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "standin/kinds/Kind.h"
 
@@ -224,6 +225,14 @@ std::vector<ObjectHandle> Document::Selected() const {
 void Document::DeselectAll() {
     for (ObjectHandle l : Layers())
         for (ObjectHandle h : Members(l)) Obj(h)->selected = false;
+}
+
+// One inch is unitsPerInch * unitsScale coordinates, at least one.
+CoordPt Document::GridSpacing() const {
+    if (grid.x != 0 && grid.y != 0) return grid;
+    double inch = std::round(static_cast<double>(unitsPerInch) * unitsScale);
+    int32_t c = inch >= 2147483647.0 ? 2147483647 : inch < 1 ? 1 : static_cast<int32_t>(inch);
+    return CoordPt(c, c);
 }
 
 }  // namespace standin

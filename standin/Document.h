@@ -65,8 +65,9 @@ public:
     CoordRect Bounds(ObjectHandle h) const;  // BoundsOf, or all zero for an object without extent
 
     // ---- failures
-    // The nth object a plug-in asks to create (KT_Create*, KT_DuplicateObject;
-    // 1 = the next one) is not made and the call gives 0; 0 turns failures off.
+    // The nth object a plug-in asks to create (KT_Create*, KT_DuplicateObject,
+    // KT_PlaceSymbol; 1 = the next one) is not made and the call gives 0; 0
+    // turns failures off.
     void FailNthCreation(int n) { fCreationFailCountdown = n; }
     bool NextCreationFails();
     // Creations asked for so far, failed ones included, for stepping a
@@ -103,6 +104,11 @@ public:
     // ---- selection
     std::vector<ObjectHandle> Selected() const;  // in drawing order, top level of each layer
     void DeselectAll();
+
+    // The grid spacing along x and y (the drawing file's "grid"); 0 for the
+    // default of one inch each way.
+    CoordPt grid{0, 0};
+    CoordPt GridSpacing() const;
 
 private:
     DataBlocks& fBlocks;

@@ -164,6 +164,8 @@ public:
         fOut.Raw(", \"mark\": ");
         fOut.Str(fHost.unitMark);
         fOut.Raw("},\n");
+        // The default grid, an inch each way, is left out.
+        if (fHost.grid != CoordPt(0, 0)) RootPoint("  \"grid\": [", fHost.grid, "],\n");
         static const Host::Defaults kBuiltIn;
         if (fHost.defaults != kBuiltIn) {
             fOut.Raw("  \"defaults\": {\"arrowStyle\": ");
@@ -398,8 +400,10 @@ const char* const kObjKeyNames[kObjKeyCount] = {
     "type", "id", "name", "class", "pen", "fill", "weight", "color", "locked", "visible", "selected", "blockState",
     "base64", "hex", "aux", "members"};
 
-enum RootKey { kFormat, kVersion, kUnits, kDefaults, kUserOrigin, kView, kClasses, kCurrentLayer, kLayers, kRootAux, kActiveSymbol, kRootKeyCount };
-const char* const kRootKeyNames[kRootKeyCount] = {"format", "version", "units", "defaults", "userOrigin", "view", "classes", "currentLayer", "layers", "aux", "activeSymbol"};
+enum RootKey { kFormat, kVersion, kUnits, kDefaults, kUserOrigin, kView, kClasses, kCurrentLayer, kLayers, kRootAux, kActiveSymbol,
+               kGrid, kRootKeyCount };
+const char* const kRootKeyNames[kRootKeyCount] = {"format", "version", "units", "defaults", "userOrigin", "view", "classes", "currentLayer", "layers", "aux", "activeSymbol",
+                                                  "grid"};
 
 }  // namespace
 
@@ -609,6 +613,7 @@ private:
     Host::Defaults fDefaults;
     CoordPt fUserOrigin{0, 0};
     CoordPt fViewCentre{0, 0};
+    CoordPt fGrid{0, 0};
     int32_t fUnitsPerInch = 1;
     double fUnitsScale = 1.0;
     std::string fUnitMark = "\"";
@@ -766,6 +771,11 @@ private:
             }
             case kUserOrigin:
                 fUserOrigin = Point2(v, "");
+                break;
+            case kGrid:
+                if (!v.is_array() || v.size() != 2) throw Bad{"", "grid is [x, y]"};
+                fGrid = CoordPt(static_cast<int32_t>(WholeNumber(v[0], 1, INT32_MAX, "the grid's x spacing", "/0")),
+                                static_cast<int32_t>(WholeNumber(v[1], 1, INT32_MAX, "the grid's y spacing", "/1")));
                 break;
             case kView: {
                 if (!v.is_object()) throw Bad{"", "view must be an object"};
@@ -1045,6 +1055,7 @@ private:
         fHost.defaults = fDefaults;  // a file without them has the built-in ones
         fHost.userOrigin = fUserOrigin;
         fHost.viewCentre = fViewCentre;
+        fHost.grid = fGrid;
         for (const std::string& c : fNewClasses) fHost.AddClass(c);
         ObjectHandle header = fHost.Header();
         std::vector<ObjectHandle> oldMembers = fHost.Members(header), oldAux = fHost.AuxObjects(header);

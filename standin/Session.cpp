@@ -525,6 +525,7 @@ void SessionPlayer::LogSeen(const char* indent) {
             case Seen::MenuCommand: fLog << "menu command " << Quote(s.text); break;
             case Seen::Fault: fLog << "FAULT: " << s.text; break;
             case Seen::Feedback: fLog << "feedback " << s.text; break;
+            case Seen::Redraw: fLog << "redraw " << s.text; break;
         }
         fLog << "\n";
     }

@@ -48,4 +48,9 @@ void Transcript::Draw(const Drawn& d) {
     }
 }
 
+void Transcript::Redraw(const CoordRect& r) {
+    redrawn.push_back(r);
+    Show(Seen::Redraw, 0, 0, Corners(r));
+}
+
 }  // namespace standin

@@ -17,7 +17,8 @@ namespace standin {
 struct DialogSnapshot;
 
 struct Seen {
-    enum Kind { NoteAlert, StopAlert, Confirm, Help, DataBar, Dialog, Message, Beep, Cursor, MenuCommand, Fault, Feedback };
+    enum Kind { NoteAlert, StopAlert, Confirm, Help, DataBar, Dialog, Message, Beep, Cursor, MenuCommand, Fault, Feedback,
+                Redraw };
     Kind kind = NoteAlert;
     int16_t list = 0;
     int16_t index = 0;
@@ -54,6 +55,10 @@ public:
     size_t Show(Seen::Kind kind, int16_t list, int16_t index, const std::string& text);
     void Fault(const std::string& what);  // a plug-in broke a host rule
     void Draw(const Drawn& d);            // recorded, and shown as a Feedback entry
+
+    // Parts of the drawing a plug-in asked the host to draw again, in order.
+    std::vector<CoordRect> redrawn;
+    void Redraw(const CoordRect& r);  // recorded, and shown as a Redraw entry
 };
 
 }  // namespace standin

@@ -147,7 +147,7 @@ void KT_GetCoords(CallBackBlock* cbp, CoordPt* p) {
 
 // The topmost object under the pointer and the part hit: 0 nothing,
 // 1 a selection handle of a selected object, 2 its outline, 3 the inside
-// of a filled closed shape.
+// of a filled closed shape or of a symbol's box.
 void KT_TrackTool(CallBackBlock* cbp, ObjectHandle* h, int16_t* part, int32_t* extra) {
     KT_HOST(cbp, );
     kt::Hit hit = kt::HitTest(host, host.User().pointer, host.User().hitTolerance);

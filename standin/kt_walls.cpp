@@ -48,7 +48,8 @@ ObjectHandle KT_PlaceSymbol(CallBackBlock* cbp, ObjectHandle definition, const C
         host.Fault("KT_PlaceSymbol: no point to place it at");
         return 0;
     }
-    ObjectHandle h = host.CreateInCurrentLayer(kObjSymbol);
+    // A placement is a creation: the test switch can fail it too.
+    ObjectHandle h = host.NextCreationFails() ? 0 : host.CreateInCurrentLayer(kObjSymbol);
     if (!h) return 0;
     Object& s = *host.Obj(h);
     s.definition = definition;

@@ -313,8 +313,21 @@ const FieldSpec* const kFields[] = {&kRectField, &kZField, &kDefinitionField, &k
     &kOffsetField, &kSideField, &kFlipField, &kHeightField};
 }
 
+namespace {
+
+// A placed symbol is picked anywhere in its box, filled or not: 2 within tol
+// of the box's sides, 3 inside them.
+int16_t BoxHit(const Document&, const Object& o, const XCoordPt& p, double tol) {
+    const CoordRect& r = o.rect;
+    double dl = p.x - r.left, dr = r.right - p.x, db = p.y - r.bottom, dt = r.top - p.y;
+    if (dl < -tol || dr < -tol || db < -tol || dt < -tol) return 0;
+    return std::min({dl, dr, db, dt}) <= tol ? 2 : 3;
+}
+
+}  // namespace
+
 // Registered in Kinds.cpp.
 extern const Kind kSymbolKind = {kObjSymbol, "symbol", kFillsBox | kBoxed, BoxOutline, Move, Rotate, Svg, ZRange,
-    kObjNone, kFields, 10, nullptr, SettleBox};
+    kObjNone, kFields, 10, nullptr, SettleBox, BoxHit};
 
 }  // namespace standin

@@ -1,0 +1,142 @@
+// Stampbrush, the symbol paint tool: a drag places the active symbol at
+// every step where nothing like it stands yet (within a quarter of the
+// grid), on the layer current when the drag began; in replace mode another
+// symbol standing there gives way to it. The tool keeps no undo.
+#include <cstdint>
+#include <new>
+
+#include "frame/Dialogs.h"
+#include "frame/Entry.h"
+#include "host/KTESDK.h"
+
+namespace {
+
+const int16_t kModeIcons[2] = {11002, 11003};  // paint, replace
+const int16_t kHelpList = 11002;                // 1 paint, 2 replace
+const int16_t kAlertList = 11001;
+const int16_t kAlertNoSymbol = 1;
+const int16_t kHelpLimit = 63;
+
+struct PaintState {
+    Boolean fReplace;
+    CoordPt fGrid;       // the drawing's grid spacing at the start of the drag
+    CoordPt fTolerance;  // a quarter of it, positive
+    ObjectHandle fSymbolDef;
+    ObjectHandle fLayer;
+};
+
+PaintState* gPaint = nullptr;
+
+void ShowPaintHelp(CallBackBlock* cbp) {
+    CStr255 text;
+    text.LoadIndString(kHelpList, gPaint->fReplace ? 2 : 1);
+    Str255 line;
+    text.ToPStr(line, kHelpLimit);
+    KT_SetHelpString(cbp, line);
+}
+
+int32_t QuarterOf(int32_t spacing) {
+    int32_t q = spacing / 4;
+    return q < 0 ? -q : q;
+}
+
+bool Within(int64_t a, int64_t b, int32_t tolerance) { return (a > b ? a - b : b - a) <= tolerance; }
+
+// Whether obj stands at p: the centre of its bounds within the tolerance on
+// both axes, or, for a symbol, its insertion point, which for a door at its
+// hinge or a bench at one end lies far from that centre.
+bool StandsAt(CallBackBlock* cbp, const PaintState& s, ObjectHandle obj, const CoordPt& p) {
+    CoordRect b;
+    KT_GetObjectBounds(cbp, obj, &b);
+    const int64_t cx = (static_cast<int64_t>(b.left) + b.right) / 2, cy = (static_cast<int64_t>(b.top) + b.bottom) / 2;
+    if (Within(cx, p.x, s.fTolerance.x) && Within(cy, p.y, s.fTolerance.y)) return true;
+    if (KT_GetObjectType(cbp, obj) != kObjSymbol) return false;
+    TransformMatrix m;
+    KT_GetEntityMatrix(cbp, obj, &m);
+    return Within(m.origin.x, p.x, s.fTolerance.x) && Within(m.origin.y, p.y, s.fTolerance.y);
+}
+
+// Each step of the drag.
+void PaintSymbol(const CoordPt*, const CoordPt* current, CallBackBlock* cbp, void* env) {
+    TCallBackGuard guard(cbp);
+    const PaintState& s = *static_cast<PaintState*>(env);
+    const CoordPt p = *current;
+    ObjectHandle replaced = 0;
+    ObjectHandle obj = KT_ObjectNearCoordPt(cbp, &p);
+    if (obj && StandsAt(cbp, s, obj, p)) {
+        if (KT_GetObjectType(cbp, obj) != kObjSymbol) return;
+        ObjectHandle def = KT_GetDefinition(cbp, obj);
+        if (!def || def == s.fSymbolDef) return;
+        if (s.fReplace) replaced = obj;
+    }
+    // Placed before the other symbol goes: with no undo, a placement that
+    // fails must not cost the user that symbol.
+    ObjectHandle placed = KT_PlaceSymbol(cbp, s.fSymbolDef, &p, 0, 0);
+    if (!placed) return;
+    CoordRect bounds;
+    KT_GetObjectBounds(cbp, placed, &bounds);
+    KT_AddObjectToContainer(cbp, placed, s.fLayer);
+    if (replaced) {
+        CoordRect old;
+        KT_GetObjectBounds(cbp, replaced, &old);
+        KT_DeleteObject(cbp, replaced);
+        KT_RedrawRect(cbp, &old);
+    }
+    KT_RedrawRect(cbp, &bounds);
+}
+
+bool StartSymbolPaint(CallBackBlock* cbp) {
+    PaintState& s = *gPaint;
+    KT_DeselectAll(cbp);
+    KT_GetGridUnits(cbp, &s.fGrid);
+    s.fTolerance = CoordPt(QuarterOf(s.fGrid.x), QuarterOf(s.fGrid.y));
+    s.fSymbolDef = KT_GetActiveSymbolDef(cbp);
+    s.fLayer = KT_GetCurrentLayer(cbp);
+    if (!s.fSymbolDef) {
+        KT_PostStopAlert(cbp, kAlertList, kAlertNoSymbol);
+        return false;
+    }
+    KT_Interactive2DDraw(cbp, 0, 0, PaintSymbol, &s);
+    return true;
+}
+
+struct Stampbrush : frame::ToolDefaults {
+    static const int32_t kLastAction = 7;  // a double-click on the icon does nothing
+
+    static void Initialize(void** userData) {
+        if (!*userData) {
+            PaintState* s = new (std::nothrow) PaintState();
+            if (s) s->fReplace = false;
+            *userData = s;
+        }
+        gPaint = static_cast<PaintState*>(*userData);
+    }
+    static void Free(void** userData) {
+        if (!gPaint) return;
+        delete gPaint;
+        gPaint = nullptr;
+        *userData = nullptr;
+    }
+    static void DoSetup(void**) {
+        if (!gPaint) return;
+        KT_AddRadioMode(gCBP, gPaint->fReplace ? 2 : 1, 2, kModeIcons);
+        ShowPaintHelp(gCBP);
+    }
+    static int32_t DoInterface(void**, CoordPt*, intptr_t) {
+        if (!gPaint) return 0;
+        return StartSymbolPaint(gCBP) ? 0 : 1;
+    }
+    static void DoModeEvent(void**, int32_t, int32_t value) {
+        if (!gPaint) return;
+        gPaint->fReplace = value != 1;
+        ShowPaintHelp(gCBP);
+    }
+};
+
+}  // namespace
+
+PLUGIN_TOOL_MAIN(StampbrushMain);
+int32_t StampbrushMain(int32_t action, intptr_t msg1, intptr_t msg2, void** userData, CallBackBlock* cbp) {
+    gPaint = static_cast<PaintState*>(*userData);
+    return frame::ToolMain<Stampbrush>(action, msg1, msg2, userData, cbp);
+}
