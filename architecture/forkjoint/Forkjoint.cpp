@@ -25,10 +25,14 @@ const int16_t kLines[3] = {kWallCentre, kWallFace1, kWallFace2};
 // 0 at the line's middle, 0.5 at either end, more beyond.
 double Score(const TXLine& line, const XCoordPt& p) { return std::fabs(TAlong(line, p) - 0.5); }
 
-// Borders included.
+// Borders included, with a rounding error's slack: the box of an upright or
+// level segment has no width, and a crossing computed on it lies a hair off.
 bool PointInSegmentBox(const XCoordPt& p, const TXLine& s) {
-    return std::fmin(s.fStart.x, s.fEnd.x) <= p.x && p.x <= std::fmax(s.fStart.x, s.fEnd.x) &&
-           std::fmin(s.fStart.y, s.fEnd.y) <= p.y && p.y <= std::fmax(s.fStart.y, s.fEnd.y);
+    double size = std::fmax(std::fmax(std::fabs(s.fStart.x), std::fabs(s.fEnd.x)),
+                            std::fmax(std::fabs(s.fStart.y), std::fabs(s.fEnd.y)));
+    double slack = 1e-9 * (1 + size);
+    return std::fmin(s.fStart.x, s.fEnd.x) - slack <= p.x && p.x <= std::fmax(s.fStart.x, s.fEnd.x) + slack &&
+           std::fmin(s.fStart.y, s.fEnd.y) - slack <= p.y && p.y <= std::fmax(s.fStart.y, s.fEnd.y) + slack;
 }
 
 // Takes the candidate when there is no hit yet or it scores better; ties

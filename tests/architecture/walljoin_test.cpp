@@ -20,8 +20,6 @@ using namespace standin;
 
 namespace {
 
-const double kRoot2 = std::sqrt(2.0);
-
 struct WallSpec {
     CoordPt a, b;
     int32_t width;
@@ -191,7 +189,7 @@ TEST_P(AbutterJoin, MovesTheEndsToTheCrossings) {
     const ButtCase& c = GetParam();
     PlugIn* tool = Load("Abutter");
     ASSERT_NE(tool, nullptr);
-    ObjectHandle a = NewWall(kA, true);
+    ObjectHandle a = NewWall(kA);
     ObjectHandle b = NewWall(c.b);
     if (c.windowAtRelease) AddWindow(b, 90);  // (120, 40): 90 along B from (120, -50)
     Lines aBefore = LinesOf(a), bBefore = LinesOf(b);
@@ -205,7 +203,6 @@ TEST_P(AbutterJoin, MovesTheEndsToTheCrossings) {
 
     ExpectEnds(a, aBefore, c.a, "first wall");
     ExpectEnds(b, bBefore, c.bEnds, "second wall");
-    EXPECT_FALSE(host.Obj(a)->selected);  // the press deselects everything
     EXPECT_TRUE(Alerts().empty());
     ASSERT_FALSE(host.UndoHistory().empty());
     EXPECT_EQ(host.UndoHistory().back().method, kUndoSwap);
@@ -239,11 +236,11 @@ TEST_F(WallJoinTest, AbutterPressOffAWallDoesNothing) {
 }
 
 // The rubber line follows the drag in grey; the pen is black again after it.
-TEST_F(WallJoinTest, AbutterRubberLineIsGrey) {
+TEST_F(WallJoinTest, AbutterRubberLineIsGreyAndThePressDeselects) {
     PlugIn* tool = Load("Abutter");
     ASSERT_NE(tool, nullptr);
-    NewWall(kA);
-    NewWall({CoordPt(120, -50), CoordPt(120, 50), 10});
+    ObjectHandle a = NewWall(kA, true);
+    ObjectHandle b = NewWall({CoordPt(120, -50), CoordPt(120, 50), 10}, true);
     host.User().drags.push_back(DragScript{CoordPt(20, 0), {CoordPt(70, 20), CoordPt(120, 40)}, {}, 60});
     EXPECT_EQ(tool->Click(CoordPt(20, 0)), 0);
 
@@ -260,6 +257,8 @@ TEST_F(WallJoinTest, AbutterRubberLineIsGrey) {
         EXPECT_EQ(std::memcmp(drawn[i].pen.bytes, grey.bytes, 8), 0);
     }
     EXPECT_EQ(std::memcmp(host.Transcript().feedbackPen.bytes, black.bytes, 8), 0);
+    EXPECT_FALSE(host.Obj(a)->selected);
+    EXPECT_FALSE(host.Obj(b)->selected);
     EXPECT_EQ(tool->Pick(CoordPt(20, 0)), 0);  // the host's own cursor
     EXPECT_TRUE(host.ToolBar().modeBar.empty());
 }
@@ -309,8 +308,6 @@ struct ForkCase {
 
 void PrintTo(const ForkCase& c, std::ostream* os) { *os << c.name; }
 
-// B's face 2 in the fold fixture: y = x - 120 + 5 sqrt 2.
-const double kFold = 120 - 5 * kRoot2;
 
 const ForkCase kForkCases[] = {
     // B's face x = 145 scores 0.95 against 1.0 and 1.05.
@@ -328,10 +325,12 @@ const ForkCase kForkCases[] = {
     {"InLineRunningBack", {{CoordPt(250, 0), CoordPt(150, 0), 10}}, false,
      {2, {XCoordPt(150, 0), XCoordPt(150, -5), XCoordPt(150, 5)}}, true, {}},
     // C (width 2) would give face 1 a better hit near A's start; every line
-    // takes B, so the wall keeps its shape.
+    // takes B, so the wall keeps its shape. B's face 2, (70, -50) to
+    // (170, 50) moved by 5 (-1, 1) / sqrt 2, is kept with its ends rounded:
+    // (66, -46) to (166, 54), the line y = x - 112.
     {"FacesFollowTheCentreLinesWall",
      {{CoordPt(70, -50), CoordPt(170, 50), 10}, {CoordPt(-75, 5), CoordPt(30, -10), 2}}, false,
-     {2, {XCoordPt(kFold, 0), XCoordPt(kFold - 5, -5), XCoordPt(kFold + 5, 5)}}, true, {}},
+     {2, {XCoordPt(112, 0), XCoordPt(107, -5), XCoordPt(117, 5)}}, true, {}},
     // A wall of no width in line has a point for an edge: nothing to meet.
     {"InLineOfNoWidth", {{CoordPt(150, 0), CoordPt(250, 0), 0}}, false, kUnchanged, true, {}},
     {"WallOfNoLength", {{CoordPt(150, 0), CoordPt(150, 0), 10}}, false, kUnchanged, true, {}},
