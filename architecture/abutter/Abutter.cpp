@@ -48,6 +48,11 @@ void _DrawLine(const CoordPt* anchor, const CoordPt* current, CallBackBlock* cbp
     KT_DrawCoordLine(cbp, anchor, current);
 }
 
+void _KeepSelected(ObjectHandle h, CallBackBlock* cbp, void*) {
+    TCallBackGuard guard(cbp);
+    KT_AddBothSwapObject(cbp, h);
+}
+
 class TWallButtTool : public frame::TExternTool {
 public:
     explicit TWallButtTool(CallBackBlock* cbp) {
@@ -63,6 +68,9 @@ public:
 
 private:
     void PickAndJoinWalls() {
+        // The press starts from no selection, so that no wall shows handles
+        // to refuse it; the selection is registered first for undo to give back.
+        KT_ForEachObject(fCBP, kEachSelected, _KeepSelected, nullptr);
         KT_DeselectAll(fCBP);
         ObjectHandle first = walljoin::WallUnderPointer(fCBP);
         if (!first) return;

@@ -241,6 +241,7 @@ TEST_F(WallJoinTest, AbutterRubberLineIsGreyAndThePressDeselects) {
     ASSERT_NE(tool, nullptr);
     ObjectHandle a = NewWall(kA, true);
     ObjectHandle b = NewWall({CoordPt(120, -50), CoordPt(120, 50), 10}, true);
+    std::string before = Dump();
     host.User().drags.push_back(DragScript{CoordPt(20, 0), {CoordPt(70, 20), CoordPt(120, 40)}, {}, 60});
     EXPECT_EQ(tool->Click(CoordPt(20, 0)), 0);
 
@@ -259,6 +260,8 @@ TEST_F(WallJoinTest, AbutterRubberLineIsGreyAndThePressDeselects) {
     EXPECT_EQ(std::memcmp(host.Transcript().feedbackPen.bytes, black.bytes, 8), 0);
     EXPECT_FALSE(host.Obj(a)->selected);
     EXPECT_FALSE(host.Obj(b)->selected);
+    EXPECT_TRUE(host.Undo());  // the selection comes back with the walls
+    EXPECT_EQ(Dump(), before);
     EXPECT_EQ(tool->Pick(CoordPt(20, 0)), 0);  // the host's own cursor
     EXPECT_TRUE(host.ToolBar().modeBar.empty());
 }
