@@ -395,4 +395,23 @@ TEST_F(WallJoinTest, ForkjointShowsItsHelpAndIgnoresClicksOffAWall) {
     EXPECT_TRUE(Alerts().empty());
 }
 
+// A tool object the host had no memory for when the tool was loaded is
+// made on the next call: the tool works once memory is back.
+TEST_F(WallJoinTest, ToolsLoadedWithoutMemoryWorkOnTheNextCall) {
+    for (const char* name : {"Abutter", "Forkjoint"}) {
+        SCOPED_TRACE(name);
+        PlugIn* tool = host.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/" + name + ".so");
+        ASSERT_NE(tool, nullptr);
+        host.Memory().FailNthAllocation(1);
+        EXPECT_EQ(tool->CallTool(kToolInitialize), 0);
+        host.Memory().FailNthAllocation(0);
+        EXPECT_EQ(tool->UserData(), nullptr);
+        tool->Choose();
+        EXPECT_NE(tool->UserData(), nullptr);
+        tool->CallTool(kToolFree);
+        EXPECT_EQ(tool->UserData(), nullptr);
+    }
+    EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
+}
+
 }  // namespace
