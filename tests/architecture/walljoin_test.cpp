@@ -266,6 +266,24 @@ TEST_F(WallJoinTest, AbutterRubberLineIsGreyAndThePressDeselects) {
     EXPECT_TRUE(host.ToolBar().modeBar.empty());
 }
 
+// A face of no length crosses nothing: the walls are registered and left alone.
+TEST_F(WallJoinTest, AbutterFaceOfNoLengthChangesNothing) {
+    PlugIn* tool = Load("Abutter");
+    ASSERT_NE(tool, nullptr);
+    ObjectHandle a = NewWall(kA);
+    Object& o = *host.Obj(a);
+    o.facesOwn = true;
+    o.faces[0][0] = o.faces[0][1] = CoordPt(100, -5);
+    o.faces[1][0] = CoordPt(0, 5);
+    o.faces[1][1] = CoordPt(100, 5);
+    NewWall({CoordPt(120, -50), CoordPt(120, 50), 10});
+    std::string before = Dump();
+    host.User().drags.push_back(DragScript{CoordPt(20, 0), {CoordPt(120, 40)}, {}, 60});
+    EXPECT_EQ(tool->Click(CoordPt(20, 0)), 0);
+    EXPECT_EQ(Dump(), before);
+    EXPECT_EQ(Registered().size(), 2u);
+}
+
 // The caps follow the faces: B's start, cut square to A's face y = -5, has
 // its faces' ends 7.5 either way along B (half its width 20, times 3/4).
 TEST_F(WallJoinTest, AbutterObliqueJoinSetsTheCaps) {
@@ -316,6 +334,10 @@ const ForkCase kForkCases[] = {
     // B's face x = 145 scores 0.95 against 1.0 and 1.05.
     {"Extend", {{CoordPt(150, -50), CoordPt(150, 50), 10}}, false,
      {2, {XCoordPt(145, 0), XCoordPt(145, -5), XCoordPt(145, 5)}}, true, {}},
+    // The crossing with the face x = 111 comes out a hair past 111: it
+    // still lies on that upright face.
+    {"ExtendToAnUprightFace", {{CoordPt(116, -50), CoordPt(116, 50), 10}}, false,
+     {2, {XCoordPt(111, 0), XCoordPt(111, -5), XCoordPt(111, 5)}}, true, {}},
     {"Trim", {{CoordPt(80, -50), CoordPt(80, 50), 10}}, false,
      {2, {XCoordPt(75, 0), XCoordPt(75, -5), XCoordPt(75, 5)}}, true, {}},
     {"TrimAtTheStart", {{CoordPt(20, -50), CoordPt(20, 50), 10}}, false,
