@@ -77,4 +77,10 @@ Handle LoadPicture(int16_t id);
 // Drawn scaled into `r`.
 void DrawPictureInRect(Handle picture, const Rect* r);
 
+// ---- pattern lists: list 0 is the system's, 1 black, 2 dark grey,
+// 3 grey (50 %), 4 light grey, 5 white. Outside a dialog's drawing the pen
+// (SetPenPattern) is the one the drawing's feedback (KT_DrawCoord...) is drawn with.
+enum { kSystemPatternList = 0, kSystemPatternCount = 5 };
+void GetListedPattern(Pattern* out, int16_t list, int16_t index);
+
 }  // extern "C"

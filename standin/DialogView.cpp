@@ -277,7 +277,12 @@ void SetPenSize(int16_t width, int16_t height) {
     if (DialogWindowRec* w = PortFor("SetPenSize")) w->port.pen.size = Point{height, width};
 }
 
+// Outside a dialog's drawing the pen is the drawing's feedback pen.
 void SetPenPattern(const Pattern* pattern) {
+    if (!D().Live(D().port)) {
+        if (pattern) H().Transcript().feedbackPen = *pattern;
+        return;
+    }
     DialogWindowRec* w = PortFor("SetPenPattern");
     if (w && pattern) w->port.pen.pattern = *pattern;
 }

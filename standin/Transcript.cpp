@@ -1,6 +1,9 @@
 #include "standin/Transcript.h"
 
 #include <cstdio>
+#include <cstring>
+
+#include "standin/Patterns.h"
 
 namespace standin {
 
@@ -16,6 +19,23 @@ std::string Degrees(double v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%g", v);
     return buf;
+}
+
+// Nothing for the black pen feedback is usually drawn with.
+std::string PenNote(const Pattern& pen) {
+    for (int16_t i = 1; i <= kSystemPatternCount; ++i) {
+        Pattern p;
+        SystemPattern(i, p);
+        if (std::memcmp(p.bytes, pen.bytes, sizeof p.bytes) != 0) continue;
+        return i == 1 ? "" : std::string(", pen ") + SystemPatternName(i);
+    }
+    std::string hex = ", pen pattern";
+    char buf[4];
+    for (uint8_t b : pen.bytes) {
+        std::snprintf(buf, sizeof buf, " %02X", b);
+        hex += buf;
+    }
+    return hex;
 }
 
 }  // namespace
@@ -38,14 +58,16 @@ void Transcript::Fault(const std::string& what) {
 void Transcript::Draw(const Drawn& d) {
     drawn.push_back(d);
     drawn.back().dragStep = dragStep;
+    drawn.back().pen = feedbackPen;
+    std::string text;
     switch (d.kind) {
-        case Drawn::Line: Show(Seen::Feedback, 0, 0, "line " + Pt(d.a) + " to " + Pt(d.b)); break;
-        case Drawn::Rect: Show(Seen::Feedback, 0, 0, "rectangle " + Corners(d.r)); break;
+        case Drawn::Line: text = "line " + Pt(d.a) + " to " + Pt(d.b); break;
+        case Drawn::Rect: text = "rectangle " + Corners(d.r); break;
         case Drawn::Arc:
-            Show(Seen::Feedback, 0, 0,
-                 "arc in " + Corners(d.r) + " from " + Degrees(d.start) + " degrees, sweep " + Degrees(d.sweep));
+            text = "arc in " + Corners(d.r) + " from " + Degrees(d.start) + " degrees, sweep " + Degrees(d.sweep);
             break;
     }
+    Show(Seen::Feedback, 0, 0, text + PenNote(feedbackPen));
 }
 
 void Transcript::Redraw(const CoordRect& r) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/HostTypes.h"
+#include "host/KTPort.h"
 
 namespace standin {
 
@@ -39,6 +40,7 @@ struct Drawn {
     // The drag step it was drawn in: its 1-based place in dragFeedback;
     // 0 outside a step (a mode event between steps, no drag at all).
     size_t dragStep = 0;
+    Pattern pen{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};  // the feedback pen it was drawn with
 };
 
 class Transcript {
@@ -50,6 +52,8 @@ public:
     std::vector<Drawn> drawn;
     size_t dragStep = 0;  // the step being drawn (see Drawn::dragStep), set by the drag
     bool callBackInval = true;  // whether changes made through callbacks redraw the window
+    // The pen feedback is drawn with: SetPenPattern outside a dialog's drawing.
+    Pattern feedbackPen{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
 
     // The new entry's place in `seen`.
     size_t Show(Seen::Kind kind, int16_t list, int16_t index, const std::string& text);

@@ -1,0 +1,439 @@
+// Abutter and Forkjoint driven through their main in the stand-in host. The
+// joined walls' ends are checked against crossings worked out by hand from
+// the walls as drawn (faces half the width either side of the centre line).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/KTESDK.h"
+#include "standin/Host.h"
+#include "standin/Patterns.h"
+#include "standin/PlugIn.h"
+#include "standin/kinds/Walls.h"
+#include "tests/support/host_fixture.h"
+
+using namespace standin;
+
+namespace {
+
+struct WallSpec {
+    CoordPt a, b;
+    int32_t width;
+};
+
+// Where one end of a wall's three lines (centre, face 1, face 2) should be.
+struct EndSpec {
+    int16_t end;  // 0: the wall is unchanged; 1 start, 2 end
+    XCoordPt at[3];
+};
+const EndSpec kUnchanged = {0, {}};
+
+class WallJoinTest : public kttest::HostFixture {
+protected:
+    PlugIn* Load(const char* name) {
+        PlugIn* p = host.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/" + name + ".so");
+        EXPECT_NE(p, nullptr) << host.PlugIns().loadError;
+        if (!p) return nullptr;
+        p->CallTool(kToolInitialize);
+        p->Choose();
+        loaded = p;
+        return p;
+    }
+    void TearDown() override {
+        if (!loaded) return;
+        loaded->CallTool(kToolFree);
+        EXPECT_EQ(loaded->UserData(), nullptr);
+        EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
+    }
+
+    ObjectHandle NewWall(const WallSpec& s, bool selected = false) {
+        ObjectHandle w = host.CreateInCurrentLayer(kObjWall);
+        Object& o = *host.Obj(w);
+        o.verts = {Vertex{s.a}, Vertex{s.b}};
+        o.width = s.width;
+        o.selected = selected;
+        return w;
+    }
+
+    // A window 40 along the wall and 20 across, standing at `offset`.
+    void AddWindow(ObjectHandle wall, int32_t offset) {
+        CallBackBlock* cbp = host.PlugIns().EnterCall(nullptr);
+        ObjectHandle def = host.NewObject(kObjSymbolDef);
+        host.Obj(def)->name = "Window";
+        host.Append(def, host.Header());
+        CoordRect box(-20, 10, 20, -10);
+        KT_AddObjectToContainer(cbp, KT_CreateRectangle(cbp, &box), def);
+        CoordPt origin(0, 0);
+        ObjectHandle s = KT_PlaceSymbol(cbp, def, &origin, 0, 0);
+        uint8_t rec[kBreakRecordSize] = {};
+        std::memcpy(rec, &s, 4);
+        EXPECT_TRUE(KT_AddBreak(cbp, wall, offset, kSymbolBreak, rec));
+        KT_DeleteObject(cbp, s);
+        host.PlugIns().LeaveCall();
+    }
+
+    // Each line's start [k][0] and end [k][1].
+    struct Lines {
+        XCoordPt p[3][2];
+    };
+    Lines LinesOf(ObjectHandle w) const {
+        const Object& o = *host.Obj(w);
+        CoordPt faces[2][2];
+        WallFaces(o, faces);
+        Lines l;
+        l.p[kWallCentre][0] = o.verts[0].p;
+        l.p[kWallCentre][1] = o.verts[1].p;
+        for (int k = 0; k < 2; ++k)
+            for (int e = 0; e < 2; ++e) l.p[k + 1][e] = faces[k][e];
+        return l;
+    }
+
+    // The wall's lines against `before` and the expected end.
+    void ExpectEnds(ObjectHandle w, const Lines& before, const EndSpec& want, const char* what) {
+        SCOPED_TRACE(what);
+        Lines now = LinesOf(w);
+        for (int k = 0; k < 3; ++k)
+            for (int e = 0; e < 2; ++e) {
+                SCOPED_TRACE("line " + std::to_string(k) + " end " + std::to_string(e + 1));
+                XCoordPt expected = want.end == e + 1 ? want.at[k] : before.p[k][e];
+                EXPECT_NEAR(now.p[k][e].x, expected.x, 0.5);
+                EXPECT_NEAR(now.p[k][e].y, expected.y, 0.5);
+            }
+    }
+
+    // Everything about the walls that undo must bring back.
+    std::string Dump() const {
+        std::ostringstream s;
+        for (ObjectHandle h : host.Members(host.CurrentLayer())) {
+            const Object& o = *host.Obj(h);
+            s << '#' << h << " type " << o.type << " sel " << o.selected << " width " << o.width << " own "
+              << o.facesOwn;
+            for (const Vertex& v : o.verts) s << " (" << v.p.x << ',' << v.p.y << ')';
+            for (const auto& f : o.faces)
+                for (const CoordPt& p : f) s << " [" << p.x << ',' << p.y << ']';
+            s << '\n';
+        }
+        return s.str();
+    }
+
+    std::vector<UndoEntry::Kind> Registered() const {
+        std::vector<UndoEntry::Kind> out;
+        if (!host.UndoHistory().empty())
+            for (const UndoEntry& e : host.UndoHistory().back().entries) out.push_back(e.kind);
+        return out;
+    }
+
+    std::vector<int16_t> Alerts() const {
+        std::vector<int16_t> out;
+        for (const Seen& x : host.Transcript().seen)
+            if (x.kind == Seen::NoteAlert || x.kind == Seen::StopAlert) out.push_back(x.index);
+        return out;
+    }
+
+    PlugIn* loaded = nullptr;
+};
+
+// ------------------------------------------------------------ Abutter
+
+const WallSpec kA = {CoordPt(0, 0), CoordPt(100, 0), 10};  // faces y = -5 (1) and 5 (2)
+
+struct ButtCase {
+    const char* name;
+    WallSpec b;
+    CoordPt release;
+    bool windowAtRelease;
+    EndSpec a, bEnds;
+    bool registered;
+};
+
+void PrintTo(const ButtCase& c, std::ostream* os) { *os << c.name; }
+
+// B's faces: face 1 is the centre line moved by -w/2 n, n = (-u.y, u.x).
+// Oblique B runs along u = (3, 4)/5 with width 20: face 1 = centre + (8, -6),
+// face 2 = centre + (-8, 6); face 2 is the one nearer the press at (20, 0).
+const ButtCase kButtCases[] = {
+    // A's whole width meets B between its ends: B stays.
+    {"T", {CoordPt(120, -50), CoordPt(120, 50), 10}, CoordPt(120, 40), false,
+     {2, {XCoordPt(115, 0), XCoordPt(115, -5), XCoordPt(115, 5)}}, kUnchanged, true},
+    // B starts on A's centre line: its start runs to A's face farther from the release, y = -5.
+    {"L", {CoordPt(120, 0), CoordPt(120, 50), 10}, CoordPt(120, 40), false,
+     {2, {XCoordPt(115, 0), XCoordPt(115, -5), XCoordPt(115, 5)}},
+     {1, {XCoordPt(120, -5), XCoordPt(125, -5), XCoordPt(115, -5)}}, true},
+    // A ends on face 2 of B, the line through (102, -4) along (3, 4).
+    {"ObliqueT", {CoordPt(110, -10), CoordPt(170, 70), 20}, CoordPt(155, 50), false,
+     {2, {XCoordPt(105, 0), XCoordPt(101.25, -5), XCoordPt(108.75, 5)}}, kUnchanged, true},
+    // B from (120, 0): A ends on face 2 through (112, 6); B's start on y = -5.
+    {"ObliqueL", {CoordPt(120, 0), CoordPt(180, 80), 20}, CoordPt(165, 60), false,
+     {2, {XCoordPt(107.5, 0), XCoordPt(103.75, -5), XCoordPt(111.25, 5)}},
+     {1, {XCoordPt(116.25, -5), XCoordPt(128.75, -5), XCoordPt(103.75, -5)}}, true},
+    // A crossing B from the far side: the press side is kept, the start moves.
+    {"PressOnTheOtherSide", {CoordPt(-20, -50), CoordPt(-20, 50), 10}, CoordPt(-20, 40), false,
+     {1, {XCoordPt(-15, 0), XCoordPt(-15, -5), XCoordPt(-15, 5)}}, kUnchanged, true},
+    {"ReleaseOnTheFirstWall", {CoordPt(120, -50), CoordPt(120, 50), 10}, CoordPt(60, 0), false, kUnchanged,
+     kUnchanged, false},
+    {"ReleaseOnAWindow", {CoordPt(120, -50), CoordPt(120, 50), 10}, CoordPt(120, 40), true, kUnchanged, kUnchanged,
+     false},
+    {"ReleaseOnNothing", {CoordPt(120, -50), CoordPt(120, 50), 10}, CoordPt(300, 300), false, kUnchanged, kUnchanged,
+     false},
+    // Registered, then nothing to join.
+    {"Parallel", {CoordPt(0, 50), CoordPt(100, 50), 10}, CoordPt(50, 50), false, kUnchanged, kUnchanged, true},
+};
+
+class AbutterJoin : public WallJoinTest, public ::testing::WithParamInterface<ButtCase> {};
+
+TEST_P(AbutterJoin, MovesTheEndsToTheCrossings) {
+    const ButtCase& c = GetParam();
+    PlugIn* tool = Load("Abutter");
+    ASSERT_NE(tool, nullptr);
+    ObjectHandle a = NewWall(kA);
+    ObjectHandle b = NewWall(c.b);
+    if (c.windowAtRelease) AddWindow(b, 90);  // (120, 40): 90 along B from (120, -50)
+    Lines aBefore = LinesOf(a), bBefore = LinesOf(b);
+    std::string before = Dump();
+
+    DragScript d;
+    d.anchor = CoordPt(20, 0);
+    d.steps = {CoordPt(70, 20), c.release};
+    host.User().drags.push_back(d);
+    EXPECT_EQ(tool->Click(CoordPt(20, 0)), 0);
+
+    ExpectEnds(a, aBefore, c.a, "first wall");
+    ExpectEnds(b, bBefore, c.bEnds, "second wall");
+    EXPECT_TRUE(Alerts().empty());
+    ASSERT_FALSE(host.UndoHistory().empty());
+    EXPECT_EQ(host.UndoHistory().back().method, kUndoSwap);
+    const std::vector<UndoEntry::Kind> both = {UndoEntry::Both, UndoEntry::Both};
+    EXPECT_EQ(Registered(), c.registered ? both : std::vector<UndoEntry::Kind>{});
+    if (c.registered) {
+        EXPECT_EQ(host.UndoHistory().back().entries[0].handle, a);
+        EXPECT_TRUE(host.Undo());
+        EXPECT_EQ(Dump(), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AbutterJoin, ::testing::ValuesIn(kButtCases),
+                         [](const ::testing::TestParamInfo<ButtCase>& i) { return std::string(i.param.name); });
+
+TEST_F(WallJoinTest, AbutterPressOffAWallDoesNothing) {
+    PlugIn* tool = Load("Abutter");
+    ASSERT_NE(tool, nullptr);
+    ObjectHandle a = NewWall(kA);
+    AddWindow(a, 50);
+    NewWall({CoordPt(120, -50), CoordPt(120, 50), 10});
+    std::string before = Dump();
+    for (CoordPt press : {CoordPt(300, 300), CoordPt(50, 0)}) {  // empty space, A's window
+        host.User().drags.push_back(DragScript{press, {CoordPt(120, 40)}, {}, 60});
+        EXPECT_EQ(tool->Click(press), 0);
+        EXPECT_EQ(host.User().drags.size(), 1u);  // no rubber line was dragged
+        host.User().drags.clear();
+    }
+    EXPECT_EQ(Dump(), before);
+    EXPECT_TRUE(host.Transcript().drawn.empty());
+}
+
+// The rubber line follows the drag in grey; the pen is black again after it.
+TEST_F(WallJoinTest, AbutterRubberLineIsGreyAndThePressDeselects) {
+    PlugIn* tool = Load("Abutter");
+    ASSERT_NE(tool, nullptr);
+    ObjectHandle a = NewWall(kA, true);
+    ObjectHandle b = NewWall({CoordPt(120, -50), CoordPt(120, 50), 10}, true);
+    std::string before = Dump();
+    host.User().drags.push_back(DragScript{CoordPt(20, 0), {CoordPt(70, 20), CoordPt(120, 40)}, {}, 60});
+    EXPECT_EQ(tool->Click(CoordPt(20, 0)), 0);
+
+    Pattern grey, black;
+    ASSERT_TRUE(SystemPattern(3, grey));
+    ASSERT_TRUE(SystemPattern(1, black));
+    const std::vector<Drawn>& drawn = host.Transcript().drawn;
+    ASSERT_EQ(drawn.size(), 2u);
+    const CoordPt ends[] = {CoordPt(70, 20), CoordPt(120, 40)};
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        EXPECT_EQ(drawn[i].kind, Drawn::Line);
+        EXPECT_EQ(drawn[i].a, CoordPt(20, 0));
+        EXPECT_EQ(drawn[i].b, ends[i]);
+        EXPECT_EQ(std::memcmp(drawn[i].pen.bytes, grey.bytes, 8), 0);
+    }
+    EXPECT_EQ(std::memcmp(host.Transcript().feedbackPen.bytes, black.bytes, 8), 0);
+    EXPECT_FALSE(host.Obj(a)->selected);
+    EXPECT_FALSE(host.Obj(b)->selected);
+    EXPECT_TRUE(host.Undo());  // the selection comes back with the walls
+    EXPECT_EQ(Dump(), before);
+    EXPECT_EQ(tool->Pick(CoordPt(20, 0)), 0);  // the host's own cursor
+    EXPECT_TRUE(host.ToolBar().modeBar.empty());
+}
+
+// A face of no length crosses nothing: the walls are registered and left alone.
+TEST_F(WallJoinTest, AbutterFaceOfNoLengthChangesNothing) {
+    PlugIn* tool = Load("Abutter");
+    ASSERT_NE(tool, nullptr);
+    ObjectHandle a = NewWall(kA);
+    Object& o = *host.Obj(a);
+    o.facesOwn = true;
+    o.faces[0][0] = o.faces[0][1] = CoordPt(100, -5);
+    o.faces[1][0] = CoordPt(0, 5);
+    o.faces[1][1] = CoordPt(100, 5);
+    NewWall({CoordPt(120, -50), CoordPt(120, 50), 10});
+    std::string before = Dump();
+    host.User().drags.push_back(DragScript{CoordPt(20, 0), {CoordPt(120, 40)}, {}, 60});
+    EXPECT_EQ(tool->Click(CoordPt(20, 0)), 0);
+    EXPECT_EQ(Dump(), before);
+    EXPECT_EQ(Registered().size(), 2u);
+}
+
+// The caps follow the faces: B's start, cut square to A's face y = -5, has
+// its faces' ends 7.5 either way along B (half its width 20, times 3/4).
+TEST_F(WallJoinTest, AbutterObliqueJoinSetsTheCaps) {
+    PlugIn* tool = Load("Abutter");
+    ASSERT_NE(tool, nullptr);
+    NewWall(kA);
+    ObjectHandle b = NewWall({CoordPt(120, 0), CoordPt(180, 80), 20});
+    host.User().drags.push_back(DragScript{CoordPt(20, 0), {CoordPt(165, 60)}, {}, 60});
+    EXPECT_EQ(tool->Click(CoordPt(20, 0)), 0);
+
+    CallBackBlock* cbp = host.PlugIns().EnterCall(nullptr);
+    std::vector<int32_t> caps;
+    KT_ForEachBreak(
+        cbp, b,
+        [](int32_t, int16_t, int32_t, int32_t kind, void* rec, CallBackBlock*, void* env) -> Boolean {
+            if (kind != kCapBreak) return false;
+            int32_t c[2];
+            std::memcpy(c, rec, 8);
+            static_cast<std::vector<int32_t>*>(env)->insert(static_cast<std::vector<int32_t>*>(env)->end(), c, c + 2);
+            return false;
+        },
+        &caps);
+    host.PlugIns().LeaveCall();
+    ASSERT_EQ(caps.size(), 4u);
+    EXPECT_NEAR(caps[0], 7.5, 1.0);   // face 1 starts past the centre line's start
+    EXPECT_NEAR(caps[1], -7.5, 1.0);  // face 2 short of it
+    EXPECT_EQ(caps[2], 0);            // the far end is untouched
+    EXPECT_EQ(caps[3], 0);
+}
+
+// ------------------------------------------------------------ Forkjoint
+
+const int16_t kForkStrings = 11000;
+
+struct ForkCase {
+    const char* name;
+    std::vector<WallSpec> selected;
+    bool clickedSelected;
+    EndSpec a;
+    bool registered;  // and A selected afterwards
+    std::vector<int16_t> alerts;
+};
+
+void PrintTo(const ForkCase& c, std::ostream* os) { *os << c.name; }
+
+
+const ForkCase kForkCases[] = {
+    // B's face x = 145 scores 0.95 against 1.0 and 1.05.
+    {"Extend", {{CoordPt(150, -50), CoordPt(150, 50), 10}}, false,
+     {2, {XCoordPt(145, 0), XCoordPt(145, -5), XCoordPt(145, 5)}}, true, {}},
+    // The crossing with the face x = 111 comes out a hair past 111: it
+    // still lies on that upright face.
+    {"ExtendToAnUprightFace", {{CoordPt(116, -50), CoordPt(116, 50), 10}}, false,
+     {2, {XCoordPt(111, 0), XCoordPt(111, -5), XCoordPt(111, 5)}}, true, {}},
+    {"Trim", {{CoordPt(80, -50), CoordPt(80, 50), 10}}, false,
+     {2, {XCoordPt(75, 0), XCoordPt(75, -5), XCoordPt(75, 5)}}, true, {}},
+    {"TrimAtTheStart", {{CoordPt(20, -50), CoordPt(20, 50), 10}}, false,
+     {1, {XCoordPt(25, 0), XCoordPt(25, -5), XCoordPt(25, 5)}}, true, {}},
+    // Faces at 115 (score 0.65) beat -35 (0.85).
+    {"NearerOfTwo", {{CoordPt(-40, -50), CoordPt(-40, 50), 10}, {CoordPt(120, -50), CoordPt(120, 50), 10}}, false,
+     {2, {XCoordPt(115, 0), XCoordPt(115, -5), XCoordPt(115, 5)}}, true, {}},
+    {"InLineBeyondTheEnd", {{CoordPt(150, 0), CoordPt(250, 0), 10}}, false,
+     {2, {XCoordPt(150, 0), XCoordPt(150, -5), XCoordPt(150, 5)}}, true, {}},
+    {"InLineRunningBack", {{CoordPt(250, 0), CoordPt(150, 0), 10}}, false,
+     {2, {XCoordPt(150, 0), XCoordPt(150, -5), XCoordPt(150, 5)}}, true, {}},
+    // C (width 2) would give face 1 a better hit near A's start; every line
+    // takes B, so the wall keeps its shape. B's face 2, (70, -50) to
+    // (170, 50) moved by 5 (-1, 1) / sqrt 2, is kept with its ends rounded:
+    // (66, -46) to (166, 54), the line y = x - 112.
+    {"FacesFollowTheCentreLinesWall",
+     {{CoordPt(70, -50), CoordPt(170, 50), 10}, {CoordPt(-75, 5), CoordPt(30, -10), 2}}, false,
+     {2, {XCoordPt(112, 0), XCoordPt(107, -5), XCoordPt(117, 5)}}, true, {}},
+    // A wall of no width in line has a point for an edge: nothing to meet.
+    {"InLineOfNoWidth", {{CoordPt(150, 0), CoordPt(250, 0), 0}}, false, kUnchanged, true, {}},
+    {"WallOfNoLength", {{CoordPt(150, 0), CoordPt(150, 0), 10}}, false, kUnchanged, true, {}},
+    {"NoHit", {{CoordPt(300, 100), CoordPt(300, 200), 10}}, false, kUnchanged, true, {}},
+    {"NothingSelected", {}, false, kUnchanged, false, {1}},
+    {"OnlyTheClickedWallSelected", {}, true, kUnchanged, false, {}},
+};
+
+class ForkjointJoin : public WallJoinTest, public ::testing::WithParamInterface<ForkCase> {};
+
+TEST_P(ForkjointJoin, BringsTheClickedWallToTheBestMeeting) {
+    const ForkCase& c = GetParam();
+    PlugIn* tool = Load("Forkjoint");
+    ASSERT_NE(tool, nullptr);
+    ObjectHandle a = NewWall(kA, c.clickedSelected);
+    for (const WallSpec& s : c.selected) NewWall(s, true);
+    Lines before = LinesOf(a);
+    std::string dump = Dump();
+
+    EXPECT_EQ(tool->Click(CoordPt(50, 0)), 0);
+
+    ExpectEnds(a, before, c.a, "clicked wall");
+    EXPECT_EQ(Alerts(), c.alerts);
+    for (const Seen& x : host.Transcript().seen)
+        if (x.kind == Seen::NoteAlert) {
+            EXPECT_EQ(x.list, kForkStrings);
+        }
+    ASSERT_FALSE(host.UndoHistory().empty());
+    EXPECT_EQ(host.UndoHistory().back().method, kUndoSwap);
+    EXPECT_EQ(Registered(), c.registered ? std::vector<UndoEntry::Kind>(1, UndoEntry::Both)
+                                         : std::vector<UndoEntry::Kind>());
+    EXPECT_EQ(host.Obj(a)->selected, c.registered || c.clickedSelected);
+    if (c.registered) {
+        EXPECT_TRUE(host.Undo());
+    }
+    EXPECT_EQ(Dump(), dump);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ForkjointJoin, ::testing::ValuesIn(kForkCases),
+                         [](const ::testing::TestParamInfo<ForkCase>& i) { return std::string(i.param.name); });
+
+TEST_F(WallJoinTest, ForkjointShowsItsHelpAndIgnoresClicksOffAWall) {
+    PlugIn* tool = Load("Forkjoint");
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(host.ToolBar().helpLine, tool->Res().String(kForkStrings, 2));
+    EXPECT_FALSE(host.ToolBar().helpLine.empty());
+    EXPECT_FALSE(tool->Res().String(kForkStrings, 1).empty());
+
+    ObjectHandle a = NewWall(kA);
+    AddWindow(a, 50);
+    NewWall({CoordPt(150, -50), CoordPt(150, 50), 10}, true);
+    std::string before = Dump();
+    for (CoordPt at : {CoordPt(300, 300), CoordPt(50, 0)}) {  // empty space, A's window
+        EXPECT_EQ(tool->Click(at), 0);
+        EXPECT_TRUE(Registered().empty());
+    }
+    EXPECT_EQ(tool->Pick(CoordPt(50, 0)), 0);
+    EXPECT_EQ(Dump(), before);
+    EXPECT_TRUE(Alerts().empty());
+}
+
+// A tool object the host had no memory for when the tool was loaded is
+// made on the next call: the tool works once memory is back.
+TEST_F(WallJoinTest, ToolsLoadedWithoutMemoryWorkOnTheNextCall) {
+    for (const char* name : {"Abutter", "Forkjoint"}) {
+        SCOPED_TRACE(name);
+        PlugIn* tool = host.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/" + name + ".so");
+        ASSERT_NE(tool, nullptr);
+        host.Memory().FailNthAllocation(1);
+        EXPECT_EQ(tool->CallTool(kToolInitialize), 0);
+        host.Memory().FailNthAllocation(0);
+        EXPECT_EQ(tool->UserData(), nullptr);
+        tool->Choose();
+        EXPECT_NE(tool->UserData(), nullptr);
+        tool->CallTool(kToolFree);
+        EXPECT_EQ(tool->UserData(), nullptr);
+    }
+    EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
+}
+
+}  // namespace
