@@ -57,7 +57,9 @@ bool RightHost(CallBackBlock* cbp) {
 bool RunWithoutTINs(CallBackBlock* cbp, int16_t item, int32_t* result) {
     Boolean changed = false;
     if (item == kMenuFilter3DPolys) {
-        Filter3DPolys(cbp, &changed);
+        // A dialog that could not be made or filled is told.
+        const int32_t status = Filter3DPolys(cbp, &changed);
+        if (ClassOf(status) == 4) ReportTINStatus(cbp, status);
     } else {
         const bool option = IsKeyDown(kOptionKey);
         if (option && item == kMenuDeleteTIN) DeleteAllDTMInfo(cbp, &changed);

@@ -65,6 +65,8 @@ enum : TINStatus {
     kLandViewDlgInit = 0x40008,
     kLandNoMemEditElevsDlg = 0x40009,
     kLandEditElevsDlgInit = 0x4000A,
+    kLandNoMemFilterDlg = 0x4000B,     // the filter's dialog, its pop-up or its layer list
+    kLandFilterDlgInit = 0x4000C,
     kErrDTMSaveNoHeader = 0x40065,
 
     // class 5: the user cancelled (never reported); class 7: no TIN
