@@ -2,6 +2,10 @@
 // and the peak memory. Usage:
 //   tin_bench --random N [--seed S] [--extent E]
 //   tin_bench --file points.xyz|points.csv
+//   tin_bench --road N (the two edges of a road: N points on y = 0 and
+//                       y = 1, every 10 units, all on the hull)
+//   tin_bench --road-sizes (the road at 1,000 to 1,000,000 points, one line
+//                           each, to show how the time grows)
 // Options: --triangles (print each triangle as three 0-based input indexes),
 //          --repeat K (build K times, report the fastest).
 #include <sys/resource.h>
@@ -32,6 +36,34 @@ void Usage() {
                  "usage: tin_bench (--random N [--seed S] [--extent E] | --file PATH) [--triangles] [--repeat K]\n");
 }
 
+std::vector<CoordPt3> RoadPoints(long n) {
+    std::vector<CoordPt3> pts;
+    pts.reserve(static_cast<size_t>(n));
+    for (long i = 0; i < n; ++i)
+        pts.push_back(CoordPt3(static_cast<int32_t>(10 * (i / 2)), static_cast<int32_t>(i % 2), static_cast<int32_t>(i % 97)));
+    return pts;
+}
+
+// Time per point stays flat when the build grows as n log n.
+int RoadSizes() {
+    for (long n : {1000L, 4000L, 16000L, 100000L, 1000000L}) {
+        std::vector<CoordPt3> pts = RoadPoints(n);
+        TTINSource src;
+        src.loci = pts.data();
+        src.lociCount = static_cast<int32_t>(pts.size());
+        int32_t status = 0;
+        auto t0 = std::chrono::steady_clock::now();
+        TTIN* tin = BuildPlainTIN(src, TTINBuildOptions(), &status);
+        double sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        int32_t tris = tin && tin->fTINTriangleList ? tin->fTINTriangleList->Count() : 0;
+        std::printf("road %8ld points  %8d triangles  status 0x%X  %.3f s  (%.0f ns/point)  peak RSS %.1f MB\n", n, tris,
+                    static_cast<unsigned>(status), sec, sec * 1e9 / static_cast<double>(n), PeakRssKb() / 1024.0);
+        delete tin;
+        if (status) return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,6 +73,8 @@ int main(int argc, char** argv) {
     const char* file = nullptr;
     bool printTriangles = false;
     int repeat = 1;
+    long road = 0;
+    bool roadSizes = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -50,13 +84,16 @@ int main(int argc, char** argv) {
         else if (a == "--extent" && (v = next())) extent = std::atol(v);
         else if (a == "--file" && (v = next())) file = v;
         else if (a == "--repeat" && (v = next())) repeat = std::atoi(v);
+        else if (a == "--road" && (v = next())) road = std::atol(v);
+        else if (a == "--road-sizes") roadSizes = true;
         else if (a == "--triangles") printTriangles = true;
         else {
             Usage();
             return 2;
         }
     }
-    if ((!file && n <= 0) || repeat < 1) {
+    if (roadSizes) return RoadSizes();
+    if ((!file && n <= 0 && road <= 0) || repeat < 1) {
         Usage();
         return 2;
     }
@@ -64,6 +101,8 @@ int main(int argc, char** argv) {
     std::vector<CoordPt3> pts;
     if (file) {
         if (!bench::LoadPoints(file, &pts)) return 1;
+    } else if (road > 0) {
+        pts = RoadPoints(road);
     } else {
         pts = bench::RandomPoints(n, seed, extent, false);
     }

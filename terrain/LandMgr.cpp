@@ -46,12 +46,6 @@ int32_t FailedResult(int32_t* err) {
     return kResultUnchanged;
 }
 
-// The same for the commands that draw: a class-3 status (memory ran low
-// while drawing) leaves a changed drawing, which is reported, not saved.
-int32_t FailedDrawingResult(int32_t* err) {
-    return ClassOf(*err) == 3 ? kResultChanged : FailedResult(err);
-}
-
 // The product this plug-in was made for: the full product, version 7.
 bool RightHost(CallBackBlock* cbp) {
     int16_t kind = 999, major = 0, minor = 0;
@@ -63,7 +57,9 @@ bool RightHost(CallBackBlock* cbp) {
 bool RunWithoutTINs(CallBackBlock* cbp, int16_t item, int32_t* result) {
     Boolean changed = false;
     if (item == kMenuFilter3DPolys) {
-        Filter3DPolys(cbp, &changed);
+        // A dialog that could not be made or filled is told.
+        const int32_t status = Filter3DPolys(cbp, &changed);
+        if (ClassOf(status) == 4) ReportTINStatus(cbp, status);
     } else {
         const bool option = IsKeyDown(kOptionKey);
         if (option && item == kMenuDeleteTIN) DeleteAllDTMInfo(cbp, &changed);
@@ -84,8 +80,9 @@ bool RunWithoutTINs(CallBackBlock* cbp, int16_t item, int32_t* result) {
 int32_t RunItem(const TLandContext& ctx, int16_t item, int32_t* err) {
     switch (item) {
         case kMenuCreateTIN:
+            // A create that fails takes back what it drew.
             *err = LandCmd::CreateTINorDiffTIN(ctx);
-            return *err ? FailedDrawingResult(err) : kResultChanged;
+            return *err ? FailedResult(err) : kResultChanged;
         case kMenuChangeTIN:
         case kMenuTINSettings:
         case kMenuTINViewOptions: {
@@ -98,7 +95,8 @@ int32_t RunItem(const TLandContext& ctx, int16_t item, int32_t* err) {
                 const int16_t selector = item == kMenuTINSettings ? kSelSettings : kSelViewOptions;
                 *err = TINCmd::ChangeTINSettingsOrViewOptions(ctx, tin, selector, &tin->fParams, &depth);
             }
-            if (*err) return FailedDrawingResult(err);
+            // A failed redraw puts the drawing and the TIN back as they were.
+            if (*err) return FailedResult(err);
             TINCmd::ShowTINLayers(ctx, tin);
             return kResultChanged;
         }
@@ -242,14 +240,17 @@ int32_t TLandMgr::DoInterface(MenuMessage* message) {
     if (!err) {
         TLandContext ctx = MakeLandContext(fCBP, &fTINs);
         ctx.notice = &notice;
+        if (item == kMenuCreateTIN) {
+            ctx.saveTINs = [](void* env) { return static_cast<TLandMgr*>(env)->SaveAllTINs(); };
+            ctx.saveEnv = this;
+        }
         err = LandCmd::ValidateTINs(ctx);
         if (!err) {
             AddClasses(fCBP, &ctx.classes);
             result = RunItem(ctx, item, &err);
         }
     }
-    // A class-3 outcome is reported and not saved.
-    if (result == kResultChanged && !err) err = SaveAllTINs();
+    if (result == kResultChanged && !err && item != kMenuCreateTIN) err = SaveAllTINs();
     // What a command that succeeded left out is told once it is saved.
     if (!err) err = notice;
     FreeAllTINs();

@@ -127,9 +127,13 @@ int32_t Filter3DPolys(CallBackBlock* cbp, Boolean* changed) {
     if (!current || !KT_LastMemberObj(cbp, current)) return 1;
 
     TFilter3DPolysDlg* dialog = new TFilter3DPolysDlg;
-    if (!dialog) return 0;
+    if (!dialog) return kLandNoMemFilterDlg;
     int32_t status = 0;
-    if (dialog->IFilter3DPolysDlg(cbp, proposed) && dialog->DoDialog()) {
+    const bool made = dialog->IFilter3DPolysDlg(cbp, proposed);
+    const bool confirmed = made && dialog->DoDialog();
+    if (!made) status = kLandFilterDlgInit;
+    else if (dialog->fNoMemory) status = kLandNoMemFilterDlg;
+    if (confirmed && !status) {
         int32_t tolerance = 0;
         ObjectHandle target = 0;
         dialog->GetValues(&tolerance, &target);
@@ -158,10 +162,14 @@ extern "C" void _AddLayerNameToPopup(ObjectHandle layer, CallBackBlock* cbp, voi
     TLayerPopupFill* fill = static_cast<TLayerPopupFill*>(env);
     if (!layer || !fill || !fill->popUp || !fill->layers) return;
     // Entry and handle go in together, so entry k always names layer k.
-    if (!fill->layers->Push(layer)) return;
+    if (!fill->layers->Push(layer)) {
+        fill->incomplete = true;
+        return;
+    }
     static const uint8_t kPlaceholder[] = {1, 'x'};
     if (!fill->popUp->AppendItem(kPlaceholder)) {
         fill->layers->Pop();
+        fill->incomplete = true;
         return;
     }
     Str255 name;
@@ -187,7 +195,10 @@ void TFilter3DPolysDlg::Free() {
 
 Boolean TFilter3DPolysDlg::Prep() {
     fLayerPopup = new TPopUp;
-    if (!fLayerPopup || !fLayerPopup->IPopUp(fWindow, 7, 0, kMenuFilterLayers, 0)) return false;
+    if (!fLayerPopup || !fLayerPopup->IPopUp(fWindow, 7, 0, kMenuFilterLayers, 0)) {
+        fNoMemory = true;
+        return false;
+    }
     AddPopUp(fLayerPopup);
     SetHelpView(5);
     return true;
@@ -201,8 +212,9 @@ Boolean TFilter3DPolysDlg::ImportData() {
 void TFilter3DPolysDlg::First() {
     for (int16_t i = fLayerPopup->CountItems(); i >= 1; --i) fLayerPopup->DeleteItem(i);
     fLayers.Clear();
-    TLayerPopupFill fill{fLayerPopup, &fLayers};
+    TLayerPopupFill fill{fLayerPopup, &fLayers, false};
     KT_ForEachLayer(fCBP, _AddLayerNameToPopup, &fill);
+    if (fill.incomplete) fNoMemory = true;
     fLayerChoice = fLayerPopup->CountItems();
     fLayerPopup->SetChoice(fLayerChoice);
     RedrawItem(7);
@@ -220,6 +232,8 @@ Boolean TFilter3DPolysDlg::AnyBadValues() {
     int32_t value = 0;
     int16_t problem = 0;
     bool bad = false;
+    // An incomplete list is not offered: the dialog ends and says why.
+    if (fNoMemory) return false;
     if (!GetDlgCoord(4, value)) problem = 6;
     else if (value <= 0) problem = 22;
     else if (!ChosenLayer()) bad = true;

@@ -31,7 +31,8 @@ int32_t FilterOne3DPoly(CallBackBlock* cbp, ObjectHandle poly, ObjectHandle targ
                         Boolean* undoDeclared);
 
 // The menu command: 1 without a current layer or with an empty one (nothing
-// asked); otherwise the dialog, then every selected 3D polygon directly on
+// asked); a dialog status (class 4) when the dialog cannot be made or fill
+// its layer list; otherwise the dialog, then every selected 3D polygon directly on
 // the current layer, last to first. *changed is set when a copy was made;
 // then the target layer becomes current and the old current stays visible.
 int32_t Filter3DPolys(CallBackBlock* cbp, Boolean* changed);
@@ -41,6 +42,7 @@ int32_t Filter3DPolys(CallBackBlock* cbp, Boolean* changed);
 struct TLayerPopupFill {
     TPopUp* popUp;
     TArr<ObjectHandle>* layers;
+    bool incomplete;  // a layer could not be listed
 };
 extern "C" void _AddLayerNameToPopup(ObjectHandle layer, CallBackBlock* cbp, void* env);
 
@@ -62,4 +64,7 @@ public:
     int16_t fLayerChoice = 1;
     TPopUp* fLayerPopup = nullptr;
     TArr<ObjectHandle> fLayers;  // by pop-up entry, from entry 1
+    // The pop-up could not be made, or lists fewer layers than there are:
+    // a choice from it would not be the user's.
+    bool fNoMemory = false;
 };

@@ -165,16 +165,25 @@ int32_t CreateTINorDiffTIN(const TLandContext& ctx) {
         TINCmd::DisposeTIN(tin);
         return status;
     }
-    TINCmd::ShowTINLayers(ctx, tin);
+    TLinkedList* list = ctx.tins ? ctx.tins->fTINList : nullptr;
     bool listed = false;
-    if (TLinkedList* list = ctx.tins ? ctx.tins->fTINList : nullptr) {
+    if (list) {
         list->ToEnd();
         listed = list->InsertAfter(tin);
     }
-    if (!listed) {
+    if (!listed) status = kLandListAppend;
+    // Stored before it is shown: a TIN that cannot be stored is taken back.
+    if (!status && ctx.saveTINs) status = ctx.saveTINs(ctx.saveEnv);
+    if (status) {
+        if (listed) {
+            const int32_t last = list->Count() - 1;
+            if (list->SetPos(last) == last) list->Remove();
+        }
+        TINCmd::RemoveDrawnParts(ctx, tin);
         TINCmd::DisposeTIN(tin);
-        return kLandListAppend;
+        return status;
     }
+    TINCmd::ShowTINLayers(ctx, tin);
     return 0;
 }
 

@@ -52,6 +52,10 @@ struct TLandContext {
     // Where a command that succeeds leaves a status for the user (the
     // first one counts); null when nobody reports it.
     int32_t* notice = nullptr;
+    // Stores every TIN of the drawing; a command that sets one up calls it
+    // while it can still take back what it did. Null: the caller stores.
+    int32_t (*saveTINs)(void* env) = nullptr;
+    void* saveEnv = nullptr;
 
     TTINDrawEnv DrawEnv() const;
     void Notice(int32_t status) const {

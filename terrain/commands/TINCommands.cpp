@@ -113,27 +113,109 @@ ObjectHandle ReferenceLayer(CallBackBlock* cbp, const TTIN* tin) {
     return data ? data : KT_GetCurrentLayer(cbp);
 }
 
-// Every part drawn is deleted, the TIN is rebuilt from the drawing and every
-// part now wanted is drawn again.
+// The parts of the flagged classes on the TIN's two layers, or (with
+// `except`) those of them not listed there.
+struct TPartsFound {
+    TDeletePartsEnv parts;
+    const TArr<ObjectHandle>* except;
+    TArr<ObjectHandle> found;
+    bool full;
+};
+
+bool Listed(const TArr<ObjectHandle>* list, ObjectHandle h) {
+    if (list)
+        for (int32_t i = 0; i < list->Count(); ++i)
+            if ((*list)[i] == h) return true;
+    return false;
+}
+
+extern "C" void _ListTINParts(ObjectHandle h, CallBackBlock* cbp, void* env) {
+    TCallBackGuard guard(cbp);
+    TPartsFound* f = static_cast<TPartsFound*>(env);
+    if (!h || !f || f->full) return;
+    if (IsFlaggedPart(cbp, h, f->parts) && !Listed(f->except, h) && !f->found.Push(h)) f->full = true;
+}
+
+// Deletes the parts found, except the listed ones, as objects this command
+// made: no undo record, no memory asked.
+extern "C" void _DeleteNewParts(ObjectHandle h, CallBackBlock* cbp, void* env) {
+    TCallBackGuard guard(cbp);
+    TPartsFound* f = static_cast<TPartsFound*>(env);
+    if (h && f && IsFlaggedPart(cbp, h, f->parts) && !Listed(f->except, h)) KT_DeleteObject(cbp, h);
+}
+
+void DeleteNewParts(CallBackBlock* cbp, TTIN* tin, const TDTMClasses& flagged, const TArr<ObjectHandle>* except) {
+    tin->fLayer2D = FindLayerByName(cbp, tin->fParams.layerName2D);
+    tin->fLayer3D = FindLayerByName(cbp, tin->fParams.layerName3D);
+    TPartsFound f;
+    f.parts = TDeletePartsEnv{tin, &flagged};
+    f.except = except;
+    f.full = false;
+    KT_ForEachObject(cbp, kEachAllObjects, _DeleteNewParts, &f);
+}
+
+bool ListParts(CallBackBlock* cbp, TTIN* tin, const TDTMClasses& flagged, const TArr<ObjectHandle>* except,
+               TPartsFound* out) {
+    tin->fLayer2D = FindLayerByName(cbp, tin->fParams.layerName2D);
+    tin->fLayer3D = FindLayerByName(cbp, tin->fParams.layerName3D);
+    out->parts = TDeletePartsEnv{tin, &flagged};
+    out->except = except;
+    out->full = false;
+    KT_ForEachObject(cbp, kEachAllObjects, _ListTINParts, out);
+    return !out->full;
+}
+
+// The TIN is rebuilt from the drawing and every part now wanted is drawn
+// beside the old ones, which go only once all of it is done. A failure on
+// the way removes what this attempt drew and puts the old model back: the
+// drawing and the TIN are as they were, and the failure is reported.
 int32_t Redraw(const TLandContext& ctx, TTIN* tin, const TINParams& oldParams, const TINParams& newParams) {
+    CallBackBlock* cbp = ctx.cbp;
+    const TDTMClasses oldParts = DrawnParts(ctx.classes, oldParams);
+    const uint8_t alwaysRecalc = tin->fParams.alwaysRecalc;
+    TPartsFound old;
+    TTIN* kept = nullptr;
+    if (ListParts(cbp, tin, oldParts, nullptr, &old)) kept = new TTIN;
+    if (!kept || !kept->CreateVtxTriMgr()) {
+        delete kept;
+        tin->fParams = oldParams;
+        tin->fParams.alwaysRecalc = alwaysRecalc;
+        return kLandNoMemRedraw;
+    }
+    tin->SwapModel(*kept);
     SetDrawBytes(tin, newParams);
-    DeleteFlaggedParts(ctx.cbp, tin, DrawnParts(ctx.classes, oldParams));
-    DeleteContourMap(ctx, tin);
     tin->fNeedTriangles = 1;
     tin->fNeedContours = 1;
-    tin->DeleteVtxHullAndTriLists();
     int32_t status = TINCmd::BuildTIN(ctx, tin);
     if (!status) LeaveOutTooFineGrid(ctx, tin);
-    if (!status) status = TINCmd::EnsureTINLayers(ctx, tin, ReferenceLayer(ctx.cbp, tin));
+    if (!status) status = TINCmd::EnsureTINLayers(ctx, tin, ReferenceLayer(cbp, tin));
     if (!status) DrawHullIfAsked(ctx, tin);
-    if (!status) {
-        status = DrawTrianglesAndContours(ctx, tin);
-        if (status) return status;
-    }
+    if (!status) status = DrawTrianglesAndContours(ctx, tin);
     if (!status) status = DrawMeshAndArrowsIfAsked(ctx, tin);
     tin->fParams.alwaysRecalc = 0;
     if (!status) status = FloatTINLayer(ctx, tin);
-    return status;
+    if (status) {
+        // Every class either set of parameters draws: what this attempt made.
+        TDTMClasses any = DrawnParts(ctx.classes, newParams);
+        for (int e = 1; e <= kDTMClassEntries; ++e)
+            if (oldParts.deleteFlag[e]) any.SetFlag(e, true);
+        DeleteNewParts(cbp, tin, any, &old.found);
+        DeleteContourMap(ctx, tin);
+        tin->DeleteVtxHullAndTriLists();
+        tin->SwapModel(*kept);
+        tin->fParams = oldParams;
+        tin->fParams.alwaysRecalc = alwaysRecalc;
+        SetDrawBytes(tin, oldParams);
+        delete kept;
+        return status;
+    }
+    for (int32_t i = 0; i < old.found.Count(); ++i) {
+        KT_AddBeforeSwapObject(cbp, old.found[i]);
+        KT_DeleteObject(cbp, old.found[i]);
+        ShowBusyCursor();
+    }
+    delete kept;
+    return 0;
 }
 
 // Runs a parameter dialog that `init` sets up; the user's confirmation
@@ -185,19 +267,21 @@ TLandContext MakeLandContext(CallBackBlock* cbp, TTINSet* tins, const TDTMClasse
     return ctx;
 }
 
+bool IsFlaggedPart(CallBackBlock* cbp, ObjectHandle h, const TDeletePartsEnv& parts) {
+    // A group is judged by its first member and deleted whole.
+    ObjectHandle classed = KT_GetObjectType(cbp, h) == kObjGroup ? KT_FirstMemberObj(cbp, h) : h;
+    if (!classed || !parts.classes->IsFlagged(static_cast<int16_t>(KT_GetObjectClass(cbp, classed)))) return false;
+    ObjectHandle parent = KT_ParentObject(cbp, h);
+    return parent && (parent == parts.tin->fLayer2D || parent == parts.tin->fLayer3D);
+}
+
 extern "C" void _DeleteAllPolys(ObjectHandle h, CallBackBlock* cbp, void* env) {
     TCallBackGuard guard(cbp);
     const TDeletePartsEnv* parts = static_cast<const TDeletePartsEnv*>(env);
     if (!h || !parts) return;
-    const TTIN* tin = parts->tin;
-    // A group is judged by its first member and deleted whole.
-    ObjectHandle classed = KT_GetObjectType(cbp, h) == kObjGroup ? KT_FirstMemberObj(cbp, h) : h;
-    if (classed && parts->classes->IsFlagged(static_cast<int16_t>(KT_GetObjectClass(cbp, classed)))) {
-        ObjectHandle parent = KT_ParentObject(cbp, h);
-        if (parent && (parent == tin->fLayer2D || parent == tin->fLayer3D)) {
-            KT_AddBeforeSwapObject(cbp, h);
-            KT_DeleteObject(cbp, h);
-        }
+    if (IsFlaggedPart(cbp, h, *parts)) {
+        KT_AddBeforeSwapObject(cbp, h);
+        KT_DeleteObject(cbp, h);
     }
     ShowBusyCursor();
 }
@@ -270,14 +354,19 @@ int32_t CreateTIN(const TLandContext& ctx, TTIN* tin, int32_t mode, TTIN* outer,
     SetDrawBytes(tin, tin->fParams);
     if (!status) LeaveOutTooFineGrid(ctx, tin);
     if (!status) status = EnsureTINLayers(ctx, tin, KT_GetCurrentLayer(cbp));
-    if (!status) {
-        status = DrawTrianglesAndContours(ctx, tin);
-        if (status) return status;
-    }
+    if (!status) status = DrawTrianglesAndContours(ctx, tin);
     if (!status) DrawHullIfAsked(ctx, tin);
     if (!status) status = DrawMeshAndArrowsIfAsked(ctx, tin);
     if (!status) status = FloatTINLayer(ctx, tin);
+    // A TIN that failed is not kept: neither is anything drawn of it.
+    if (status) RemoveDrawnParts(ctx, tin);
     return status;
+}
+
+void RemoveDrawnParts(const TLandContext& ctx, TTIN* tin) {
+    TDTMClasses all = ctx.classes;
+    all.SetAllFlags(true);
+    DeleteNewParts(ctx.cbp, tin, all, nullptr);
 }
 
 int32_t ChangeTIN(const TLandContext& ctx, TTIN* tin) {

@@ -16,6 +16,9 @@ namespace TINCmd {
 // mode 0: a plain TIN from the data layer, else cut and fill (the dialog
 // chooses the bases). range: the lowest and highest z of the data layer.
 int32_t CreateTIN(const TLandContext& ctx, TTIN* tin, int32_t mode, TTIN* outer, const int32_t range[2]);
+// Deletes every part of the TIN on its two layers, as objects this command
+// made (no undo record): what a create that fails leaves behind.
+void RemoveDrawnParts(const TLandContext& ctx, TTIN* tin);
 int32_t ChangeTIN(const TLandContext& ctx, TTIN* tin);
 // At depth 0 (the menu) the TIN is redrawn with the new parameters; deeper
 // (a dialog opened from a dialog) only *params changes.
@@ -43,3 +46,5 @@ struct TDeletePartsEnv {
     const TDTMClasses* classes;
 };
 extern "C" void _DeleteAllPolys(ObjectHandle h, CallBackBlock* cbp, void* env);
+// Whether h is a part of a flagged class on one of the TIN's two layers.
+bool IsFlaggedPart(CallBackBlock* cbp, ObjectHandle h, const TDeletePartsEnv& parts);

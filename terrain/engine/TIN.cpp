@@ -105,6 +105,36 @@ void TTIN::DeleteVtxHullAndTriLists() {
     fElevHint = nullptr;
 }
 
+namespace {
+template <class T>
+void SwapValues(T& a, T& b) {
+    T t = a;
+    a = b;
+    b = t;
+}
+}  // namespace
+
+void TTIN::SwapModel(TTIN& other) {
+    SwapValues(fTINVtxListByZ, other.fTINVtxListByZ);
+    SwapValues(fConvexHullVtxList, other.fConvexHullVtxList);
+    SwapValues(fTINTriangleList, other.fTINTriangleList);
+    SwapValues(fBrklnList, other.fBrklnList);
+    SwapValues(fVtxIndexByNum, other.fVtxIndexByNum);
+    SwapValues(fTriIndexByNum, other.fTriIndexByNum);
+    SwapValues(fContourMap, other.fContourMap);
+    SwapValues(fNeedTriangles, other.fNeedTriangles);
+    SwapValues(fNeedContours, other.fNeedContours);
+    SwapValues(fBoundaryPoly, other.fBoundaryPoly);
+    SwapValues(fLeastContourSpacing, other.fLeastContourSpacing);
+    SwapValues(fTriLastFoundIn, other.fTriLastFoundIn);
+    SwapValues(fElevHint, other.fElevHint);
+    if (fTINVtxTriMgr && other.fTINVtxTriMgr) {
+        SwapValues(fTINVtxTriMgr->fLowTercileSlope, other.fTINVtxTriMgr->fLowTercileSlope);
+        SwapValues(fTINVtxTriMgr->fHighTercileSlope, other.fTINVtxTriMgr->fHighTercileSlope);
+        SwapValues(fTINVtxTriMgr->fSteepestSlope, other.fTINVtxTriMgr->fSteepestSlope);
+    }
+}
+
 void TTIN::SetAllTriContDoneFlag(uint8_t v) {
     if (fTINVtxTriMgr) fTINVtxTriMgr->SetAllTriContDoneFlag(v);
 }

@@ -95,6 +95,10 @@ public:
     void InitVars(const uint8_t* layerName, const uint8_t* suffix2D, const uint8_t* suffix3D, int32_t unitsFactor);
     bool CreateVtxTriMgr();
     void DeleteVtxHullAndTriLists();
+    // Exchanges what a build makes (the lists, the contour map, the build
+    // flags and the boundary) with `other`, so that a rebuild can keep the
+    // old model until the new one is drawn and put it back otherwise.
+    void SwapModel(TTIN& other);
     TTINVtxListByZ* GetTINVtxListByZ() const { return fTINVtxListByZ; }
     void SetAllTriContDoneFlag(uint8_t v);
     void SetAllVtxContDoneFlag(uint8_t v);

@@ -312,6 +312,20 @@ int32_t TTIN::AddOneVertexAndAdjustTriangles(TTINVtx* v, TTINTriangle* t, int16_
     if (located) {
         t = fTINVtxTriMgr->GetTriangleInWhichXYFalls(v->GetXY(), &e);
         if (!t) return fVtxArrayByX && fVtxArrayByX->Failed() ? kErrNoMemVtxIndex : kErrSplitNoTri;
+        // A point on an inner edge lies in two triangles and the walk may end
+        // in either, depending on where it started (the plan index, the
+        // hints). The flips spread from the one found, and where points lie
+        // on one circle the spread decides the triangles: take the earlier
+        // of the two in list order, so that the result does not depend on
+        // the walk.
+        if (e >= 0 && t->fNeighbors[e] && t->fNeighbors[e]->fIDNum < t->fIDNum) {
+            TTINTriangle* n = t->fNeighbors[e];
+            int16_t back = n->NabrIdx(t);
+            if (back >= 0) {
+                t = n;
+                e = back;
+            }
+        }
     }
     // The flips that follow test the far corners of the triangle's
     // neighbours: ask for them while the split is made.
@@ -414,10 +428,10 @@ int32_t TTIN::AddOneVertexAndAdjustTriangles(TTINVtx* v, TTINTriangle* t, int16_
         }
         if (located) status = DelauneyizeWithNeighbors(t);
     }
-    if (!status && fVtxArrayByX) {
-        status = fVtxArrayByX->AddXYAndHdl(TXYPair{v->x, v->y}, v);
-        if (!status) v->SetHighest(t, 1);
-    }
+    if (!status && fVtxArrayByX) status = fVtxArrayByX->AddXYAndHdl(TXYPair{v->x, v->y}, v);
+    // Given with or without the plan index: the final pass of high
+    // triangles starts from it, and its ties must not depend on the index.
+    if (!status) v->SetHighest(t, 1);
     if (!status) SetHint(v->GetXY(), t);
     return status;
 }

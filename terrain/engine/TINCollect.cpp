@@ -14,7 +14,8 @@ int32_t SaturatedDiff(int32_t a, int32_t b) {
 int32_t TTINVtxTriMgr::AddNewVertex(const CoordPt3& p, TTINVtx** made) {
     *made = nullptr;
     TTINVtx* v = fTIN->fTINVtxListByZ->NewVtx(p.x, p.y, p.z);
-    if (!v) return 0;  // a vertex that cannot be made is skipped
+    // A point left out would be a terrain quietly different from the survey.
+    if (!v) return kErrNoMemVtxList;
     if (fPending ? !fPending->Push(v) : !fTIN->fTINVtxListByZ->Insert(v)) return kErrNoMemVtxList;
     if (fTIN->fVtxArrayByX) {
         int32_t s = fTIN->fVtxArrayByX->AddXYAndHdl(TXYPair{p.x, p.y}, v);
@@ -40,7 +41,7 @@ int32_t TTINVtxTriMgr::Add3DPolyVtxsToTINVtxListByZ(const TTINSourcePoly& poly) 
     TBrkln* brk = nullptr;
     if (fTIN->fParams.useBreaklines) {
         brk = new TBrkln;
-        if (!brk) return 0;
+        if (!brk) return kErrNoMemBrkln;
     }
     int32_t status = 0;
     for (int32_t l = 0; l < n && !status; ++l) {
@@ -48,13 +49,14 @@ int32_t TTINVtxTriMgr::Add3DPolyVtxsToTINVtxListByZ(const TTINSourcePoly& poly) 
         if (fTIN->GetVtxAtXY(TXYPair{p.x, p.y})) continue;
         TTINVtx* v;
         status = AddNewVertex(p, &v);
-        if (v && brk) brk->AddVtx(v);
+        if (v && brk && !brk->AddVtx(v)) status = kErrNoMemBrkln;
     }
     if (brk) {
         if (!status && brk->GetNumVtxs() > 1) {
             if (!fTIN->fBrklnList) fTIN->fBrklnList = new TBrklnList;
             brk->SetClosed(poly.closed ? 1 : 0);
             if (fTIN->fBrklnList && fTIN->fBrklnList->Append(brk)) brk = nullptr;
+            else status = kErrNoMemBrkln;
         }
         delete brk;
     }

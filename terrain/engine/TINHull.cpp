@@ -20,24 +20,6 @@ Wide Cross(const Vec& a, const Vec& b) { return static_cast<Wide>(a.x) * b.y - s
 Wide Dot(const Vec& a, const Vec& b) { return static_cast<Wide>(a.x) * b.x + static_cast<Wide>(a.y) * b.y; }
 Wide Len2(const Vec& a) { return Dot(a, a); }
 
-// The clockwise turn from direction d to u, taken in [-pi/2, 3pi/2), as a
-// class: 0 [-pi/2, 0), 1 zero, 2 (0, pi), 3 pi, 4 (pi, 3pi/2).
-int TurnClass(const Vec& d, const Vec& u) {
-    Wide c = Cross(d, u), t = Dot(d, u);
-    if (c > 0) return t >= 0 ? 0 : 4;
-    if (c < 0) return 2;
-    return t > 0 ? 1 : 3;
-}
-
-// < 0 when the turn from d to u is smaller than the turn to v, 0 when equal.
-int CompareTurns(const Vec& d, const Vec& u, const Vec& v) {
-    int cu = TurnClass(d, u), cv = TurnClass(d, v);
-    if (cu != cv) return cu < cv ? -1 : 1;
-    if (cu == 1 || cu == 3) return 0;
-    Wide c = Cross(u, v);  // v clockwise from u: its turn is larger
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
-}
-
 // Every vertex of the list, once each. The hull does not depend on the
 // order (the walk's choice is unique, vertices having distinct positions),
 // so when every vertex made is listed their records are read in memory
@@ -205,144 +187,202 @@ int32_t TTINVtxTriMgr::MakeConvexHullVtxList() {
         return status;
     }
 
-    TTINVtx* cur = s;
-    Vec d{-1, 0};  // the walk starts heading toward -x
-    int32_t guard = 2 * cand.Count() + 2;
-    while (!status && guard-- > 0) {
-        TTINVtx* best = nullptr;
-        Vec bu{0, 0};
+    // Monotone chain over the candidates, collinear boundary points kept:
+    // the same list the clockwise walk from S makes (smallest turn first,
+    // the nearest of equal turns), in n log n instead of n times h.
+    TArr<TTINVtx*> ring;
+    if (!ring.Reserve(2 * cand.Count() + 2)) return kErrNoMemHullList;
+    std::sort(cand.Data(), cand.Data() + cand.Count(),
+              [](const TTINVtx* a, const TTINVtx* b) { return a->x != b->x ? a->x < b->x : a->y < b->y; });
+    for (int pass = 0; pass < 2; ++pass) {
+        const int32_t base = ring.Count();
         for (int32_t i = 0; i < cand.Count(); ++i) {
-            TTINVtx* v = cand[i];
-            if (v == cur) continue;
-            Vec u = Sub(v, cur);
-            if (!best) {
-                best = v;
-                bu = u;
-                continue;
-            }
-            int c = CompareTurns(d, u, bu);
-            if (c < 0 || (c == 0 && Len2(u) < Len2(bu))) {
-                best = v;
-                bu = u;
-            }
+            TTINVtx* v = cand[pass == 0 ? i : cand.Count() - 1 - i];
+            while (ring.Count() >= base + 2 &&
+                   Cross(Sub(ring[ring.Count() - 1], ring[ring.Count() - 2]), Sub(v, ring[ring.Count() - 2])) < 0)
+                ring.Pop();
+            ring.Push(v);  // reserved above
         }
-        if (!best || best == s) break;
-        status = append(best);
-        cur = best;
-        d = bu;
+        ring.Pop();  // each chain's last point starts the other
+        ShowBusyCursor();
+    }
+    // The ring runs counter-clockwise; the list goes clockwise from S.
+    int32_t at = -1;
+    for (int32_t i = 0; i < ring.Count() && at < 0; ++i)
+        if (ring[i] == s) at = i;
+    if (at < 0) return kErrHullAppend;
+    for (int32_t i = 1; i < ring.Count() && !status; ++i) {
+        status = append(ring[(at - i + ring.Count()) % ring.Count()]);
         ShowBusyCursor();
     }
     return status;
 }
 
+// The Delaunay triangulation of the hull polygon, by the randomised
+// method for convex polygons: take the vertices off the polygon one by one
+// in a shuffled order (three that do not lie in a line stay), then put them
+// back in the reverse order, each making a triangle with the polygon edge it
+// was cut off by (or splitting the triangle on that edge when it lies on
+// it), spread by edge flips that test only the edges opposite the new
+// vertex. Each return costs a constant number of flips on average, where a
+// fan from one corner can need a number of flips that grows with the square
+// of the hull (long straight runs, as along a road). Pairs on one circle are
+// not flipped, as everywhere in the build.
 int32_t TTINVtxTriMgr::TriangulateConvexHull() {
     TConvexHullList* hull = fTIN->fConvexHullVtxList;
     if (!hull) return kErrFanNoHull;
     if (hull->Empty()) return kErrFanEmptyHull;
     const int32_t n = hull->Count();
-    auto H = [&](int32_t q) -> TTINVtx* {  // 1-based, wrapping past n
-        while (q > n) q -= n;
-        return hull->At(q - 1);
-    };
+    for (int32_t i = 0; i < n; ++i)
+        if (!hull->At(i)) return kErrFanHullEntry;
+    auto H = [&](int32_t q) -> TTINVtx* { return hull->At(q - 1); };  // 1-based
     auto turn = [](double t) {
         t = NormalizeAngle(t);
         return t >= 3 * kPi / 2 ? t - kTINTwoPi : t;
     };
     if (n < 3) return kErrFanNoTurn;
 
+    // The hull must turn away from its first direction, both ways round.
     int32_t k = 0;
     double ref = BearingOfVtxs(H(1), H(2));
     for (int32_t q = 3; q <= n && !k; ++q)
         if (turn(BearingOfVtxs(H(1), H(q)) - ref) > 0.001) k = q;
     if (!k) return kErrFanNoTurn;
-
-    int32_t s = 1, v = 2, a = 3, w = 0;
-    bool fanA = false, fanB = false;
-    if (n == 3) {
-        s = 1, v = 2, a = 3;
-    } else if (k == n) {
-        s = n, v = 1, a = n - 1;
-    } else {
+    if (n > 3 && k < n) {
+        int32_t w = 0;
         double back = BearingOfVtxs(H(1), H(n));
         for (int32_t q = n - 1; q >= 2 && !w; --q)
             if (turn(back - BearingOfVtxs(H(1), H(q))) > 0.001) w = q;
         if (!w) return kErrFanNoTurn;
-        if (w == 2) {
-            s = 2, v = 3, a = n + 1;
-        } else if (k == 3 && w == n - 1) {
-            s = 1, v = 2, a = n;
-        } else if (w == k) {
-            s = k, v = k + 1, a = n + k - 1;
-        } else if (w > k) {
-            fanA = fanB = true;
-            s = 1, v = k, a = w;
-        } else {
-            fanB = true;
-            s = k - 1, v = k, a = n;
-        }
     }
+    // h1, h2 and hk are the triangle the others return to; they turn
+    // clockwise, being in hull order and not in a line.
+    const int32_t keep[3] = {0, 1, k - 1};
+    if (Orient2D(H(1), H(2), H(k)) >= 0) return kErrFanNoTurn;
 
     if (fTIN->fTINTriangleList) return kErrFanTriListExists;
     fTIN->fTINTriangleList = new TTINTriangleList;
     if (!fTIN->fTINTriangleList) return kErrNoMemTriList;
     TTINTriangleList* list = fTIN->fTINTriangleList;
 
-    auto make = [&](TTINVtx* p0, TTINVtx* p1, TTINVtx* p2, TTINTriangle* n0, TTINTriangle* n1,
-                    TTINTriangle* n2) -> TTINTriangle* {
-        TTINTriangle* t = list->NewTri();
-        if (!t) return nullptr;
-        t->fVtxs[0] = p0, t->fVtxs[1] = p1, t->fVtxs[2] = p2;
-        t->fNeighbors[0] = n0, t->fNeighbors[1] = n1, t->fNeighbors[2] = n2;
-        return t;
-    };
+    // Polygon links, the removal order and what each removal cut off, and
+    // for each polygon vertex the triangle holding the boundary edge that
+    // leaves it (indexed by the vertex's creation number).
+    const int32_t made = fTIN->fTINVtxListByZ ? fTIN->fTINVtxListByZ->MadeCount() : 0;
+    TArr<int32_t> prev, next, order;
+    TArr<int32_t> posOf;
+    TArr<TTINTriangle*> edgeTri;
+    if (!prev.Resize(n) || !next.Resize(n) || !order.Resize(n - 3) || !posOf.Resize(made) ||
+        !edgeTri.Resize(n))
+        return kErrNoMemFanTriangle;
+    for (int32_t i = 0; i < n; ++i) {
+        TTINVtx* v = hull->At(i);
+        if (v->fOrd < 0 || v->fOrd >= made) return kErrFanHullEntry;
+        posOf[v->fOrd] = i;
+        prev[i] = (i + n - 1) % n;
+        next[i] = (i + 1) % n;
+    }
+    int32_t m = 0;
+    for (int32_t i = 0; i < n; ++i)
+        if (i != keep[0] && i != keep[1] && i != keep[2]) order[m++] = i;
+    // A fixed seed: the same points give the same triangles every time.
+    uint64_t seed = 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(n);
+    for (int32_t i = m - 1; i > 0; --i) {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        int32_t j = static_cast<int32_t>(seed % static_cast<uint64_t>(i + 1));
+        int32_t t = order[i];
+        order[i] = order[j];
+        order[j] = t;
+    }
+    for (int32_t i = 0; i < m; ++i) {
+        // The removed vertex keeps its links: they name the edge it returns to.
+        int32_t v = order[i];
+        next[prev[v]] = next[v];
+        prev[next[v]] = prev[v];
+    }
 
-    TTINTriangle* lastA = nullptr;
-    if (fanA) {
-        TTINVtx* apex = H(k);
-        TTINVtx* d = H(k - 1);
-        TTINTriangle* e = nullptr;
-        for (int32_t q = k - 2; q >= 1; --q) {
-            TTINTriangle* t = make(apex, H(q), d, nullptr, nullptr, e);
-            if (!t) return kErrNoMemFanTriangle;
-            if (e) e->fNeighbors[0] = t;
-            e = t;
-            d = H(q);
+    auto noteBoundary = [&](TTINTriangle* t) {
+        for (int e = 0; e < 3; ++e)
+            if (!t->fNeighbors[e]) edgeTri[posOf[t->fVtxs[e]->fOrd]] = t;
+    };
+    TTINTriangle* first = list->NewTri();
+    if (!first) return kErrNoMemFanTriangle;
+    first->fVtxs[0] = H(keep[0] + 1), first->fVtxs[1] = H(keep[1] + 1), first->fVtxs[2] = H(keep[2] + 1);
+    noteBoundary(first);
+
+    struct Pending {
+        TTINTriangle* t;
+        int16_t e;  // the edge opposite the new vertex
+    };
+    TArr<Pending> stack;
+    for (int32_t i = m - 1; i >= 0; --i) {
+        const int32_t pv = order[i];
+        TTINVtx* p = hull->At(pv);
+        TTINTriangle* t = edgeTri[prev[pv]];
+        int16_t e = t->GetVtxIdx(hull->At(prev[pv]));
+        if (e < 0 || t->fNeighbors[e]) return kErrFanLinks;
+        TTINVtx* q = t->fVtxs[e];
+        TTINVtx* r = t->fVtxs[RotateIdx(e, 1)];
+        if (r != hull->At(next[pv]) || Orient2D(q, p, r) > 0) return kErrFanClockwise;
+        next[prev[pv]] = pv;
+        prev[next[pv]] = pv;
+        TTINTriangle* made1 = list->NewTri();
+        if (!made1) return kErrNoMemFanTriangle;
+        stack.Clear();
+        bool pushed;
+        if (Orient2D(q, p, r) == 0) {
+            // On the edge: (q, r, s) becomes (q, p, s) and (p, r, s).
+            int16_t e1 = RotateIdx(e, 1), e2 = RotateIdx(e, 2);
+            TTINVtx* sv = t->fVtxs[e2];
+            TTINTriangle* o1 = t->fNeighbors[e1];
+            made1->fVtxs[e] = p, made1->fVtxs[e1] = r, made1->fVtxs[e2] = sv;
+            made1->fNeighbors[e] = nullptr, made1->fNeighbors[e1] = o1, made1->fNeighbors[e2] = t;
+            t->fVtxs[e1] = p;
+            t->fNeighbors[e1] = made1;
+            RelinkNabr(o1, t, made1, sv, r);
+            noteBoundary(t);
+            noteBoundary(made1);
+            pushed = stack.Push(Pending{t, e2}) && stack.Push(Pending{made1, e1});
+        } else {
+            // Outside it: the triangle (q, p, r) across q -> r.
+            made1->fVtxs[0] = q, made1->fVtxs[1] = p, made1->fVtxs[2] = r;
+            made1->fNeighbors[2] = t;
+            t->fNeighbors[e] = made1;
+            noteBoundary(made1);
+            pushed = stack.Push(Pending{made1, 2});
         }
-        lastA = e;
-    }
-    TTINTriangle* lastB = nullptr;
-    if (fanB) {
-        int32_t from = w > k ? w : n;
-        int32_t to = w > k ? n + 1 : n + w;
-        TTINVtx* apex = H(from);
-        TTINVtx* d = H(from + 1);
-        TTINTriangle* e = nullptr;
-        for (int32_t q = from + 2; q <= to; ++q) {
-            TTINTriangle* t = make(apex, d, H(q), e, nullptr, nullptr);
-            if (!t) return kErrNoMemFanTriangle;
-            if (e) e->fNeighbors[2] = t;
-            e = t;
-            d = H(q);
-        }
-        lastB = e;
-    }
-    {
-        TTINVtx* apex = H(s);
-        TTINVtx* d = H(v);
-        TTINTriangle* e = lastA;
-        for (int32_t q = v + 1; q <= a; ++q) {
-            bool last = q == a;
-            TTINTriangle* t = make(apex, d, H(q), e, nullptr, last ? lastB : nullptr);
-            if (!t) return kErrNoMemFanTriangle;
-            if (e) {
-                if (q == v + 1) e->fNeighbors[0] = t;
-                else e->fNeighbors[2] = t;
+        if (!pushed) return kErrNoMemFanTriangle;
+        while (!stack.Empty()) {
+            Pending f = stack.Last();
+            stack.Pop();
+            TTINTriangle* o = f.t->fNeighbors[f.e];
+            if (!o) continue;
+            int16_t back = o->NabrIdx(f.t);
+            if (back < 0) return kErrFanLinks;
+            // The test alone: no edge stays marked while the polygon grows.
+            f.t->UnmarkEdgeChecked(f.e);
+            o->UnmarkEdgeChecked(back);
+            TTINTriangle* pair[2] = {f.t, o};
+            bool already;
+            if (TrianglePairIsDelaunay(pair, &already)) continue;
+            SwapPairOfTriangles(pair);
+            for (TTINTriangle* u : pair) {
+                noteBoundary(u);
+                int16_t at = u->GetVtxIdx(p);
+                if (at >= 0 && !stack.Push(Pending{u, RotateIdx(at, 1)})) return kErrNoMemFanTriangle;
             }
-            if (last && lastB) lastB->fNeighbors[2] = t;
-            e = t;
-            d = H(q);
-            ShowBusyCursor();
         }
+        ShowBusyCursor();
+    }
+    // Every inner edge has passed the test: marked on both sides, as the
+    // insertion of the inner vertices expects.
+    for (int32_t i = 0; i < list->Count(); ++i) {
+        TTINTriangle* t = list->At(i);
+        t->ClearEdgeChecked();
+        for (int e = 0; e < 3; ++e)
+            if (t->fNeighbors[e]) t->MarkEdgeChecked(e);
     }
     for (int32_t i = 0; i < list->Count(); ++i)
         if (!list->At(i)->IsClockwise()) return kErrFanClockwise;

@@ -40,11 +40,13 @@ enum : TINStatus {
     kErrNoMemWorkList = 0x1001A,      // a work list of the build
     kErrNoMemVtxList = 0x1001B,       // growing the vertex list
     kErrNoMemSource = 0x1001D,        // keeping the points gathered from the drawing
+    kErrNoMemBrkln = 0x1001E,         // a breakline, its vertex list or the breakline list
     kErrNoMemContour = 0x10020,       // a contour polyline, its points or the working arrays
     kErrNoMemGrid = 0x10021,          // the grid's row memory or a line's points
     kLandNoMemVtxTriMgr = 0x10040,
     kLandListAppend = 0x10041,        // the new TIN cannot be added to the TIN list
     kLandNoTINLayer = 0x10042,        // a TIN's 2D or 3D layer cannot be found or made
+    kLandNoMemRedraw = 0x10043,       // the old parts listed or the old model kept while a TIN is redrawn
     kErrDTMNoMemImage = 0x10050,      // the save's image cannot be allocated
     kErrDTMNoMemRead = 0x10051,       // the reader's work arrays cannot be allocated
 
@@ -63,6 +65,8 @@ enum : TINStatus {
     kLandViewDlgInit = 0x40008,
     kLandNoMemEditElevsDlg = 0x40009,
     kLandEditElevsDlgInit = 0x4000A,
+    kLandNoMemFilterDlg = 0x4000B,     // the filter's dialog, its pop-up or its layer list
+    kLandFilterDlgInit = 0x4000C,
     kErrDTMSaveNoHeader = 0x40065,
 
     // class 5: the user cancelled (never reported); class 7: no TIN

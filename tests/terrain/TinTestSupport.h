@@ -39,9 +39,8 @@ struct Pt {
     bool operator==(const Pt& o) const { return x == o.x && y == o.y; }
 };
 
-// Every point on the boundary of the convex hull (collinear ones included),
-// and twice the hull's area.
-inline void HullOf(std::vector<Pt> p, size_t* boundary, I128* twiceArea) {
+// The corners of the convex hull, counter-clockwise (monotone chain).
+inline std::vector<Pt> HullCorners(std::vector<Pt> p) {
     std::sort(p.begin(), p.end());
     p.erase(std::unique(p.begin(), p.end()), p.end());
     std::vector<Pt> h;
@@ -56,6 +55,31 @@ inline void HullOf(std::vector<Pt> p, size_t* boundary, I128* twiceArea) {
         }
         h.pop_back();
     }
+    return h;
+}
+
+// Every point on the boundary of the convex hull, collinear ones included.
+inline std::vector<Pt> HullBoundary(std::vector<Pt> p) {
+    std::sort(p.begin(), p.end());
+    p.erase(std::unique(p.begin(), p.end()), p.end());
+    std::vector<Pt> h = HullCorners(p), out;
+    for (const Pt& q : p) {
+        for (size_t i = 0; i < h.size(); ++i) {
+            const Pt& a = h[i];
+            const Pt& b = h[(i + 1) % h.size()];
+            if (Cross(a.x, a.y, b.x, b.y, q.x, q.y) == 0 && std::min(a.x, b.x) <= q.x && q.x <= std::max(a.x, b.x) &&
+                std::min(a.y, b.y) <= q.y && q.y <= std::max(a.y, b.y)) {
+                out.push_back(q);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+// The number of points on the hull's boundary, and twice the hull's area.
+inline void HullOf(const std::vector<Pt>& p, size_t* boundary, I128* twiceArea) {
+    std::vector<Pt> h = HullCorners(p);
     I128 area = 0;
     for (size_t i = 0; i < h.size(); ++i) {
         const Pt& a = h[i];
@@ -63,19 +87,7 @@ inline void HullOf(std::vector<Pt> p, size_t* boundary, I128* twiceArea) {
         area += static_cast<I128>(a.x) * b.y - static_cast<I128>(b.x) * a.y;
     }
     *twiceArea = area;
-    size_t count = 0;
-    for (const Pt& q : p) {
-        for (size_t i = 0; i < h.size(); ++i) {
-            const Pt& a = h[i];
-            const Pt& b = h[(i + 1) % h.size()];
-            if (Cross(a.x, a.y, b.x, b.y, q.x, q.y) == 0 && std::min(a.x, b.x) <= q.x && q.x <= std::max(a.x, b.x) &&
-                std::min(a.y, b.y) <= q.y && q.y <= std::max(a.y, b.y)) {
-                ++count;
-                break;
-            }
-        }
-    }
-    *boundary = count;
+    *boundary = HullBoundary(p).size();
 }
 
 inline std::vector<const TTINTriangle*> Triangles(const TTIN* tin) {
@@ -187,10 +199,17 @@ inline TINPtr BuildFromPoints(const std::vector<CoordPt3>& pts, int32_t* status,
     // Built by hand to choose the shortcuts before the build starts.
     static const uint8_t name[] = {3, 'T', 'I', 'N'};
     TTIN* tin = new TTIN;
+    if (!tin) {  // allocation failures are being tried
+        *status = kErrDTMNoMemTIN;
+        return TINPtr();
+    }
     tin->InitVars(name, name, name, 1);
     tin->fParams.isPlainTIN = 1;
     tin->fUseShortcuts = shortcuts;
-    tin->CreateVtxTriMgr();
+    if (!tin->CreateVtxTriMgr()) {
+        *status = kLandNoMemVtxTriMgr;
+        return TINPtr(tin);
+    }
     tin->SetSource(&src);
     tin->fNeedTriangles = 1;
     *status = tin->MakeSomethingOfMyself();

@@ -304,6 +304,7 @@ int32_t FloatThenFailNextAllocation(const TTINDrawEnv& env, TTIN* tin, bool useC
 TEST_F(TINCreateTest, ATINThatCannotBeListedIsAMemoryFailure) {
     PlainTIN("First", 0, 0, 500, 500, 250, Plane);
     DataLayer("Second", 0, 0, 500, 500, 250, Plane);
+    const std::string before = Fingerprint();
     draw.floatLayer = FloatThenFailNextAllocation;
     host.Dialogs().In(kDlgNewTIN).Confirm();
     const int32_t status = Create();
@@ -312,6 +313,53 @@ TEST_F(TINCreateTest, ATINThatCannotBeListedIsAMemoryFailure) {
     EXPECT_EQ(1, TINStatusClass(status));
     EXPECT_EQ(1, tins.GetNumOfTINs());
     EXPECT_EQ(nullptr, tins.GetTINByName(PStr("Second"), false));
+    // Nothing of it stays drawn.
+    EXPECT_EQ(before, Fingerprint());
+}
+
+// A create that fails at any allocation (the host's or the engine's) leaves
+// neither a TIN nor a part of one; so does one whose TINs cannot be stored.
+TEST_F(TINCreateTest, ACreateThatFailsLeavesNothingOfTheTIN) {
+    DataLayer("Ground", 0, 0, 750, 750, 250, Plane);
+    const std::string before = Fingerprint();
+    auto run = [&](int32_t (*save)(void*)) {
+        host.Dialogs().In(kDlgNewTIN).Confirm();
+        host.BeginUserAction("create");
+        TLandContext ctx = Ctx();
+        ctx.saveTINs = save;
+        return LandCmd::CreateTINorDiffTIN(ctx);
+    };
+    const uint64_t hostBase = host.Memory().AllocationsAsked();
+    const uint64_t engineBase = TerrainMem::AllocationCount();
+    ASSERT_EQ(0, run(nullptr));
+    const int hostTotal = static_cast<int>(host.Memory().AllocationsAsked() - hostBase);
+    const int engineTotal = static_cast<int>(TerrainMem::AllocationCount() - engineBase);
+    const std::string after = Fingerprint();
+    ASSERT_TRUE(host.Undo());
+    ASSERT_EQ(0, LandCmd::DeleteTIN(Ctx(), tins.GetTINByNum(1)));
+    ASSERT_EQ(before, Fingerprint());
+    int failed = 0;
+    for (int engine = 0; engine < 3; ++engine)
+        for (int n = 1; n <= (engine == 0 ? hostTotal : engine == 1 ? engineTotal : 1); ++n) {
+            SCOPED_TRACE(std::to_string(engine) + ": allocation " + std::to_string(n));
+            if (engine == 1) TerrainMem::FailNthAllocation(n);
+            else if (engine == 0) host.Memory().FailNthAllocation(n);
+            int32_t (*cannotStore)(void*) = [](void*) { return int32_t(kErrDTMNoMemTIN); };
+            const int32_t status = run(engine == 2 ? cannotStore : nullptr);
+            TerrainMem::FailNthAllocation(0);
+            host.Memory().FailNthAllocation(0);
+            if (status == 0) {
+                EXPECT_EQ(after, Fingerprint());
+                ASSERT_TRUE(host.Undo());
+                ASSERT_EQ(0, LandCmd::DeleteTIN(Ctx(), tins.GetTINByNum(1)));
+                continue;
+            }
+            ++failed;
+            host.Dialogs().steps.clear();
+            EXPECT_EQ(before, Fingerprint());
+            EXPECT_EQ(0, tins.GetNumOfTINs());
+        }
+    EXPECT_GT(failed, 0);
 }
 
 // The TIN's own build makes its contour map, so the table's maker is not

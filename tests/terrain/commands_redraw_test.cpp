@@ -1,6 +1,7 @@
 // Changing a TIN's view options or settings, and rebuilding it: exactly the
 // parts asked for end up drawn, once, on the TIN's own layers; the nesting
 // of the dialogs; failures to open a dialog; undo.
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -270,6 +271,52 @@ TEST_F(TINRedrawTest, OnlyTheOutermostDialogRedraws) {
     ASSERT_NE(nullptr, hill);
     // The default of a range of 500 to 3000, untouched by the cancelled settings.
     EXPECT_EQ(250, hill->fParams.contourInterval);
+}
+
+// A view-options change fails at each allocation in turn, the host's and
+// the terrain engine's: either it is done as in a clean run, or it reports
+// and leaves the drawing and the TIN as they were (the old parts were not
+// deleted before the new ones were all drawn).
+TEST_F(TINRedrawTest, ARedrawThatFailsLeavesTheDrawingAndTheTINAsTheyWere) {
+    const TINParams params = tin->fParams;
+    auto run = [&] {
+        host.Dialogs().In(kDlgTINViewOptions).Click(kHull).Click(kTri2D).Click(kTri3D).Confirm();
+        return Settings(tin, kSelViewOptions);
+    };
+    const std::string before = Fingerprint();
+    const int32_t triangles = tin->fTINTriangleList->Count();
+    const uint64_t hostBase = host.Memory().AllocationsAsked();
+    const uint64_t engineBase = TerrainMem::AllocationCount();
+    ASSERT_EQ(0, run());
+    const int hostTotal = static_cast<int>(host.Memory().AllocationsAsked() - hostBase);
+    const int engineTotal = static_cast<int>(TerrainMem::AllocationCount() - engineBase);
+    const std::string after = Fingerprint();
+    ASSERT_NE(before, after);
+    ASSERT_TRUE(host.Undo());
+    tin->fParams = params;
+    int failed = 0;
+    for (int engine = 0; engine < 2; ++engine)
+        for (int n = 1; n <= (engine ? engineTotal : hostTotal); ++n) {
+            SCOPED_TRACE((engine ? "engine allocation " : "host allocation ") + std::to_string(n));
+            if (engine) TerrainMem::FailNthAllocation(n);
+            else host.Memory().FailNthAllocation(n);
+            const int32_t status = run();
+            TerrainMem::FailNthAllocation(0);
+            host.Memory().FailNthAllocation(0);
+            if (status == 0) {
+                EXPECT_EQ(after, Fingerprint());
+                ASSERT_TRUE(host.Undo());
+                tin->fParams = params;
+                continue;
+            }
+            ++failed;
+            host.Dialogs().steps.clear();  // what the dialog that could not open did not take
+            EXPECT_EQ(before, Fingerprint());
+            EXPECT_EQ(0, std::memcmp(&params, &tin->fParams, sizeof params));
+            ASSERT_NE(nullptr, tin->fTINTriangleList);
+            EXPECT_EQ(triangles, tin->fTINTriangleList->Count());
+        }
+    EXPECT_GT(failed, 0);
 }
 
 TEST_F(TINRedrawTest, UndoRestoresWhatEachRedrawChanged) {

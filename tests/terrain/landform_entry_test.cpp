@@ -231,7 +231,7 @@ struct LowAfterATriangle {
     }
 };
 
-TEST_F(LandformEntryTest, DrawnInPartIsReportedAndNotSaved) {
+TEST_F(LandformEntryTest, DrawnInPartIsReportedAndTakenBack) {
     const std::vector<uint8_t> stored = DTMBytes(host);
     host.SetCurrentLayer(Layer("Hill", 4, 2000));
     host.Dialogs().In(kDlgNewTIN).Confirm().Confirm(kDlgMsg);
@@ -241,27 +241,25 @@ TEST_F(LandformEntryTest, DrawnInPartIsReportedAndNotSaved) {
         TTerrainHooksScope hooks(nullptr, LowAfterATriangle::Enough, &low);
         result = Use(1);
     }
-    EXPECT_EQ(0, result);  // the drawing did change
+    EXPECT_EQ(1, result);  // nothing of the TIN is left
     ExpectReport(0x30002, "memory low after a triangle");
     EXPECT_EQ(stored, DTMBytes(host));
-    const ObjectHandle hill3D = host.FindLayer("Hill-3D");
-    ASSERT_NE(0u, hill3D);
-    EXPECT_EQ(low.before + 1, CountClass(host, "TIN 3D Triangles"));
+    EXPECT_EQ(low.before, CountClass(host, "TIN 3D Triangles"));
 }
 
-TEST_F(LandformEntryTest, ASaveThatFailsIsReportedAndKeepsWhatWasDrawn) {
+TEST_F(LandformEntryTest, ASaveThatFailsIsReportedAndTakesTheTINBack) {
     // Units with no scale cannot turn lengths into inches; with no data to
     // read the command gets as far as the save.
     host.DeleteTree(DTMObject(host));
     host.unitsScale = 0;
     host.SetCurrentLayer(Layer("Hill", 4, 2000));
+    const int triangles = CountClass(host, "TIN 3D Triangles");
     host.Dialogs().In(kDlgNewTIN).Confirm().Confirm(kDlgMsg);
-    EXPECT_EQ(0, Use(1));
+    EXPECT_EQ(1, Use(1));
     ExpectReport(kErrDTMBadUnits, "save without units");
     EXPECT_NE(std::string::npos, host.Dialogs().Last(kDlgMsg)->Text(2).find("units"));
     EXPECT_EQ(0u, DTMObject(host));
-    EXPECT_NE(0u, host.FindLayer("Hill-3D"));
-    EXPECT_GT(CountClass(host, "TIN 3D Triangles"), 0);
+    EXPECT_EQ(triangles, CountClass(host, "TIN 3D Triangles"));
 }
 
 TEST_F(LandformEntryTest, TINsAreReadBackWholeAndWrittenInListOrder) {

@@ -358,12 +358,12 @@ TEST_F(LandformPluginTest, EveryAllocationFailureOfACreateEndsCleanly) {
             EXPECT_TRUE(script) << "failure " << n << ": " << seen.text;
         }
     }
-    // Failures of the load, the engine's build and the save's resize (after
-    // which the drawing has changed) were each reported.
+    // Failures of the load, the engine's build and the save's resize were
+    // each reported, the drawing left as it was.
     EXPECT_EQ(1u, reported.count({0x1000B, 1}));
     EXPECT_TRUE(std::any_of(reported.begin(), reported.end(),
                             [](const std::pair<int32_t, int32_t>& r) { return r.first >> 16 == 9 && r.second == 1; }));
-    EXPECT_EQ(1u, reported.count({0x10002, 0}));
+    EXPECT_EQ(1u, reported.count({0x10002, 1}));
 }
 
 using LandformEntryActions = kttest::HostFixture;

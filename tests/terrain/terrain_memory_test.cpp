@@ -61,6 +61,43 @@ TEST(TerrainMemory, EveryAllocationFailureIsReported) {
     EXPECT_TRUE(seen.count(kErrNoMemVtxList));
 }
 
+// The build's optional memory (the plan index, the location hints, the
+// elevation cache) only saves time: a build that goes on without it gives
+// the same triangles in the same order and the same high triangles, even
+// where many points lie on one circle (a grid) and the walk could end on
+// either side of an edge.
+TEST(TerrainMemory, OptionalMemoryChangesNoResult) {
+    std::vector<CoordPt3> grid;
+    for (int i = 0; i < 12; ++i)
+        for (int j = 0; j < 10; ++j) grid.push_back(CoordPt3(i * 10, j * 10, (i * 7 + j * 3) % 5));
+    for (int i = 0; i < 30; ++i) grid.push_back(CoordPt3(5 + (i * 37) % 100, 5 + (i * 53) % 80, i % 4));
+    auto highOf = [](const TTIN* tin) {
+        std::vector<std::pair<int32_t, int16_t>> out;
+        for (const TTINVtx* v : Vertices(tin)) out.push_back({v->fHighestTri ? v->fHighestTri->fIDNum : -1, v->fHighestDir});
+        return out;
+    };
+    uint64_t before = TerrainMem::AllocationCount();
+    int32_t status;
+    TINPtr clean = BuildFromPoints(grid, &status);
+    ASSERT_EQ(status, 0);
+    const int total = static_cast<int>(TerrainMem::AllocationCount() - before);
+    const auto cleanTris = TriangleSet(clean.get());
+    const auto cleanHigh = highOf(clean.get());
+    int survived = 0;
+    for (int n = 1; n <= total; ++n) {
+        TINPtr tin;
+        {
+            TerrainMem::FailureScope failing(n);
+            tin = BuildFromPoints(grid, &status);
+        }
+        if (status) continue;
+        ++survived;
+        EXPECT_TRUE(TriangleSet(tin.get()) == cleanTris) << "allocation " << n;
+        EXPECT_TRUE(highOf(tin.get()) == cleanHigh) << "allocation " << n;
+    }
+    EXPECT_GT(survived, 0);
+}
+
 TEST(TerrainMemory, LowMemoryStopsInsertion) {
     std::vector<CoordPt3> pts = {{0, 0, 1}, {10, 0, 2}, {0, 10, 3}, {10, 10, 4}, {5, 4, 0}};
     static bool low = true;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <random>
@@ -274,11 +275,89 @@ TEST(TerrainTIN, VertexOnAHullEdgeSplitsOneTriangle) {
     ASSERT_EQ(tin->AddOneVertexAndAdjustTriangles(v, nullptr, -1), 0);
     EXPECT_EQ(Triangles(tin.get()).size(), 5u);
     EXPECT_EQ(tin->fConvexHullVtxList->Count(), 4);
-    // Without the plan index the new vertex waits for the final pass.
-    EXPECT_EQ(v->fHighestTri, nullptr);
+    // Without the plan index too the new vertex has a triangle that holds it.
+    ASSERT_NE(v->fHighestTri, nullptr);
+    EXPECT_GE(v->fHighestTri->GetVtxIdx(v), 0);
     ASSERT_EQ(tin->AssignHighTrianglesToVertices(), 0);
     ExpectSoundTIN(tin.get());
     ExpectEmptyCircles(tin.get());
+}
+
+// Hulls with long straight runs and every point on the boundary: the road
+// (two parallel lines), a rectangle's outline with points inside, a convex
+// curve. Any triangulation has 2n - 2 - h triangles; Delaunay leaves every
+// circumcircle empty. The hull list runs clockwise from the lowest (then
+// leftmost) point, every boundary point listed once, nearest first along a
+// run: checked against the boundary points sorted by their bearing from a
+// point inside.
+TEST(TerrainTIN, HullsWithLongStraightRuns) {
+    std::vector<SetCase> sets;
+    std::vector<CoordPt3> road;
+    for (int i = 0; i < 150; ++i) {
+        road.push_back(CoordPt3(10 * i, 0, i % 7));
+        road.push_back(CoordPt3(10 * i, 1, i % 5));
+    }
+    sets.push_back({"road", road});
+    std::vector<CoordPt3> frame;
+    for (int i = 0; i < 40; ++i) {
+        frame.push_back(CoordPt3(i * 3, 0, i));
+        frame.push_back(CoordPt3(120, i * 2, i));
+        frame.push_back(CoordPt3(120 - i * 3, 80, i));
+        frame.push_back(CoordPt3(0, 80 - i * 2, i));
+    }
+    for (const CoordPt3& p : RandomPoints(200, 110, 30, 4)) frame.push_back(CoordPt3(p.x + 5, p.y / 2 + 10, p.z));
+    sets.push_back({"rectangle outline", frame});
+    std::vector<CoordPt3> curve;
+    for (int i = -100; i <= 100; ++i) curve.push_back(CoordPt3(i * 10, i * i, i & 15));
+    sets.push_back({"convex curve", curve});
+    for (const SetCase& c : sets) {
+        SCOPED_TRACE(c.name);
+        int32_t status;
+        TINPtr tin = BuildFromPoints(c.pts, &status);
+        ASSERT_EQ(status, 0);
+        ExpectSoundTIN(tin.get());
+        ExpectEmptyCircles(tin.get());
+
+        std::vector<Pt> pts;
+        for (const TTINVtx* v : Vertices(tin.get())) pts.push_back(Pt{v->x, v->y});
+        std::vector<Pt> boundary = HullBoundary(pts);
+        double cx = 0, cy = 0;
+        for (const Pt& q : boundary) cx += static_cast<double>(q.x) / boundary.size(), cy += static_cast<double>(q.y) / boundary.size();
+        Pt start = *std::min_element(pts.begin(), pts.end(), [](const Pt& a, const Pt& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+        auto clockwiseFromStart = [&](const Pt& q) {
+            double a0 = std::atan2(static_cast<double>(start.y) - cy, static_cast<double>(start.x) - cx);
+            double a = a0 - std::atan2(static_cast<double>(q.y) - cy, static_cast<double>(q.x) - cx);
+            return a < 0 ? a + 2 * M_PI : a;
+        };
+        std::sort(boundary.begin(), boundary.end(), [&](const Pt& a, const Pt& b) { return clockwiseFromStart(a) < clockwiseFromStart(b); });
+        ASSERT_EQ(tin->fConvexHullVtxList->Count(), static_cast<int32_t>(boundary.size()));
+        for (size_t i = 0; i < boundary.size(); ++i) {
+            const TTINVtx* v = tin->fConvexHullVtxList->At(static_cast<int32_t>(i));
+            EXPECT_TRUE(v->x == boundary[i].x && v->y == boundary[i].y) << i;
+        }
+    }
+}
+
+// Where the Delaunay triangulation is unique the triangles do not depend on
+// the order the points come in.
+TEST(TerrainTIN, UniqueDelaunayDoesNotDependOnTheInputOrder) {
+    std::vector<CoordPt3> pts = RandomPoints(3000, 1 << 22, 1000, 31);
+    for (int i = 0; i < 300; ++i) pts.push_back(CoordPt3(((i * 7919) % 1000) * 4000 + i, (i * i) % 97, i));  // a near-straight low hull
+    std::vector<CoordPt3> shuffled = pts;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
+    int32_t s1, s2;
+    TINPtr a = BuildFromPoints(pts, &s1);
+    TINPtr b = BuildFromPoints(shuffled, &s2);
+    ASSERT_EQ(s1, 0);
+    ASSERT_EQ(s2, 0);
+    ExpectEmptyCircles(a.get());
+    auto sorted = [](const TTIN* tin) {
+        std::vector<std::vector<Pt>> out = TriangleSet(tin);
+        for (auto& t : out) std::rotate(t.begin(), std::min_element(t.begin(), t.end()), t.end());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_TRUE(sorted(a.get()) == sorted(b.get()));
 }
 
 TEST(TerrainTIN, ContoursOnlyAndEmptyDeletes) {
