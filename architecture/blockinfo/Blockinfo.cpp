@@ -15,9 +15,12 @@ namespace {
 
 bool RunSymbolsDialog(TSymbolSelection* s, CallBackBlock* cbp) {
     TSymbolDataDlg* d = new TSymbolDataDlg;
-    if (!d) return false;
+    if (!d) {
+        KT_PostNoteAlert(cbp, kNoteList, kNoteNoMemory);
+        return false;
+    }
     bool applied = false;
-    if (d->ISymbolDataDlg(s, cbp) && d->DoDialog()) {
+    if (d->ISymbolDataDlg(s, cbp) && d->DoDialog() && !d->fFailed) {
         ObjectHandle replacement = 0;
         CoordPt3 target(0, 0, 0);
         double angle = 0;
@@ -33,9 +36,12 @@ bool RunSymbolsDialog(TSymbolSelection* s, CallBackBlock* cbp) {
 
 bool RunWallSymbolDialog(TSymbolSelection* s, CallBackBlock* cbp) {
     TWallSymbolDlg* d = new TWallSymbolDlg;
-    if (!d) return false;
+    if (!d) {
+        KT_PostNoteAlert(cbp, kNoteList, kNoteNoMemory);
+        return false;
+    }
     bool applied = false;
-    if (d->IWallSymbolDlg(&s->fBreak, cbp) && d->DoDialog()) {
+    if (d->IWallSymbolDlg(&s->fBreak, cbp) && d->DoDialog() && !d->fFailed) {
         ObjectHandle replacement = 0;
         int32_t offset = 0, height = 0;
         long orientation = 0;
@@ -62,9 +68,14 @@ private:
     // The selection record lives for one run.
     bool RunSymbolData() {
         fSelection = new TSymbolSelection(fCBP);
-        if (!fSelection) return false;
+        if (!fSelection || !fSelection->Valid()) {
+            KT_PostNoteAlert(fCBP, kNoteList, kNoteNoMemory);
+            delete fSelection;
+            fSelection = nullptr;
+            return false;
+        }
         bool done = false;
-        if (fSelection->Valid() && fSelection->Scan())
+        if (fSelection->Scan())
             done = fSelection->fWallSymbol ? RunWallSymbolDialog(fSelection, fCBP)
                                            : RunSymbolsDialog(fSelection, fCBP);
         delete fSelection;

@@ -34,13 +34,17 @@ void PlotIconInItem(DialogWindow window, int16_t item, const uint8_t* icon) {
 }
 
 // The protocol of the host's dialogs: made, initialised, run, freed, released.
-ObjectHandle ChooseDefinition(CallBackBlock* cbp, ObjectHandle current) {
+ObjectHandle ChooseDefinition(CallBackBlock* cbp, ObjectHandle current, Boolean* failed) {
+    *failed = false;
     TSymbolChooserDlg* d = new TSymbolChooserDlg;
-    if (!d) return 0;
     ObjectHandle chosen = 0;
-    if (d->ISymbolChooserDlg(current, cbp) && d->DoDialog()) chosen = d->ChosenDefinition();
-    d->Free();
-    delete d;
+    if (d && d->ISymbolChooserDlg(current, cbp) && d->DoDialog()) chosen = d->ChosenDefinition();
+    else *failed = !d || !d->fReady;
+    if (d) {
+        d->Free();
+        delete d;
+    }
+    if (*failed) KT_PostNoteAlert(cbp, kNoteList, kNoteNoMemory);
     return chosen;
 }
 
@@ -130,7 +134,9 @@ Boolean TSymbolDataDlg::ImportData() {
 
 void TSymbolDataDlg::ItemHit(int16_t item) {
     if (item != kDataChoose) return;
-    const ObjectHandle chosen = ChooseDefinition(fCBP, fCommonDef);
+    Boolean failed = false;
+    const ObjectHandle chosen = ChooseDefinition(fCBP, fCommonDef, &failed);
+    fFailed = fFailed || failed;
     if (!chosen) return;
     fReplacement = chosen;
     GrayItem(kDataReplace, false);
@@ -324,6 +330,7 @@ Boolean TSymbolChooserDlg::Prep() {
     if (!fPopUp || !fPopUp->IPopUp(fWindow, kChooserFolders, 0, kFolderMenu, 0)) return false;
     FillPopUp();
     AddPopUp(fPopUp);
+    fReady = true;
     return true;
 }
 

@@ -58,8 +58,9 @@ enum {
     kCellBytes = 170,
 };
 
-// The chosen definition, 0 when the chooser was cancelled or could not be shown.
-ObjectHandle ChooseDefinition(CallBackBlock* cbp, ObjectHandle current);
+// The chosen definition, 0 when the chooser was cancelled or could not be
+// shown; then *failed says which (the user has been told).
+ObjectHandle ChooseDefinition(CallBackBlock* cbp, ObjectHandle current, Boolean* failed);
 
 class TSymbolDataDlg : public TVLDialog {
 public:
@@ -86,6 +87,8 @@ public:
     Boolean fPositionOn = false;
     Boolean fZOn = false;
     Boolean fAngleOn = false;
+    // The chooser could not be set up: the user was told, and OK edits nothing.
+    Boolean fFailed = false;
 
 private:
     void GrayZ(Boolean gray);
@@ -155,6 +158,7 @@ public:
     TPopUp* fPopUp = nullptr;
     ObjectHandle fChosen = 0;
     ObjectHandle fCurrent = 0;
+    Boolean fReady = false;  // set up and shown
     TSymbolFolderPath* fPath = nullptr;
     uint8_t fCurrentIcon[kSymbolIconBytes] = {};
     uint8_t fChosenIcon[kSymbolIconBytes] = {};

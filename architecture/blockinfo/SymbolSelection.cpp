@@ -66,7 +66,7 @@ static void BuildingSymList(ObjectHandle obj, CallBackBlock* cbp, void* env) {
 
 TSymbolSelection::TSymbolSelection(CallBackBlock* cbp)
     : fCBP(cbp), fSymbols(new TArrayHandler(4)), fBreak(), fSameDefinition(true), fDefinition(0), fAngleState(0),
-      fAngle(0), fCount2D(0), fCount3D(0), fWallSymbol(0), fExtraWalls(0) {
+      fAngle(0), fCount2D(0), fCount3D(0), fWallSymbol(0), fExtraWalls(0), fOutOfMemory(false) {
     fBreak.fIndex = -1;
 }
 
@@ -79,9 +79,14 @@ ObjectHandle TSymbolSelection::SymbolAt(int16_t i) {
     return h;
 }
 
-// A symbol the array cannot take is not counted, so no edit reaches it.
+// A symbol the array cannot take ends the run: editing only some of the
+// selection would not be what the user asked for.
 void TSymbolSelection::AddSymbol(ObjectHandle symbol) {
-    if (!fSymbols->Append(&symbol)) return;
+    if (fOutOfMemory) return;
+    if (!fSymbols->Append(&symbol)) {
+        fOutOfMemory = true;
+        return;
+    }
     const ObjectHandle def = KT_GetDefinition(fCBP, symbol);
     if (def && fSameDefinition) {
         if (!fDefinition) fDefinition = def;
@@ -121,6 +126,10 @@ Boolean TSymbolSelection::Scan() {
     fDefinition = 0;
     fBreak.fIndex = -1;
     KT_ForEachObject(fCBP, kEachSelectedSymbolsAndWalls, BuildingSymList, this);
+    if (fOutOfMemory) {
+        KT_PostNoteAlert(fCBP, kNoteList, kNoteNoMemory);
+        return false;
+    }
     // Noted once, after the walk, however many walls came after the first.
     if (fWallSymbol && (Count() > 0 || fExtraWalls > 0)) {
         KT_PostNoteAlert(fCBP, kNoteList, kNoteWallSymbolNotAlone);

@@ -12,7 +12,7 @@ namespace blockinfo {
 
 // Notes of string list 11100.
 const int16_t kNoteList = 11100;
-enum { kNoteNothing = 1, kNoteWallSymbolNotAlone = 2 };
+enum { kNoteNothing = 1, kNoteWallSymbolNotAlone = 2, kNoteNoMemory = 3 };
 
 // The break being edited and where it lies: one record, so nothing relies
 // on how fields follow one another.
@@ -66,6 +66,7 @@ public:
     int16_t fCount3D;
     int16_t fWallSymbol;  // 1: a selected symbol in a wall was found
     int16_t fExtraWalls;  // walls met after the wall symbol was found
+    Boolean fOutOfMemory;  // a symbol could not be kept: the run edits nothing
 };
 
 // AdjustedOrientation with the definition's bounds.

@@ -281,7 +281,9 @@ Boolean TWallSymbolDlg::ImportData() {
 
 void TWallSymbolDlg::ItemHit(int16_t item) {
     if (item != kWallChoose) return;
-    const ObjectHandle chosen = ChooseDefinition(fCBP, fCurrentDef);
+    Boolean failed = false;
+    const ObjectHandle chosen = ChooseDefinition(fCBP, fCurrentDef, &failed);
+    fFailed = fFailed || failed;
     if (!chosen) return;
     fReplacement = chosen;
     GrayItem(kWallReplace, false);

@@ -80,6 +80,8 @@ public:
     TWallSymbolView* fView = nullptr;
     int32_t fReference = 0;
     Boolean fNoHeight = false;
+    // The chooser could not be set up: the user was told, and OK edits nothing.
+    Boolean fFailed = false;
 };
 
 }  // namespace blockinfo

@@ -132,9 +132,9 @@ public:
         ASSERT_TRUE(LoadDrawing(host, text, "test", error)) << error;
     }
     ObjectHandle Named(const std::string& name, ObjectHandle in = 0) const {
-        for (ObjectHandle h : in ? host.Members(in) : host.Members(host.Header())) {
+        for (ObjectHandle h : host.Members(in ? in : host.Header())) {
             if (host.Obj(h)->name == name) return h;
-            if (host.Obj(h)->IsContainer())
+            if (host.Obj(h)->firstMember)
                 if (ObjectHandle m = Named(name, h)) return m;
         }
         return 0;
@@ -142,7 +142,24 @@ public:
     void Select(std::initializer_list<const char*> names) {
         for (const char* n : names) host.Obj(Named(n))->selected = true;
     }
-    int32_t Run() { return p->CallMenu(kMenuActionRun); }
+    int32_t Run() {
+        host.BeginUserAction("Blockinfo");
+        return p->CallMenu(kMenuActionRun);
+    }
+    // The handles of the wall picture (view coordinates, from its centre),
+    // read from its drawing in a cancelled run: the mark, then references 0-5.
+    std::vector<Point> Handles() {
+        host.Dialogs().In(kWallSymbolDialog).Cancel();
+        Run();
+        std::vector<Point> out;
+        const ViewDrawing* pic = host.Dialogs().Drawing(kWallSymbolDialog, kWallPicture);
+        if (!pic) return out;
+        const int32_t ch = (pic->box.left + pic->box.right) / 2, cv = (pic->box.top + pic->box.bottom) / 2;
+        for (const ViewDrawOp& op : pic->Ops(ViewDrawOp::OutlineOval))
+            out.push_back(Point{static_cast<int16_t>((op.v1 + op.v2) / 2 - cv), static_cast<int16_t>((op.h1 + op.h2) / 2 - ch)});
+        if (!out.empty()) out.erase(out.begin());
+        return out;
+    }
     std::vector<int16_t> Notes() const {
         std::vector<int16_t> out;
         for (const Seen& s : host.Transcript().seen)
@@ -246,14 +263,18 @@ TEST_F(BlockinfoTest, TypedPositionMovesAndTypedAngleAlsoTurns) {
 TEST_F(BlockinfoTest, TwoAnglesShowNoneAndATypedOneTurnsEachInPlace) {
     Drawing(kFreeChairs);
     Select({"c1", "c2"});
-    host.Dialogs().In(kSymbolDataDialog).Type(kDataAngle, "30").Confirm();
+    host.Dialogs()
+        .In(kSymbolDataDialog)
+        .Check([](const DialogSnapshot& d) {
+            EXPECT_EQ(Num(d.Text(kDataAngle)), 0);
+            EXPECT_TRUE(d.Greyed(kDataX));
+            EXPECT_TRUE(d.Greyed(kDataY));
+            EXPECT_TRUE(d.TextSelected(kDataAngle));
+            EXPECT_EQ(d.Text(kDataName), "Chair");  // one definition: its name shows
+        })
+        .Type(kDataAngle, "30")
+        .Confirm();
     EXPECT_EQ(Run(), 0);
-    const DialogSnapshot* d = host.Dialogs().Last(kSymbolDataDialog);
-    EXPECT_EQ(Num(d->Text(kDataAngle)), 0);
-    EXPECT_TRUE(d->Greyed(kDataX));
-    EXPECT_TRUE(d->Greyed(kDataY));
-    EXPECT_TRUE(d->TextSelected(kDataAngle));
-    EXPECT_EQ(d->Text(kDataName), "Chair");  // one definition: its name shows
     for (const char* n : {"c1", "c2"}) EXPECT_NEAR(O(n).angle, 30, 1e-6) << n;
     EXPECT_EQ(O("c1").at, CoordPt3(100, 50, 0));
     EXPECT_EQ(O("c2").at, CoordPt3(300, 50, 0));
@@ -414,9 +435,10 @@ TEST_F(BlockinfoTest, WallReferencesShowTheOffsetFromEach) {
 TEST_F(BlockinfoTest, WallRoundTripThroughAllReferencesReturnsTheOffset) {
     Drawing(WallWithDoor(R"(, "faces": [[[0, -10], [290, -10]], [[10, 10], [305, 10]]])"));
     host.Obj(Door(host).handle)->selected = true;
+    const std::vector<Point> at = Handles();
+    ASSERT_EQ(at.size(), 6u);
     auto& d = host.Dialogs().In(kWallSymbolDialog);
-    d.ClickView(kWallPicture, -75, -8);  // start of the first face in the picture
-    for (int r : {1, 2, 3, 4, 5, 0}) d.ClickView(kWallPicture, HandleAt(r).h, HandleAt(r).v);
+    for (int r : {1, 2, 3, 4, 5, 0}) d.ClickView(kWallPicture, at[r].h, at[r].v);
     d.Check([](const DialogSnapshot& s) { EXPECT_EQ(Num(s.Text(kWallOffset)), 100); }).Confirm();
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(Door(host).brk.offset, 100);
@@ -426,9 +448,13 @@ TEST_F(BlockinfoTest, StartCapMovesTheFaceReference) {
     // Face 2 starts 10 along the wall: the second value of the start cap.
     Drawing(WallWithDoor(R"(, "faces": [[[0, -10], [300, -10]], [[10, 10], [300, 10]]])"));
     host.Obj(Door(host).handle)->selected = true;
+    const std::vector<Point> at = Handles();
+    ASSERT_EQ(at.size(), 6u);
+    // The first face's start stands 10 along, 8 pixels in the picture.
+    EXPECT_EQ(at[2].h, at[0].h + 8);
     host.Dialogs()
         .In(kWallSymbolDialog)
-        .ClickView(kWallPicture, HandleAt(2).h, HandleAt(2).v)
+        .ClickView(kWallPicture, at[2].h, at[2].v)
         .Check([](const DialogSnapshot& s) { EXPECT_EQ(Num(s.Text(kWallOffset)), 90); })
         .Cancel();
     EXPECT_EQ(Run(), 1);
@@ -513,7 +539,7 @@ TEST_F(BlockinfoTest, WallPictureInEightDirections) {
         }
         EXPECT_NEAR(longest, side - 10, 1.5) << k;
         // The picture's wall runs the way the wall does, v downward.
-        EXPECT_NEAR(std::atan2(-cy, cx), std::atan2(y, x), 0.02) << k;
+        EXPECT_NEAR(std::remainder(std::atan2(-cy, cx) - std::atan2(y, x), 2 * kPi), 0, 0.02) << k;
         EXPECT_EQ(q->CallMenu(kMenuActionDispose), 0);
     }
 }
