@@ -40,6 +40,11 @@ ObjectHandle ChooseDefinition(CallBackBlock* cbp, ObjectHandle current, Boolean*
     ObjectHandle chosen = 0;
     if (d && d->ISymbolChooserDlg(current, cbp) && d->DoDialog()) chosen = d->ChosenDefinition();
     else *failed = !d || !d->fReady;
+    // A folder that could not be opened leaves the choice in doubt.
+    if (d && d->fFailed) {
+        *failed = true;
+        chosen = 0;
+    }
     if (d) {
         d->Free();
         delete d;
@@ -376,7 +381,10 @@ void TSymbolChooserDlg::DefinitionPicked(ObjectHandle def, Boolean twice) {
 }
 
 void TSymbolChooserDlg::FolderOpened(ObjectHandle folder) {
-    if (!fPath->Push(folder)) return;
+    if (!fPath->Push(folder)) {
+        fFailed = true;
+        return;
+    }
     fList->Rebuild();
     FillPopUp();
 }

@@ -159,6 +159,7 @@ public:
     ObjectHandle fChosen = 0;
     ObjectHandle fCurrent = 0;
     Boolean fReady = false;  // set up and shown
+    Boolean fFailed = false;  // a folder could not be opened
     TSymbolFolderPath* fPath = nullptr;
     uint8_t fCurrentIcon[kSymbolIconBytes] = {};
     uint8_t fChosenIcon[kSymbolIconBytes] = {};
