@@ -17,14 +17,26 @@ const double kFixed30 = 1073741824.0;  // 2^30
 
 int32_t Fixed30(double v) { return static_cast<int32_t>(std::llround(v * kFixed30)); }
 
-// The wall behind a handle; a handle that names something else is a fault.
-Object* WallOf(Host& host, ObjectHandle h, const char* fn) {
-    Object* w = kt::Live(host, h, fn);
-    if (w && w->type != kObjWall) {
-        host.Fault(std::string(fn) + ": not a wall");
+// The object of that type behind a handle; a handle that names something
+// else is a fault.
+Object* OfType(Host& host, ObjectHandle h, const char* fn, int16_t type, const char* what) {
+    Object* o = kt::Live(host, h, fn);
+    if (o && o->type != type) {
+        host.Fault(std::string(fn) + ": not a " + what);
         return nullptr;
     }
-    return w;
+    return o;
+}
+
+Object* WallOf(Host& host, ObjectHandle h, const char* fn) { return OfType(host, h, fn, kObjWall, "wall"); }
+
+// A symbol break's record (side, flip, height, spare bytes) into its member.
+void ReadBreakRecord(Object::Break& brk, const uint8_t* r) {
+    brk.side = r[kBreakSideAt];
+    brk.flip = r[kBreakFlipAt];
+    std::memcpy(&brk.height, r + kBreakHeightAt, 4);
+    brk.spare[0] = r[10];
+    brk.spare[1] = r[11];
 }
 
 }  // namespace
@@ -139,11 +151,7 @@ Boolean KT_AddBreak(CallBackBlock* cbp, ObjectHandle wall, int32_t offset, int32
     m.selected = false;
     m.brk.on = true;
     m.brk.offset = offset;
-    m.brk.side = r[kBreakSideAt];
-    m.brk.flip = r[kBreakFlipAt];
-    std::memcpy(&m.brk.height, r + kBreakHeightAt, 4);
-    m.brk.spare[0] = r[10];
-    m.brk.spare[1] = r[11];
+    ReadBreakRecord(m.brk, r);
     Settle(host, wall);
     return 1;
 }
@@ -213,12 +221,7 @@ ObjectHandle BreakMemberAt(Host& host, const Object& wall, int16_t index) {
 }
 
 Object* DefinitionOf(Host& host, ObjectHandle h, const char* fn) {
-    Object* d = kt::Live(host, h, fn);
-    if (d && d->type != kObjSymbolDef) {
-        host.Fault(std::string(fn) + ": not a symbol definition");
-        return nullptr;
-    }
-    return d;
+    return OfType(host, h, fn, kObjSymbolDef, "symbol definition");
 }
 
 }  // namespace
@@ -299,11 +302,7 @@ Boolean KT_SetBreak(CallBackBlock* cbp, ObjectHandle wall, int16_t index, int32_
     const uint8_t* r = static_cast<const uint8_t*>(record);
     Object& m = *host.Obj(h);
     m.brk.offset = offset;
-    m.brk.side = r[kBreakSideAt];
-    m.brk.flip = r[kBreakFlipAt];
-    std::memcpy(&m.brk.height, r + kBreakHeightAt, 4);
-    m.brk.spare[0] = r[10];
-    m.brk.spare[1] = r[11];
+    ReadBreakRecord(m.brk, r);
     Settle(host, wall);
     return 1;
 }

@@ -13,14 +13,14 @@ namespace {
 // Characters of a length-prefixed name a list cell keeps.
 const uint8_t kCellNameMax = kCellNameBytes - 1;
 
+}  // namespace
+
 void ShowName(TDialog* d, int16_t item, CallBackBlock* cbp, ObjectHandle h) {
     Str255 name;
     name[0] = 0;
     KT_GetObjectName(cbp, h, name);
     d->PutDlgString(item, name);
 }
-
-}  // namespace
 
 void PlotIconInItem(DialogWindow window, int16_t item, const uint8_t* icon) {
     int16_t kind = 0;

@@ -165,6 +165,8 @@ public:
     uint8_t fChosenIcon[kSymbolIconBytes] = {};
 };
 
+// Puts the object's name into a text item.
+void ShowName(TDialog* d, int16_t item, CallBackBlock* cbp, ObjectHandle h);
 // Plots a 128-byte icon in the box of a dialog's user item, the pen kept.
 void PlotIconInItem(DialogWindow window, int16_t item, const uint8_t* icon);
 

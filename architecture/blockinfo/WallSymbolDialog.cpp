@@ -261,10 +261,7 @@ Boolean TWallSymbolDlg::Prep() {
 Boolean TWallSymbolDlg::ImportData() {
     GrayItem(kWallReplace, true);
     if (fCurrentDef) {
-        Str255 name;
-        name[0] = 0;
-        KT_GetObjectName(fCBP, fCurrentDef, name);
-        PutDlgString(kWallName, name);
+        ShowName(this, kWallName, fCBP, fCurrentDef);
         KT_GetSymbolDefinitionIcon(fCBP, fCurrentDef, fCurrentIcon);
     }
     PutDlgCoord(kWallHeight, fHeight);
@@ -288,10 +285,7 @@ void TWallSymbolDlg::ItemHit(int16_t item) {
     fReplacement = chosen;
     GrayItem(kWallReplace, false);
     PutDlgChkRadio(kWallReplace, true);
-    Str255 name;
-    name[0] = 0;
-    KT_GetObjectName(fCBP, chosen, name);
-    PutDlgString(kWallReplacementName, name);
+    ShowName(this, kWallReplacementName, fCBP, chosen);
     KT_GetSymbolDefinitionIcon(fCBP, chosen, fReplacementIcon);
     RedrawItem(kWallReplacementIcon);
 }
