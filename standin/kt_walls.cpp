@@ -281,7 +281,9 @@ void KT_SetEntityMatrix(CallBackBlock* cbp, ObjectHandle symbol, const Transform
         host.Fault("KT_SetEntityMatrix: the matrix's first row is 0");
         return;
     }
-    s->angle = NormalDegrees(std::atan2(sn, c) * 180 / 3.141592653589793);
+    // The words hold the angle to about 5e-8 degrees: kept to a millionth,
+    // a typed 30 stays 30.
+    s->angle = NormalDegrees(std::round(std::atan2(sn, c) * 180 / 3.141592653589793 * 1e6) / 1e6);
     s->mirror = c * s1 - sn * c1 < 0;
     s->at = m->origin;
     Settle(host, symbol);
