@@ -100,6 +100,14 @@ inline double TXLine::TFromP(const CoordPt& p) const {
     return len2 > 0 ? DotProduct(static_cast<XCoordPt>(p) - fStart, v) / len2 : 0;
 }
 inline double TXLine::YIntercept() const { return fStart.y - (fEnd.y - fStart.y) / (fEnd.x - fStart.x) * fStart.x; }
+inline XCoordPt TXLine::UnitPerpVector() const {
+    XCoordPt u = Vector().Normal();
+    return XCoordPt(-u.y, u.x);
+}
+inline double TXLine::Angle() const {
+    XCoordPt v = Vector();
+    return v.x == 0 && v.y == 0 ? 0 : std::atan2(v.y, v.x) * 57.29577951308232;
+}
 
 // The one value of pi: the host's code uses it too.
 constexpr double kPi = 3.141592653589793;

@@ -98,6 +98,10 @@ public:
     inline double TFromP(const CoordPt& p) const;
     // Where the line, extended, crosses x = 0; not finite for a vertical line.
     inline double YIntercept() const;
+    // The unit direction turned a quarter left, (-u.y, u.x); zero for a line of no length.
+    inline XCoordPt UnitPerpVector() const;
+    // The direction from start to end, in degrees from +x toward +y; 0 for a line of no length.
+    inline double Angle() const;
 
     XCoordPt fStart;
     XCoordPt fEnd;

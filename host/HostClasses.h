@@ -537,3 +537,24 @@ void DisableMenuEntry(MenuRef menu, int16_t entry);
 void EnableMenuEntry(MenuRef menu, int16_t entry);
 
 }  // extern "C"
+
+// ---------------------------------------------------------------- list boxes and dialogs from code
+
+extern "C" {
+
+// A click at `where` (dialog coordinates) in the list: the row under it is
+// selected (alone, with selection flag 128). True when the click was the
+// second of a double click.
+Boolean ListClick(ListRef list, Point where, int16_t modifiers);
+// The first selected row from `from` on; -1 for none.
+int16_t ListNextSelected(ListRef list, int16_t from);
+// The row's rectangle in dialog coordinates; empty for no such row.
+void ListCellRect(ListRef list, int16_t row, Rect* r);
+// Copies the row's cell into `data` (at most *length bytes; *length becomes
+// the bytes copied); false for no such row.
+Boolean ListGetCellData(ListRef list, int16_t row, void* data, int16_t* length);
+// Presses OK from code: AnyBadValues runs as for the button, and the dialog
+// closes confirmed when it finds nothing wrong.
+void ConfirmDialog(DialogWindow window);
+
+}  // extern "C"

@@ -91,3 +91,12 @@ int32_t TickCount(void);
 void SoundBeep(int16_t duration = 1);
 
 }  // extern "C"
+
+// ---- numbers and patterns
+extern "C" {
+// A 2.30 fixed-point word (value * 2^30) as a double.
+double ConvertToReal(int32_t fixed);
+// Hex digits, two a byte, into at most `max` bytes; the bytes written, 0
+// when the text is not whole pairs of hex digits.
+int16_t HexTextToBytes(const char* hex, void* out, int16_t max);
+}  // extern "C"

@@ -84,3 +84,33 @@ enum { kSystemPatternList = 0, kSystemPatternCount = 5 };
 void GetListedPattern(Pattern* out, int16_t list, int16_t index);
 
 }  // extern "C"
+
+// ---- regions, shapes in rectangles, icons
+
+typedef Handle RgnHandle;
+
+extern "C" {
+
+// Whether p lies in r (left and top edges in, right and bottom out).
+Boolean PointInRect(Point p, const Rect* r);
+// An empty region; 0 when there is no memory. Release it with DisposeRegion.
+RgnHandle NewRegion(void);
+// Lines drawn from here to EndRegionCapture (MovePenTo, DrawLineTo, ...)
+// outline the region instead of being drawn; they need no port.
+void BeginRegionCapture(void);
+// The captured outline becomes `region`'s.
+void EndRegionCapture(RgnHandle region);
+// Whether p lies inside the region's outline (even-odd).
+Boolean PointInRegion(Point p, RgnHandle region);
+void DisposeRegion(RgnHandle region);
+// The oval inscribed in r, outlined with the pen / filled with its pattern.
+void OutlineShapeIn(const Rect* r);
+void FillShapeIn(const Rect* r);
+// An icon of the calling plug-in's resources, 128 bytes (32 by 32, one
+// bit a pixel, 4 bytes a row, high bit leftmost); 0 when it has none.
+// Release it with ReleaseResource.
+Handle LoadIcon(int16_t id);
+// Draws 128 bytes of icon into r: set bits in the foreground colour.
+void PlotIconPtr(const Rect* r, const void* icon);
+
+}  // extern "C"

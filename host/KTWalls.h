@@ -101,3 +101,40 @@ public:
     uint8_t fSetUp;
     uint8_t fChanged;
 };
+
+// ---------------------------------------------------------------- editing placements
+
+extern "C" {
+
+// Kinds of symbol definition.
+enum { kSymbolDef2D = 0, kSymbolDef3D = 1, kSymbolDefHybrid = 2 };
+// A definition's icon: 32 by 32 one-bit, 4 bytes a row, top row first, high bit leftmost.
+enum { kSymbolIconBytes = 128 };
+
+// The definition's kind; 0 for anything that is not a definition.
+int16_t KT_GetSymbolDefinitionType(CallBackBlock* cbp, ObjectHandle definition);
+// Fills 128 bytes with the definition's icon (all clear when it has none).
+void KT_GetSymbolDefinitionIcon(CallBackBlock* cbp, ObjectHandle definition, void* icon);
+// The root of the symbol library: its members are folders (type 11, which
+// hold folders and definitions in turn), definitions and other objects.
+ObjectHandle KT_GetSymbolLibraryHeader(CallBackBlock* cbp);
+// The symbol now shows `definition`, keeping its placement.
+void KT_SetDefinition(CallBackBlock* cbp, ObjectHandle symbol, ObjectHandle definition);
+// Places a free-standing symbol: its insertion point from the origin, its
+// angle and mirror read back from the first two rows.
+void KT_SetEntityMatrix(CallBackBlock* cbp, ObjectHandle symbol, const TransformMatrix* m);
+// A turn about z to the absolute angle zDegrees, about `centre`, which
+// becomes the matrix's origin. The stand-in turns about z only: the x and y
+// angles must be 0. axisOrder and the two reserved words are not read.
+void SetMultiAxisSpinMatrix(TransformMatrix* m, int16_t axisOrder, double xDegrees, double yDegrees, double zDegrees,
+                            int16_t reserved1, int16_t reserved2, const CoordPt3* centre, Boolean degrees);
+// Changes the break at `index` as KT_ForEachBreak counts it (the start cap
+// is 0): a symbol break (kind 1) takes the record's side, flip and height
+// and stands at `offset`; its member follows. False when there is no symbol
+// break at that index.
+Boolean KT_SetBreak(CallBackBlock* cbp, ObjectHandle wall, int16_t index, int32_t offset, int32_t kind,
+                    const void* record);
+// The wall's width; 0 for anything that is not a wall.
+int32_t KT_GetWallWidth(CallBackBlock* cbp, ObjectHandle wall);
+
+}  // extern "C"

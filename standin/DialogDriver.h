@@ -96,6 +96,7 @@ struct DialogStep {
         Cancel,       // the Cancel button or the Escape key
         PressReturn,  // the dialog's default item
         Check,        // run `check` on the dialog as it is now
+        ClickRow,     // click row `value` (from 0) of the list on user item `item`; `twice`: a double click
     };
     Kind kind = Confirm;
     int16_t dialog = 0;  // the dialog the step is meant for; 0 = whichever is on top
@@ -104,6 +105,7 @@ struct DialogStep {
     int16_t value = 0;
     Point where{0, 0};
     bool refused = false;  // the dialog must turn the step down (disabled, hidden, ...)
+    bool twice = false;    // ClickRow: a double click
     std::function<void(const DialogSnapshot&)> check;
 };
 
@@ -120,6 +122,7 @@ public:
     DialogDriver& Click(int16_t item);
     DialogDriver& Choose(int16_t item, int16_t entry);
     DialogDriver& ClickView(int16_t item, int16_t h, int16_t v);
+    DialogDriver& ClickRow(int16_t item, int16_t row, bool twice = false);
     DialogDriver& PressReturn();
     DialogDriver& Confirm(int16_t dialog = -1);
     DialogDriver& Cancel(int16_t dialog = -1);
@@ -164,6 +167,12 @@ public:
     bool Run(TDialog* dialog);
     DialogSnapshot Snapshot(const DialogWindowRec* w) const;
 
+    // Regions: each region block's outline, in the coordinates it was drawn in.
+    std::map<Handle, std::vector<Point>> regions;
+    bool capturing = false;
+    std::vector<Point> capture;
+    Point captureLoc{0, 0};
+
     explicit DialogDriver(std::deque<DialogStep>& userSteps) : steps(userSteps) {}
     ~DialogDriver();
     DialogDriver(const DialogDriver&) = delete;
@@ -181,6 +190,11 @@ private:
     bool Play(TDialog* dialog, const DialogStep& step);
     bool PlayClick(TDialog* dialog, int16_t item, Point where, bool atCentre);
     bool PlayConfirm(TDialog* dialog);
+    bool PlayRow(TDialog* dialog, const DialogStep& step);
+
+public:
+    // ConfirmDialog: OK pressed by the plug-in's own code.
+    void ConfirmFromCode(DialogWindowRec* w);
     void Close(DialogWindowRec* w, DialogSnapshot::Outcome outcome);
 };
 
@@ -215,4 +229,8 @@ struct MenuRec {
 struct ListRec {
     std::vector<std::vector<uint8_t>> cells;
     std::vector<bool> selected;
+    // Rows stack down the item's box from its top, rowHeight each.
+    Rect box{0, 0, 0, 0};
+    int16_t rowHeight = 0;
+    bool doubleClick = false;  // the click being played is the second of a double click
 };

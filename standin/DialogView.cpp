@@ -121,6 +121,23 @@ bool Empty(const Pattern& p) {
     return true;
 }
 
+// ---- region capture: lines outline the region being captured.
+bool CaptureMove(int16_t h, int16_t v) {
+    if (!Host::Current() || !D().capturing) return false;
+    D().captureLoc = Point{v, h};
+    return true;
+}
+
+bool CaptureLine(int16_t h, int16_t v) {
+    if (!Host::Current() || !D().capturing) return false;
+    std::vector<Point>& c = D().capture;
+    const Point from = D().captureLoc;
+    if (c.empty() || c.back().h != from.h || c.back().v != from.v) c.push_back(from);
+    c.push_back(Point{v, h});
+    D().captureLoc = Point{v, h};
+    return true;
+}
+
 }  // namespace
 
 namespace standin {
@@ -244,6 +261,29 @@ void WriteViewSvg(const ViewDrawing& d, std::ostream& out) {
                     << "\" height=\"" << op.v2 - op.v1 << "\" fill=\"#e4e4e4\" stroke=\"#a0a0a0\" stroke-width=\"0.5\">"
                     << "<title>picture " << op.picture << "</title></rect>\n";
                 break;
+            case ViewDrawOp::OutlineOval:
+            case ViewDrawOp::FillOval: {
+                const bool fill = op.kind == ViewDrawOp::FillOval;
+                const double inset = fill ? 0 : std::max(pw, ph) / 2;
+                out << "<ellipse cx=\"" << (op.h1 + op.h2) / 2.0 << "\" cy=\"" << (op.v1 + op.v2) / 2.0 << "\" rx=\""
+                    << std::max(0.0, (op.h2 - op.h1) / 2.0 - inset) << "\" ry=\""
+                    << std::max(0.0, (op.v2 - op.v1) / 2.0 - inset) << "\" ";
+                if (fill) out << "fill=\"" << ink << "\"/>\n";
+                else out << "fill=\"none\" stroke=\"" << ink << "\" stroke-width=\"" << std::max(pw, ph) << "\"/>\n";
+                break;
+            }
+            case ViewDrawOp::Icon: {
+                // Each set bit a cell of the rectangle, 32 a side.
+                const double cw = (op.h2 - op.h1) / 32.0, ch = (op.v2 - op.v1) / 32.0;
+                out << "<g fill=\"" << ColorOf(op.fore) << "\">";
+                for (int r = 0; r < 32 && op.icon.size() == 128; ++r)
+                    for (int c = 0; c < 32; ++c)
+                        if ((op.icon[static_cast<size_t>(r * 4 + c / 8)] >> (7 - c % 8)) & 1)
+                            out << "<rect x=\"" << op.h1 + c * cw << "\" y=\"" << op.v1 + r * ch << "\" width=\"" << cw
+                                << "\" height=\"" << ch << "\"/>";
+                out << "</g>\n";
+                break;
+            }
         }
     }
     out << "</svg>\n";
@@ -300,10 +340,16 @@ void GetDrawingGlobals(DrawingGlobals* g) {
 }
 
 void MovePenTo(int16_t h, int16_t v) {
+    if (CaptureMove(h, v)) return;
     if (DialogWindowRec* w = PortFor("MovePenTo")) w->port.pen.loc = Point{v, h};
 }
 
 void MovePenBy(int16_t dh, int16_t dv) {
+    if (D().capturing) {
+        const Point l = D().captureLoc;
+        CaptureMove(static_cast<int16_t>(l.h + dh), static_cast<int16_t>(l.v + dv));
+        return;
+    }
     if (DialogWindowRec* w = PortFor("MovePenBy")) {
         Point& l = w->port.pen.loc;
         l = Point{static_cast<int16_t>(l.v + dv), static_cast<int16_t>(l.h + dh)};
@@ -311,6 +357,7 @@ void MovePenBy(int16_t dh, int16_t dv) {
 }
 
 void DrawLineTo(int16_t h, int16_t v) {
+    if (CaptureLine(h, v)) return;
     DialogWindowRec* w = PortFor("DrawLineTo");
     if (!w) return;
     Point& l = w->port.pen.loc;
@@ -319,6 +366,11 @@ void DrawLineTo(int16_t h, int16_t v) {
 }
 
 void DrawLineBy(int16_t dh, int16_t dv) {
+    if (D().capturing) {
+        const Point l = D().captureLoc;
+        CaptureLine(static_cast<int16_t>(l.h + dh), static_cast<int16_t>(l.v + dv));
+        return;
+    }
     DialogWindowRec* w = PortFor("DrawLineBy");
     if (!w) return;
     const Point l = w->port.pen.loc;
@@ -362,6 +414,99 @@ void DrawPictureInRect(Handle picture, const Rect* r) {
         return;
     }
     Record(w, ViewDrawOp::Picture, r->left, r->top, r->right, r->bottom, H().Memory().Blk(picture)->resourceId);
+}
+
+}  // extern "C"
+
+// ---------------------------------------------------------------- regions, shapes in rectangles, icons
+
+extern "C" {
+
+Boolean PointInRect(Point p, const Rect* r) {
+    return r && p.h >= r->left && p.h < r->right && p.v >= r->top && p.v < r->bottom;
+}
+
+RgnHandle NewRegion(void) {
+    Host* host = Host::Current();
+    if (!host) return 0;
+    Handle h = host->Memory().NewBlock(0);
+    if (h) D().regions[h];
+    return h;
+}
+
+void BeginRegionCapture(void) {
+    if (!Host::Current()) return;
+    if (D().capturing) H().Fault("BeginRegionCapture while a region is being captured");
+    D().capturing = true;
+    D().capture.clear();
+}
+
+void EndRegionCapture(RgnHandle region) {
+    if (!Host::Current()) return;
+    if (!D().capturing) {
+        H().Fault("EndRegionCapture with no region being captured");
+        return;
+    }
+    D().capturing = false;
+    auto it = D().regions.find(region);
+    if (it == D().regions.end()) H().Fault("EndRegionCapture with a handle NewRegion did not give");
+    else it->second = D().capture;
+    D().capture.clear();
+}
+
+Boolean PointInRegion(Point p, RgnHandle region) {
+    if (!Host::Current()) return false;
+    auto it = D().regions.find(region);
+    if (it == D().regions.end()) {
+        H().Fault("PointInRegion with a handle NewRegion did not give");
+        return false;
+    }
+    // Even-odd over the outline, at the pixel's centre.
+    const std::vector<Point>& poly = it->second;
+    const double x = p.h + 0.5, y = p.v + 0.5;
+    bool in = false;
+    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+        const double xi = poly[i].h, yi = poly[i].v, xj = poly[j].h, yj = poly[j].v;
+        if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) in = !in;
+    }
+    return in;
+}
+
+void DisposeRegion(RgnHandle region) {
+    if (!Host::Current() || !region) return;
+    auto it = D().regions.find(region);
+    if (it == D().regions.end()) {
+        H().Fault("DisposeRegion with a handle NewRegion did not give");
+        return;
+    }
+    D().regions.erase(it);
+    H().Memory().FreeBlock(region);
+}
+
+void OutlineShapeIn(const Rect* r) { RecordRect(r, ViewDrawOp::OutlineOval, "OutlineShapeIn"); }
+void FillShapeIn(const Rect* r) { RecordRect(r, ViewDrawOp::FillOval, "FillShapeIn"); }
+
+Handle LoadIcon(int16_t id) {
+    Host* host = Host::Current();
+    if (!host) return 0;
+    const std::vector<uint8_t>* bytes = standin::CallerResources().Icon(id);
+    if (!bytes) return 0;
+    Handle h = host->Memory().NewBlock(static_cast<int32_t>(bytes->size()));
+    if (!h) return 0;
+    standin::Block* b = host->Memory().Blk(h);
+    std::memcpy(b->data, bytes->data(), bytes->size());
+    b->resource = true;
+    b->resourceId = id;
+    return h;
+}
+
+void PlotIconPtr(const Rect* r, const void* icon) {
+    DialogWindowRec* w = PortFor("PlotIconPtr");
+    if (!w || !r || !icon) return;
+    Record(w, ViewDrawOp::Icon, r->left, r->top, r->right, r->bottom);
+    ViewDrawOp& op = RecordOf(w, D().portItem).ops.back();
+    const uint8_t* bytes = static_cast<const uint8_t*>(icon);
+    op.icon.assign(bytes, bytes + 128);
 }
 
 }  // extern "C"

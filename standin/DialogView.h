@@ -24,7 +24,9 @@ struct DialogWindowRec;
 namespace standin {
 
 struct ViewDrawOp {
-    enum Kind { Line, FrameRect, EraseRect, InvertRect, Picture };
+    enum Kind { Line, FrameRect, EraseRect, InvertRect, Picture,
+        // ovals inscribed in the rectangle, and icons
+        OutlineOval, FillOval, Icon };
     Kind kind = Line;
     // Line: from (h1, v1) to (h2, v2); rectangles and pictures: left h1,
     // top v1, right h2, bottom v2.
@@ -34,6 +36,7 @@ struct ViewDrawOp {
     int32_t fore = kColorBlack;
     int32_t back = kColorWhite;
     int16_t picture = 0;  // Picture: the resource id
+    std::vector<uint8_t> icon;  // Icon: its 128 bytes
 };
 
 struct ViewDrawing {

@@ -10,6 +10,7 @@
 
 #include "frame/Geometry.h"
 #include "host/HostClasses.h"
+#include "host/KTPort.h"
 #include "standin/Cursors.h"
 #include "standin/DecimalText.h"
 #include "standin/DialogDriver.h"
@@ -135,10 +136,10 @@ bool GetText(TDialog* d, int16_t item, std::string& text, const char* call) {
 
 std::string StepName(const DialogStep& s) {
     static const char* names[] = {"typing in", "a click on", "a pop-up choice in", "a click in the view of",
-                                  "confirming", "cancelling", "pressing Return", "a check"};
+                                  "confirming", "cancelling", "pressing Return", "a check", "a click on a row of"};
     std::string out = names[s.kind];
     if (s.kind == DialogStep::SetText || s.kind == DialogStep::Click || s.kind == DialogStep::ChoosePopUp ||
-        s.kind == DialogStep::ClickView)
+        s.kind == DialogStep::ClickView || s.kind == DialogStep::ClickRow)
         out += " item " + std::to_string(s.item);
     return out;
 }
@@ -233,6 +234,16 @@ DialogDriver& DialogDriver::Choose(int16_t item, int16_t entry) {
     s.dialog = fTarget;
     s.item = item;
     s.value = entry;
+    return Add(std::move(s));
+}
+
+DialogDriver& DialogDriver::ClickRow(int16_t item, int16_t row, bool twice) {
+    DialogStep s;
+    s.kind = DialogStep::ClickRow;
+    s.dialog = fTarget;
+    s.item = item;
+    s.value = row;
+    s.twice = twice;
     return Add(std::move(s));
 }
 
@@ -439,6 +450,45 @@ bool DialogDriver::PlayConfirm(TDialog* dialog) {
     return true;
 }
 
+// A click at the middle of the row, handed to the list as the host would;
+// a double click is the same click, marked as the second.
+bool DialogDriver::PlayRow(TDialog* dialog, const DialogStep& step) {
+    DialogWindowRec* w = dialog->fWindow;
+    DialogItemState* it = w->Item(step.item);
+    auto l = w->lists.find(step.item);
+    if (!it || !it->Usable() || l == w->lists.end() || !l->second->fList) return false;
+    TList* list = l->second;
+    if (step.value < 0 || step.value >= list->NumRows()) return false;
+    Rect r;
+    ListCellRect(list->fList, step.value, &r);
+    const Point where{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
+    if (step.twice) {
+        list->fList->doubleClick = false;
+        list->Click(where);
+        if (!Live(w) || w->lists.find(step.item) == w->lists.end() || w->lists[step.item] != list) return true;
+    }
+    list->fList->doubleClick = step.twice;
+    list->Click(where);
+    if (Live(w) && w->lists.count(step.item) && w->lists[step.item] == list && list->fList)
+        list->fList->doubleClick = false;
+    return true;
+}
+
+void DialogDriver::ConfirmFromCode(DialogWindowRec* w) {
+    if (!Live(w) || !w->dialog) return;
+    if (!w->running) {
+        H().Fault("ConfirmDialog on a dialog that is not running");
+        return;
+    }
+    TDialog* dialog = w->dialog;
+    if (dialog->AnyBadValues()) {
+        if (Live(w)) ++w->state.refusedConfirms;
+        return;
+    }
+    dialog->ExportData();
+    if (Live(w)) Close(w, DialogSnapshot::Confirmed);
+}
+
 bool DialogDriver::PlayClick(TDialog* dialog, int16_t item, Point where, bool atCentre) {
     DialogWindowRec* w = dialog->fWindow;
     DialogItemState* it = w->Item(item);
@@ -506,6 +556,7 @@ bool DialogDriver::Play(TDialog* dialog, const DialogStep& step) {
         }
         case DialogStep::Click:
             return PlayClick(dialog, step.item, step.where, true);
+        case DialogStep::ClickRow: return PlayRow(dialog, step);
         case DialogStep::ClickView: {
             const DialogItemState* it = w->Item(step.item);
             if (!it || it->kind != DialogItemRes::UserItem) return false;
@@ -947,6 +998,8 @@ Boolean TList::IList(CallBackBlock* cbp, DialogWindow window, int16_t item, int1
     if (!D().Live(window) || !window->Item(item) || cellSize < 0) return false;
     delete fList;
     fList = new ListRec;
+    fList->box = window->Item(item)->box;
+    fList->rowHeight = rowHeight > 0 ? rowHeight : 16;
     fCBP = cbp;
     fWindow = window;
     fItem = item;
@@ -1132,6 +1185,55 @@ void EnableMenuEntry(MenuRef menu, int16_t entry) {
         return;
     }
     if (entry >= 1 && static_cast<size_t>(entry) <= menu->enabled.size()) menu->enabled[entry - 1] = true;
+}
+
+}  // extern "C"
+
+// ---------------------------------------------------------------- list boxes and dialogs from code
+
+extern "C" {
+
+Boolean ListClick(ListRef list, Point where, int16_t) {
+    if (!list) return false;
+    for (size_t r = 0; r < list->cells.size(); ++r) {
+        Rect cell;
+        ListCellRect(list, static_cast<int16_t>(r), &cell);
+        if (!PointInRect(where, &cell)) continue;
+        std::fill(list->selected.begin(), list->selected.end(), false);
+        list->selected[r] = true;
+        break;
+    }
+    return list->doubleClick;
+}
+
+int16_t ListNextSelected(ListRef list, int16_t from) {
+    if (!list) return -1;
+    for (size_t r = static_cast<size_t>(std::max<int16_t>(from, 0)); r < list->selected.size(); ++r)
+        if (list->selected[r]) return static_cast<int16_t>(r);
+    return -1;
+}
+
+void ListCellRect(ListRef list, int16_t row, Rect* r) {
+    if (!r) return;
+    *r = Rect{0, 0, 0, 0};
+    if (!list || row < 0 || static_cast<size_t>(row) >= list->cells.size()) return;
+    const int32_t top = list->box.top + static_cast<int32_t>(row) * list->rowHeight;
+    if (top + list->rowHeight > INT16_MAX) return;
+    *r = Rect{static_cast<int16_t>(top), list->box.left, static_cast<int16_t>(top + list->rowHeight), list->box.right};
+}
+
+Boolean ListGetCellData(ListRef list, int16_t row, void* data, int16_t* length) {
+    if (!list || !data || !length || row < 0 || static_cast<size_t>(row) >= list->cells.size()) return false;
+    const std::vector<uint8_t>& cell = list->cells[static_cast<size_t>(row)];
+    const size_t n = std::min<size_t>(cell.size(), static_cast<size_t>(std::max<int16_t>(*length, 0)));
+    if (n) std::memcpy(data, cell.data(), n);
+    *length = static_cast<int16_t>(n);
+    return true;
+}
+
+void ConfirmDialog(DialogWindow window) {
+    if (!standin::Host::Current()) return;
+    D().ConfirmFromCode(window);
 }
 
 }  // extern "C"

@@ -222,9 +222,29 @@ std::vector<ObjectHandle> Document::Selected() const {
     return out;
 }
 
+// Wall members can be selected too (a symbol picked in its wall).
 void Document::DeselectAll() {
     for (ObjectHandle l : Layers())
-        for (ObjectHandle h : Members(l)) Obj(h)->selected = false;
+        for (ObjectHandle h : Members(l)) {
+            Object* o = Obj(h);
+            o->selected = false;
+            if (o->type == kObjWall)
+                for (ObjectHandle m : Members(h)) Obj(m)->selected = false;
+        }
+}
+
+std::vector<ObjectHandle> Document::SelectedAndHoldingWalls() const {
+    std::vector<ObjectHandle> out;
+    for (ObjectHandle l : Layers())
+        for (ObjectHandle h : Members(l)) {
+            const Object* o = Obj(h);
+            bool take = o->selected;
+            if (!take && o->type == kObjWall)
+                for (ObjectHandle m : Members(h))
+                    if (Obj(m)->selected) take = true;
+            if (take) out.push_back(h);
+        }
+    return out;
 }
 
 // One inch is unitsPerInch * unitsScale coordinates, at least one.

@@ -104,6 +104,9 @@ public:
     // ---- selection
     std::vector<ObjectHandle> Selected() const;  // in drawing order, top level of each layer
     void DeselectAll();
+    // The selected top-level objects and, in their place, each wall that is
+    // not selected itself but holds a selected member.
+    std::vector<ObjectHandle> SelectedAndHoldingWalls() const;
 
     // The grid spacing along x and y (the drawing file's "grid"); 0 for the
     // default of one inch each way.

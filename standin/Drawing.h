@@ -124,6 +124,11 @@ struct Object {
     ObjectHandle firstAux = 0, lastAux = 0;
 
     bool IsContainer() const;  // its kind holds members (kinds/Kind.h)
+
+    // symbol definition: 0 2D, 1 3D, 2 hybrid, and its 32 by 32 one-bit
+    // icon (4 bytes a row, top row first, high bit leftmost), or none
+    int16_t defKind = 0;
+    std::vector<uint8_t> icon;
 };
 
 }  // namespace standin

@@ -1,5 +1,6 @@
 #include "standin/Resources.h"
 
+#include "standin/Icons.h"
 #include "standin/JsonReader.h"
 
 namespace standin {
@@ -80,9 +81,17 @@ bool Resources::Parse(std::string text, const std::string& source) {
     const Json& j = doc.Root();
     try {
         if (!j.is_object()) throw JsonBad{"", "a resource file is a JSON object"};
-        OnlyKeys(j, "", {"strings", "menus", "cursors", "records", "dialogs"}, "a resource file");
+        OnlyKeys(j, "", {"strings", "menus", "cursors", "records", "dialogs", "icons"}, "a resource file");
         ById(j, "strings", [&](int16_t id, const Json& v, const std::string& at) { strings[id] = StringList(v, at); });
         ById(j, "menus", [&](int16_t id, const Json& v, const std::string& at) { menus[id] = StringList(v, at); });
+        ById(j, "icons", [&](int16_t id, const Json& v, const std::string& at) {
+            try {
+                icons[id] = IconFromRows(v, "an icon");
+            } catch (JsonBad& bad) {
+                bad.below = at + bad.below;
+                throw;
+            }
+        });
         ById(j, "cursors",
              [&](int16_t id, const Json& v, const std::string& at) { cursors[id] = StringValue(v, at, "a cursor"); });
         if (j.contains("records")) {
@@ -176,6 +185,17 @@ const std::vector<uint8_t>* Resources::Record(const std::string& type, int16_t i
     if (t == records.end()) return nullptr;
     auto it = t->second.find(id);
     return it == t->second.end() ? nullptr : &it->second;
+}
+
+}  // namespace standin
+
+namespace standin {
+
+const std::vector<uint8_t>* Resources::Icon(int16_t id) const {
+    auto it = icons.find(id);
+    if (it != icons.end()) return &it->second;
+    missing.insert("icon " + std::to_string(id));
+    return nullptr;
 }
 
 }  // namespace standin

@@ -51,6 +51,9 @@ public:
     std::map<int16_t, std::vector<std::string>> menus;
     std::map<int16_t, std::string> cursors;
     std::map<std::string, std::map<int16_t, std::vector<uint8_t>>> records;
+    // Icons, 128 bytes each (standin/Icons.h).
+    std::map<int16_t, std::vector<uint8_t>> icons;
+    const std::vector<uint8_t>* Icon(int16_t id) const;
 
     // Strings, dialogs and menus asked for that the file does not have
     // ("string 11001/7", "dialog 12202", "menu 300"), for the validator.

@@ -36,7 +36,9 @@ DialogStep ParseDialogStep(const json& v, const std::string& where) {
         return s;
     }
     if (!v.is_object()) throw Bad{where, "a dialog step is \"confirm\", \"cancel\", \"return\" or an object"};
-    OnlyKeys(v, where, {"dialog", "refused", "type", "click", "choose", "clickView", "confirm", "cancel", "return"},
+    OnlyKeys(v, where,
+             {"dialog", "refused", "type", "click", "choose", "clickView", "confirm", "cancel", "return", "clickRow",
+              "doubleClickRow"},
              "a dialog step");
     int actions = 0;
     auto item = [&](const json& x, const std::string& w) {
@@ -75,6 +77,17 @@ DialogStep ParseDialogStep(const json& v, const std::string& where) {
         s.where.h = static_cast<int16_t>(WholeNumber(t[1], INT16_MIN, INT16_MAX, "h", Sub(w, 1)));
         s.where.v = static_cast<int16_t>(WholeNumber(t[2], INT16_MIN, INT16_MAX, "v", Sub(w, 2)));
     }
+    for (const char* k : {"clickRow", "doubleClickRow"}) {
+        if (!v.contains(k)) continue;
+        ++actions;
+        const json& t = v[k];
+        std::string w = Sub(where, k);
+        if (!t.is_array() || t.size() != 2) throw Bad{w, std::string(k) + " is [item, row]"};
+        s.kind = DialogStep::ClickRow;
+        s.twice = std::string(k) == "doubleClickRow";
+        s.item = item(t[0], Sub(w, 0));
+        s.value = static_cast<int16_t>(WholeNumber(t[1], 0, INT16_MAX, "a row number (from 0)", Sub(w, 1)));
+    }
     for (const char* k : {"confirm", "cancel", "return"}) {
         if (!v.contains(k)) continue;
         ++actions;
@@ -86,7 +99,9 @@ DialogStep ParseDialogStep(const json& v, const std::string& where) {
                                               : DialogStep::PressReturn;
     }
     if (actions != 1)
-        throw Bad{where, "a dialog step does one thing: type, click, choose, clickView, confirm, cancel or return"};
+        throw Bad{where,
+                  "a dialog step does one thing: type, click, choose, clickView, clickRow, doubleClickRow, confirm, "
+                  "cancel or return"};
     if (v.contains("dialog")) s.dialog = DialogId(v["dialog"], Sub(where, "dialog"));
     if (v.contains("refused")) {
         if (!v["refused"].is_boolean()) throw Bad{Sub(where, "refused"), "refused must be true or false"};
@@ -589,17 +604,25 @@ void SessionPlayer::PlayMenu(const SessionStep& s) {
     Disarm("    ");
 }
 
-// Only what the user can click on: the top-level objects of every layer.
+// Only what the user can click on: the top-level objects of every layer
+// and the members of walls (a symbol picked in its wall).
 void SessionPlayer::PlaySelect(const SessionStep& s) {
     fHost.DeselectAll();
     for (const std::string& name : s.names) {
         bool found = false;
         for (ObjectHandle layer : fHost.Layers())
-            for (ObjectHandle h : fHost.Members(layer))
+            for (ObjectHandle h : fHost.Members(layer)) {
                 if (fHost.Obj(h)->name == name) {
                     fHost.Obj(h)->selected = true;
                     found = true;
                 }
+                if (fHost.Obj(h)->type == kObjWall)
+                    for (ObjectHandle m : fHost.Members(h))
+                        if (fHost.Obj(m)->name == name) {
+                            fHost.Obj(m)->selected = true;
+                            found = true;
+                        }
+            }
         if (!found) {
             fLog << "    SESSION: no object is named " << Quote(name) << "\n";
             ++fProblems;

@@ -11,6 +11,9 @@ void UndoLog::SetUndoMethod(int16_t method) {
     if (!fActionOpen) BeginUserAction("");
     if (fUndo.back().method != 0) fFault("undo method declared twice in one user action");
     fUndo.back().method = method;
+    // Editing the selection: the host keeps what the edit may change.
+    if (method == kUndoEditSelection)
+        for (ObjectHandle h : fDoc.SelectedAndHoldingWalls()) Register(UndoEntry::Both, h);
 }
 
 void UndoLog::Snapshot(ObjectHandle h, std::vector<Object>& out) const {

@@ -310,8 +310,11 @@ void KT_ForEachObject(CallBackBlock* cbp, int16_t options, ForEachObjectProc pro
     };
     switch (base) {
         case kEachSelected:
-        case kEachSelectedSymbolsAndWalls:
             for (ObjectHandle h : host.Selected()) add(h);
+            break;
+        case kEachSelectedSymbolsAndWalls:
+            // A wall also comes, once, when a member of it is selected.
+            for (ObjectHandle h : host.SelectedAndHoldingWalls()) add(h);
             break;
         case kEachAllObjects:
             for (ObjectHandle layer : host.Layers())

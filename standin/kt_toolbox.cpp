@@ -77,3 +77,29 @@ void SoundBeep(int16_t duration) {
 }
 
 }  // extern "C"
+
+// ---------------------------------------------------------------- numbers and patterns
+
+extern "C" {
+
+double ConvertToReal(int32_t fixed) { return fixed / 1073741824.0; }
+
+int16_t HexTextToBytes(const char* hex, void* out, int16_t max) {
+    if (!hex || !out || max <= 0) return 0;
+    auto digit = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    const size_t n = std::strlen(hex);
+    if (n % 2 != 0) return 0;
+    for (size_t i = 0; i < n; ++i)
+        if (digit(hex[i]) < 0) return 0;
+    int16_t count = 0;
+    for (size_t i = 0; i + 1 < n && count < max; i += 2)
+        static_cast<uint8_t*>(out)[count++] = static_cast<uint8_t>(digit(hex[i]) * 16 + digit(hex[i + 1]));
+    return count;
+}
+
+}  // extern "C"

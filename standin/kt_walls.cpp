@@ -17,14 +17,26 @@ const double kFixed30 = 1073741824.0;  // 2^30
 
 int32_t Fixed30(double v) { return static_cast<int32_t>(std::llround(v * kFixed30)); }
 
-// The wall behind a handle; a handle that names something else is a fault.
-Object* WallOf(Host& host, ObjectHandle h, const char* fn) {
-    Object* w = kt::Live(host, h, fn);
-    if (w && w->type != kObjWall) {
-        host.Fault(std::string(fn) + ": not a wall");
+// The object of that type behind a handle; a handle that names something
+// else is a fault.
+Object* OfType(Host& host, ObjectHandle h, const char* fn, int16_t type, const char* what) {
+    Object* o = kt::Live(host, h, fn);
+    if (o && o->type != type) {
+        host.Fault(std::string(fn) + ": not a " + what);
         return nullptr;
     }
-    return w;
+    return o;
+}
+
+Object* WallOf(Host& host, ObjectHandle h, const char* fn) { return OfType(host, h, fn, kObjWall, "wall"); }
+
+// A symbol break's record (side, flip, height, spare bytes) into its member.
+void ReadBreakRecord(Object::Break& brk, const uint8_t* r) {
+    brk.side = r[kBreakSideAt];
+    brk.flip = r[kBreakFlipAt];
+    std::memcpy(&brk.height, r + kBreakHeightAt, 4);
+    brk.spare[0] = r[10];
+    brk.spare[1] = r[11];
 }
 
 }  // namespace
@@ -140,11 +152,7 @@ Boolean KT_AddBreak(CallBackBlock* cbp, ObjectHandle wall, int32_t offset, int32
     m.selected = false;
     m.brk.on = true;
     m.brk.offset = offset;
-    m.brk.side = r[kBreakSideAt];
-    m.brk.flip = r[kBreakFlipAt];
-    std::memcpy(&m.brk.height, r + kBreakHeightAt, 4);
-    m.brk.spare[0] = r[10];
-    m.brk.spare[1] = r[11];
+    ReadBreakRecord(m.brk, r);
     Settle(host, wall);
     return 1;
 }
@@ -201,3 +209,129 @@ void Wall::SetWallPt(int16_t line, int16_t end, const XCoordPt& p) {
     fChanged = 1;
     Setup(fCBP, fWall);
 }
+
+// ---------------------------------------------------------------- editing placements
+
+namespace {
+
+// The symbol breaks of a wall in walk order: index 1 is the first.
+ObjectHandle BreakMemberAt(Host& host, const Object& wall, int16_t index) {
+    std::vector<ObjectHandle> breaks = WallBreaks(host, wall);
+    if (index < 1 || static_cast<size_t>(index) > breaks.size()) return 0;
+    return breaks[static_cast<size_t>(index) - 1];
+}
+
+Object* DefinitionOf(Host& host, ObjectHandle h, const char* fn) {
+    return OfType(host, h, fn, kObjSymbolDef, "symbol definition");
+}
+
+}  // namespace
+
+extern "C" {
+
+int16_t KT_GetSymbolDefinitionType(CallBackBlock* cbp, ObjectHandle definition) {
+    KT_HOST(cbp, 0);
+    const Object* d = host.Obj(definition);
+    return d && d->type == kObjSymbolDef ? d->defKind : 0;
+}
+
+void KT_GetSymbolDefinitionIcon(CallBackBlock* cbp, ObjectHandle definition, void* icon) {
+    KT_HOST(cbp, );
+    if (!icon) {
+        host.Fault("KT_GetSymbolDefinitionIcon: no icon to fill");
+        return;
+    }
+    std::memset(icon, 0, kSymbolIconBytes);
+    const Object* d = DefinitionOf(host, definition, __func__);
+    if (d && d->icon.size() == kSymbolIconBytes) std::memcpy(icon, d->icon.data(), kSymbolIconBytes);
+}
+
+ObjectHandle KT_GetSymbolLibraryHeader(CallBackBlock* cbp) {
+    KT_HOST(cbp, 0);
+    return host.Header();
+}
+
+void KT_SetDefinition(CallBackBlock* cbp, ObjectHandle symbol, ObjectHandle definition) {
+    KT_HOST(cbp, );
+    Object* s = kt::Live(host, symbol, __func__);
+    if (!s) return;
+    if (s->type != kObjSymbol) {
+        host.Fault("KT_SetDefinition: not a symbol");
+        return;
+    }
+    if (!DefinitionOf(host, definition, __func__)) return;
+    s->definition = definition;
+    Settle(host, s->brk.on ? s->parent : symbol);
+}
+
+void KT_SetEntityMatrix(CallBackBlock* cbp, ObjectHandle symbol, const TransformMatrix* m) {
+    KT_HOST(cbp, );
+    if (!m) {
+        host.Fault("KT_SetEntityMatrix: no matrix");
+        return;
+    }
+    Object* s = kt::Live(host, symbol, __func__);
+    if (!s) return;
+    if (s->type != kObjSymbol || s->brk.on) {
+        host.Fault("KT_SetEntityMatrix: not a free-standing symbol");
+        return;
+    }
+    const double c = m->mat[0][0] / kFixed30, sn = m->mat[0][1] / kFixed30;
+    const double c1 = m->mat[1][0] / kFixed30, s1 = m->mat[1][1] / kFixed30;
+    if (!(c * c + sn * sn > 0)) {
+        host.Fault("KT_SetEntityMatrix: the matrix's first row is 0");
+        return;
+    }
+    // The words hold the angle to about 5e-8 degrees: kept to a millionth,
+    // a typed 30 stays 30.
+    s->angle = NormalDegrees(std::round(std::atan2(sn, c) * 180 / 3.141592653589793 * 1e6) / 1e6);
+    s->mirror = c * s1 - sn * c1 < 0;
+    s->at = m->origin;
+    Settle(host, symbol);
+}
+
+Boolean KT_SetBreak(CallBackBlock* cbp, ObjectHandle wall, int16_t index, int32_t offset, int32_t kind,
+                    const void* record) {
+    KT_HOST(cbp, 0);
+    Object* w = WallOf(host, wall, __func__);
+    if (!w) return 0;
+    if (!record) {
+        host.Fault("KT_SetBreak: no break record");
+        return 0;
+    }
+    if (kind != kSymbolBreak) return 0;
+    ObjectHandle h = BreakMemberAt(host, *w, index);
+    if (!h) return 0;
+    const uint8_t* r = static_cast<const uint8_t*>(record);
+    Object& m = *host.Obj(h);
+    m.brk.offset = offset;
+    ReadBreakRecord(m.brk, r);
+    Settle(host, wall);
+    return 1;
+}
+
+int32_t KT_GetWallWidth(CallBackBlock* cbp, ObjectHandle wall) {
+    KT_HOST(cbp, 0);
+    const Object* w = host.Obj(wall);
+    return w && w->type == kObjWall ? w->width : 0;
+}
+
+void SetMultiAxisSpinMatrix(TransformMatrix* m, int16_t, double xDegrees, double yDegrees, double zDegrees, int16_t,
+                            int16_t, const CoordPt3* centre, Boolean) {
+    if (!m) return;
+    Host* host = Host::Current();
+    if ((xDegrees != 0 || yDegrees != 0) && host) host->Fault("SetMultiAxisSpinMatrix: only turns about z are kept");
+    const double a = zDegrees * 3.141592653589793 / 180;
+    // Quarter turns exact, as the host's placements keep them.
+    double q = zDegrees / 90, cs = std::cos(a), sn = std::sin(a);
+    if (std::fabs(q - std::round(q)) < 1e-9) {
+        static const int kCos[4] = {1, 0, -1, 0}, kSin[4] = {0, 1, 0, -1};
+        const int t = static_cast<int>(((std::llround(q) % 4) + 4) % 4);
+        cs = kCos[t];
+        sn = kSin[t];
+    }
+    *m = TransformMatrix{{{Fixed30(cs), Fixed30(sn), 0}, {Fixed30(-sn), Fixed30(cs), 0}, {0, 0, Fixed30(1)}},
+                         centre ? *centre : CoordPt3(0, 0, 0)};
+}
+
+}  // extern "C"

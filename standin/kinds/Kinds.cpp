@@ -32,6 +32,7 @@ const FieldSpec* const kFields[] = {
     &kTagField, &kArrowHeadsField, &kAtField, &kAngleField, &kMirrorField,
     &kWidthField, &kFacesField, &kOffsetField, &kSideField, &kFlipField, &kHeightField,
     &kFontField, &kStylesField,
+    &kDefKindField, &kIconField,
 };
 
 const double kPi = 3.141592653589793;

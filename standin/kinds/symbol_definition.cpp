@@ -1,9 +1,48 @@
 // Symbol definitions: the objects a symbol stands for; drawn only where placed.
+// A definition's plane has the insertion point at its origin, so its bounds
+// are relative to that point. It also carries its kind (2D, 3D or hybrid)
+// and an icon the symbol library shows.
+#include "standin/Icons.h"
 #include "standin/kinds/Kind.h"
 
 namespace standin {
 
+namespace {
+
+// "definitionKind": 0 2D, 1 3D, 2 hybrid
+void WriteDefKind(FieldOut& out, const Object& o) { out.IntField("definitionKind", o.defKind, 0); }
+
+void ReadDefKind(const Json& v, Object& o, FieldIn&) {
+    o.defKind = static_cast<int16_t>(WholeNumber(v, 0, 2, "definitionKind (0 2D, 1 3D, 2 hybrid)"));
+}
+
+// "icon": 32 rows of '#' and '.'
+void WriteIcon(FieldOut& out, const Object& o) {
+    if (o.icon.size() != kIconBytes) return;
+    out.Key("icon");
+    out.Raw("[");
+    const char* sep = "";
+    for (const std::string& row : IconRows(o.icon)) {
+        out.Raw(sep);
+        out.Str(row);
+        sep = ", ";
+    }
+    out.Raw("]");
+}
+
+void ReadIcon(const Json& v, Object& o, FieldIn&) { o.icon = IconFromRows(v, "icon"); }
+
+}  // namespace
+
+extern const FieldSpec kDefKindField = {"definitionKind", WriteDefKind, ReadDefKind, false};
+extern const FieldSpec kIconField = {"icon", WriteIcon, ReadIcon, false};
+
+namespace {
+const FieldSpec* const kFields[] = {&kDefKindField, &kIconField};
+}
+
 // Registered in Kinds.cpp.
-extern const Kind kSymbolDefKind = {kObjSymbolDef, "symbolDefinition", kHoldsMembers | kAcceptsMembers | kNotDrawn};
+extern const Kind kSymbolDefKind = {kObjSymbolDef, "symbolDefinition", kHoldsMembers | kAcceptsMembers | kNotDrawn,
+    nullptr, nullptr, nullptr, nullptr, nullptr, kObjNone, kFields, 2};
 
 }  // namespace standin

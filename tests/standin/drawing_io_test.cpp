@@ -231,6 +231,17 @@ size_t CountKinds(const Host& host, ObjectHandle h, std::map<int16_t, int>& kind
 
 }  // namespace
 
+// A symbol definition's icon as files write it: 32 rows, a diagonal set.
+std::string IconSample() {
+    std::string out = "[";
+    for (int r = 0; r < 32; ++r) {
+        std::string row(32, '.');
+        row[static_cast<size_t>(r)] = '#';
+        out += (r ? ", \"" : "\"") + row + "\"";
+    }
+    return out + "]";
+}
+
 TEST(DrawingFile, EveryKindSurvivesSaveLoadSave) {
     Host original;
     BuildEveryKind(original);
@@ -548,7 +559,8 @@ TEST(DrawingFile, EveryObjectKeyGivenTwiceIsRefused) {
         {"members", "[]"}, {"at", "[0, 0]"}, {"angle", "0"}, {"mirror", "false"},
         {"width", "0"}, {"faces", "[[[0, 0], [0, 0]], [[0, 0], [0, 0]]]"}, {"offset", "0"}, {"side", "0"}, {"flip", "0"},
         {"height", "0"},
-        {"font", "[1, 0, 10, 0, 2]"}, {"styles", "{}"}};
+        {"font", "[1, 0, 10, 0, 2]"}, {"styles", "{}"},
+        {"definitionKind", "1"}, {"icon", IconSample()}};
     std::vector<std::string> keys = ObjectKeyNames();
     for (const std::string& k : keys) {
         SCOPED_TRACE(k);
@@ -618,7 +630,8 @@ TEST(DrawingFile, EachKindsFieldsAreWrittenAsReadThroughItsUnit) {
         {"at", "[1, 2, 3]"}, {"angle", "30.5"}, {"mirror", "true"}, {"width", "12"},
         {"faces", "[[[1, 2], [3, 4]], [[5, 6], [7, 8]]]"}, {"offset", "-40"}, {"side", "1"}, {"flip", "1"},
         {"height", "250"},
-        {"font", "[2, 3, 400, -15, 3]"}, {"styles", "{\"entries\": [[1, 0, 400], [3, 2, 250]], \"runs\": [[0, 0], [4, 1]], \"advance\": 500}"}};
+        {"font", "[2, 3, 400, -15, 3]"}, {"styles", "{\"entries\": [[1, 0, 400], [3, 2, 250]], \"runs\": [[0, 0], [4, 1]], \"advance\": 500}"},
+        {"definitionKind", "2"}, {"icon", IconSample()}};
     struct Refs : FieldIn {
         std::vector<int64_t> ids;
         void Refer(int64_t id) override { ids.push_back(id); }

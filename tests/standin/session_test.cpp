@@ -359,7 +359,8 @@ const BadSession kBadSessions[] = {
     {"typing without text", STEP("  {\"menu\": \"A\", \"dialogs\": [{\"type\": [5]}]}"),
      "s.json:2:38: /steps/0/dialogs/0/type: type is [item, \"text\"]"},
     {"dialog step doing two things", STEP("  {\"menu\": \"A\", \"dialogs\": [{\"click\": 1, \"confirm\": true}]}"),
-     "s.json:2:29: /steps/0/dialogs/0: a dialog step does one thing: type, click, choose, clickView, confirm, cancel or return"},
+     "s.json:2:29: /steps/0/dialogs/0: a dialog step does one thing: type, click, choose, clickView, clickRow, "
+     "doubleClickRow, confirm, cancel or return"},
     {"unknown dialog word", STEP("  {\"menu\": \"A\", \"dialogs\": [\"ok\"]}"),
      "s.json:2:32: /steps/0/dialogs/0: a dialog step is \"confirm\", \"cancel\", \"return\" or an object"},
     {"answer not a boolean", STEP("  {\"menu\": \"A\", \"confirms\": [\"yes\"]}"),

@@ -1,0 +1,547 @@
+// Blockinfo driven through its main in the stand-in host: the scan's notes,
+// the symbols dialog and chooser, the wall-symbol dialog and its picture,
+// and one undo for all of it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "architecture/blockinfo/PlacementMath.h"
+#include "architecture/blockinfo/SymbolDialogs.h"
+#include "architecture/blockinfo/SymbolSelection.h"
+#include "architecture/blockinfo/WallSymbolDialog.h"
+#include "standin/DrawingIO.h"
+#include "standin/Host.h"
+#include "standin/PlugIn.h"
+#include "tests/support/host_fixture.h"
+
+using namespace standin;
+using namespace blockinfo;
+
+namespace {
+
+const double kPi = 3.141592653589793;
+
+// ---------------------------------------------------------------- the arithmetic
+
+TransformMatrix Turn(double degrees) {
+    const double a = degrees * kPi / 180;
+    TransformMatrix m{};
+    m.mat[0][0] = static_cast<int32_t>(std::llround(std::cos(a) * 1073741824.0));
+    m.mat[0][1] = static_cast<int32_t>(std::llround(std::sin(a) * 1073741824.0));
+    m.mat[1][0] = -m.mat[0][1];
+    m.mat[1][1] = m.mat[0][0];
+    return m;
+}
+
+TEST(BlockinfoMath, SymbolAngleOfTurns) {
+    for (double a : {0.0, 30.0, 90.0, 150.0, 180.0, -150.0, -90.0, -30.0, 45.0, 135.0}) {
+        TransformMatrix m = Turn(a);
+        double got = SymbolAngle(&m);
+        // 180 and -180 are one angle.
+        if (std::fabs(std::fabs(a) - 180) < 1e-9) got = std::fabs(got);
+        EXPECT_NEAR(got, a, 1e-6) << a;
+    }
+}
+
+TEST(BlockinfoMath, SymbolAngleOfASineAboveOneIsNinety) {
+    TransformMatrix m{};
+    m.mat[0][0] = 0;
+    m.mat[0][1] = 1073741824 + 1;  // one step above 1
+    EXPECT_DOUBLE_EQ(SymbolAngle(&m), 90.0);
+    m.mat[0][1] = -1073741824 - 1;
+    EXPECT_DOUBLE_EQ(SymbolAngle(&m), -90.0);
+}
+
+TEST(BlockinfoMath, OrientationFlagsRoundTrip) {
+    const uint8_t want[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    for (int32_t s = 0; s < 4; ++s) {
+        uint8_t a = 9, b = 9;
+        OrientationFlags(s, a, b);
+        EXPECT_EQ(a, want[s][0]);
+        EXPECT_EQ(b, want[s][1]);
+        EXPECT_EQ(OrientationFromFlags(a, b), s);
+    }
+}
+
+TEST(BlockinfoMath, AdjustedOrientationTwiceIsTheIdentity) {
+    const CoordRect boxes[] = {CoordRect(-10, 20, 10, -5), CoordRect(-10, 5, 10, -20), CoordRect(-30, 20, 10, -5),
+                               CoordRect(-30, 5, 10, -20)};
+    for (const CoordRect& b : boxes)
+        for (long s = 0; s < 4; ++s) EXPECT_EQ(AdjustedOrientation(AdjustedOrientation(s, b), b), s);
+    // Further below than above: two states on; further left: parity flipped.
+    EXPECT_EQ(AdjustedOrientation(0, CoordRect(-10, 5, 10, -20)), 2);
+    EXPECT_EQ(AdjustedOrientation(0, CoordRect(-30, 20, 10, -5)), 1);
+    EXPECT_EQ(AdjustedOrientation(1, CoordRect(-30, 20, 10, -5)), 0);
+    EXPECT_EQ(AdjustedOrientation(3, CoordRect(-10, 20, 10, -5)), 3);
+}
+
+TEST(BlockinfoMath, ReferencesRoundTrip) {
+    TWallCaps caps;
+    caps.hasStart = caps.hasEnd = true;
+    caps.s1 = 7;
+    caps.s2 = 10;
+    caps.e1 = -4;
+    caps.e2 = 12;
+    const int32_t L = 300, v = 100;
+    // Each reference measures the same place.
+    const int32_t shown[kReferenceCount] = {100, 200, 90, 300 - 100 + 12, 93, 300 - 100 - 4};
+    for (int32_t r = 0; r < kReferenceCount; ++r) {
+        EXPECT_EQ(OffsetFromReference(r, v, L, caps), shown[r]) << r;
+        EXPECT_EQ(DistanceFromStart(r, shown[r], L, caps), v) << r;
+    }
+    // A cap that is not there counts as 0.
+    TWallCaps none;
+    none.s2 = 10;
+    EXPECT_EQ(OffsetFromReference(2, v, L, none), 100);
+}
+
+// ---------------------------------------------------------------- through main
+
+const char* kLibrary = R"(
+    {"type": "symbolDefinition", "id": 1, "name": "Chair", "members": [{"type": "rect", "rect": [-20, -20, 20, 20]}]},
+    {"type": "symbolDefinition", "id": 2, "name": "Stool", "members": [{"type": "oval", "rect": [-10, -10, 10, 10]}]},
+    {"type": "symbolDefinition", "id": 3, "name": "Lamp", "definitionKind": 1,
+     "members": [{"type": "rect", "rect": [-5, -5, 5, 5]}]},
+    {"type": "symbolDefinition", "id": 4, "name": "Door", "members": [{"type": "rect", "rect": [0, 0, 80, 5]}]},
+    {"type": "group", "name": "Tables", "members": [
+      {"type": "symbolDefinition", "id": 5, "name": "Round table", "members": [{"type": "oval", "rect": [-40, -40, 40, 40]}]},
+      {"type": "group", "name": "Empty"}
+    ]},
+)";
+
+class BlockinfoTest : public kttest::HostFixture {
+public:
+    void SetUp() override {
+        p = host.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/Blockinfo.so");
+        ASSERT_NE(p, nullptr) << host.PlugIns().loadError;
+        ASSERT_EQ(p->CallMenu(kMenuActionCreate), 0);
+    }
+    void TearDown() override {
+        if (!p) return;
+        EXPECT_EQ(p->CallMenu(kMenuActionDispose), 0);
+        EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
+    }
+
+    // A drawing of the library above and these objects in one layer.
+    void Drawing(const std::string& objects, const std::string& extra = "") {
+        const std::string text = R"({"format": "velmora-drawing", "version": 1, )" + extra + R"("layers": [)" +
+                                 kLibrary + R"({"type": "layer", "name": "Plan", "members": [)" + objects + "]}]}";
+        std::string error;
+        ASSERT_TRUE(LoadDrawing(host, text, "test", error)) << error;
+    }
+    ObjectHandle Named(const std::string& name, ObjectHandle in = 0) const {
+        for (ObjectHandle h : host.Members(in ? in : host.Header())) {
+            if (host.Obj(h)->name == name) return h;
+            if (host.Obj(h)->firstMember)
+                if (ObjectHandle m = Named(name, h)) return m;
+        }
+        return 0;
+    }
+    void Select(std::initializer_list<const char*> names) {
+        for (const char* n : names) host.Obj(Named(n))->selected = true;
+    }
+    int32_t Run() {
+        host.BeginUserAction("Blockinfo");
+        return p->CallMenu(kMenuActionRun);
+    }
+    // The handles of the wall picture (view coordinates, from its centre),
+    // read from its drawing in a cancelled run: the mark, then references 0-5.
+    std::vector<Point> Handles() {
+        host.Dialogs().In(kWallSymbolDialog).Cancel();
+        Run();
+        std::vector<Point> out;
+        const ViewDrawing* pic = host.Dialogs().Drawing(kWallSymbolDialog, kWallPicture);
+        if (!pic) return out;
+        const int32_t ch = (pic->box.left + pic->box.right) / 2, cv = (pic->box.top + pic->box.bottom) / 2;
+        for (const ViewDrawOp& op : pic->Ops(ViewDrawOp::OutlineOval))
+            out.push_back(Point{static_cast<int16_t>((op.v1 + op.v2) / 2 - cv), static_cast<int16_t>((op.h1 + op.h2) / 2 - ch)});
+        if (!out.empty()) out.erase(out.begin());
+        return out;
+    }
+    std::vector<int16_t> Notes() const {
+        std::vector<int16_t> out;
+        for (const Seen& s : host.Transcript().seen)
+            if (s.kind == Seen::NoteAlert && s.list == kNoteList) out.push_back(s.index);
+        return out;
+    }
+    const Object& O(const char* name) const { return *host.Obj(Named(name)); }
+
+    PlugIn* p = nullptr;
+};
+
+const char* kFreeChairs = R"(
+    {"type": "symbol", "name": "c1", "definition": 1, "at": [100, 50]},
+    {"type": "symbol", "name": "c2", "definition": 1, "at": [300, 50], "angle": 45},
+    {"type": "symbol", "name": "s1", "definition": 2, "at": [500, 50]},
+    {"type": "symbol", "name": "lamp", "definition": 3, "at": [700, 50, 250]},
+    {"type": "wall", "name": "w1", "points": [[0, 500], [300, 500]], "width": 20, "members": [
+      {"type": "symbol", "name": "door", "definition": 4, "offset": 100}]},
+    {"type": "wall", "name": "w2", "points": [[0, 800], [300, 800]], "width": 20, "members": [
+      {"type": "symbol", "name": "door2", "definition": 4, "offset": 150}]}
+)";
+
+// The scan: which dialog opens, or which note shows; nothing changes.
+struct ScanCase {
+    std::vector<const char*> select;
+    int16_t dialog;  // 0: none opens
+    std::vector<int16_t> notes;
+};
+
+class BlockinfoScanTest : public BlockinfoTest, public ::testing::WithParamInterface<ScanCase> {};
+
+TEST_P(BlockinfoScanTest, DialogOrNote) {
+    const ScanCase& c = GetParam();
+    Drawing(std::string(kFreeChairs) + R"(,
+        {"type": "wall", "name": "w3", "points": [[0, 1100], [300, 1100]], "width": 20, "members": [
+          {"type": "symbol", "name": "loose", "definition": 4, "at": [50, 1100]}]})");
+    for (const char* n : c.select) host.Obj(Named(n))->selected = true;
+    const std::string before = SaveDrawingToString(host);
+    if (c.dialog) host.Dialogs().In(c.dialog).Cancel();
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(Notes(), c.notes);
+    const DialogSnapshot* d = host.Dialogs().Last();
+    if (c.dialog) {
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->id, c.dialog);
+    } else {
+        EXPECT_EQ(d, nullptr);
+    }
+    EXPECT_EQ(SaveDrawingToString(host), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, BlockinfoScanTest,
+    ::testing::Values(ScanCase{{"c1"}, kSymbolDataDialog, {}}, ScanCase{{}, 0, {kNoteNothing}},
+                      ScanCase{{"door", "c1"}, 0, {kNoteWallSymbolNotAlone}},
+                      // however many walls follow, one note after the walk
+                      ScanCase{{"door", "w2", "w3"}, 0, {kNoteWallSymbolNotAlone}},
+                      ScanCase{{"door"}, kWallSymbolDialog, {}}, ScanCase{{"w1"}, 0, {kNoteNothing}},
+                      ScanCase{{"loose"}, 0, {kNoteNothing}}));
+
+double Num(const std::string& s) { return std::stod(s); }
+
+const char* kOrigin = R"("userOrigin": [10, 20], )";
+
+TEST_F(BlockinfoTest, OneSymbolShowsItsPlaceFromTheUserOrigin) {
+    Drawing(kFreeChairs, kOrigin);
+    Select({"c1"});
+    host.Dialogs().In(kSymbolDataDialog).Confirm();
+    EXPECT_EQ(Run(), 0);
+    const DialogSnapshot* d = host.Dialogs().Last(kSymbolDataDialog);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(Num(d->Text(kDataX)), 90);
+    EXPECT_EQ(Num(d->Text(kDataY)), 30);
+    EXPECT_TRUE(d->Greyed(kDataZ));
+    EXPECT_FALSE(d->Greyed(kDataAngle));
+    EXPECT_EQ(Num(d->Text(kDataAngle)), 0);
+    EXPECT_TRUE(d->TextSelected(kDataX));
+    EXPECT_EQ(d->Text(kDataName), "Chair");
+    // OK with nothing typed leaves it where it was.
+    EXPECT_EQ(O("c1").at, CoordPt3(100, 50, 0));
+    EXPECT_EQ(O("c1").angle, 0);
+}
+
+TEST_F(BlockinfoTest, TypedPositionMovesAndTypedAngleAlsoTurns) {
+    Drawing(kFreeChairs, kOrigin);
+    Select({"c1"});
+    host.Dialogs().In(kSymbolDataDialog).Type(kDataX, "200").Type(kDataY, "-30").Confirm();
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(O("c1").at, CoordPt3(210, -10, 0));
+    EXPECT_EQ(O("c1").angle, 0);
+    host.Dialogs().In(kSymbolDataDialog).Type(kDataX, "0").Type(kDataY, "0").Type(kDataAngle, "30").Confirm();
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(O("c1").at, CoordPt3(10, 20, 0));
+    EXPECT_NEAR(O("c1").angle, 30, 1e-6);
+    // A later run shows the angle it now has.
+    host.Dialogs().In(kSymbolDataDialog).Cancel();
+    EXPECT_EQ(Run(), 1);
+    EXPECT_NEAR(Num(host.Dialogs().Last(kSymbolDataDialog)->Text(kDataAngle)), 30, 1e-6);
+}
+
+TEST_F(BlockinfoTest, TwoAnglesShowNoneAndATypedOneTurnsEachInPlace) {
+    Drawing(kFreeChairs);
+    Select({"c1", "c2"});
+    host.Dialogs()
+        .In(kSymbolDataDialog)
+        .Check([](const DialogSnapshot& d) {
+            EXPECT_EQ(Num(d.Text(kDataAngle)), 0);
+            EXPECT_TRUE(d.Greyed(kDataX));
+            EXPECT_TRUE(d.Greyed(kDataY));
+            EXPECT_TRUE(d.TextSelected(kDataAngle));
+            EXPECT_EQ(d.Text(kDataName), "Chair");  // one definition: its name shows
+        })
+        .Type(kDataAngle, "30")
+        .Confirm();
+    EXPECT_EQ(Run(), 0);
+    for (const char* n : {"c1", "c2"}) EXPECT_NEAR(O(n).angle, 30, 1e-6) << n;
+    EXPECT_EQ(O("c1").at, CoordPt3(100, 50, 0));
+    EXPECT_EQ(O("c2").at, CoordPt3(300, 50, 0));
+}
+
+TEST_F(BlockinfoTest, A3DSymbolGreysTheAngleAndOKStillAccepts) {
+    Drawing(kFreeChairs);
+    Select({"c1", "lamp"});
+    host.Dialogs().In(kSymbolDataDialog).Confirm();
+    EXPECT_EQ(Run(), 0);
+    const DialogSnapshot* d = host.Dialogs().Last(kSymbolDataDialog);
+    EXPECT_TRUE(d->Greyed(kDataAngle));
+    EXPECT_TRUE(d->Greyed(kDataZ));
+    EXPECT_EQ(d->refusedConfirms, 0);
+    EXPECT_EQ(d->Text(kDataName), "");  // two definitions: no name
+}
+
+TEST_F(BlockinfoTest, One3DSymbolShowsItsElevationAndMovesInZ) {
+    Drawing(kFreeChairs);
+    Select({"lamp"});
+    host.Dialogs().In(kSymbolDataDialog).Type(kDataZ, "300").Confirm();
+    EXPECT_EQ(Run(), 0);
+    const DialogSnapshot* d = host.Dialogs().Last(kSymbolDataDialog);
+    EXPECT_EQ(Num(d->Text(kDataZ)), 300);  // as it closed
+    EXPECT_FALSE(d->Greyed(kDataZ));
+    EXPECT_EQ(O("lamp").at, CoordPt3(700, 50, 300));
+}
+
+TEST_F(BlockinfoTest, ReplacementGoesToEverySymbolAndOneUndoRestoresAll) {
+    Drawing(kFreeChairs);
+    Select({"c1", "c2", "s1"});
+    const std::string before = SaveDrawingToString(host);
+    host.Dialogs().In(kSymbolDataDialog).Click(kDataChoose);
+    host.Dialogs().In(kChooserDialog).ClickRow(kChooserList, 0).Confirm();
+    host.Dialogs().In(kSymbolDataDialog).Type(kDataAngle, "90").Confirm();
+    EXPECT_EQ(Run(), 0);
+    const ObjectHandle chair = Named("Chair");
+    for (const char* n : {"c1", "c2", "s1"}) {
+        EXPECT_EQ(O(n).definition, chair) << n;
+        EXPECT_NEAR(O(n).angle, 90, 1e-9) << n;
+    }
+    ASSERT_TRUE(host.Undo());
+    EXPECT_EQ(SaveDrawingToString(host), before);
+}
+
+TEST_F(BlockinfoTest, ChooserBrowsesFoldersAndLeavesOutTheCurrentDefinition) {
+    Drawing(kFreeChairs);
+    Select({"c1"});
+    std::vector<std::string> rows;
+    host.Dialogs().In(kSymbolDataDialog).Click(kDataChoose);
+    host.Dialogs()
+        .In(kChooserDialog)
+        .Check([](const DialogSnapshot& d) {
+            EXPECT_TRUE(d.Greyed(kChooserOK));
+            EXPECT_EQ(d.Choice(kChooserFolders), 1);
+            EXPECT_EQ(d.ChoiceText(kChooserFolders), "Symbol library");
+        })
+        .ClickRow(kChooserList, 3, true)  // Tables: Chair is left out, so rows are Stool, Lamp, Door, Tables
+        .Check([](const DialogSnapshot& d) {
+            EXPECT_EQ(d.ChoiceText(kChooserFolders), "Tables");
+            EXPECT_TRUE(d.Greyed(kChooserOK));
+        })
+        .ClickRow(kChooserList, 1, true)  // Empty
+        .Check([](const DialogSnapshot& d) { EXPECT_EQ(d.ChoiceText(kChooserFolders), "Empty"); })
+        .ClickRow(kChooserList, 0)
+        .Refused()  // an empty folder lists nothing
+        .Choose(kChooserFolders, 2)  // one up
+        .Check([](const DialogSnapshot& d) { EXPECT_EQ(d.ChoiceText(kChooserFolders), "Tables"); })
+        .ClickRow(kChooserList, 0, true);  // Round table: a double click accepts
+    host.Dialogs().In(kSymbolDataDialog).Confirm();
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(host.Dialogs().Last(kSymbolDataDialog)->Text(kDataReplacementName), "Round table");
+    EXPECT_EQ(O("c1").definition, Named("Round table"));
+}
+
+
+TEST_F(BlockinfoTest, ThreeOfOneDefinitionShowItsNameAndIconAndAcceptOK) {
+    Drawing(std::string(kFreeChairs) + R"(, {"type": "symbol", "name": "c3", "definition": 1, "at": [900, 50]})");
+    Select({"c1", "c2", "c3"});
+    host.Dialogs().In(kSymbolDataDialog).Confirm();
+    EXPECT_EQ(Run(), 0);
+    const DialogSnapshot* d = host.Dialogs().Last(kSymbolDataDialog);
+    EXPECT_EQ(d->Text(kDataName), "Chair");
+    for (int16_t item : {kDataX, kDataY, kDataZ}) EXPECT_TRUE(d->Greyed(item)) << item;
+    // Grey items were never filled; OK is not refused for them.
+    EXPECT_EQ(d->refusedConfirms, 0);
+    const ViewDrawing* extras = host.Dialogs().Drawing(kSymbolDataDialog, 0);
+    ASSERT_NE(extras, nullptr);
+    EXPECT_EQ(extras->Ops(ViewDrawOp::Icon).size(), 1u);
+    EXPECT_EQ(O("c2").at, CoordPt3(300, 50, 0));
+}
+
+TEST_F(BlockinfoTest, ChooserOKStaysGreyUntilADefinitionIsClicked) {
+    Drawing(kFreeChairs);
+    Select({"c1"});
+    host.Dialogs().In(kSymbolDataDialog).Click(kDataChoose);
+    host.Dialogs()
+        .In(kChooserDialog)
+        .Confirm()
+        .Refused()
+        .ClickRow(kChooserList, 3)  // a folder: nothing is picked
+        .Confirm()
+        .Refused()
+        .ClickRow(kChooserList, 2)  // Door
+        .Check([](const DialogSnapshot& d) { EXPECT_FALSE(d.Greyed(kChooserOK)); })
+        .Confirm();
+    host.Dialogs().In(kSymbolDataDialog).Click(kDataReplace).Confirm();  // the box unticked: no replacement
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(host.Dialogs().Last(kSymbolDataDialog)->Text(kDataReplacementName), "Door");
+    EXPECT_EQ(O("c1").definition, Named("Chair"));
+}
+
+// ---------------------------------------------------------------- the wall dialog
+
+// A 300-long wall along +x, 20 thick; "faces" sets the caps apart.
+std::string WallWithDoor(const std::string& faces = "", int width = 20, int length = 300) {
+    return R"({"type": "wall", "name": "w", "points": [[0, 0], [)" + std::to_string(length) + R"(, 0]], "width": )" +
+           std::to_string(width) + faces + R"(, "members": [
+        {"type": "symbol", "name": "door", "definition": 4, "offset": 100, "height": 5}]})";
+}
+
+const Object& Door(const Host& host) {
+    for (ObjectHandle l : host.Layers())
+        for (ObjectHandle h : host.Members(l))
+            for (ObjectHandle m : host.Members(h))
+                if (host.Obj(m)->name == "door") return *host.Obj(m);
+    static const Object none;
+    return none;
+}
+
+// The view's handle of a reference, in view coordinates: the wall picture
+// of a 300 by 20 wall in the 240 by 160 view is 150 pixels long.
+Point HandleAt(int r) {
+    const int16_t h = static_cast<int16_t>(r % 2 == 0 ? -75 : 75);
+    const int16_t v = static_cast<int16_t>(r < 2 ? 0 : r < 4 ? -8 : 8);
+    return Point{v, h};
+}
+
+TEST_F(BlockinfoTest, WallReferencesShowTheOffsetFromEach) {
+    Drawing(WallWithDoor());
+    Door(host);
+    host.Obj(Door(host).handle)->selected = true;
+    auto offsetIs = [](double want) {
+        return [want](const DialogSnapshot& d) { EXPECT_EQ(Num(d.Text(kWallOffset)), want); };
+    };
+    host.Dialogs()
+        .In(kWallSymbolDialog)
+        .Check(offsetIs(100))
+        .ClickView(kWallPicture, HandleAt(1).h, HandleAt(1).v)
+        .Check(offsetIs(200))
+        .ClickView(kWallPicture, HandleAt(0).h, HandleAt(0).v)
+        .Check(offsetIs(100))
+        .Cancel();
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(Door(host).brk.offset, 100);
+}
+
+TEST_F(BlockinfoTest, WallRoundTripThroughAllReferencesReturnsTheOffset) {
+    Drawing(WallWithDoor(R"(, "faces": [[[0, -10], [290, -10]], [[10, 10], [305, 10]]])"));
+    host.Obj(Door(host).handle)->selected = true;
+    const std::vector<Point> at = Handles();
+    ASSERT_EQ(at.size(), 6u);
+    auto& d = host.Dialogs().In(kWallSymbolDialog);
+    for (int r : {1, 2, 3, 4, 5, 0}) d.ClickView(kWallPicture, at[r].h, at[r].v);
+    d.Check([](const DialogSnapshot& s) { EXPECT_EQ(Num(s.Text(kWallOffset)), 100); }).Confirm();
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(Door(host).brk.offset, 100);
+}
+
+TEST_F(BlockinfoTest, StartCapMovesTheFaceReference) {
+    // Face 2 starts 10 along the wall: the second value of the start cap.
+    Drawing(WallWithDoor(R"(, "faces": [[[0, -10], [300, -10]], [[10, 10], [300, 10]]])"));
+    host.Obj(Door(host).handle)->selected = true;
+    const std::vector<Point> at = Handles();
+    ASSERT_EQ(at.size(), 6u);
+    // The first face's start stands 10 along, 8 pixels in the picture.
+    EXPECT_EQ(at[2].h, at[0].h + 8);
+    host.Dialogs()
+        .In(kWallSymbolDialog)
+        .ClickView(kWallPicture, at[2].h, at[2].v)
+        .Check([](const DialogSnapshot& s) { EXPECT_EQ(Num(s.Text(kWallOffset)), 90); })
+        .Cancel();
+    EXPECT_EQ(Run(), 1);
+}
+
+TEST_F(BlockinfoTest, TypedOffsetCountsFromTheEndClickedAfterwards) {
+    Drawing(WallWithDoor());
+    host.Obj(Door(host).handle)->selected = true;
+    host.Dialogs()
+        .In(kWallSymbolDialog)
+        .Type(kWallOffset, "50")
+        .ClickView(kWallPicture, HandleAt(1).h, HandleAt(1).v)
+        .Check([](const DialogSnapshot& s) { EXPECT_EQ(Num(s.Text(kWallOffset)), 50); })
+        .Type(kWallHeight, "12")
+        .Confirm();
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(Door(host).brk.offset, 250);
+    EXPECT_EQ(Door(host).brk.height, 12);
+}
+
+TEST_F(BlockinfoTest, LowerLeftQuadrantWritesItsFlagsAndUndoRestoresTheBreak) {
+    Drawing(WallWithDoor());
+    host.Obj(Door(host).handle)->selected = true;
+    const std::string before = SaveDrawingToString(host);
+    // Door's bounds: 0..80 by 0..5, so the orientation is shown as read.
+    host.Dialogs().In(kWallSymbolDialog).ClickView(kWallPicture, -10, 10).Confirm();
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(Door(host).brk.side, 1);
+    EXPECT_EQ(Door(host).brk.flip, 0);
+    EXPECT_EQ(Door(host).brk.offset, 100);
+    ASSERT_TRUE(host.Undo());
+    EXPECT_EQ(SaveDrawingToString(host), before);
+}
+
+TEST_F(BlockinfoTest, AWallOfNoWidthOpensTheDialog) {
+    Drawing(WallWithDoor("", 0));
+    host.Obj(Door(host).handle)->selected = true;
+    host.Dialogs().In(kWallSymbolDialog).Confirm();
+    EXPECT_EQ(Run(), 0);
+    const ViewDrawing* pic = host.Dialogs().Drawing(kWallSymbolDialog, kWallPicture);
+    ASSERT_NE(pic, nullptr);
+    for (const ViewDrawOp& op : pic->Ops(ViewDrawOp::Line))
+        for (int32_t c : {op.h1, op.v1, op.h2, op.v2}) EXPECT_LT(std::abs(c), 1000);
+}
+
+// Faces parallel to the centre line, 8 pixels off it, the longest line the
+// smaller side of the view less 10, whichever way the wall runs.
+TEST_F(BlockinfoTest, WallPictureInEightDirections) {
+    for (int k = 0; k < 8; ++k) {
+        const double a = k * kPi / 4;
+        const int x = static_cast<int>(std::lround(400 * std::cos(a))), y = static_cast<int>(std::lround(400 * std::sin(a)));
+        Host one;
+        kttest::FaultCheck faults(one);
+        PlugIn* q = one.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/Blockinfo.so");
+        ASSERT_NE(q, nullptr);
+        ASSERT_EQ(q->CallMenu(kMenuActionCreate), 0);
+        const std::string text = R"({"format": "velmora-drawing", "version": 1, "layers": [)" + std::string(kLibrary) +
+                                 R"({"type": "layer", "name": "Plan", "members": [{"type": "wall", "points": [[0, 0], [)" +
+                                 std::to_string(x) + ", " + std::to_string(y) +
+                                 R"(]], "width": 30, "members": [{"type": "symbol", "name": "door", "definition": 4, "offset": 100}]}]}]})";
+        std::string error;
+        ASSERT_TRUE(LoadDrawing(one, text, "test", error)) << error;
+        one.Obj(Door(one).handle)->selected = true;
+        one.Dialogs().In(kWallSymbolDialog).Cancel();
+        EXPECT_EQ(q->CallMenu(kMenuActionRun), 1);
+        const ViewDrawing* pic = one.Dialogs().Drawing(kWallSymbolDialog, kWallPicture);
+        ASSERT_NE(pic, nullptr);
+        const std::vector<ViewDrawOp> lines = pic->Ops(ViewDrawOp::Line);
+        ASSERT_GE(lines.size(), 3u);
+        const double side = std::min(pic->box.right - pic->box.left, pic->box.bottom - pic->box.top);
+        double longest = 0;
+        const double cx = lines[0].h2 - lines[0].h1, cy = lines[0].v2 - lines[0].v1;
+        const double clen = std::hypot(cx, cy);
+        for (int i = 0; i < 3; ++i) {
+            const double dx = lines[i].h2 - lines[i].h1, dy = lines[i].v2 - lines[i].v1;
+            longest = std::max(longest, std::hypot(dx, dy));
+            if (i == 0) continue;
+            // parallel: the cross product small against the lengths (pixels are whole)
+            EXPECT_LT(std::fabs(cx * dy - cy * dx) / clen, 2.0) << k << " face " << i;
+            const double off = std::fabs((lines[i].h1 - lines[0].h1) * cy - (lines[i].v1 - lines[0].v1) * cx) / clen;
+            EXPECT_NEAR(off, 8, 1.5) << k << " face " << i;
+        }
+        EXPECT_NEAR(longest, side - 10, 1.5) << k;
+        // The picture's wall runs the way the wall does, v downward.
+        EXPECT_NEAR(std::remainder(std::atan2(-cy, cx) - std::atan2(y, x), 2 * kPi), 0, 0.02) << k;
+        EXPECT_EQ(q->CallMenu(kMenuActionDispose), 0);
+    }
+}
+
+}  // namespace
