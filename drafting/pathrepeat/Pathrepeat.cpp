@@ -105,9 +105,12 @@ void Preview(CallBackBlock* cbp, DupPathParams& p) {
         DupAlongPath(cbp, p.fPath, &p.fSpacing, count, p.fOffset, p.fRotate, kWalkPreview, p, nullptr);
 }
 
-// The typed spacing keeps its size and takes the drag's direction.
+// The typed spacing keeps its size and takes the drag's direction. By
+// number a spacing of 0 still has to carry the direction: the count gives
+// the step later.
 void SpacingFromDrag(DupPathParams& p, double proj) {
     if (p.fSpacingByMouse) p.fSpacing = static_cast<int32_t>(proj);
+    else if (p.fSpacing == 0 && WalkCount(p) >= 1 && proj != 0) p.fSpacing = proj < 0 ? -1 : 1;
     else if ((proj < 0 && p.fSpacing > 0) || (proj > 0 && p.fSpacing < 0)) p.fSpacing = -p.fSpacing;
 }
 

@@ -106,6 +106,14 @@ protected:
         return out;
     }
 
+    // A mode-bar control used, as the user does: the bar takes the value, then the tool hears.
+    void Mode(int32_t group, int32_t value) {
+        ModeEvent ev;
+        ev.group = group;
+        ev.value = value;
+        EXPECT_EQ(host.ToolBar().UseMode(*tool, ev), ToolBar::Delivered);
+    }
+
     PlugIn* tool = nullptr;
 };
 
@@ -137,7 +145,7 @@ TEST_F(WallstampTest, BreaksGoAtTheSpacingWhileTheyFit) {
         ObjectHandle wall = NewWall(CoordPt(0, 0), CoordPt(1000, 0));
         Symbol(c.left, c.right);
         Settings("100", "200", c.limit);
-        tool->ModeEvent(1, c.mirror ? 1 : 2);
+        Mode(1, c.mirror ? 1 : 2);
         Drag(c.click, c.dragTo);
         EXPECT_EQ(tool->Click(c.click), 0);
         EXPECT_EQ(Breaks(wall), c.want);
@@ -194,11 +202,11 @@ TEST_F(WallstampTest, ATypedOffsetKeepsItsMillimetres) {
     Settings("300", "600");
     for (int i = 0; i < 3; ++i) {
         host.Dialogs().In(kDialog).Cancel();
-        tool->ModeEvent(2, 1);
+        Mode(2, 1);
     }
     std::string shown;
     host.Dialogs().In(kDialog).Check([&](const DialogSnapshot& d) { shown = d.items[kItemOffset - 1].text; }).Cancel();
-    tool->ModeEvent(2, 1);
+    Mode(2, 1);
     EXPECT_EQ(std::stod(shown), 300.0);
     ObjectHandle wall = NewWall(CoordPt(0, 0), CoordPt(3000, 0));
     Drag(CoordPt(200, 0), CoordPt(300, 5));

@@ -125,6 +125,14 @@ protected:
         return out;
     }
 
+    // A mode-bar control used, as the user does: the bar takes the value, then the tool hears.
+    void Mode(int32_t group, int32_t value) {
+        ModeEvent ev;
+        ev.group = group;
+        ev.value = value;
+        EXPECT_EQ(host.ToolBar().UseMode(*tool, ev), ToolBar::Delivered);
+    }
+
     PlugIn* tool = nullptr;
 };
 
@@ -183,7 +191,7 @@ TEST_F(PathrepeatTest, CopiesLandAtTheirArcLengths) {
 TEST_F(PathrepeatTest, ADrawnPathEndsOnADoubleClick) {
     ObjectHandle marker = Marker();
     Typed(50, 0);
-    tool->ModeEvent(1, 2);
+    Mode(1, 2);
     Drag(CoordPt(0, 0), {CoordPt(100, 0)});
     Drag(CoordPt(100, 0), {CoordPt(100, 100)});
     Drag(CoordPt(100, 100), {CoordPt(100, 100)}, 5);  // the second click of a double click
@@ -197,7 +205,7 @@ TEST_F(PathrepeatTest, ADrawnPathEndsOnADoubleClick) {
 TEST_F(PathrepeatTest, AQuickSecondClickDrawsNoPath) {
     ObjectHandle marker = Marker();
     Typed(50, 0);
-    tool->ModeEvent(1, 2);
+    Mode(1, 2);
     Drag(CoordPt(0, 0), {CoordPt(100, 0)}, 10);
     EXPECT_EQ(tool->Click(CoordPt(0, 0)), 0);
     EXPECT_TRUE(Copies(kObjRect, marker).empty());
@@ -257,17 +265,17 @@ TEST_F(PathrepeatTest, TurnedRectanglesGoWithOneUndo) {
 }
 
 TEST_F(PathrepeatTest, OkWithoutEditsKeepsTheSettingsInEachMode) {
-    struct Mode {
+    struct Setting {
         bool byDistance;
         bool spacingByMouse;
     };
-    for (Mode m : {Mode{true, false}, Mode{false, false}, Mode{true, true}}) {
+    for (Setting m : {Setting{true, false}, Setting{false, false}, Setting{true, true}}) {
         SCOPED_TRACE(std::string(m.byDistance ? "by distance" : "by number") + (m.spacingByMouse ? ", mouse" : ""));
         Typed(40, 30, m.byDistance ? 0 : 5);
         Prefs().fCount = 5;
         Prefs().fSpacingByMouse = m.spacingByMouse;
         host.Dialogs().In(kDialog).Confirm();
-        tool->ModeEvent(2, 1);
+        Mode(2, 1);
         EXPECT_EQ(Prefs().fSpacingInches, 40);
         EXPECT_EQ(Prefs().fCount, 5);
         EXPECT_EQ(Prefs().fOffset, 30);
@@ -283,7 +291,7 @@ TEST_F(PathrepeatTest, ACountBelowTwoIsRefusedAndCorrected) {
     std::string shown;
     host.Dialogs().In(kDialog).Type(6, "1").Confirm().Check([&](const DialogSnapshot& d) { shown = d.items[5].text; });
     host.Dialogs().Cancel();
-    tool->ModeEvent(2, 1);
+    Mode(2, 1);
     EXPECT_EQ(Alerts(), std::vector<int16_t>{3});
     EXPECT_EQ(shown, "2");
     EXPECT_EQ(Prefs().fCount, 5);  // cancelled: kept
@@ -293,7 +301,7 @@ TEST_F(PathrepeatTest, NothingSelectedIsRefused) {
     Line(0, 0, 100, 0);
     Typed(10, 0);
     for (int mode : {1, 2}) {
-        tool->ModeEvent(1, mode);
+        Mode(1, mode);
         EXPECT_EQ(tool->Click(CoordPt(50, 0)), 2);
     }
     EXPECT_EQ(Alerts(), (std::vector<int16_t>{4, 4}));

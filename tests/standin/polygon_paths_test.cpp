@@ -19,7 +19,7 @@ TEST_F(PolygonPaths, CyclicIndexesAndLengths) {
     EXPECT_EQ(p.CyclicIndex(0), 3);
     EXPECT_EQ(p.CyclicIndex(-1), 2);
     EXPECT_EQ(p.CyclicIndex(4), 1);
-    EXPECT_EQ(p.VertexAt(-2).x, 30);
+    EXPECT_EQ(p.VertexAt(-1), CoordPt(30, 0));
     EXPECT_DOUBLE_EQ(p.GetPolyLength(), 120);
     KT_SetPolyShapeClose(cbp, tri, false);
     EXPECT_DOUBLE_EQ(p.GetPolyLength(), 70);
