@@ -352,7 +352,11 @@ struct Pathrepeat : frame::ToolDefaults {
     static void DoSetup(void**) {
         if (gPrefs) SetupDupModes(gCBP, *gPrefs);
     }
-    static int32_t DoPick(void**) { return KT_GetModeValue(gCBP, 1) == kPickMode ? kCursorPick : kCursorDraw; }
+    static int32_t DoPick(void**) {
+        // Without a state there is no mode bar to read: the host's cursor.
+        if (!gPrefs) return 0;
+        return KT_GetModeValue(gCBP, 1) == kPickMode ? kCursorPick : kCursorDraw;
+    }
     static int32_t DoInterface(void**, CoordPt*, intptr_t) { return gPrefs ? Click(gCBP, *gPrefs) : 0; }
     static void DoModeEvent(void**, int32_t group, int32_t value) { DupModeEvent(gCBP, group, value); }
 };
