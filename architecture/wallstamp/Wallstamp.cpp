@@ -350,14 +350,6 @@ void DupSymInWall(CallBackBlock* cbp, DupSymParams& p) {
     p.fSymbol = 0;
 }
 
-ObjectHandle ObjectUnderPointer(CallBackBlock* cbp) {
-    ObjectHandle h = 0;
-    int16_t part = 0;
-    int32_t extra = 0;
-    KT_TrackTool(cbp, &h, &part, &extra);
-    return h;
-}
-
 void Click(CallBackBlock* cbp, DupSymPrefs& prefs) {
     DupSymParams p;
     LoadDupSymParams(cbp, prefs, p);
@@ -370,7 +362,7 @@ void Click(CallBackBlock* cbp, DupSymPrefs& prefs) {
         prefs.fSettingsFirst = false;
         return;
     }
-    ObjectHandle wall = ObjectUnderPointer(cbp);
+    ObjectHandle wall = duplicate::ObjectUnderPointer(cbp);
     if (!wall || KT_GetObjectType(cbp, wall) != kObjWall) {
         KT_PostNoteAlert(cbp, kAlertList, kAlertNotAWall);
         return;
@@ -401,7 +393,7 @@ struct Wallstamp : frame::ToolDefaults {
         SetHelpFromIndString(gCBP, kHelpList, 4);
     }
     static int32_t DoPick(void**) {
-        ObjectHandle h = ObjectUnderPointer(gCBP);
+        ObjectHandle h = duplicate::ObjectUnderPointer(gCBP);
         return h && KT_GetObjectType(gCBP, h) == kObjWall ? kCursorWall : kCursorOther;
     }
     static int32_t DoInterface(void**, CoordPt*, intptr_t) {

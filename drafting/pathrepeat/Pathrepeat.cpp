@@ -265,14 +265,6 @@ bool DupOnPickedPath(CallBackBlock* cbp, ObjectHandle picked, DupPathParams& p) 
     return DupOnObjectPath(cbp, picked, p);
 }
 
-ObjectHandle ObjectUnderPointer(CallBackBlock* cbp) {
-    ObjectHandle h = 0;
-    int16_t part = 0;
-    int32_t extra = 0;
-    KT_TrackTool(cbp, &h, &part, &extra);
-    return h;
-}
-
 int32_t Click(CallBackBlock* cbp, DupPathPrefs& prefs) {
     DupPathParams p;
     LoadDupParams(cbp, prefs, p);
@@ -288,7 +280,7 @@ int32_t Click(CallBackBlock* cbp, DupPathPrefs& prefs) {
         if (CollectSelection(cbp, p)) {
             KT_SetCallBackInval(cbp, 1);
             if (KT_GetModeValue(cbp, 1) == kPickMode) {
-                ObjectHandle picked = ObjectUnderPointer(cbp);
+                ObjectHandle picked = duplicate::ObjectUnderPointer(cbp);
                 KT_SetUndoMethod(cbp, kUndoSwap);
                 if (picked) done = DupOnPickedPath(cbp, picked, p);
                 else {

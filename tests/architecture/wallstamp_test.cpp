@@ -11,7 +11,7 @@
 #include "host/HostTypes.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
-#include "tests/support/host_fixture.h"
+#include "tests/support/tool_fixture.h"
 
 using namespace standin;
 
@@ -21,20 +21,9 @@ const int16_t kAlerts = 11002;
 const int16_t kDialog = 11000;
 enum { kItemOffset = 3, kItemSpacing = 4, kItemCount = 8, kTypedOffset = 9, kTypedSpacing = 11, kLimit = 13 };
 
-class WallstampTest : public kttest::HostFixture {
+class WallstampTest : public kttest::ToolFixture {
 protected:
-    void SetUp() override {
-        tool = host.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/Wallstamp.so");
-        ASSERT_NE(tool, nullptr) << host.PlugIns().loadError;
-        tool->CallTool(kToolInitialize);
-        ASSERT_NE(tool->UserData(), nullptr);
-        tool->Choose();
-    }
-    void TearDown() override {
-        if (!tool) return;
-        tool->CallTool(kToolFree);
-        EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
-    }
+    WallstampTest() : ToolFixture("Wallstamp") {}
 
     ObjectHandle NewWall(CoordPt a, CoordPt b, int32_t width = 20) {
         ObjectHandle w = host.CreateInCurrentLayer(kObjWall);
@@ -62,26 +51,11 @@ protected:
         d.Confirm();
         EXPECT_EQ(tool->Click(CoordPt(-5000, -5000)), 0);
     }
-    void Drag(CoordPt from, CoordPt to) {
-        DragScript d;
-        d.anchor = from;
-        d.steps = {to};
-        host.User().drags.push_back(d);
-    }
     std::vector<int32_t> Breaks(ObjectHandle wall) {
         std::vector<int32_t> out;
         for (ObjectHandle m : host.Members(wall))
             if (host.Obj(m)->brk.on) out.push_back(host.Obj(m)->brk.offset);
         std::sort(out.begin(), out.end());
-        return out;
-    }
-    std::vector<int16_t> Alerts() const {
-        std::vector<int16_t> out;
-        for (const Seen& s : host.Transcript().seen)
-            if (s.kind == Seen::NoteAlert) {
-                EXPECT_EQ(s.list, kAlerts);
-                out.push_back(s.index);
-            }
         return out;
     }
     // The boxes drawn in the drag's last step, as bounds.
@@ -106,15 +80,6 @@ protected:
         return out;
     }
 
-    // A mode-bar control used, as the user does: the bar takes the value, then the tool hears.
-    void Mode(int32_t group, int32_t value) {
-        ModeEvent ev;
-        ev.group = group;
-        ev.value = value;
-        EXPECT_EQ(host.ToolBar().UseMode(*tool, ev), ToolBar::Delivered);
-    }
-
-    PlugIn* tool = nullptr;
 };
 
 struct StampCase {
@@ -146,7 +111,7 @@ TEST_F(WallstampTest, BreaksGoAtTheSpacingWhileTheyFit) {
         Symbol(c.left, c.right);
         Settings("100", "200", c.limit);
         Mode(1, c.mirror ? 1 : 2);
-        Drag(c.click, c.dragTo);
+        Drag(c.click, {c.dragTo});
         EXPECT_EQ(tool->Click(c.click), 0);
         EXPECT_EQ(Breaks(wall), c.want);
         // The temporary instance is gone: the wall is all there is.
@@ -171,7 +136,7 @@ TEST_F(WallstampTest, CloseCopiesGoInUnpreviewed) {
     ObjectHandle wall = NewWall(CoordPt(0, 0), CoordPt(1000, 0));
     Symbol(-30, 30);
     Settings("100", "6");  // a tenth of the symbol's width
-    Drag(CoordPt(200, 0), CoordPt(300, 5));
+    Drag(CoordPt(200, 0), {CoordPt(300, 5)});
     tool->Click(CoordPt(200, 0));
     EXPECT_TRUE(LastPreview().empty());
     EXPECT_EQ(Breaks(wall).size(), (970u - 100u) / 6u + 1u);
@@ -188,7 +153,7 @@ TEST_F(WallstampTest, AJoinedWallsCapsBoundTheStretch) {
     w.facesOwn = true;
     Symbol(-30, 30);
     Settings("30", "100");
-    Drag(CoordPt(200, 0), CoordPt(300, 5));
+    Drag(CoordPt(200, 0), {CoordPt(300, 5)});
     tool->Click(CoordPt(200, 0));
     // Usable from 40 to 960; the typed offset counts from the start cap of
     // the face clicked (face 1, 40 in).
@@ -209,7 +174,7 @@ TEST_F(WallstampTest, ATypedOffsetKeepsItsMillimetres) {
     Mode(2, 1);
     EXPECT_EQ(std::stod(shown), 300.0);
     ObjectHandle wall = NewWall(CoordPt(0, 0), CoordPt(3000, 0));
-    Drag(CoordPt(200, 0), CoordPt(300, 5));
+    Drag(CoordPt(200, 0), {CoordPt(300, 5)});
     tool->Click(CoordPt(200, 0));
     ASSERT_FALSE(Breaks(wall).empty());
     EXPECT_EQ(Breaks(wall).front(), 300);
@@ -219,7 +184,7 @@ TEST_F(WallstampTest, OneUndoTakesEveryBreakAway) {
     ObjectHandle wall = NewWall(CoordPt(0, 0), CoordPt(1000, 0));
     Symbol(-30, 30);
     Settings("100", "200");
-    Drag(CoordPt(200, 0), CoordPt(300, 5));
+    Drag(CoordPt(200, 0), {CoordPt(300, 5)});
     tool->Click(CoordPt(200, 0));
     EXPECT_EQ(Breaks(wall).size(), 5u);
     ASSERT_TRUE(host.Undo());
@@ -233,9 +198,9 @@ TEST_F(WallstampTest, RefusalsSayWhy) {
     tool->Click(CoordPt(500, 500));  // not a wall
     tool->Click(CoordPt(200, 0));    // no active symbol
     Symbol(-30, 30);
-    Drag(CoordPt(200, 0), CoordPt(300, 5));
+    Drag(CoordPt(200, 0), {CoordPt(300, 5)});
     tool->Click(CoordPt(200, 0));  // spacing 0
-    EXPECT_EQ(Alerts(), (std::vector<int16_t>{1, 3, 2}));
+    EXPECT_EQ(NoteAlerts(kAlerts), (std::vector<int16_t>{1, 3, 2}));
     EXPECT_TRUE(Breaks(wall).empty());
 }
 

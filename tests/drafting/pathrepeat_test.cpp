@@ -14,7 +14,7 @@
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
 #include "standin/kinds/Symbols.h"
-#include "tests/support/host_fixture.h"
+#include "tests/support/tool_fixture.h"
 
 using namespace standin;
 using pathrepeat::DupPathPrefs;
@@ -34,20 +34,9 @@ std::string Str(const std::vector<Pt>& pts) {
 const int16_t kAlerts = 11002;
 const int16_t kDialog = 11000;
 
-class PathrepeatTest : public kttest::HostFixture {
+class PathrepeatTest : public kttest::ToolFixture {
 protected:
-    void SetUp() override {
-        tool = host.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/Pathrepeat.so");
-        ASSERT_NE(tool, nullptr) << host.PlugIns().loadError;
-        tool->CallTool(kToolInitialize);
-        ASSERT_NE(tool->UserData(), nullptr);
-        tool->Choose();
-    }
-    void TearDown() override {
-        if (!tool) return;
-        tool->CallTool(kToolFree);
-        EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
-    }
+    PathrepeatTest() : ToolFixture("Pathrepeat") {}
 
     DupPathPrefs& Prefs() { return *static_cast<DupPathPrefs*>(tool->UserData()); }
     // Typed settings (the drawing has one unit per inch).
@@ -91,14 +80,6 @@ protected:
     // The object to repeat: a 10 x 10 box far from the paths, centred on (-1000, -1000).
     ObjectHandle Marker() { return Box(CoordRect(-1005, -995, -995, -1005)); }
 
-    void Drag(CoordPt from, std::vector<CoordPt> steps, int32_t ticks = 60) {
-        DragScript d;
-        d.anchor = from;
-        d.steps = std::move(steps);
-        d.ticks = ticks;
-        host.User().drags.push_back(d);
-    }
-
     // Top-level rectangles of the current layer other than `except`: the copies.
     std::vector<ObjectHandle> Copies(int16_t type, ObjectHandle except) {
         std::vector<ObjectHandle> out;
@@ -115,25 +96,6 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
-    std::vector<int16_t> Alerts() const {
-        std::vector<int16_t> out;
-        for (const Seen& s : host.Transcript().seen)
-            if (s.kind == Seen::NoteAlert) {
-                EXPECT_EQ(s.list, kAlerts);
-                out.push_back(s.index);
-            }
-        return out;
-    }
-
-    // A mode-bar control used, as the user does: the bar takes the value, then the tool hears.
-    void Mode(int32_t group, int32_t value) {
-        ModeEvent ev;
-        ev.group = group;
-        ev.value = value;
-        EXPECT_EQ(host.ToolBar().UseMode(*tool, ev), ToolBar::Delivered);
-    }
-
-    PlugIn* tool = nullptr;
 };
 
 // Copies' places against arc lengths along the path, measured by hand.
@@ -292,7 +254,7 @@ TEST_F(PathrepeatTest, ACountBelowTwoIsRefusedAndCorrected) {
     host.Dialogs().In(kDialog).Type(6, "1").Confirm().Check([&](const DialogSnapshot& d) { shown = d.items[5].text; });
     host.Dialogs().Cancel();
     Mode(2, 1);
-    EXPECT_EQ(Alerts(), std::vector<int16_t>{3});
+    EXPECT_EQ(NoteAlerts(kAlerts), std::vector<int16_t>{3});
     EXPECT_EQ(shown, "2");
     EXPECT_EQ(Prefs().fCount, 5);  // cancelled: kept
 }
@@ -304,7 +266,7 @@ TEST_F(PathrepeatTest, NothingSelectedIsRefused) {
         Mode(1, mode);
         EXPECT_EQ(tool->Click(CoordPt(50, 0)), 2);
     }
-    EXPECT_EQ(Alerts(), (std::vector<int16_t>{4, 4}));
+    EXPECT_EQ(NoteAlerts(kAlerts), (std::vector<int16_t>{4, 4}));
     EXPECT_EQ(host.Members(host.CurrentLayer()).size(), 1u);
 }
 
@@ -312,7 +274,7 @@ TEST_F(PathrepeatTest, NoPathUnderThePointer) {
     Marker();
     Typed(10, 0);
     EXPECT_EQ(tool->Click(CoordPt(5000, 5000)), 0);
-    EXPECT_EQ(Alerts(), std::vector<int16_t>{2});
+    EXPECT_EQ(NoteAlerts(kAlerts), std::vector<int16_t>{2});
 }
 
 TEST_F(PathrepeatTest, FortySelectedObjectsAreAllRepeated) {
