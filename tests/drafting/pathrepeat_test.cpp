@@ -314,3 +314,17 @@ TEST_F(PathrepeatTest, APickedPolygonKeepsItsVertexOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PathrepeatTest, ZoomedOutNoCopyLandsPastTheEnd) {
+    host.viewUnitsPerPixel = 40;  // a pixel spans 40 units
+    ObjectHandle marker = Marker();
+    Line(0, 0, 100, 0);
+    Typed(30, 0);
+    Drag(CoordPt(50, 0), {CoordPt(60, 0)});
+    tool->Click(CoordPt(50, 0));
+    EXPECT_EQ(Str(Centres(Copies(kObjRect, marker))), Str({{0, 0}, {30, 0}, {60, 0}, {90, 0}}));
+}
+
+}  // namespace
