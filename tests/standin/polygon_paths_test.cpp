@@ -6,6 +6,7 @@
 
 #include "frame/Geometry.h"
 #include "host/HostClasses.h"
+#include "standin/DrawingIO.h"
 #include "tests/standin/kt_support.h"
 
 namespace {
@@ -112,6 +113,31 @@ TEST_F(PolygonPaths, ThePointersPixelFollowsTheView) {
     EXPECT_EQ(at, CoordPt(1040, 300));
     EXPECT_EQ(px.h, 10);
     EXPECT_EQ(px.v, 50);  // below the centre: down the screen
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ViewScale, KeptInTheDrawingFile) {
+    standin::Host a;
+    a.viewCentre = CoordPt(10, -20);
+    a.viewUnitsPerPixel = 2.5;
+    std::string text = standin::SaveDrawingToString(a);
+    EXPECT_NE(text.find("\"unitsPerPixel\": 2.5"), std::string::npos) << text;
+    standin::Host b;
+    std::string error;
+    ASSERT_TRUE(standin::LoadDrawing(b, text, "test", error)) << error;
+    EXPECT_EQ(b.viewCentre, CoordPt(10, -20));
+    EXPECT_EQ(b.viewUnitsPerPixel, 2.5);
+    // The default is not written.
+    standin::Host c;
+    EXPECT_EQ(standin::SaveDrawingToString(c).find("view"), std::string::npos);
+    // A scale of 0 is refused.
+    std::string bad = text;
+    bad.replace(bad.find("2.5"), 3, "0");
+    standin::Host d;
+    EXPECT_FALSE(standin::LoadDrawing(d, bad, "test", error));
 }
 
 }  // namespace
