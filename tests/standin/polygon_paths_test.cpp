@@ -1,5 +1,6 @@
 // The host's polygon seen as a path, the conversion of a picked object to a
-// path, turning a shape that cannot keep its kind, and the pointer's pixel.
+// path, turning a shape that cannot keep its kind, the pointer's pixel and
+// the view's scale in the drawing file.
 #include <gtest/gtest.h>
 
 #include <cmath>
