@@ -3,11 +3,9 @@
 #include "drafting/pathrepeat/PathWalk.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 #include "drafting/duplicate/Duplicate.h"
-#include "frame/Dialogs.h"
 #include "frame/Geometry.h"
 #include "host/HostClasses.h"
 #include "host/KTESDK.h"
