@@ -85,6 +85,12 @@ public:
     CoordPt End() const { return fEnd; }
     CoordPt Vector() const { return fEnd - fStart; }
     double Length() const { return static_cast<XCoordPt>(Vector()).Length(); }
+    // v's signed length along the line's direction; 0 for a line of no length.
+    double ScalarProjection(const XCoordPt& v) const {
+        XCoordPt d = static_cast<XCoordPt>(Vector());
+        double len = d.Length();
+        return len > 0 ? DotProduct(v, d) / len : 0;
+    }
 
     CoordPt fStart;
     CoordPt fEnd;

@@ -514,7 +514,32 @@ public:
 
     CallBackBlock* fCBP;
     ObjectHandle fHandle;
+
+    // ---- the polygon as a path: vertices 1..n, segment i from vertex i to
+    // vertex i + 1 (a closed polygon's segment n back to vertex 1). Indexes
+    // are cyclic: 0 is n, -1 is n - 1, n + 1 is 1.
+    int32_t CountVertices() const;
+    Boolean IsClosed() const;
+    int32_t CyclicIndex(int32_t i) const;  // into 1..n; 0 without vertices
+    CoordPt VertexAt(int32_t i) const;     // (0, 0) without vertices
+    // The start of the segment nearest p; ties go to the lower index. 0 when
+    // there is no segment.
+    int32_t NearestSegStart(const CoordPt& p) const;
+    // v's signed length along segment i's direction.
+    double ScalarProjection(const XCoordPt& v, int32_t i) const;
+    // Renumbers a closed polygon so that vertex i becomes vertex 1, in the
+    // drawing; false (nothing changes) for an open one.
+    Boolean Rotate(int32_t i);
+    // Length along the path from vertex 1 to p's foot on the nearest segment.
+    double PathLengthFromStart(const CoordPt& p) const;
+    // The sum of the sides; the closing side only when closed.
+    double GetPolyLength() const;
 };
+
+// The path a tool walks along an object: a line or polygon is itself; any
+// other shape with an outline gives a new polygon beside it (flag 1) which
+// the caller deletes; an object without an outline comes back as it is.
+ObjectHandle ConvertObjToPolygon(CallBackBlock* cbp, ObjectHandle h, int16_t flag);
 
 // ---------------------------------------------------------------- toolbox calls on dialogs and menus
 

@@ -10,7 +10,10 @@ extern "C" {
 // ---- interaction
 typedef void (*Interactive2DProc)(const CoordPt* anchor, const CoordPt* current, CallBackBlock* cbp, void* env);
 void KT_Interactive2DDraw(CallBackBlock* cbp, int16_t mode, int32_t mode2, Interactive2DProc proc, void* env);
-void KT_GetCoords(CallBackBlock* cbp, CoordPt* p);
+// Where the pointer is, and optionally its pixel in the drawing window: h
+// to the right and v down from the window's centre, which shows the view's
+// centre (KTViews.h), at the view's units per pixel.
+void KT_GetCoords(CallBackBlock* cbp, CoordPt* p, Point* pixel = nullptr);
 void KT_TrackTool(CallBackBlock* cbp, ObjectHandle* h, int16_t* part, int32_t* extra);
 void KT_AddRadioMode(CallBackBlock* cbp, int16_t initial, int16_t count, const int16_t* iconIds);
 void KT_AddButtonMode(CallBackBlock* cbp, int16_t iconId);

@@ -100,6 +100,8 @@ public:
     ObjectHandle activeSymbol = 0;
     // The point the view is centred on (the drawing file's "view").
     CoordPt viewCentre{0, 0};
+    // Document units one screen pixel spans at the view's zoom ("view").
+    double viewUnitsPerPixel = 1.0;
 
     // ---- selection
     std::vector<ObjectHandle> Selected() const;  // in drawing order, top level of each layer

@@ -176,7 +176,14 @@ public:
         }
         // Points at the origin are the defaults and are left out.
         if (fHost.userOrigin != CoordPt(0, 0)) RootPoint("  \"userOrigin\": [", fHost.userOrigin, "],\n");
-        if (fHost.viewCentre != CoordPt(0, 0)) RootPoint("  \"view\": {\"centre\": [", fHost.viewCentre, "]},\n");
+        if (fHost.viewCentre != CoordPt(0, 0) || fHost.viewUnitsPerPixel != 1.0) {
+            RootPoint("  \"view\": {\"centre\": [", fHost.viewCentre, "]");
+            if (fHost.viewUnitsPerPixel != 1.0) {
+                fOut.Raw(", \"unitsPerPixel\": ");
+                fOut.Double(fHost.viewUnitsPerPixel);
+            }
+            fOut.Raw("},\n");
+        }
         fOut.Raw("  \"classes\": [");
         const auto& classes = fHost.Classes();
         for (size_t i = 1; i < classes.size(); ++i) {
@@ -614,6 +621,7 @@ private:
     CoordPt fUserOrigin{0, 0};
     CoordPt fViewCentre{0, 0};
     CoordPt fGrid{0, 0};
+    double fViewUnitsPerPixel = 1.0;
     int32_t fUnitsPerInch = 1;
     double fUnitsScale = 1.0;
     std::string fUnitMark = "\"";
@@ -780,6 +788,13 @@ private:
             case kView: {
                 if (!v.is_object()) throw Bad{"", "view must be an object"};
                 for (auto& [k, x] : v.items()) {
+                    if (k == "unitsPerPixel") {
+                        // A pixel spans between a millionth and a million units.
+                        if (!x.is_number() || !(x.get<double>() >= 1e-6 && x.get<double>() <= 1e6))
+                            throw Bad{"/unitsPerPixel", "unitsPerPixel must be a number from 0.000001 to 1000000"};
+                        fViewUnitsPerPixel = x.get<double>();
+                        continue;
+                    }
                     if (k != "centre") throw Bad{"/" + JsonPointerToken(k), "unknown key \"" + k + "\" in view"};
                     if (!x.is_array() || x.size() != 2) throw Bad{"/centre", "centre is [x, y]"};
                     fViewCentre = CoordPt(Coord(x[0], "/centre/0"), Coord(x[1], "/centre/1"));
@@ -1056,6 +1071,7 @@ private:
         fHost.userOrigin = fUserOrigin;
         fHost.viewCentre = fViewCentre;
         fHost.grid = fGrid;
+        fHost.viewUnitsPerPixel = fViewUnitsPerPixel;
         for (const std::string& c : fNewClasses) fHost.AddClass(c);
         ObjectHandle header = fHost.Header();
         std::vector<ObjectHandle> oldMembers = fHost.Members(header), oldAux = fHost.AuxObjects(header);

@@ -308,7 +308,13 @@ SessionStep ParseStep(const json& v, const std::string& where) {
         const json& view = v["view"];
         std::string w = Sub(where, "view");
         if (!view.is_object()) throw Bad{w, "view is {\"centre\": [x, y]}"};
-        OnlyKeys(view, w, {"centre"}, "a view step");
+        OnlyKeys(view, w, {"centre", "unitsPerPixel"}, "a view step");
+        if (view.contains("unitsPerPixel")) {
+            const json& u = view["unitsPerPixel"];
+            if (!u.is_number() || !(u.get<double>() >= 1e-6 && u.get<double>() <= 1e6))
+                throw Bad{Sub(w, "unitsPerPixel"), "unitsPerPixel is a number from 0.000001 to 1000000"};
+            s.unitsPerPixel = u.get<double>();
+        }
         const json& c = view.contains("centre") ? view["centre"] : json();
         if (!c.is_array() || c.size() != 2) throw Bad{Sub(w, "centre"), "centre is [x, y]"};
         s.centre = CoordPt(Coord(c[0], Sub(Sub(w, "centre"), 0)), Coord(c[1], Sub(Sub(w, "centre"), 1)));
@@ -576,7 +582,10 @@ void SessionPlayer::Play(const Session& session) {
             case SessionStep::Select: PlaySelect(s); break;
             case SessionStep::Note: break;
             case SessionStep::ActiveSymbol: PlayActiveSymbol(s); break;
-            case SessionStep::View: fHost.viewCentre = s.centre; break;
+            case SessionStep::View:
+                fHost.viewCentre = s.centre;
+                if (s.unitsPerPixel > 0) fHost.viewUnitsPerPixel = s.unitsPerPixel;
+                break;
         }
     }
     if (beforeStep) beforeStep(static_cast<size_t>(n));

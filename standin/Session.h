@@ -42,6 +42,7 @@ struct SessionStep {
     std::vector<std::string> names;  // Select: the objects' names
     std::string symbol;  // ActiveSymbol: a definition's name; empty for none
     CoordPt centre{0, 0};  // View: the point the view is scrolled to
+    double unitsPerPixel = 0;  // View: the zoom, 0 when the step leaves it
 };
 
 struct SessionPlugIn {

@@ -47,6 +47,8 @@ bool PolygonVertices(const Object& o, std::vector<Vertex>& verts, bool& closed);
 // Turns the object and everything inside it. Shapes that cannot stay their
 // kind at that angle become polygons.
 void RotateTree(Host& host, ObjectHandle h, const Turn& turn);
+// Moves the object to a new handle in its place (kt_shapes.cpp); gives the new handle.
+ObjectHandle ReplaceByNewHandle(Host& host, ObjectHandle h);
 
 struct Hit {
     ObjectHandle handle = 0;

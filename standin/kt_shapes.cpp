@@ -513,10 +513,38 @@ void KT_MoveObject3D(CallBackBlock* cbp, ObjectHandle h, int32_t dx, int32_t dy,
 
 }  // extern "C"
 
+namespace standin {
+namespace kt {
+
+// The object moves to a new handle in its old place: the same spot in its
+// container's order, selection and attributes, its auxiliary objects moved
+// over. The old handle names nothing afterwards.
+ObjectHandle ReplaceByNewHandle(Host& host, ObjectHandle h) {
+    ObjectHandle n = host.NewObject(host.Obj(h)->type);
+    Object* fresh = host.Obj(n);
+    const Object* old = host.Obj(h);  // the object table may have grown
+    *fresh = *old;
+    fresh->handle = n;
+    fresh->parent = fresh->prev = fresh->next = 0;
+    fresh->isAux = false;
+    fresh->firstMember = fresh->lastMember = fresh->firstAux = fresh->lastAux = 0;
+    if (old->parent) host.LinkAfter(n, old->parent, old->isAux, old->prev);
+    for (ObjectHandle m : host.Members(h)) host.Append(m, n);
+    for (ObjectHandle a : host.AuxObjects(h)) {
+        host.Unlink(a);
+        host.AttachAux(a, n);
+    }
+    host.DeleteTree(h);
+    return n;
+}
+
+}  // namespace kt
+}  // namespace standin
+
 extern "C" {
 
-// The object keeps its handle: shapes that cannot keep their kind at the
-// angle turn into polygons in place.
+// A shape that cannot keep its kind at the angle becomes a polygon under a
+// new handle in the old one's place, written back through h, as a host may.
 void KT_RotateObject(CallBackBlock* cbp, ObjectHandle* h, const CoordPt* centre, double degrees) {
     KT_HOST(cbp, );
     if (!Need(host, h, __func__) || !Need(host, centre, __func__)) return;
@@ -529,8 +557,11 @@ void KT_RotateObject(CallBackBlock* cbp, ObjectHandle* h, const CoordPt* centre,
         host.Fault("KT_RotateObject: layers and the header cannot be turned");
         return;
     }
+    const int16_t before = o->type;
     kt::RotateTree(host, *h, standin::Turn(XCoordPt(centre->x, centre->y), degrees));
     standin::Settle(host, *h);
+    o = host.Obj(*h);
+    if (o && o->type != before) *h = kt::ReplaceByNewHandle(host, *h);
 }
 
 void KT_LineLineIntersect(CallBackBlock* cbp, const XCoordPt* a1, const XCoordPt* a2, const XCoordPt* b1,

@@ -1,0 +1,58 @@
+// Pathrepeat's state, the working record of one click and the objects it
+// repeats.
+#pragma once
+
+#include "host/HostTypes.h"
+
+namespace pathrepeat {
+
+const int16_t kHelpList = 11001;
+const int16_t kAlertList = 11002;
+enum {
+    kAlertBadSpacing = 1,
+    kAlertNoPath = 2,
+    kAlertBadCount = 3,
+    kAlertNothingSelected = 4,
+    kAlertNoMemory = 5,
+};
+const int16_t kPickMode = 1, kDrawMode = 2;
+
+// The tool state, kept in the user-data word from Initialize to Free.
+struct DupPathPrefs {
+    double fSpacingInches = 0.0;
+    Boolean fSpacingByMouse = true;
+    Boolean fByDistance = true;
+    int32_t fCount = 0;
+    int32_t fOffset = 0;
+    Boolean fOffsetByMouse = true;
+    Boolean fRotate = false;
+    Boolean fPickPath = true;
+};
+
+// The objects a click repeats: the whole selection, with the point of it
+// that lands on the path.
+struct DupObjectSet {
+    int32_t fNumObjs = 0;
+    int32_t fCapacity = 0;
+    ObjectHandle* fObjs = nullptr;  // frame memory, fCapacity slots
+    CoordPt fRefPt{0, 0};
+};
+
+struct DupPathParams {
+    ObjectHandle fPath = 0;
+    Boolean fByDistance = true;
+    int32_t fSpacing = 0;  // its sign is the walking direction
+    Boolean fSpacingByMouse = true;
+    int32_t fCount = 0;
+    int32_t fOffset = 0;
+    Boolean fOffsetByMouse = true;
+    Boolean fRotate = false;
+    CoordRect fBounds{0, 0, 0, 0};
+    Boolean fHasBounds = false;  // a locus at the origin has all-zero bounds too
+    DupObjectSet fObjSet;
+};
+
+// The count the walk uses: only in by-number mode with a typed spacing.
+inline int32_t WalkCount(const DupPathParams& p) { return p.fByDistance || p.fSpacingByMouse ? 0 : p.fCount; }
+
+}  // namespace pathrepeat

@@ -1,0 +1,262 @@
+// Walking a path: the places at a spacing from an offset, each turned into
+// a preview box or a copy of the selection.
+#include "drafting/pathrepeat/PathWalk.h"
+
+#include <cmath>
+#include <limits>
+
+#include "drafting/duplicate/Duplicate.h"
+#include "frame/Geometry.h"
+#include "host/HostClasses.h"
+#include "host/KTESDK.h"
+
+namespace pathrepeat {
+namespace {
+
+// A copy may stand this far beyond an open path's end, which keeps the last
+// copy despite the count step's rounding.
+const double kEndTolerance = 0.5;
+// More copies than this are refused as more than the host can hold.
+const int64_t kMostCopies = int64_t(1) << 24;
+
+// The path's points in walking order: a line's two ends, or the polygon's
+// vertices read cyclically, forward from vertex 1 or backward (a closed
+// polygon from vertex 1 round to it again, an open one from its last vertex).
+class TWalkPoints {
+public:
+    TWalkPoints(CallBackBlock* cbp, ObjectHandle path, bool line, bool closed, bool backward)
+        : fPoly(cbp, path), fLine(line), fClosed(closed), fBackward(backward) {
+        if (line) {
+            KT_GetEndPoints(cbp, path, &fStart, &fEnd);
+            fCount = 2;
+        } else {
+            int32_t n = fPoly.CountVertices();
+            fVertices = n;
+            fCount = n < 2 ? 0 : closed ? n + 1 : n;
+        }
+    }
+    // One segment, as a line from `from` to `to`.
+    TWalkPoints(const CoordPt& from, const CoordPt& to)
+        : fPoly(nullptr, 0), fLine(true), fClosed(false), fBackward(false), fStart(from), fEnd(to), fCount(2) {}
+    int32_t Count() const { return fCount; }
+    CoordPt At(int32_t k) const {
+        if (fLine) return (k == 0) != fBackward ? fStart : fEnd;
+        if (!fBackward) return fPoly.VertexAt(k + 1);
+        return fClosed ? fPoly.VertexAt(1 - k) : fPoly.VertexAt(fVertices - k);
+    }
+
+private:
+    TVLPolygon fPoly;
+    bool fLine, fClosed, fBackward;
+    CoordPt fStart{0, 0}, fEnd{0, 0};
+    int32_t fVertices = 0;
+    int32_t fCount = 0;
+};
+
+XCoordPt X(const CoordPt& p) { return XCoordPt(p.x, p.y); }
+
+// One copy of obj: a duplicate placed just before it, moved by target -
+// reference point, turned about the target. The final handle (turning may
+// replace the object), or 0 when the host made no copy.
+ObjectHandle DupAndRotAndSwapObj(CallBackBlock* cbp, ObjectHandle obj, const CoordPt& target, const CoordPt& direction,
+                                 Boolean rotate, const CoordPt& refPt) {
+    ObjectHandle dup = KT_DuplicateObject(cbp, obj);
+    if (!dup) return 0;
+    KT_InsertObjectBefore(cbp, dup, obj);
+    KT_SelectObject(cbp, dup, 1);
+    KT_ResetObject(cbp, dup);
+    CoordPt d = target - refPt;
+    KT_MoveObject(cbp, dup, d.x, d.y);
+    if (rotate) {
+        CoordPt centre = target;
+        KT_RotateObject(cbp, &dup, &centre, duplicate::VectorAngle(direction) * kDegreesPerRadian);
+    }
+    return dup;
+}
+
+void DrawDupPreviewRect(CallBackBlock* cbp, CoordRect bounds, const CoordPt& target, const CoordPt& direction,
+                        Boolean rotate, const CoordPt& refPt) {
+    if (!rotate) {
+        bounds.MoveBy(target - refPt);
+        KT_DrawCoordRect(cbp, &bounds);
+        return;
+    }
+    bounds.MoveBy(-refPt);
+    double m[4];
+    duplicate::GetRotationMatrix(direction, m);
+    duplicate::DrawTurnedBox(cbp, bounds, m, target);
+}
+
+struct WalkEnv {
+    CallBackBlock* cbp;
+    WalkMode mode;
+    Boolean rotate;
+    const DupPathParams* params;
+    DupCopies* copies;
+};
+
+// At one place: false stops the walk.
+bool DupAtPoint(WalkEnv& env, const CoordPt& target, const CoordPt& direction) {
+    const DupPathParams& p = *env.params;
+    if (env.mode == kWalkPreview) {
+        DrawDupPreviewRect(env.cbp, p.fBounds, target, direction, env.rotate, p.fObjSet.fRefPt);
+        return true;
+    }
+    if (env.mode != kWalkPlace) return true;
+    DupCopies& c = *env.copies;
+    for (int32_t i = 0; i < p.fObjSet.fNumObjs; ++i) {
+        ObjectHandle dup = c.fMade < c.fCapacity ? DupAndRotAndSwapObj(env.cbp, p.fObjSet.fObjs[i], target, direction,
+                                                                       env.rotate, p.fObjSet.fRefPt)
+                                                 : 0;
+        if (!dup) {
+            c.fFailed = true;
+            return false;
+        }
+        c.fHandles[c.fMade++] = dup;
+    }
+    return true;
+}
+
+// Visits the places start, start + step, ... along the points; at most
+// `limit`. An open path ends at its last point (within the tolerance); a
+// closed one (the last point is the first) is gone round once, from the
+// place at `start` round the outline, its return to that place left out.
+int64_t WalkPoints(WalkEnv& env, const TWalkPoints& pts, bool closed, double start, double step, int64_t limit) {
+    int32_t n = pts.Count();
+    if (n < 2 || !(step > 0) || !std::isfinite(start)) return 0;
+    double total = 0;
+    int32_t lastLong = -1;  // the last segment with a length
+    for (int32_t k = 0; k + 1 < n; ++k) {
+        double len = (X(pts.At(k + 1)) - X(pts.At(k))).Length();
+        total += len;
+        if (len > 0) lastLong = k;
+    }
+    if (lastLong < 0) return 0;
+    double first = start;
+    if (closed) {
+        first = std::fmod(start, total);
+        if (first < 0) first += total;
+    } else if (first < 0 || first > total + kEndTolerance) {
+        return 0;
+    }
+    const int32_t segs = n - 1;
+    int32_t j = 0;    // current segment, from point j to j + 1 (cyclic when closed)
+    double cum = 0;   // walked length at the segment's start
+    CoordPt a = pts.At(0), b = pts.At(1);
+    double len = (X(b) - X(a)).Length();
+    int64_t visited = 0;
+    for (int64_t k = 0; k < limit; ++k) {
+        double along = k * step;
+        if (closed ? along >= total - kEndTolerance : first + along > total + kEndTolerance) break;
+        double t = first + along;
+        // A place on a corner belongs to the segment that ends there.
+        while (len == 0 || t > cum + len) {
+            if (!closed && j >= lastLong) break;
+            cum += len;
+            j = (j + 1) % segs;
+            a = pts.At(j);
+            b = pts.At(j + 1);
+            len = (X(b) - X(a)).Length();
+        }
+        XCoordPt u = (X(b) - X(a)) * (1 / len);
+        CoordPt target = a + static_cast<CoordPt>(u * (t - cum));
+        ++visited;
+        if (!DupAtPoint(env, target, b - a)) break;
+    }
+    return visited;
+}
+
+}  // namespace
+
+double GetPathLength(CallBackBlock* cbp, ObjectHandle path, Boolean closed) {
+    int16_t type = KT_GetObjectType(cbp, path);
+    if (type == kObjLine || type == kObjWall) {
+        CoordPt s, e;
+        KT_GetEndPoints(cbp, path, &s, &e);
+        return Round((X(e) - X(s)).Length());
+    }
+    if (type != kObjPolygon && type != kObjPolyline) return 0;
+    int32_t n = KT_CountVertices(cbp, path);
+    double length = 0;
+    CoordPt first{0, 0}, prev{0, 0};
+    for (int32_t i = 1; i <= n; ++i) {
+        CoordPt v;
+        KT_GetVertex(cbp, path, i, &v, nullptr, nullptr);
+        if (i == 1) first = v;
+        else length += (X(v) - X(prev)).Length();
+        prev = v;
+    }
+    if (closed && n > 1) length += (X(first) - X(prev)).Length();
+    return length;
+}
+
+int64_t DupAlongPath(CallBackBlock* cbp, ObjectHandle path, int32_t* spacing, int32_t count, double offset,
+                     Boolean rotate, WalkMode mode, const DupPathParams& params, DupCopies* copies) {
+    if (!path || !spacing) return 0;
+    int16_t type = KT_GetObjectType(cbp, path);
+    if (type != kObjLine && type != kObjPolygon) return 0;
+    bool line = type == kObjLine;
+    bool closed = !line && KT_GetPolyShapeClose(cbp, path);
+    int64_t limit = std::numeric_limits<int64_t>::max();
+    if (count >= 1) {
+        double L = GetPathLength(cbp, path, closed);
+        if (count == 1) {
+            *spacing = 0;
+        } else if (closed) {
+            // Evenly round: the count fills the whole outline.
+            int32_t step = Round(L) / count;
+            *spacing = *spacing < 0 ? -step : step;
+        } else {
+            double d = *spacing >= 0 ? L - offset : -offset;
+            *spacing = Round(d) / (count - 1);
+        }
+        limit = count;
+    }
+    if (*spacing == 0) return 0;
+    bool backward = *spacing < 0;
+    double step = std::fabs(static_cast<double>(*spacing));
+    TWalkPoints pts(cbp, path, line, closed, backward);
+    double start = offset;
+    if (backward) {
+        double total = 0;
+        for (int32_t k = 0; k + 1 < pts.Count(); ++k) total += (X(pts.At(k + 1)) - X(pts.At(k))).Length();
+        start = total - offset;
+    }
+    WalkEnv env{cbp, mode, rotate, &params, copies};
+    return WalkPoints(env, pts, closed, start, step, limit);
+}
+
+void PreviewAlongSegment(CallBackBlock* cbp, const CoordPt& from, const CoordPt& to, int32_t step, int32_t count,
+                         double offset, const DupPathParams& params) {
+    WalkEnv env{cbp, kWalkPreview, params.fRotate, &params, nullptr};
+    int64_t limit = count >= 2 ? count : std::numeric_limits<int64_t>::max();
+    WalkPoints(env, TWalkPoints(from, to), false, offset, step, limit);
+}
+
+Boolean PlaceCopies(CallBackBlock* cbp, DupPathParams& params) {
+    int32_t count = WalkCount(params);
+    int64_t places = DupAlongPath(cbp, params.fPath, &params.fSpacing, count, params.fOffset, params.fRotate,
+                                  kWalkCount, params, nullptr);
+    if (places <= 0 || params.fObjSet.fNumObjs <= 0) return true;
+    int64_t total = places * params.fObjSet.fNumObjs;
+    DupCopies copies;
+    if (total <= kMostCopies) copies.fHandles = new ObjectHandle[static_cast<size_t>(total)];
+    if (!copies.fHandles) {
+        KT_PostNoteAlert(cbp, kAlertList, kAlertNoMemory);
+        return false;
+    }
+    copies.fCapacity = total;
+    DupAlongPath(cbp, params.fPath, &params.fSpacing, count, params.fOffset, params.fRotate, kWalkPlace, params,
+                 &copies);
+    if (copies.fFailed) {
+        // All or nothing: the copies made so far go again.
+        for (int64_t i = 0; i < copies.fMade; ++i) KT_DeleteObject(cbp, copies.fHandles[i]);
+        KT_PostNoteAlert(cbp, kAlertList, kAlertNoMemory);
+    } else {
+        for (int64_t i = 0; i < copies.fMade; ++i) KT_AddAfterSwapObject(cbp, copies.fHandles[i]);
+    }
+    delete[] copies.fHandles;
+    return !copies.fFailed;
+}
+
+}  // namespace pathrepeat
