@@ -175,9 +175,11 @@ ObjectHandle OffsetItemObject(CallBackBlock* cbp, ObjectHandle copy, int32_t d, 
     return made;
 }
 
-void OffsetJobObjects(CallBackBlock* cbp, TOffsetJob& job) {
+// The number of objects made (previews are not counted).
+int32_t OffsetJobObjects(CallBackBlock* cbp, TOffsetJob& job) {
     int32_t d;
-    if (!WorldInchesToCoords(cbp, job.Distance(), &d)) return;
+    if (!WorldInchesToCoords(cbp, job.Distance(), &d)) return 0;
+    int32_t count = 0;
     const bool preview = job.Preview();
     for (int16_t i = 0; i < job.Count(); ++i) {
         const OffsetItem item = job.Get(i);
@@ -199,11 +201,18 @@ void OffsetJobObjects(CallBackBlock* cbp, TOffsetJob& job) {
                 if (made) {
                     CopyAttributes(cbp, item.fObject, made);
                     KT_AddAfterSwapObject(cbp, made);
+                    ++count;
                 }
             }
         }
         if (!job.AllObjects() || preview) break;
     }
+    return count;
+}
+
+// Every source was selected when the click came.
+void ReselectSources(CallBackBlock* cbp, const TOffsetJob& job) {
+    for (int16_t i = 0; i < job.Count(); ++i) KT_SelectObject(cbp, job.Get(i).fSource, true);
 }
 
 void I2DDoOffset(const CoordPt*, const CoordPt* current, CallBackBlock* cbp, void* env) {
@@ -229,25 +238,23 @@ int32_t Click(OffsetSettings& settings, const CoordPt& click) {
     }
     KT_ForEachObject(cbp, 0, FEO_GetOffsetObjects, &job);
     if (job.fFailed) {
-        // Nothing is offset: every source was selected and is again.
-        for (int16_t i = 0; i < job.Count(); ++i) KT_SelectObject(cbp, job.Get(i).fSource, true);
+        ReselectSources(cbp, job);
         KT_PostNoteAlert(cbp, kAlertList, kAlertNoMemory);
         return 0;
     }
 
-    if (job.Preview()) {
-        KT_Interactive2DDraw(cbp, 0, kDragMode, I2DDoOffset, &job);
-        job.SetPreview(false);
-        // A drag that ends on the object, or a zero distance never replaced
-        // by a step, would stack a copy on the source.
-        if (job.Distance() != 0) OffsetJobObjects(cbp, job);
-        else KT_PostNoteAlert(cbp, kAlertList, kAlertZeroDistance);
-        job.SetPreview(true);
-    } else {
-        OffsetFromPoint(cbp, click, job);
-        if (job.Distance() != 0) OffsetJobObjects(cbp, job);
-        else KT_PostNoteAlert(cbp, kAlertList, kAlertZeroDistance);
-    }
+    const bool drag = job.Preview();
+    if (drag) KT_Interactive2DDraw(cbp, 0, kDragMode, I2DDoOffset, &job);
+    else OffsetFromPoint(cbp, click, job);
+    job.SetPreview(false);
+    // A click or a drag ending on the object, or a zero distance never
+    // replaced by a drag step, would stack a copy on the source.
+    int32_t made = 0;
+    if (job.Distance() != 0) made = OffsetJobObjects(cbp, job);
+    else KT_PostNoteAlert(cbp, kAlertList, kAlertZeroDistance);
+    job.SetPreview(drag);
+    // A click that made nothing leaves the selection as it found it.
+    if (made == 0) ReselectSources(cbp, job);
     return 0;
 }
 

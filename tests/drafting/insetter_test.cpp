@@ -397,9 +397,11 @@ TEST_P(InsetterRefusal, MakesNothing) {
     c.build(*this);
     Settings().fDistance = c.distance;
     const size_t before = Count();
+    const std::vector<ObjectHandle> selected = host.Selected();
     const CoordPt at = std::string(c.name) == "ClickOnTheObject" ? CoordPt(500, 0) : CoordPt(50, 20);
     EXPECT_EQ(tool->Click(at), c.result);
     EXPECT_EQ(Count(), before);
+    EXPECT_EQ(host.Selected(), selected);  // nothing made: the selection as it was
     EXPECT_EQ(Alerts(), c.alerts);
     ExpectNoStrays();
 }
@@ -468,6 +470,33 @@ TEST_F(InsetterTest, ReleasingAPlugInThatLeftADuplicateInNoContainerIsAFault) {
     ExpectFaults(1);
     host.DeleteTree(copy);
     tool->CallTool(kToolInitialize);
+}
+
+}  // namespace
+
+namespace {
+
+// A working copy the host cannot make: nothing is offset, the user is told
+// and the selection is as it was; a failed offset itself skips its item.
+TEST_F(InsetterTest, ObjectsTheHostCannotMakeChangeNothingOrSkipTheirItem) {
+    Settings().fAllObjects = true;
+    Line(0, 0, 1000, 0);
+    Line(0, 2000, 1000, 2000);
+    const std::vector<ObjectHandle> selected = host.Selected();
+    const size_t before = Count();
+    host.FailNthCreation(2);  // the second duplicate
+    EXPECT_EQ(tool->Click(CoordPt(500, 300)), 0);
+    EXPECT_EQ(Count(), before);
+    EXPECT_EQ(host.Selected(), selected);
+    EXPECT_EQ(Alerts(), std::vector<int16_t>{insetter::kAlertNoMemory});
+    ExpectNoStrays();
+
+    host.FailNthCreation(3);  // two duplicates, then the first offset
+    EXPECT_EQ(tool->Click(CoordPt(500, 300)), 0);
+    std::vector<ObjectHandle> made = Made(before);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(host.Obj(made[0])->verts[0].p, CoordPt(0, 2100));
+    ExpectNoStrays();
 }
 
 }  // namespace
