@@ -238,12 +238,31 @@ bool OffsetVertices(const std::vector<Vertex>& raw, bool closed, double d, std::
     // one nearer means parts of the offset ran over each other (a part
     // narrower than the offset closed up), and there is no one shape.
     const double reach = std::fabs(d) - 1.0;  // rounding to coordinates
-    for (const Vertex& x : result) {
-        const P q = Of(x.p);
+    if (reach > 0) {
+        // Source edges by the left side of their boxes grown by the reach,
+        // so each corner looks only at the edges whose boxes hold it.
+        struct Box {
+            double x0, x1, y0, y1;
+            size_t edge;
+        };
+        std::vector<Box> boxes(count);
         for (size_t i = 0; i < count; ++i) {
-            const P a = src[i], ab = src[(i + 1) % n] - a;
-            const double t = std::clamp(Dot(q - a, ab) / Dot(ab, ab), 0.0, 1.0);
-            if (Len(q - (a + t * ab)) < reach) return false;
+            const P a = src[i], b = src[(i + 1) % n];
+            boxes[i] = Box{std::min(a.x, b.x) - reach, std::max(a.x, b.x) + reach, std::min(a.y, b.y) - reach,
+                           std::max(a.y, b.y) + reach, i};
+        }
+        std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.x0 < b.x0; });
+        const double reach2 = reach * reach;
+        for (const Vertex& x : result) {
+            const P q = Of(x.p);
+            for (const Box& box : boxes) {
+                if (box.x0 > q.x) break;
+                if (q.x > box.x1 || q.y < box.y0 || q.y > box.y1) continue;
+                const P a = src[box.edge], ab = src[(box.edge + 1) % n] - a;
+                const double t = std::clamp(Dot(q - a, ab) / Dot(ab, ab), 0.0, 1.0);
+                const P off = q - (a + t * ab);
+                if (Dot(off, off) < reach2) return false;
+            }
         }
     }
     if (closed) {
