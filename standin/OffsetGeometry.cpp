@@ -176,13 +176,17 @@ bool OffsetVertices(const std::vector<Vertex>& raw, bool closed, double d, std::
         }
     };
 
-    // Drop the edge the move overshoots most, until none runs backwards.
+    // Drop the edges the move turns round, until none runs backwards. An
+    // edge goes first where it overshoots most among its neighbours; edges
+    // that are no neighbours go in one pass, as a drop changes only the
+    // corners of its neighbours.
+    std::vector<double> ratio;
+    std::vector<char> drop;
     for (;;) {
         if (edges.size() < minEdges) return false;
         build();
         const size_t m = edges.size();
-        size_t worst = m;
-        double worstRatio = 0;
+        ratio.assign(m, 0.0);
         size_t reversed = 0;
         for (size_t k = 0; k < m; ++k) {
             const Corner& s = corners[k];
@@ -190,16 +194,25 @@ bool OffsetVertices(const std::vector<Vertex>& raw, bool closed, double d, std::
             const P from = s.two ? s.second : s.p;
             const double along = Dot(t.p - from, edges[k].dir) / edges[k].length;
             if (along < -1e-9) {
+                ratio[k] = along;
                 ++reversed;
-                if (along < worstRatio) {
-                    worstRatio = along;
-                    worst = k;
-                }
             }
         }
-        if (worst == m) break;
+        if (reversed == 0) break;
         if (closed && reversed == m) return false;
-        edges.erase(edges.begin() + static_cast<std::ptrdiff_t>(worst));
+        // Worse than a neighbour: the lower ratio, on a tie the lower index.
+        auto worse = [&](size_t k, size_t j) { return ratio[k] < ratio[j] || (ratio[k] == ratio[j] && k < j); };
+        drop.assign(m, 0);
+        for (size_t k = 0; k < m; ++k) {
+            if (ratio[k] == 0) continue;
+            const bool hasPrev = closed || k > 0, hasNext = closed || k + 1 < m;
+            const size_t prev = (k + m - 1) % m, next = (k + 1) % m;
+            if ((!hasPrev || prev == k || worse(k, prev)) && (!hasNext || next == k || worse(k, next))) drop[k] = 1;
+        }
+        size_t kept = 0;
+        for (size_t k = 0; k < m; ++k)
+            if (!drop[k]) edges[kept++] = edges[k];
+        edges.resize(kept);
     }
 
     // The new vertices, each with the type of the source vertex it stands
@@ -239,26 +252,51 @@ bool OffsetVertices(const std::vector<Vertex>& raw, bool closed, double d, std::
     // narrower than the offset closed up), and there is no one shape.
     const double reach = std::fabs(d) - 1.0;  // rounding to coordinates
     if (reach > 0) {
-        // Source edges by the left side of their boxes grown by the reach,
-        // so each corner looks only at the edges whose boxes hold it.
-        struct Box {
-            double x0, x1, y0, y1;
-            size_t edge;
-        };
-        std::vector<Box> boxes(count);
-        for (size_t i = 0; i < count; ++i) {
-            const P a = src[i], b = src[(i + 1) % n];
-            boxes[i] = Box{std::min(a.x, b.x) - reach, std::max(a.x, b.x) + reach, std::min(a.y, b.y) - reach,
-                           std::max(a.y, b.y) + reach, i};
+        // The source edges' boxes, grown by the reach, in a grid of about one
+        // cell per edge (cells no smaller than the reach), so each corner is
+        // measured only against the edges whose boxes hold it.
+        double x0 = src[0].x, x1 = x0, y0 = src[0].y, y1 = y0;
+        for (const P& p : src) {
+            x0 = std::min(x0, p.x);
+            x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y);
+            y1 = std::max(y1, p.y);
         }
-        std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.x0 < b.x0; });
+        x0 -= reach;
+        y0 -= reach;
+        x1 += reach;
+        y1 += reach;
+        const double cell = std::max({reach, std::sqrt((x1 - x0) * (y1 - y0) / static_cast<double>(count)), 1.0});
+        const size_t gx = static_cast<size_t>((x1 - x0) / cell) + 1, gy = static_cast<size_t>((y1 - y0) / cell) + 1;
+        auto col = [&](double x) { return std::min(gx - 1, static_cast<size_t>(std::max(0.0, (x - x0) / cell))); };
+        auto row = [&](double y) { return std::min(gy - 1, static_cast<size_t>(std::max(0.0, (y - y0) / cell))); };
+        // Edges listed by cell: counted, then placed.
+        std::vector<size_t> start(gx * gy + 1, 0), edgesOf;
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<size_t> fill;
+            if (pass == 1) {
+                for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
+                edgesOf.resize(start.back());
+                fill.assign(start.begin(), start.end() - 1);
+            }
+            for (size_t i = 0; i < count; ++i) {
+                const P a = src[i], b = src[(i + 1) % n];
+                const size_t c0 = col(std::min(a.x, b.x) - reach), c1 = col(std::max(a.x, b.x) + reach);
+                const size_t r0 = row(std::min(a.y, b.y) - reach), r1 = row(std::max(a.y, b.y) + reach);
+                for (size_t r = r0; r <= r1; ++r)
+                    for (size_t c = c0; c <= c1; ++c) {
+                        if (pass == 0) ++start[r * gx + c + 1];
+                        else edgesOf[fill[r * gx + c]++] = i;
+                    }
+            }
+        }
         const double reach2 = reach * reach;
         for (const Vertex& x : result) {
             const P q = Of(x.p);
-            for (const Box& box : boxes) {
-                if (box.x0 > q.x) break;
-                if (q.x > box.x1 || q.y < box.y0 || q.y > box.y1) continue;
-                const P a = src[box.edge], ab = src[(box.edge + 1) % n] - a;
+            if (q.x < x0 || q.x > x1 || q.y < y0 || q.y > y1) continue;
+            const size_t c = row(q.y) * gx + col(q.x);
+            for (size_t k = start[c]; k < start[c + 1]; ++k) {
+                const P a = src[edgesOf[k]], ab = src[(edgesOf[k] + 1) % n] - a;
                 const double t = std::clamp(Dot(q - a, ab) / Dot(ab, ab), 0.0, 1.0);
                 const P off = q - (a + t * ab);
                 if (Dot(off, off) < reach2) return false;
