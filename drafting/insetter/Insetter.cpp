@@ -6,6 +6,7 @@
 // ovals and polylines can be turned into polygons first, and makes the click
 // one undo step.
 #include <cmath>
+#include <cstdint>
 
 #include "drafting/insetter/OffsetDialog.h"
 #include "drafting/insetter/OffsetJob.h"
@@ -310,7 +311,9 @@ namespace insetter {
 bool TOffsetJob::Init(CallBackBlock* cbp, int32_t capacity, const OffsetSettings& settings) {
     fCBP = cbp;
     fSettings = settings;
-    fCapacity = static_cast<int16_t>(capacity);
+    // More than a 16-bit count holds: the first 32767 (truncating could
+    // wrap to nothing or below).
+    fCapacity = static_cast<int16_t>(capacity > INT16_MAX ? INT16_MAX : capacity);
     fCount = 0;
     const int32_t n = fCapacity > 0 ? fCapacity : 0;
     fItems = new OffsetItem[n > 0 ? n : 1];
