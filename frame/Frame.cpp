@@ -15,6 +15,11 @@ const double kRadiansPerDegree = kPi / 180.0;
 
 TLine::TLine(CallBackBlock* cbp, ObjectHandle line) { KT_GetEndPoints(cbp, line, &fStart, &fEnd); }
 
+ObjectHandle TLine::OffsetLine(CallBackBlock* cbp, ObjectHandle, double d) const {
+    CoordPt start, end;
+    return OffsetEnds(d, start, end) ? KT_CreateLine(cbp, &start, &end) : 0;
+}
+
 // The plug-ins are built with -fcheck-new, so a new-expression yields 0
 // instead of constructing when the host has no memory. These operators are
 // kept local to each plug-in library by its version script.

@@ -92,9 +92,44 @@ public:
         return len > 0 ? DotProduct(v, d) / len : 0;
     }
 
+    // The signed perpendicular distance of pt from the line through the end
+    // points: positive on the left of the direction start to end, 0 for a
+    // line of no length.
+    double Offset(const CoordPt& pt) const;
+    // A new line parallel to this one at distance d by the same sign rule;
+    // 0 when this one has no length or the new one leaves the coordinates.
+    ObjectHandle OffsetLine(CallBackBlock* cbp, ObjectHandle line, double d) const;
+    // The end points OffsetLine gives the new line; false when it makes none.
+    bool OffsetEnds(double d, CoordPt& start, CoordPt& end) const;
+
     CoordPt fStart;
     CoordPt fEnd;
 };
+
+inline double TLine::Offset(const CoordPt& pt) const {
+    const XCoordPt v = static_cast<XCoordPt>(Vector());
+    const double len = v.Length();
+    if (!(len > 0)) return 0;
+    const XCoordPt w = static_cast<XCoordPt>(pt) - static_cast<XCoordPt>(fStart);
+    return (v.x * w.y - v.y * w.x) / len;
+}
+
+inline bool TLine::OffsetEnds(double d, CoordPt& start, CoordPt& end) const {
+    const XCoordPt v = static_cast<XCoordPt>(Vector());
+    const double len = v.Length();
+    if (!(len > 0) || !std::isfinite(d)) return false;
+    const XCoordPt shift(-v.y * d / len, v.x * d / len);
+    const XCoordPt ends[2] = {static_cast<XCoordPt>(fStart) + shift, static_cast<XCoordPt>(fEnd) + shift};
+    CoordPt out[2];
+    for (int i = 0; i < 2; ++i) {
+        const double x = std::round(ends[i].x), y = std::round(ends[i].y);
+        if (!(std::fabs(x) <= 2147483647.0 && std::fabs(y) <= 2147483647.0)) return false;
+        out[i] = CoordPt(static_cast<int32_t>(x), static_cast<int32_t>(y));
+    }
+    start = out[0];
+    end = out[1];
+    return true;
+}
 
 inline const XCoordPt& TXLine::Start() const { return fStart; }
 inline const XCoordPt& TXLine::End() const { return fEnd; }

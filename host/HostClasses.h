@@ -534,6 +534,79 @@ public:
     double PathLengthFromStart(const CoordPt& p) const;
     // The sum of the sides; the closing side only when closed.
     double GetPolyLength() const;
+    // ---- offsets. One sign rule for every shape: a positive distance is
+    // outside a closed shape and left of the direction of an open one.
+    // Drops repeated consecutive points (and a last one repeating the first
+    // on a closed shape) from the object itself.
+    void RemoveDuplicateVertices();
+    // The signed distance from pt to the nearest edge (0 on the outline).
+    double Offset(const CoordPt& pt);
+    // A new object of the same type and closed flag, every edge moved by d,
+    // vertices where the moved edges meet, edges the move turns round
+    // dropped, vertex types kept; 0 when the shape would vanish.
+    ObjectHandle OffsetPoly(double d);
+    // The outline as feedback lines.
+    void DrawCoordPoly();
+};
+
+// A polyline: the polygon's members serve it, curve vertices included.
+class HOST_CLASS TVLPolyline : public TVLPolygon {
+public:
+    TVLPolyline(CallBackBlock* cbp, ObjectHandle h) : TVLPolygon(cbp, h) {}
+};
+
+// ---------------------------------------------------------------- offsets of boxes and arcs
+
+// A rectangle as bounds; positive distances are outside.
+class HOST_CLASS TVLRect {
+public:
+    explicit TVLRect(const CoordRect& bounds) : fBounds(bounds) {}
+
+    // The signed distance from pt to the outline.
+    double Offset(const CoordPt& pt) const;
+    // A new rectangle with each side moved out by d; 0 when it would vanish.
+    ObjectHandle OffsetRec(CallBackBlock* cbp, double d) const;
+
+    CoordRect fBounds;
+};
+
+// A rounded rectangle: bounds and corner diameters.
+class HOST_CLASS TVLRRect {
+public:
+    TVLRRect(const CoordRect& bounds, int32_t xDiam, int32_t yDiam) : fBounds(bounds), fXDiam(xDiam), fYDiam(yDiam) {}
+
+    double Offset(const CoordPt& pt) const;  // as the bounding rectangle's
+    // Bounds out by d and diameters by 2d (not below 0); 0 when it would vanish.
+    ObjectHandle OffsetRRect(CallBackBlock* cbp, double d) const;
+    // The outline as feedback: four sides and four corner arcs.
+    void DrawCoordRRect(CallBackBlock* cbp) const;
+
+    CoordRect fBounds;
+    int32_t fXDiam;
+    int32_t fYDiam;
+};
+
+// An arc as the host holds it: its frame, radii and angles (degrees,
+// counter-clockwise from +x). Positive distances are away from the centre.
+class HOST_CLASS TVLArc {
+public:
+    TVLArc(CallBackBlock* cbp, ObjectHandle h);
+
+    Boolean RadiiEqual() const { return fXRadius == fYRadius; }
+    // |pt - centre| - radius, for a circular arc.
+    double Offset(const CoordPt& pt) const;
+    // A new concentric arc of radius r + d, same angles; 0 when it would
+    // vanish or the arc is not circular.
+    ObjectHandle OffsetArc(double d) const;
+
+    CallBackBlock* fCBP;
+    ObjectHandle fHandle;
+    CoordRect fFrame;
+    XCoordPt fCentre;
+    double fXRadius;
+    double fYRadius;
+    double fStartAngle;
+    double fSweepAngle;
 };
 
 // The path a tool walks along an object: a line or polygon is itself; any

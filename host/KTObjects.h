@@ -54,4 +54,8 @@ ObjectHandle KT_GroupSelection(CallBackBlock* cbp);
 typedef void (*ForEachObjectProc)(ObjectHandle h, CallBackBlock* cbp, void* env);
 void KT_ForEachObject(CallBackBlock* cbp, int16_t options, ForEachObjectProc proc, void* env);
 
+// ---- attributes from one object to another: pen and fill patterns, line
+// weight, colours and class
+void CopyAttributes(CallBackBlock* cbp, ObjectHandle from, ObjectHandle to);
+
 }  // extern "C"

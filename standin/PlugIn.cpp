@@ -24,6 +24,7 @@ int32_t PlugIn::CallMenu(int32_t action, int16_t item) {
     CallBackBlock* cbp = fHost.PlugIns().EnterCall(this);
     int32_t r = reinterpret_cast<MenuMain>(fEntry)(action, &msg, &fUserData, cbp);
     fHost.PlugIns().LeaveCall();
+    CheckDetached(action);
     return r;
 }
 
@@ -35,6 +36,7 @@ int32_t PlugIn::CallTool(int32_t action, intptr_t msg1, intptr_t msg2) {
     CallBackBlock* cbp = fHost.PlugIns().EnterCall(this);
     int32_t r = reinterpret_cast<ToolMain>(fEntry)(action, msg1, msg2, &fUserData, cbp);
     fHost.PlugIns().LeaveCall();
+    CheckDetached(action);
     return r;
 }
 
@@ -72,5 +74,26 @@ int32_t PlugIn::Pick(const CoordPt& p) {
 }
 
 int32_t PlugIn::ModeEvent(int32_t group, int32_t value) { return CallTool(kToolDoModeEvent, group, value); }
+
+void PlugIn::NoteDetached(ObjectHandle h) {
+    if (h) fDetached.push_back(h);
+}
+
+void PlugIn::CheckDetached(int32_t action) {
+    if (fDetached.empty()) return;
+    std::vector<ObjectHandle> still;
+    for (ObjectHandle h : fDetached) {
+        const Object* o = fHost.Obj(h);
+        if (o && !o->parent) still.push_back(h);
+    }
+    // Menu commands and tools are both released by action 2.
+    if (action == kToolFree) {
+        for (ObjectHandle h : still)
+            fHost.Fault(fName + " was released with object #" + std::to_string(h) +
+                        " it made still in no container: place it or delete it");
+        still.clear();
+    }
+    fDetached.swap(still);
+}
 
 }  // namespace standin

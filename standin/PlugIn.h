@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/HostTypes.h"
 #include "standin/Resources.h"
@@ -46,7 +47,17 @@ public:
     int32_t Pick(const CoordPt& p);              // tool: DoPick with the pointer at p
     int32_t ModeEvent(int32_t group, int32_t value);
 
+    // An object the plug-in made outside every container (a duplicate, a
+    // copy): it must be placed or deleted by the time the plug-in is
+    // released (action 2), or that is a fault.
+    void NoteDetached(ObjectHandle h);
+
 private:
+    // After each call: objects placed or deleted since are forgotten; at
+    // release those still in no container are faults.
+    void CheckDetached(int32_t action);
+    std::vector<ObjectHandle> fDetached;
+
     Host& fHost;
     std::string fName;
     std::string fPath;

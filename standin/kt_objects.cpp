@@ -225,7 +225,10 @@ ObjectHandle KT_DuplicateObject(CallBackBlock* cbp, ObjectHandle h) {
         host.Fault("KT_DuplicateObject: layers and the header cannot be duplicated");
         return 0;
     }
-    return host.NextCreationFails() ? 0 : host.CloneTree(h);
+    if (host.NextCreationFails()) return 0;
+    ObjectHandle copy = host.CloneTree(h);
+    if (standin::PlugIn* caller = host.PlugIns().Calling()) caller->NoteDetached(copy);
+    return copy;
 }
 
 // Nothing is cached: bounds and the like are worked out when asked.

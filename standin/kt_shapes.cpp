@@ -402,6 +402,8 @@ ObjectHandle KT_ConvertToPolygon(CallBackBlock* cbp, ObjectHandle h, Boolean kee
             ObjectHandle next = o->next;
             if (next) host.InsertBefore(result, next);
             else host.Append(result, o->parent);
+        } else if (standin::PlugIn* caller = host.PlugIns().Calling()) {
+            caller->NoteDetached(result);
         }
     }
     target->type = kObjPolygon;

@@ -1,0 +1,338 @@
+#include "standin/OffsetGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace standin {
+namespace offset {
+
+namespace {
+
+struct P {
+    double x = 0, y = 0;
+};
+P operator+(P a, P b) { return P{a.x + b.x, a.y + b.y}; }
+P operator-(P a, P b) { return P{a.x - b.x, a.y - b.y}; }
+P operator*(double s, P a) { return P{s * a.x, s * a.y}; }
+double Dot(P a, P b) { return a.x * b.x + a.y * b.y; }
+double Cross(P a, P b) { return a.x * b.y - a.y * b.x; }
+double Len(P a) { return std::hypot(a.x, a.y); }
+P Of(const CoordPt& c) { return P{static_cast<double>(c.x), static_cast<double>(c.y)}; }
+P Left(P unit) { return P{-unit.y, unit.x}; }
+
+// Consecutive repeats dropped, and a closing repeat of the first point.
+std::vector<Vertex> Distinct(const std::vector<Vertex>& verts, bool closed) {
+    std::vector<Vertex> v;
+    v.reserve(verts.size());
+    for (const Vertex& x : verts)
+        if (v.empty() || !(v.back().p == x.p)) v.push_back(x);
+    if (closed && v.size() > 1 && v.front().p == v.back().p) v.pop_back();
+    return v;
+}
+
+// Twice the signed area: positive counter-clockwise.
+double TwiceArea(const std::vector<P>& p) {
+    double a = 0;
+    for (size_t i = 0, n = p.size(); i < n; ++i) a += Cross(p[i], p[(i + 1) % n]);
+    return a;
+}
+
+struct Edge {
+    P a, b;         // the moved edge's ends as moved, before trimming
+    P dir;          // unit direction of the source edge
+    double length;  // of the source edge
+    size_t start;   // source vertex index at its start
+    size_t end;     // and at its end
+};
+
+// Where the moved edges e and f (f after e) meet; `two` when they run back
+// on each other and the corner takes both moved end points instead.
+P Meet(const Edge& e, const Edge& f, bool& two, P& second) {
+    two = false;
+    const double c = Cross(e.dir, f.dir);
+    if (std::fabs(c) < 1e-12) {
+        if (Dot(e.dir, f.dir) > 0) return 0.5 * (e.b + f.a);
+        two = true;
+        second = f.a;
+        return e.b;
+    }
+    // e.b + t * e.dir lies on f's line.
+    const double t = Cross(f.a - e.b, f.dir) / c;
+    return e.b + t * e.dir;
+}
+
+}  // namespace
+
+bool ToCoord(double v, int32_t& out) {
+    v = std::round(v);
+    if (!(v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())) return false;
+    out = static_cast<int32_t>(v);
+    return true;
+}
+
+double SignedDistance(const std::vector<Vertex>& raw, bool closed, const CoordPt& qc) {
+    const std::vector<Vertex> v = Distinct(raw, closed);
+    const size_t n = v.size();
+    if (n < 2) return 0;
+    const size_t edges = closed ? n : n - 1;
+    const P q = Of(qc);
+    double best = std::numeric_limits<double>::infinity();
+    size_t bestEdge = 0;
+    double bestT = 0;
+    for (size_t i = 0; i < edges; ++i) {
+        const P a = Of(v[i].p), b = Of(v[(i + 1) % n].p);
+        const P ab = b - a;
+        const double t = std::clamp(Dot(q - a, ab) / Dot(ab, ab), 0.0, 1.0);
+        const double dist = Len(q - (a + t * ab));
+        if (dist < best) {
+            best = dist;
+            bestEdge = i;
+            bestT = t;
+        }
+    }
+    if (best == 0) return 0;
+    if (closed) {
+        bool inside = false;
+        for (size_t i = 0, j = n - 1; i < n; j = i++) {
+            const P a = Of(v[j].p), b = Of(v[i].p);
+            if ((a.y > q.y) != (b.y > q.y) && q.x < a.x + (q.y - a.y) * (b.x - a.x) / (b.y - a.y)) inside = !inside;
+        }
+        return inside ? -best : best;
+    }
+    // Open: the side of the nearest edge; nearest to a vertex between two
+    // edges, the side of the corner's bisector, so the wedge beyond a
+    // corner is split where the two edges' sides meet.
+    auto unit = [&](size_t e) {
+        const P d = Of(v[e + 1].p) - Of(v[e].p);
+        return (1 / Len(d)) * d;
+    };
+    P normal = Left(unit(bestEdge));
+    P at = Of(v[bestEdge].p);
+    if (bestT >= 1 && bestEdge + 1 < edges) {
+        normal = normal + Left(unit(bestEdge + 1));
+        at = Of(v[bestEdge + 1].p);
+    } else if (bestT <= 0 && bestEdge > 0) {
+        normal = normal + Left(unit(bestEdge - 1));
+    }
+    return Dot(q - at, normal) < 0 ? -best : best;
+}
+
+bool OffsetVertices(const std::vector<Vertex>& raw, bool closed, double d, std::vector<Vertex>& out) {
+    if (!std::isfinite(d)) return false;
+    const std::vector<Vertex> v = Distinct(raw, closed);
+    const size_t n = v.size();
+    const size_t minEdges = closed ? 3 : 1;
+    if (n < 2 || (closed && n < 3)) return false;
+
+    std::vector<P> src(n);
+    for (size_t i = 0; i < n; ++i) src[i] = Of(v[i].p);
+    // Edges move along their left normal by `left`: outside is on the right
+    // of a counter-clockwise outline.
+    double left = d;
+    double area = 0;
+    if (closed) {
+        area = TwiceArea(src);
+        if (area == 0) return false;
+        if (area > 0) left = -d;
+    }
+
+    std::vector<Edge> edges;
+    const size_t count = closed ? n : n - 1;
+    edges.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        const size_t j = (i + 1) % n;
+        Edge e;
+        e.length = Len(src[j] - src[i]);
+        e.dir = (1 / e.length) * (src[j] - src[i]);
+        const P shift = left * Left(e.dir);
+        e.a = src[i] + shift;
+        e.b = src[j] + shift;
+        e.start = i;
+        e.end = j;
+        edges.push_back(e);
+    }
+
+    // The corner points of the moved edges: corner k opens edge k (for an
+    // open shape corner k closes edge k - 1 as well; the last one closes the
+    // last edge). Two-point corners stand where moved edges run back on
+    // each other.
+    struct Corner {
+        P p;
+        bool two = false;
+        P second;
+    };
+    std::vector<Corner> corners;
+    auto build = [&]() {
+        const size_t m = edges.size();
+        corners.assign(closed ? m : m + 1, Corner());
+        if (closed) {
+            for (size_t k = 0; k < m; ++k)
+                corners[k].p = Meet(edges[(k + m - 1) % m], edges[k], corners[k].two, corners[k].second);
+        } else {
+            corners[0].p = edges[0].a;
+            for (size_t k = 1; k < m; ++k) corners[k].p = Meet(edges[k - 1], edges[k], corners[k].two, corners[k].second);
+            corners[m].p = edges[m - 1].b;
+        }
+    };
+
+    // Drop the edges the move turns round, until none runs backwards. An
+    // edge goes first where it overshoots most among its neighbours; edges
+    // that are no neighbours go in one pass, as a drop changes only the
+    // corners of its neighbours.
+    std::vector<double> ratio;
+    std::vector<char> drop;
+    for (;;) {
+        if (edges.size() < minEdges) return false;
+        build();
+        const size_t m = edges.size();
+        ratio.assign(m, 0.0);
+        size_t reversed = 0;
+        for (size_t k = 0; k < m; ++k) {
+            const Corner& s = corners[k];
+            const Corner& t = corners[closed ? (k + 1) % m : k + 1];
+            const P from = s.two ? s.second : s.p;
+            const double along = Dot(t.p - from, edges[k].dir) / edges[k].length;
+            if (along < -1e-9) {
+                ratio[k] = along;
+                ++reversed;
+            }
+        }
+        if (reversed == 0) break;
+        if (closed && reversed == m) return false;
+        // Worse than a neighbour: the lower ratio, on a tie the lower index.
+        auto worse = [&](size_t k, size_t j) { return ratio[k] < ratio[j] || (ratio[k] == ratio[j] && k < j); };
+        drop.assign(m, 0);
+        for (size_t k = 0; k < m; ++k) {
+            if (ratio[k] == 0) continue;
+            const bool hasPrev = closed || k > 0, hasNext = closed || k + 1 < m;
+            const size_t prev = (k + m - 1) % m, next = (k + 1) % m;
+            if ((!hasPrev || prev == k || worse(k, prev)) && (!hasNext || next == k || worse(k, next))) drop[k] = 1;
+        }
+        size_t kept = 0;
+        for (size_t k = 0; k < m; ++k)
+            if (!drop[k]) edges[kept++] = edges[k];
+        edges.resize(kept);
+    }
+
+    // The new vertices, each with the type of the source vertex it stands
+    // for: the one that opens its edge (the last one closes an open shape).
+    std::vector<Vertex> made;
+    std::vector<P> madeP;
+    const size_t m = edges.size();
+    auto add = [&](P p, const Vertex& from, double turn) {
+        Vertex x;
+        if (!ToCoord(p.x, x.p.x) || !ToCoord(p.y, x.p.y)) return false;
+        x.type = from.type;
+        x.radius = from.radius;
+        if (from.type == kVertexArc && from.radius != 0) {
+            // A left turn's rounding lies on the left: moving left tightens it.
+            const double r = turn > 0 ? from.radius - left : turn < 0 ? from.radius + left : from.radius;
+            if (!ToCoord(std::max(0.0, r), x.radius)) return false;
+        }
+        made.push_back(x);
+        madeP.push_back(p);
+        return true;
+    };
+    for (size_t k = 0; k < corners.size(); ++k) {
+        const bool last = !closed && k == m;
+        const Edge& e = last ? edges[m - 1] : edges[k];
+        const Vertex& from = v[last ? e.end : e.start];
+        double turn = 0;
+        if (closed || (k > 0 && !last)) turn = Cross(edges[(k + m - 1) % m].dir, e.dir);
+        if (!add(corners[k].p, from, turn)) return false;
+        if (corners[k].two && !add(corners[k].second, from, turn)) return false;
+    }
+
+    // Rounding may repeat a point; a closed outline must keep its turn.
+    std::vector<Vertex> result = Distinct(made, closed);
+    if (result.size() < (closed ? 3u : 2u)) return false;
+    // Every corner of an offset lies at least |d| from the whole source;
+    // one nearer means parts of the offset ran over each other (a part
+    // narrower than the offset closed up), and there is no one shape.
+    const double reach = std::fabs(d) - 1.0;  // rounding to coordinates
+    if (reach > 0) {
+        // The source edges' boxes, grown by the reach, in a grid of about one
+        // cell per edge (cells no smaller than the reach), so each corner is
+        // measured only against the edges whose boxes hold it.
+        double x0 = src[0].x, x1 = x0, y0 = src[0].y, y1 = y0;
+        for (const P& p : src) {
+            x0 = std::min(x0, p.x);
+            x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y);
+            y1 = std::max(y1, p.y);
+        }
+        x0 -= reach;
+        y0 -= reach;
+        x1 += reach;
+        y1 += reach;
+        const double cell = std::max({reach, std::sqrt((x1 - x0) * (y1 - y0) / static_cast<double>(count)), 1.0});
+        const size_t gx = static_cast<size_t>((x1 - x0) / cell) + 1, gy = static_cast<size_t>((y1 - y0) / cell) + 1;
+        auto col = [&](double x) { return std::min(gx - 1, static_cast<size_t>(std::max(0.0, (x - x0) / cell))); };
+        auto row = [&](double y) { return std::min(gy - 1, static_cast<size_t>(std::max(0.0, (y - y0) / cell))); };
+        // Edges listed by cell: counted, then placed.
+        std::vector<size_t> start(gx * gy + 1, 0), edgesOf;
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<size_t> fill;
+            if (pass == 1) {
+                for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
+                edgesOf.resize(start.back());
+                fill.assign(start.begin(), start.end() - 1);
+            }
+            for (size_t i = 0; i < count; ++i) {
+                const P a = src[i], b = src[(i + 1) % n];
+                const size_t c0 = col(std::min(a.x, b.x) - reach), c1 = col(std::max(a.x, b.x) + reach);
+                const size_t r0 = row(std::min(a.y, b.y) - reach), r1 = row(std::max(a.y, b.y) + reach);
+                for (size_t r = r0; r <= r1; ++r)
+                    for (size_t c = c0; c <= c1; ++c) {
+                        if (pass == 0) ++start[r * gx + c + 1];
+                        else edgesOf[fill[r * gx + c]++] = i;
+                    }
+            }
+        }
+        const double reach2 = reach * reach;
+        for (const Vertex& x : result) {
+            const P q = Of(x.p);
+            if (q.x < x0 || q.x > x1 || q.y < y0 || q.y > y1) continue;
+            const size_t c = row(q.y) * gx + col(q.x);
+            for (size_t k = start[c]; k < start[c + 1]; ++k) {
+                const P a = src[edgesOf[k]], ab = src[(edgesOf[k] + 1) % n] - a;
+                const double t = std::clamp(Dot(q - a, ab) / Dot(ab, ab), 0.0, 1.0);
+                const P off = q - (a + t * ab);
+                if (Dot(off, off) < reach2) return false;
+            }
+        }
+    }
+    if (closed) {
+        std::vector<P> rp(result.size());
+        for (size_t i = 0; i < result.size(); ++i) rp[i] = Of(result[i].p);
+        const double a = TwiceArea(rp);
+        if (a == 0 || (a > 0) != (area > 0)) return false;
+    }
+    out = std::move(result);
+    return true;
+}
+
+double SignedDistance(const CoordRect& r, const CoordPt& qc) {
+    const double l = std::min(r.left, r.right), rt = std::max(r.left, r.right);
+    const double b = std::min(r.bottom, r.top), t = std::max(r.bottom, r.top);
+    const double x = qc.x, y = qc.y;
+    const double dx = std::max({l - x, 0.0, x - rt});
+    const double dy = std::max({b - y, 0.0, y - t});
+    if (dx > 0 || dy > 0) return std::hypot(dx, dy);
+    return -std::min({x - l, rt - x, y - b, t - y});
+}
+
+bool OffsetRect(const CoordRect& r, double d, CoordRect& out) {
+    if (!std::isfinite(d)) return false;
+    const double l = std::min(r.left, r.right) - d, rt = std::max(r.left, r.right) + d;
+    const double b = std::min(r.bottom, r.top) - d, t = std::max(r.bottom, r.top) + d;
+    CoordRect c;
+    if (!ToCoord(l, c.left) || !ToCoord(rt, c.right) || !ToCoord(b, c.bottom) || !ToCoord(t, c.top)) return false;
+    if (c.right <= c.left || c.top <= c.bottom) return false;
+    out = c;
+    return true;
+}
+
+}  // namespace offset
+}  // namespace standin

@@ -1,0 +1,162 @@
+// The host's offset members on polygons, polylines, rectangles, rounded
+// rectangles and arcs, and the attribute copy their results take.
+#include <algorithm>
+#include <cmath>
+
+#include "host/HostClasses.h"
+#include "host/KTESDK.h"
+#include "standin/OffsetGeometry.h"
+#include "standin/kinds/Kind.h"
+#include "standin/kt_internal.h"
+
+using standin::Object;
+using standin::Vertex;
+namespace offset = standin::offset;
+
+namespace {
+
+bool IsPolyshape(standin::Host& host, const Object& o, const char* fn) {
+    if (standin::KindOf(o).Has(standin::kPolyshape)) return true;
+    host.Fault(std::string(fn) + ": not a polygon or polyline");
+    return false;
+}
+
+// A new object of the type in the current layer, selected; 0 when the
+// test switch fails this creation.
+Object* Create(standin::Host& host, int16_t type, ObjectHandle& h) {
+    h = host.NextCreationFails() ? 0 : host.CreateInCurrentLayer(type);
+    return h ? host.Obj(h) : nullptr;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- polygons and polylines
+
+void TVLPolygon::RemoveDuplicateVertices() {
+    KT_HOST(fCBP, );
+    KT_OBJ(o, fHandle, );
+    if (!IsPolyshape(host, *o, "TVLPolygon::RemoveDuplicateVertices")) return;
+    std::vector<Vertex>& v = o->verts;
+    v.erase(std::unique(v.begin(), v.end(), [](const Vertex& a, const Vertex& b) { return a.p == b.p; }), v.end());
+    if (o->closed && v.size() > 1 && v.front().p == v.back().p) v.pop_back();
+}
+
+// Measured to the outline as drawn, curves followed.
+double TVLPolygon::Offset(const CoordPt& pt) {
+    KT_HOST(fCBP, 0);
+    KT_OBJ(o, fHandle, 0);
+    if (!IsPolyshape(host, *o, "TVLPolygon::Offset")) return 0;
+    std::vector<Vertex> outline;
+    bool closed = false;
+    if (!standin::kt::PolygonVertices(*o, outline, closed)) return 0;
+    return offset::SignedDistance(outline, closed, pt);
+}
+
+ObjectHandle TVLPolygon::OffsetPoly(double d) {
+    KT_HOST(fCBP, 0);
+    KT_OBJ(o, fHandle, 0);
+    if (!IsPolyshape(host, *o, "TVLPolygon::OffsetPoly")) return 0;
+    std::vector<Vertex> verts;
+    if (!offset::OffsetVertices(o->verts, o->closed, d, verts)) return 0;
+    const int16_t type = o->type;
+    const bool closed = o->closed;
+    ObjectHandle h;
+    Object* made = Create(host, type, h);  // o may move now
+    if (!made) return 0;
+    made->verts = std::move(verts);
+    made->closed = closed;
+    return h;
+}
+
+void TVLPolygon::DrawCoordPoly() {
+    KT_HOST(fCBP, );
+    KT_OBJ(o, fHandle, );
+    if (!IsPolyshape(host, *o, "TVLPolygon::DrawCoordPoly")) return;
+    const std::vector<Vertex> v = o->verts;
+    const size_t n = v.size();
+    const size_t lines = n < 2 ? 0 : o->closed ? n : n - 1;
+    for (size_t i = 0; i < lines; ++i) KT_DrawCoordLine(fCBP, &v[i].p, &v[(i + 1) % n].p);
+}
+
+// ---------------------------------------------------------------- rectangles
+
+double TVLRect::Offset(const CoordPt& pt) const { return offset::SignedDistance(fBounds, pt); }
+
+ObjectHandle TVLRect::OffsetRec(CallBackBlock* cbp, double d) const {
+    CoordRect r;
+    return offset::OffsetRect(fBounds, d, r) ? KT_CreateRectangle(cbp, &r) : 0;
+}
+
+double TVLRRect::Offset(const CoordPt& pt) const { return offset::SignedDistance(fBounds, pt); }
+
+ObjectHandle TVLRRect::OffsetRRect(CallBackBlock* cbp, double d) const {
+    CoordRect r;
+    int32_t xd, yd;
+    if (!offset::OffsetRect(fBounds, d, r) || !offset::ToCoord(std::max(0.0, fXDiam + 2 * d), xd) ||
+        !offset::ToCoord(std::max(0.0, fYDiam + 2 * d), yd))
+        return 0;
+    return KT_CreateRoundRect(cbp, &r, xd, yd);
+}
+
+void TVLRRect::DrawCoordRRect(CallBackBlock* cbp) const {
+    const int32_t l = std::min(fBounds.left, fBounds.right), r = std::max(fBounds.left, fBounds.right);
+    const int32_t b = std::min(fBounds.bottom, fBounds.top), t = std::max(fBounds.bottom, fBounds.top);
+    // Corners as wide as the rectangle at most, as it is drawn.
+    const int32_t dx = std::min(std::abs(fXDiam), r - l), dy = std::min(std::abs(fYDiam), t - b);
+    if (dx == 0 || dy == 0) {
+        const CoordRect box(l, t, r, b);
+        KT_DrawCoordRect(cbp, &box);
+        return;
+    }
+    const int32_t hx = dx / 2, hy = dy / 2;
+    const CoordPt sides[4][2] = {{CoordPt(l + hx, t), CoordPt(r - hx, t)},
+                                 {CoordPt(r, t - hy), CoordPt(r, b + hy)},
+                                 {CoordPt(r - hx, b), CoordPt(l + hx, b)},
+                                 {CoordPt(l, b + hy), CoordPt(l, t - hy)}};
+    for (const auto& s : sides) KT_DrawCoordLine(cbp, &s[0], &s[1]);
+    const CoordRect corners[4] = {CoordRect(r - dx, t, r, t - dy), CoordRect(l, t, l + dx, t - dy),
+                                  CoordRect(l, b + dy, l + dx, b), CoordRect(r - dx, b + dy, r, b)};
+    for (int i = 0; i < 4; ++i) KT_DrawCoordArc(cbp, &corners[i], 90.0 * i, 90.0);
+}
+
+// ---------------------------------------------------------------- arcs
+
+TVLArc::TVLArc(CallBackBlock* cbp, ObjectHandle h)
+    : fCBP(cbp), fHandle(h), fFrame(0, 0, 0, 0), fCentre(0, 0), fXRadius(0), fYRadius(0), fStartAngle(0),
+      fSweepAngle(0) {
+    KT_GetArcInfo(cbp, h, &fFrame, &fStartAngle, &fSweepAngle);
+    const double l = std::min(fFrame.left, fFrame.right), r = std::max(fFrame.left, fFrame.right);
+    const double b = std::min(fFrame.bottom, fFrame.top), t = std::max(fFrame.bottom, fFrame.top);
+    fCentre = XCoordPt((l + r) / 2, (b + t) / 2);
+    fXRadius = (r - l) / 2;
+    fYRadius = (t - b) / 2;
+}
+
+double TVLArc::Offset(const CoordPt& pt) const {
+    return std::hypot(pt.x - fCentre.x, pt.y - fCentre.y) - fXRadius;
+}
+
+ObjectHandle TVLArc::OffsetArc(double d) const {
+    if (!RadiiEqual() || !std::isfinite(d)) return 0;
+    const double radius = fXRadius + d;
+    if (!(radius > 0)) return 0;
+    CoordRect frame;
+    if (!offset::ToCoord(fCentre.x - radius, frame.left) || !offset::ToCoord(fCentre.x + radius, frame.right) ||
+        !offset::ToCoord(fCentre.y - radius, frame.bottom) || !offset::ToCoord(fCentre.y + radius, frame.top) ||
+        frame.right <= frame.left || frame.top <= frame.bottom)
+        return 0;
+    return KT_CreateArc(fCBP, &frame, fStartAngle, fSweepAngle);
+}
+
+// ---------------------------------------------------------------- attributes
+
+extern "C" void CopyAttributes(CallBackBlock* cbp, ObjectHandle from, ObjectHandle to) {
+    KT_HOST(cbp, );
+    KT_OBJ(source, from, );
+    KT_OBJ(target, to, );
+    target->penPat = source->penPat;
+    target->fillPat = source->fillPat;
+    target->lineWeight = source->lineWeight;
+    target->color = source->color;
+    target->classId = source->classId;
+}

@@ -1,0 +1,502 @@
+// Insetter driven through its main in the stand-in host, 1000 coordinates
+// to the inch: offsets of every kind of shape on the clicked side, drags,
+// all objects, undo, refusals and the settings dialog.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "drafting/insetter/OffsetDialog.h"
+#include "drafting/insetter/OffsetJob.h"
+#include "host/KTESDK.h"
+#include "standin/Host.h"
+#include "standin/PlugIn.h"
+#include "tests/support/host_fixture.h"
+
+using namespace standin;
+using insetter::OffsetSettings;
+
+namespace {
+
+Vertex V(int32_t x, int32_t y, int16_t type = kVertexCorner) {
+    Vertex v;
+    v.p = CoordPt(x, y);
+    v.type = type;
+    return v;
+}
+
+std::string Str(const std::vector<Vertex>& v) {
+    std::string s;
+    for (const Vertex& x : v) s += "(" + std::to_string(x.p.x) + "," + std::to_string(x.p.y) + ")";
+    return s;
+}
+std::string Str(const CoordRect& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.bottom) + "-" + std::to_string(r.right) + "," +
+           std::to_string(r.top);
+}
+
+class InsetterTest : public kttest::HostFixture {
+public:
+    using kttest::HostFixture::host;  // the case tables build their drawings from outside
+
+protected:
+    void SetUp() override {
+        host.unitsPerInch = 1000;
+        host.unitsScale = 1;
+        tool = host.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/Insetter.so");
+        ASSERT_NE(tool, nullptr) << host.PlugIns().loadError;
+        tool->CallTool(kToolInitialize);
+        ASSERT_NE(tool->UserData(), nullptr);
+        tool->Choose();
+        Settings().fDistance = 0.1;
+    }
+    void TearDown() override {
+        if (!tool) return;
+        tool->CallTool(kToolFree);
+        EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
+    }
+
+    OffsetSettings& Settings() { return *static_cast<OffsetSettings*>(tool->UserData()); }
+    void Mode(int32_t group, int32_t value) { host.ToolBar().UseMode(*tool, ModeEvent{group, value}); }
+
+    ObjectHandle Make(int16_t type, bool selected = true) {
+        ObjectHandle h = host.CreateInCurrentLayer(type);
+        host.Obj(h)->selected = selected;
+        return h;
+    }
+    ObjectHandle Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, bool selected = true) {
+        ObjectHandle h = Make(kObjLine, selected);
+        host.Obj(h)->verts = {V(x0, y0), V(x1, y1)};
+        return h;
+    }
+    ObjectHandle Box(int16_t type, CoordRect r) {
+        ObjectHandle h = Make(type);
+        host.Obj(h)->rect = r;
+        return h;
+    }
+    ObjectHandle Poly(int16_t type, std::vector<Vertex> verts, bool closed) {
+        ObjectHandle h = Make(type);
+        host.Obj(h)->verts = std::move(verts);
+        host.Obj(h)->closed = closed;
+        return h;
+    }
+    ObjectHandle Arc(CoordRect frame, double start, double sweep) {
+        ObjectHandle h = Box(kObjArc, frame);
+        host.Obj(h)->startAngle = start;
+        host.Obj(h)->sweepAngle = sweep;
+        return h;
+    }
+
+    // Objects of the layer made by the last click (after the first `before`).
+    std::vector<ObjectHandle> Made(size_t before) const {
+        std::vector<ObjectHandle> top = host.Members(host.CurrentLayer());
+        return std::vector<ObjectHandle>(top.begin() + static_cast<std::ptrdiff_t>(before), top.end());
+    }
+    size_t Count() const { return host.Members(host.CurrentLayer()).size(); }
+
+    std::vector<int16_t> Alerts() const {
+        std::vector<int16_t> out;
+        for (const Seen& s : host.Transcript().seen)
+            if (s.kind == Seen::NoteAlert) {
+                EXPECT_EQ(s.list, insetter::kAlertList);
+                out.push_back(s.index);
+            }
+        return out;
+    }
+    std::vector<int16_t> Cursors() const {
+        std::vector<int16_t> out;
+        for (const Seen& s : host.Transcript().seen)
+            if (s.kind == Seen::Cursor) out.push_back(s.index);
+        return out;
+    }
+    // Every object the host holds is in a container.
+    void ExpectNoStrays() const {
+        for (ObjectHandle l : host.Layers())
+            for (ObjectHandle h : host.Members(l)) EXPECT_NE(host.Obj(h)->parent, 0u);
+        size_t placed = 0;
+        for (ObjectHandle l : host.Layers()) placed += 1 + host.Members(l).size();
+        EXPECT_EQ(host.ObjectCount(), placed + 1);  // and the header
+    }
+
+    // One distance-mode click; the one object it made (or 0).
+    ObjectHandle ClickOne(CoordPt at) {
+        const size_t before = Count();
+        EXPECT_EQ(tool->Click(at), 0);
+        std::vector<ObjectHandle> made = Made(before);
+        EXPECT_LE(made.size(), 1u);
+        ExpectNoStrays();
+        return made.empty() ? 0 : made[0];
+    }
+
+    PlugIn* tool = nullptr;
+};
+
+// ------------------------------------------------------------ every kind, both sides
+
+struct ShapeCase {
+    const char* name;
+    ObjectHandle (*make)(InsetterTest&);
+    CoordPt click;
+    int16_t type;
+    std::string expected;  // vertices, or the bounds
+};
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
+
+const std::vector<Vertex> kL = {V(0, 0),       V(2000, 0),    V(2000, 1000),
+                                V(1000, 1000), V(1000, 2000), V(0, 2000)};
+
+class InsetterShape : public InsetterTest, public ::testing::WithParamInterface<ShapeCase> {
+public:
+    using InsetterTest::Arc;
+    using InsetterTest::Box;
+    using InsetterTest::Line;
+    using InsetterTest::Poly;
+};
+
+const ShapeCase kShapes[] = {
+    {"LineLeft", [](InsetterTest& t) { return static_cast<InsetterShape&>(t).Line(0, 0, 1000, 0); }, CoordPt(500, 300),
+     kObjLine, "(0,100)(1000,100)"},
+    {"LineRight", [](InsetterTest& t) { return static_cast<InsetterShape&>(t).Line(0, 0, 1000, 0); },
+     CoordPt(500, -300), kObjLine, "(0,-100)(1000,-100)"},
+    {"RectOutside", [](InsetterTest& t) { return static_cast<InsetterShape&>(t).Box(kObjRect, CoordRect(0, 1000, 2000, 0)); },
+     CoordPt(2500, 500), kObjRect, "-100,-100-2100,1100"},
+    {"RectInside", [](InsetterTest& t) { return static_cast<InsetterShape&>(t).Box(kObjRect, CoordRect(0, 1000, 2000, 0)); },
+     CoordPt(1000, 700), kObjRect, "100,100-1900,900"},
+    {"PolygonOutside", [](InsetterTest& t) { return static_cast<InsetterShape&>(t).Poly(kObjPolygon, kL, true); },
+     CoordPt(-50, 500), kObjPolygon, "(-100,-100)(2100,-100)(2100,1100)(1100,1100)(1100,2100)(-100,2100)"},
+    {"PolygonInside", [](InsetterTest& t) { return static_cast<InsetterShape&>(t).Poly(kObjPolygon, kL, true); },
+     CoordPt(500, 500), kObjPolygon, "(100,100)(1900,100)(1900,900)(900,900)(900,1900)(100,1900)"},
+    {"OpenPolyline",
+     [](InsetterTest& t) {
+         return static_cast<InsetterShape&>(t).Poly(kObjPolyline, {V(0, 0), V(1000, 0), V(1000, 1000)}, false);
+     },
+     CoordPt(500, 300), kObjPolygon, "(0,100)(900,100)(900,1000)"},
+};
+
+TEST_P(InsetterShape, ClickMakesTheOffsetOnThatSide) {
+    const ShapeCase& c = GetParam();
+    ObjectHandle source = c.make(*this);
+    host.Obj(source)->penPat = 5;
+    host.Obj(source)->lineWeight = 21;
+    ObjectHandle made = ClickOne(c.click);
+    ASSERT_NE(made, 0u);
+    const Object& o = *host.Obj(made);
+    EXPECT_EQ(o.type, c.type);
+    if (o.verts.empty()) EXPECT_EQ(Str(o.rect), c.expected);
+    else EXPECT_EQ(Str(o.verts), c.expected);
+    EXPECT_EQ(o.penPat, 5);
+    EXPECT_EQ(o.lineWeight, 21);
+    EXPECT_TRUE(o.selected);
+    EXPECT_FALSE(host.Obj(source)->selected);
+    EXPECT_TRUE(Alerts().empty());
+    EXPECT_EQ(Cursors(), std::vector<int16_t>{17002});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, InsetterShape, ::testing::ValuesIn(kShapes),
+                         [](const ::testing::TestParamInfo<ShapeCase>& i) { return std::string(i.param.name); });
+
+TEST_F(InsetterTest, RoundedRectangleGrowsItsCorners) {
+    ObjectHandle h = Box(kObjRoundRect, CoordRect(0, 1000, 2000, 0));
+    host.Obj(h)->xDiam = host.Obj(h)->yDiam = 400;
+    ObjectHandle made = ClickOne(CoordPt(1000, 1200));
+    ASSERT_NE(made, 0u);
+    EXPECT_EQ(host.Obj(made)->type, kObjRoundRect);
+    EXPECT_EQ(Str(host.Obj(made)->rect), "-100,-100-2100,1100");
+    EXPECT_EQ(host.Obj(made)->xDiam, 600);
+    EXPECT_EQ(host.Obj(made)->yDiam, 600);
+    // Inside, the corners shrink with the sides.
+    host.DeselectAll();
+    host.Obj(h)->selected = true;
+    made = ClickOne(CoordPt(1000, 800));
+    ASSERT_NE(made, 0u);
+    EXPECT_EQ(Str(host.Obj(made)->rect), "100,100-1900,900");
+    EXPECT_EQ(host.Obj(made)->xDiam, 200);
+    // The new object is the selection now: shrunk past its corners, they are square.
+    Settings().fDistance = 0.15;
+    made = ClickOne(CoordPt(1000, 800));
+    ASSERT_NE(made, 0u);
+    EXPECT_EQ(Str(host.Obj(made)->rect), "250,250-1750,750");
+    EXPECT_EQ(host.Obj(made)->xDiam, 0);
+}
+
+TEST_F(InsetterTest, ArcsMoveTheirRadiusAndKeepTheirAngles) {
+    for (bool outside : {true, false}) {
+        ObjectHandle h = Arc(CoordRect(-1000, 1000, 1000, -1000), 0, 90);
+        ObjectHandle made = ClickOne(outside ? CoordPt(800, 800) : CoordPt(600, 600));
+        ASSERT_NE(made, 0u);
+        const int32_t r = outside ? 1100 : 900;
+        EXPECT_EQ(host.Obj(made)->type, kObjArc);
+        EXPECT_EQ(Str(host.Obj(made)->rect), Str(CoordRect(-r, r, r, -r)));
+        EXPECT_EQ(host.Obj(made)->startAngle, 0);
+        EXPECT_EQ(host.Obj(made)->sweepAngle, 90);
+        host.Obj(made)->selected = false;
+        host.Obj(h)->selected = false;
+    }
+}
+
+TEST_F(InsetterTest, AnOvalIsOffsetAsItsOutlineAndMadeAnOvalAgain) {
+    ObjectHandle h = Box(kObjOval, CoordRect(0, 1000, 2000, 0));
+    host.Obj(h)->fillPat = 3;
+    host.Obj(h)->color.penFore = 7;
+    ObjectHandle made = ClickOne(CoordPt(1000, 1300));
+    ASSERT_NE(made, 0u);
+    const Object& o = *host.Obj(made);
+    EXPECT_EQ(o.type, kObjOval);
+    EXPECT_NEAR(o.rect.left, -100, 1);
+    EXPECT_NEAR(o.rect.bottom, -100, 1);
+    EXPECT_NEAR(o.rect.right, 2100, 1);
+    EXPECT_NEAR(o.rect.top, 1100, 1);
+    EXPECT_EQ(o.fillPat, 3);
+    EXPECT_EQ(o.color.penFore, 7);
+}
+
+TEST_F(InsetterTest, AClosedCornerOnlyPolylineKeepsEveryCorner) {
+    ObjectHandle h = Poly(kObjPolyline, kL, true);
+    ObjectHandle made = ClickOne(CoordPt(-50, 500));
+    ASSERT_NE(made, 0u);
+    EXPECT_EQ(Str(host.Obj(made)->verts), "(-100,-100)(2100,-100)(2100,1100)(1100,1100)(1100,2100)(-100,2100)");
+    for (const Vertex& v : host.Obj(made)->verts) EXPECT_EQ(v.type, kVertexCorner);
+    EXPECT_EQ(host.Obj(h)->verts.size(), kL.size());  // the source as it was
+}
+
+TEST_F(InsetterTest, ACurvedPolylineKeepsItsCornersAndCurves) {
+    // A closed shape with one curve vertex: the copy is flattened, then its
+    // points are marked again, corners where the source has them.
+    std::vector<Vertex> shape = {V(0, 0), V(2000, 0), V(2000, 1000, kVertexBezier), V(0, 1000)};
+    ObjectHandle h = Poly(kObjPolyline, shape, true);
+    ObjectHandle made = ClickOne(CoordPt(1000, -50));
+    ASSERT_NE(made, 0u);
+    const Object& o = *host.Obj(made);
+    EXPECT_EQ(o.type, kObjPolyline);
+    ASSERT_GE(o.verts.size(), 4u);
+    EXPECT_EQ(o.verts[0].type, kVertexCorner);
+    EXPECT_EQ(o.verts[0].p, CoordPt(-100, -100));
+    EXPECT_EQ(o.verts[1].type, kVertexCorner);
+    EXPECT_EQ(o.verts.back().type, kVertexCorner);
+    EXPECT_EQ(o.verts.back().p, CoordPt(-100, 1100));
+    size_t curves = 0;
+    for (const Vertex& v : o.verts) curves += v.type == kVertexBezier;
+    EXPECT_EQ(curves, o.verts.size() - 3);  // everything between the second and the last corner
+    (void)h;
+}
+
+// ------------------------------------------------------------ the selection, all objects, undo
+
+TEST_F(InsetterTest, OnlyTheFirstLineUnlessAllObjects) {
+    for (bool all : {false, true}) {
+        host.DeselectAll();
+        ObjectHandle a = Line(0, 0, 1000, 0), b = Line(0, 2000, 1000, 2000), c = Line(0, 4000, 1000, 4000);
+        Settings().fAllObjects = all;
+        const size_t before = Count();
+        const size_t undoSteps = host.UndoHistory().size();
+        EXPECT_EQ(tool->Click(CoordPt(500, -300)), 0);
+        ExpectNoStrays();
+        std::vector<ObjectHandle> made = Made(before);
+        ASSERT_EQ(made.size(), all ? 3u : 1u);
+        const ObjectHandle sources[] = {a, b, c};
+        for (size_t i = 0; i < made.size(); ++i) {
+            const Object& o = *host.Obj(made[i]);
+            const int32_t y = host.Obj(sources[i])->verts[0].p.y - 100;  // the first line's side for all
+            EXPECT_EQ(Str(o.verts), Str({V(0, y), V(1000, y)})) << i;
+        }
+        EXPECT_FALSE(host.Obj(a)->selected);
+        EXPECT_EQ(host.Obj(b)->selected, !all);
+        EXPECT_EQ(host.Obj(c)->selected, !all);
+        ASSERT_EQ(host.UndoHistory().size(), undoSteps + 1);
+        EXPECT_EQ(host.UndoHistory().back().method, kUndoSwap);
+
+        ASSERT_TRUE(host.Undo());
+        EXPECT_EQ(Count(), before);
+        for (ObjectHandle s : sources) EXPECT_TRUE(host.Obj(s)->selected);
+        ExpectNoStrays();
+    }
+}
+
+// ------------------------------------------------------------ drag mode
+
+TEST_F(InsetterTest, DragPreviewsEachStepAndMakesTheOffsetWhereItEnds) {
+    Mode(insetter::kModeGroup, 2);
+    EXPECT_TRUE(Settings().fDragMode);
+    ObjectHandle a = Box(kObjRect, CoordRect(0, 1000, 2000, 0));
+    Box(kObjRect, CoordRect(5000, 1000, 7000, 0));
+    Settings().fAllObjects = true;
+    DragScript d;
+    d.anchor = CoordPt(2000, 500);
+    d.steps = {CoordPt(2100, 500), CoordPt(2300, 500), CoordPt(2250, 500)};
+    host.User().drags.push_back(d);
+    const size_t before = Count();
+    const size_t objects = host.ObjectCount();
+    host.Transcript().drawn.clear();
+    EXPECT_EQ(tool->Click(d.anchor), 0);
+    // Each step drew the first object's offset only, as a rectangle, and took it away.
+    ASSERT_EQ(host.Transcript().drawn.size(), 3u);
+    EXPECT_EQ(Str(host.Transcript().drawn[1].r), "-300,-300-2300,1300");
+    std::vector<ObjectHandle> made = Made(before);
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(Str(host.Obj(made[0])->rect), "-250,-250-2250,1250");
+    EXPECT_EQ(Str(host.Obj(made[1])->rect), "4750,-250-7250,1250");
+    EXPECT_EQ(host.ObjectCount(), objects + 2);
+    EXPECT_EQ(Cursors(), (std::vector<int16_t>{17002, 17002}));
+    EXPECT_FALSE(host.Obj(a)->selected);
+    ExpectNoStrays();
+}
+
+TEST_F(InsetterTest, ADragEndingOnTheObjectOrWithoutStepsAtZeroMakesNothing) {
+    Mode(insetter::kModeGroup, 2);
+    for (bool steps : {true, false}) {
+        Line(0, 0, 1000, 0);
+        Settings().fDistance = 0;
+        DragScript d;
+        d.anchor = CoordPt(500, 300);
+        if (steps) d.steps = {CoordPt(500, 200), CoordPt(700, 0)};
+        host.User().drags.push_back(d);
+        const size_t before = Count();
+        EXPECT_EQ(tool->Click(d.anchor), 0);
+        EXPECT_EQ(Count(), before);
+        EXPECT_EQ(Alerts().back(), insetter::kAlertZeroDistance);
+        ExpectNoStrays();
+    }
+}
+
+// ------------------------------------------------------------ refusals
+
+struct RefusalCase {
+    const char* name;
+    void (*build)(InsetterTest&);
+    double distance;
+    int32_t result;
+    std::vector<int16_t> alerts;
+};
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class InsetterRefusal : public InsetterTest, public ::testing::WithParamInterface<RefusalCase> {
+public:
+    using InsetterTest::Arc;
+    using InsetterTest::Box;
+    using InsetterTest::Line;
+};
+InsetterRefusal& R(InsetterTest& t) { return static_cast<InsetterRefusal&>(t); }
+
+const RefusalCase kRefusals[] = {
+    {"NothingSelected", [](InsetterTest& t) { R(t).Line(0, 0, 1000, 0, false); }, 0.1, 2, {2}},
+    {"EllipticalArc", [](InsetterTest& t) { R(t).Arc(CoordRect(-2000, 1000, 2000, -1000), 0, 90); }, 0.1, 0, {1}},
+    {"QuarterArc",
+     [](InsetterTest& t) { t.host.Obj(R(t).Box(kObjQuarterArc, CoordRect(0, 1000, 1000, 0)))->quadrant = 1; }, 0.1,
+     0, {1}},
+    {"Text", [](InsetterTest& t) { t.host.Obj(R(t).Box(kObjText, CoordRect(0, 100, 1000, 0)))->text = "note"; }, 0.1, 0,
+     {1}},
+    {"ZeroDistance", [](InsetterTest& t) { R(t).Line(0, 0, 1000, 0); }, 0, 0, {1}},
+    {"ClickOnTheObject", [](InsetterTest& t) { R(t).Line(0, 0, 1000, 0); }, 0.1, 0, {1}},
+    {"BeyondTheCoordinates", [](InsetterTest& t) { R(t).Line(0, 0, 1000, 0); }, 1e7, 0, {}},
+    {"ShrunkAway", [](InsetterTest& t) { R(t).Box(kObjRect, CoordRect(0, 100, 1000, 0)); }, 0.1, 0, {}},
+};
+
+TEST_P(InsetterRefusal, MakesNothing) {
+    const RefusalCase& c = GetParam();
+    c.build(*this);
+    Settings().fDistance = c.distance;
+    const size_t before = Count();
+    const std::vector<ObjectHandle> selected = host.Selected();
+    const CoordPt at = std::string(c.name) == "ClickOnTheObject" ? CoordPt(500, 0) : CoordPt(50, 20);
+    EXPECT_EQ(tool->Click(at), c.result);
+    EXPECT_EQ(Count(), before);
+    EXPECT_EQ(host.Selected(), selected);  // nothing made: the selection as it was
+    EXPECT_EQ(Alerts(), c.alerts);
+    ExpectNoStrays();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, InsetterRefusal, ::testing::ValuesIn(kRefusals),
+                         [](const ::testing::TestParamInfo<RefusalCase>& i) { return std::string(i.param.name); });
+
+// ------------------------------------------------------------ the mode bar and the dialog
+
+TEST_F(InsetterTest, ModeBarFollowsTheSettings) {
+    ASSERT_EQ(host.ToolBar().modeBar.size(), 2u);
+    EXPECT_EQ(host.ToolBar().modeBar[0].value, 1);
+    EXPECT_EQ(host.ToolBar().helpLine, tool->Res().String(insetter::kHelpList, 1));
+    Mode(insetter::kModeGroup, 2);
+    EXPECT_EQ(host.ToolBar().helpLine, tool->Res().String(insetter::kHelpList, 2));
+    tool->PutAway();
+    tool->Choose();
+    EXPECT_EQ(host.ToolBar().modeBar[0].value, 2);
+    EXPECT_EQ(host.ToolBar().helpLine, tool->Res().String(insetter::kHelpList, 2));
+    EXPECT_EQ(tool->Pick(CoordPt(0, 0)), 17000);
+}
+
+TEST_F(InsetterTest, DialogShowsTheMagnitudeAndRefusesWhatMakesNothing) {
+    Settings().fDistance = -0.25;
+    std::string shown;
+    host.Dialogs()
+        .In(insetter::kDialog)
+        .Check([&](const DialogSnapshot& s) { shown = s.Text(insetter::kItemDistance); })
+        .Type(insetter::kItemDistance, "0")
+        .Confirm()  // refused in distance mode: stays open
+        .Type(insetter::kItemDistance, "abc")
+        .Confirm()  // unreadable: stays open
+        .Type(insetter::kItemDistance, "-0.5")
+        .Click(insetter::kItemAllObjects)
+        .Confirm();
+    Mode(insetter::kSettingsGroup, 1);
+    EXPECT_NE(shown.find("0.25"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find('-'), std::string::npos) << shown;
+    EXPECT_EQ(Alerts(), std::vector<int16_t>{insetter::kAlertZeroDistance});
+    EXPECT_DOUBLE_EQ(Settings().fDistance, 0.5);
+    EXPECT_TRUE(Settings().fAllObjects);
+
+    // In drag mode 0 is taken.
+    Mode(insetter::kModeGroup, 2);
+    host.Dialogs().In(insetter::kDialog).Type(insetter::kItemDistance, "0").Confirm();
+    Mode(insetter::kSettingsGroup, 1);
+    EXPECT_EQ(Settings().fDistance, 0);
+    EXPECT_EQ(Alerts().size(), 1u);
+}
+
+// ------------------------------------------------------------ objects left in no container
+
+TEST_F(InsetterTest, ReleasingAPlugInThatLeftADuplicateInNoContainerIsAFault) {
+    // The host's rule, seen through a plug-in call that breaks it.
+    ObjectHandle h = Line(0, 0, 1000, 0);
+    ObjectHandle copy = 0;
+    CallBackBlock* cbp = host.PlugIns().EnterCall(tool);
+    copy = KT_DuplicateObject(cbp, h);
+    host.PlugIns().LeaveCall();
+    ASSERT_NE(copy, 0u);
+    tool->CallTool(kToolDoPick);  // a call ending with the copy still loose is no fault yet
+    EXPECT_EQ(host.Transcript().faults, 0u);
+    tool->CallTool(kToolFree);
+    EXPECT_EQ(host.Transcript().faults, 1u);
+    EXPECT_NE(kttest::FaultTexts(host).find("in no container"), std::string::npos);
+    ExpectFaults(1);
+    host.DeleteTree(copy);
+    tool->CallTool(kToolInitialize);
+}
+
+}  // namespace
+
+namespace {
+
+// A working copy the host cannot make: nothing is offset, the user is told
+// and the selection is as it was; a failed offset itself skips its item.
+TEST_F(InsetterTest, ObjectsTheHostCannotMakeChangeNothingOrSkipTheirItem) {
+    Settings().fAllObjects = true;
+    Line(0, 0, 1000, 0);
+    Line(0, 2000, 1000, 2000);
+    const std::vector<ObjectHandle> selected = host.Selected();
+    const size_t before = Count();
+    host.FailNthCreation(2);  // the second duplicate
+    EXPECT_EQ(tool->Click(CoordPt(500, 300)), 0);
+    EXPECT_EQ(Count(), before);
+    EXPECT_EQ(host.Selected(), selected);
+    EXPECT_EQ(Alerts(), std::vector<int16_t>{insetter::kAlertNoMemory});
+    ExpectNoStrays();
+
+    host.FailNthCreation(3);  // two duplicates, then the first offset
+    EXPECT_EQ(tool->Click(CoordPt(500, 300)), 0);
+    std::vector<ObjectHandle> made = Made(before);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(host.Obj(made[0])->verts[0].p, CoordPt(0, 2100));
+    ExpectNoStrays();
+}
+
+}  // namespace

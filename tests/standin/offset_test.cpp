@@ -1,0 +1,296 @@
+// Offsets of the host's shapes and the signed distance of a point from
+// them, against closed forms: parallel edges at the distance, mitre points
+// at known angles, the area of a grown convex polygon, edges the offset
+// turns round dropped, and one sign rule (outside / left / away from the
+// centre) shared by the distance and the offset.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "frame/Geometry.h"
+#include "host/HostClasses.h"
+#include "standin/OffsetGeometry.h"
+#include "tests/standin/kt_support.h"
+
+using namespace standin;
+using namespace kttest;
+
+namespace {
+
+Vertex V(int32_t x, int32_t y, int16_t type = kVertexCorner, int32_t radius = 0) {
+    Vertex v;
+    v.p = CoordPt(x, y);
+    v.type = type;
+    v.radius = radius;
+    return v;
+}
+
+std::vector<Vertex> Pts(std::initializer_list<std::pair<int32_t, int32_t>> pts) {
+    std::vector<Vertex> v;
+    for (auto& p : pts) v.push_back(V(p.first, p.second));
+    return v;
+}
+
+std::string Str(const std::vector<Vertex>& v) {
+    std::string s;
+    for (const Vertex& x : v) s += "(" + std::to_string(x.p.x) + "," + std::to_string(x.p.y) + ")";
+    return s;
+}
+
+std::vector<Vertex> Reversed(std::vector<Vertex> v) { return std::vector<Vertex>(v.rbegin(), v.rend()); }
+
+double Area(const std::vector<Vertex>& v) {
+    double a = 0;
+    for (size_t i = 0; i < v.size(); ++i) {
+        const CoordPt& p = v[i].p;
+        const CoordPt& q = v[(i + 1) % v.size()].p;
+        a += static_cast<double>(p.x) * q.y - static_cast<double>(q.x) * p.y;
+    }
+    return std::fabs(a) / 2;
+}
+
+const std::vector<Vertex> kL = Pts({{0, 0}, {2000, 0}, {2000, 1000}, {1000, 1000}, {1000, 2000}, {0, 2000}});
+
+// ------------------------------------------------------------ polygons
+
+TEST(OffsetGeometry, LShapeMitresOutAndInWhicheverWayItRuns) {
+    struct Case {
+        double d;
+        const char* expected;
+    } cases[] = {
+        {100, "(-100,-100)(2100,-100)(2100,1100)(1100,1100)(1100,2100)(-100,2100)"},
+        {-100, "(100,100)(1900,100)(1900,900)(900,900)(900,1900)(100,1900)"},
+    };
+    for (const Case& c : cases) {
+        std::vector<Vertex> out;
+        ASSERT_TRUE(offset::OffsetVertices(kL, true, c.d, out)) << c.d;
+        EXPECT_EQ(Str(out), c.expected) << c.d;
+        // Clockwise, the same outline comes out: outside is outside.
+        ASSERT_TRUE(offset::OffsetVertices(Reversed(kL), true, c.d, out)) << c.d;
+        EXPECT_EQ(Str(Reversed(out)), c.expected) << c.d;
+    }
+}
+
+TEST(OffsetGeometry, SquareGrowsToTheSquareOfSidePlusTwiceTheDistance) {
+    const int32_t s = 1000;
+    for (double d : {1.0, 37.0, 250.0, -250.0, -499.0}) {
+        std::vector<Vertex> out;
+        ASSERT_TRUE(offset::OffsetVertices(Pts({{0, 0}, {s, 0}, {s, s}, {0, s}}), true, d, out)) << d;
+        EXPECT_DOUBLE_EQ(Area(out), (s + 2 * d) * (s + 2 * d)) << d;
+    }
+    // Shrunk to nothing, or past it: no shape.
+    std::vector<Vertex> out;
+    EXPECT_FALSE(offset::OffsetVertices(Pts({{0, 0}, {s, 0}, {s, s}, {0, s}}), true, -500, out));
+    EXPECT_FALSE(offset::OffsetVertices(Pts({{0, 0}, {s, 0}, {s, s}, {0, s}}), true, -900, out));
+    EXPECT_TRUE(out.empty());
+}
+
+// Convex polygons grown by d: every new edge lies at d from its source edge,
+// and the area is A + P d + d^2 sum cot(theta_i / 2).
+TEST(OffsetGeometry, ConvexPolygonsGrowByTheSteinerFormula) {
+    const std::vector<std::vector<Vertex>> shapes = {
+        Pts({{0, 0}, {400000, 0}, {500000, 300000}, {100000, 450000}, {-80000, 200000}}),
+        Pts({{0, 0}, {600000, 0}, {300000, 519615}}),  // near equilateral
+        Pts({{-300000, -10000}, {300000, -10000}, {310000, 10000}, {-290000, 10000}}),  // thin, sharp corners
+    };
+    for (const auto& shape : shapes) {
+        const size_t n = shape.size();
+        double perimeter = 0, cotSum = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const XCoordPt a = shape[(i + n - 1) % n].p, b = shape[i].p, c = shape[(i + 1) % n].p;
+            const XCoordPt u = a - b, w = c - b;
+            const double theta = std::acos(DotProduct(u, w) / (u.Length() * w.Length()));
+            cotSum += 1 / std::tan(theta / 2);
+            perimeter += w.Length();
+        }
+        for (double d : {1000.0, 20000.0}) {
+            std::vector<Vertex> out;
+            ASSERT_TRUE(offset::OffsetVertices(shape, true, d, out));
+            ASSERT_EQ(out.size(), n);
+            const double expected = Area(shape) + perimeter * d + d * d * cotSum;
+            // Each vertex is rounded to whole coordinates.
+            EXPECT_NEAR(Area(out), expected, perimeter) << Str(out);
+            for (size_t i = 0; i < n; ++i) {
+                const TLine source(shape[i].p, shape[(i + 1) % n].p);
+                // Counter-clockwise: outside is on the right, negative by the line's rule.
+                EXPECT_NEAR(source.Offset(out[i].p), -d, 1.0);
+                EXPECT_NEAR(source.Offset(out[(i + 1) % n].p), -d, 1.0);
+            }
+        }
+    }
+}
+
+TEST(OffsetGeometry, AnEdgeTheOffsetTurnsRoundIsDropped) {
+    // A trapezoid with 45 degree legs and a short top: shrunk by t, the top
+    // turns round once t (2 sqrt 2 - 2) > 40 and the legs meet at
+    // (500, 500 - t sqrt 2) above the base at y = t.
+    const std::vector<Vertex> trapezoid = Pts({{0, 0}, {1000, 0}, {520, 480}, {480, 480}});
+    const double t = 100, r2 = std::sqrt(2.0);
+    std::vector<Vertex> out;
+    ASSERT_TRUE(offset::OffsetVertices(trapezoid, true, -t, out));
+    ASSERT_EQ(out.size(), 3u) << Str(out);
+    EXPECT_EQ(out[0].p, CoordPt(Round(t + t * r2), Round(t)));
+    EXPECT_EQ(out[1].p, CoordPt(Round(1000 - t - t * r2), Round(t)));
+    EXPECT_EQ(out[2].p, CoordPt(500, Round(500 - t * r2)));
+    // Past the triangle's inradius nothing is left.
+    EXPECT_FALSE(offset::OffsetVertices(trapezoid, true, -210, out));
+    // Short of the turn the top stays.
+    ASSERT_TRUE(offset::OffsetVertices(trapezoid, true, -40, out));
+    EXPECT_EQ(out.size(), 4u);
+}
+
+TEST(OffsetGeometry, OpenPolylinesMoveLeftAndKeepTheirEnds) {
+    std::vector<Vertex> out;
+    const std::vector<Vertex> hook = Pts({{0, 0}, {1000, 0}, {1000, 1000}});
+    ASSERT_TRUE(offset::OffsetVertices(hook, false, 100, out));
+    EXPECT_EQ(Str(out), "(0,100)(900,100)(900,1000)");
+    ASSERT_TRUE(offset::OffsetVertices(hook, false, -100, out));
+    EXPECT_EQ(Str(out), "(0,-100)(1100,-100)(1100,1000)");
+    // A 60 degree turn: the mitre lies d / sin(60) from the corner along the bisector.
+    const std::vector<Vertex> bend = Pts({{0, 0}, {100000, 0}, {150000, 86603}});
+    ASSERT_TRUE(offset::OffsetVertices(bend, false, 1000, out));
+    EXPECT_EQ(out[1].p, CoordPt(Round(100000 - 1000 * std::tan(kPi / 6)), 1000));
+    // One segment is enough; a lone point is not.
+    ASSERT_TRUE(offset::OffsetVertices(Pts({{0, 0}, {0, 500}}), false, 50, out));
+    EXPECT_EQ(Str(out), "(-50,0)(-50,500)");
+    EXPECT_FALSE(offset::OffsetVertices(Pts({{7, 7}, {7, 7}}), false, 50, out));
+}
+
+TEST(OffsetGeometry, VertexTypesAreKeptAndArcRadiiFollowTheTurn) {
+    // A counter-clockwise square with a rounded corner: growing it by d
+    // grows the rounding by d, shrinking it shrinks the rounding (not below 0).
+    std::vector<Vertex> shape = Pts({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}});
+    shape[2].type = kVertexArc;
+    shape[2].radius = 200;
+    shape[3].type = kVertexBezier;
+    std::vector<Vertex> out;
+    ASSERT_TRUE(offset::OffsetVertices(shape, true, 50, out));
+    EXPECT_EQ(out[2].type, kVertexArc);
+    EXPECT_EQ(out[2].radius, 250);
+    EXPECT_EQ(out[3].type, kVertexBezier);
+    EXPECT_EQ(out[0].type, kVertexCorner);
+    ASSERT_TRUE(offset::OffsetVertices(Reversed(shape), true, -300, out));
+    EXPECT_EQ(out[1].radius, 0);  // the reversed list holds the arc vertex second
+}
+
+TEST(OffsetGeometry, RepeatedPointsAreIgnoredAndOutOfRangeRefused) {
+    std::vector<Vertex> out;
+    ASSERT_TRUE(offset::OffsetVertices(Pts({{0, 0}, {0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}, {0, 0}}), true, 10, out));
+    EXPECT_EQ(Str(out), "(-10,-10)(1010,-10)(1010,1010)(-10,1010)");
+    EXPECT_FALSE(offset::OffsetVertices(Pts({{0, 0}, {2147483600, 0}, {2147483600, 10}}), true, 100, out));
+    EXPECT_FALSE(offset::OffsetVertices(kL, true, std::nan(""), out));
+    // A closed outline with no area has no outside.
+    EXPECT_FALSE(offset::OffsetVertices(Pts({{0, 0}, {100, 0}, {200, 0}}), true, 10, out));
+}
+
+TEST(OffsetGeometry, AShapeWhosePartsCloseUpGivesNone) {
+    // The L's arms are 1000 wide: shrunk by 600 they close up, though
+    // only two edges turn round.
+    std::vector<Vertex> out;
+    EXPECT_FALSE(offset::OffsetVertices(kL, true, -600, out));
+    EXPECT_FALSE(offset::OffsetVertices(kL, true, -500, out));
+    ASSERT_TRUE(offset::OffsetVertices(kL, true, -499, out));
+    EXPECT_EQ(out.size(), 6u);
+    // A U whose gap (200 wide) closes when grown by 100 or more.
+    const std::vector<Vertex> u =
+        Pts({{0, 0}, {1000, 0}, {1000, 1000}, {600, 1000}, {600, 200}, {400, 200}, {400, 1000}, {0, 1000}});
+    EXPECT_TRUE(offset::OffsetVertices(u, true, 90, out));
+    EXPECT_FALSE(offset::OffsetVertices(u, true, 150, out));
+}
+
+// ------------------------------------------------------------ signed distances
+
+TEST(OffsetGeometry, SignedDistanceIsPositiveOutsideWhicheverWayTheOutlineRuns) {
+    for (const auto& shape : {kL, Reversed(kL)}) {
+        EXPECT_DOUBLE_EQ(offset::SignedDistance(shape, true, CoordPt(500, -300)), 300);
+        EXPECT_DOUBLE_EQ(offset::SignedDistance(shape, true, CoordPt(500, 100)), -100);
+        EXPECT_DOUBLE_EQ(offset::SignedDistance(shape, true, CoordPt(2300, 1400)), 500);  // nearest the corner
+        EXPECT_DOUBLE_EQ(offset::SignedDistance(shape, true, CoordPt(1500, 1000)), 0);
+        EXPECT_DOUBLE_EQ(offset::SignedDistance(shape, true, CoordPt(950, 1500)), -50);
+    }
+}
+
+TEST(OffsetGeometry, OpenShapesAreSignedByTheSideOfTheirDirection) {
+    const std::vector<Vertex> hook = Pts({{0, 0}, {1000, 0}, {1000, 1000}});
+    EXPECT_DOUBLE_EQ(offset::SignedDistance(hook, false, CoordPt(500, 300)), 300);
+    EXPECT_DOUBLE_EQ(offset::SignedDistance(hook, false, CoordPt(500, -300)), -300);
+    EXPECT_DOUBLE_EQ(offset::SignedDistance(hook, false, CoordPt(1200, 500)), -200);
+    // Beyond the corner: the side of the bisector, so the two edges' offsets agree.
+    EXPECT_DOUBLE_EQ(offset::SignedDistance(hook, false, CoordPt(1300, -400)), -500);
+    EXPECT_DOUBLE_EQ(offset::SignedDistance(hook, false, CoordPt(950, 50)), 50);
+    EXPECT_DOUBLE_EQ(offset::SignedDistance(hook, false, CoordPt(1000, 500)), 0);
+    // The sign and the offset agree: an offset by the signed distance passes the point.
+    for (CoordPt p : {CoordPt(500, 300), CoordPt(1200, 500), CoordPt(400, -70)}) {
+        std::vector<Vertex> out;
+        ASSERT_TRUE(offset::OffsetVertices(hook, false, offset::SignedDistance(hook, false, p), out));
+        EXPECT_NEAR(offset::SignedDistance(out, false, p), 0, 1) << p.x << "," << p.y;
+    }
+}
+
+TEST(OffsetGeometry, RectanglesMeasureToTheOutlineAndGrowEachSide) {
+    const CoordRect r(0, 1000, 2000, 0);
+    EXPECT_DOUBLE_EQ(offset::SignedDistance(r, CoordPt(1000, 1300)), 300);
+    EXPECT_DOUBLE_EQ(offset::SignedDistance(r, CoordPt(-300, -400)), 500);
+    EXPECT_DOUBLE_EQ(offset::SignedDistance(r, CoordPt(1900, 500)), -100);
+    EXPECT_DOUBLE_EQ(offset::SignedDistance(r, CoordPt(2000, 500)), 0);
+    CoordRect out;
+    ASSERT_TRUE(offset::OffsetRect(r, 100, out));
+    EXPECT_EQ(kttest::Str(out), LTRB(-100, 1100, 2100, -100));
+    ASSERT_TRUE(offset::OffsetRect(r, -499, out));
+    EXPECT_EQ(kttest::Str(out), LTRB(499, 501, 1501, 499));
+    EXPECT_FALSE(offset::OffsetRect(r, -500, out));  // no height left
+    EXPECT_FALSE(offset::OffsetRect(r, 3e9, out));    // beyond the coordinates
+}
+
+// ------------------------------------------------------------ the host's members
+
+class OffsetMembersTest : public HostTest {};
+
+TEST_F(OffsetMembersTest, LineOffsetIsTheParallelAtTheSignedDistance) {
+    const TLine line(CoordPt(0, 0), CoordPt(1000, 0));
+    EXPECT_DOUBLE_EQ(line.Offset(CoordPt(500, 300)), 300);
+    EXPECT_DOUBLE_EQ(line.Offset(CoordPt(-700, -300)), -300);  // perpendicular to the whole line
+    EXPECT_DOUBLE_EQ(TLine(CoordPt(5, 5), CoordPt(5, 5)).Offset(CoordPt(0, 0)), 0);
+    const TLine slant(CoordPt(0, 0), CoordPt(3000, 4000));
+    CoordPt s, e;
+    ASSERT_TRUE(slant.OffsetEnds(500, s, e));
+    EXPECT_EQ(s, CoordPt(-400, 300));
+    EXPECT_EQ(e, CoordPt(2600, 4300));
+    EXPECT_DOUBLE_EQ(slant.Offset(CoordPt(-400, 300)), 500);
+    EXPECT_FALSE(TLine(CoordPt(5, 5), CoordPt(5, 5)).OffsetEnds(10, s, e));
+    EXPECT_FALSE(TLine(CoordPt(0, 2147483000), CoordPt(10, 2147483000)).OffsetEnds(1000, s, e));
+}
+
+TEST_F(OffsetMembersTest, PolygonMembersWorkOnTheObjectAndMakeTheSameType) {
+    ObjectHandle h = Poly({CoordPt(0, 0), CoordPt(0, 0), CoordPt(2000, 0), CoordPt(2000, 1000), CoordPt(1000, 1000),
+                           CoordPt(1000, 2000), CoordPt(0, 2000), CoordPt(0, 0)},
+                          true);
+    const CoordPt notch(1000, 1000);
+    KT_SetVertex(cbp, h, 5, &notch, kVertexBezier, 0);
+    ASSERT_EQ(KT_GetObjectType(cbp, h), kObjPolyline);
+    TVLPolyline poly(cbp, h);
+    poly.RemoveDuplicateVertices();
+    EXPECT_EQ(KT_CountVertices(cbp, h), 6);
+    EXPECT_DOUBLE_EQ(poly.Offset(CoordPt(1000, -250)), 250);
+
+    ObjectHandle made = poly.OffsetPoly(100);
+    ASSERT_NE(made, 0);
+    EXPECT_EQ(KT_GetObjectType(cbp, made), kObjPolyline);
+    EXPECT_TRUE(KT_GetPolyShapeClose(cbp, made));
+    EXPECT_TRUE(KT_IsSelected(cbp, made));
+    EXPECT_EQ(KT_ParentObject(cbp, made), host.CurrentLayer());
+    CoordPt p;
+    int16_t type;
+    int32_t radius;
+    KT_GetVertex(cbp, made, 4, &p, &type, &radius);
+    EXPECT_EQ(p, CoordPt(1100, 1100));
+    EXPECT_EQ(type, kVertexBezier);
+
+    host.Transcript().drawn.clear();
+    TVLPolygon(cbp, made).DrawCoordPoly();
+    EXPECT_EQ(host.Transcript().drawn.size(), 6u);  // closed: six sides
+    EXPECT_EQ(poly.OffsetPoly(-1200), 0);            // shrunk away
+}
+
+}  // namespace
