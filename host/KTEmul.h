@@ -91,3 +91,11 @@ int32_t TickCount(void);
 void SoundBeep(int16_t duration = 1);
 
 }  // extern "C"
+
+// ---- alerts with buttons
+extern "C" {
+// Shows alert `id` of the calling plug-in's resources (its text and buttons)
+// and waits for the user: the number of the button pressed, from 1; 0 when
+// the plug-in has no such alert.
+int16_t ShowAlert(int16_t id);
+}  // extern "C"

@@ -6,15 +6,16 @@
 #   drawing_fuzz    the runner's drawing files (seeds: the examples' drawings and what the runner saves)
 #   session_fuzz    the runner's session files (seeds: the examples' sessions)
 #   resources_fuzz  the plug-ins' resource files (seeds: every *.rsrc.json)
+#   supo_fuzz       Heliotrope's stored sun settings (seeds: fuzz/supo-seeds)
 #   FUZZ_SECONDS  run time of each target (default 60; CI runs a few seconds each)
-#   FUZZ_TARGETS  the targets to run (default: all four)
+#   FUZZ_TARGETS  the targets to run (default: all five)
 #   BUILD_DIR     build directory (default build-dtm-fuzz)
 #   FUZZ_WRITE_SEEDS=1  also rewrite fuzz/seeds from the terrain writer
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build-dtm-fuzz}
 seconds=${FUZZ_SECONDS:-60}
-targets=(${FUZZ_TARGETS:-dtm_fuzz drawing_fuzz session_fuzz resources_fuzz})
+targets=(${FUZZ_TARGETS:-dtm_fuzz drawing_fuzz session_fuzz resources_fuzz supo_fuzz})
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON \
   -DVELMORA_SANITIZE=ON -DVELMORA_TESTS=OFF -DVELMORA_BENCHMARKS=OFF \
   -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
@@ -42,6 +43,7 @@ seeds() {  # TARGET DIR: the seed inputs, written by the writers where there is 
       cp "$work"/saved/*.json "$dir"/ 2>/dev/null || true ;;
     session_fuzz) for f in examples/*/session*.json; do n=$((n + 1)); cp "$f" "$dir/s$n.json"; done ;;
     resources_fuzz) find . -path ./build\* -prune -o -name '*.rsrc.json' -print | while read -r f; do cp "$f" "$dir"/; done ;;
+    supo_fuzz) cp fuzz/supo-seeds/* "$dir"/ ;;
   esac
 }
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

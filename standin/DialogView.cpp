@@ -244,6 +244,18 @@ void WriteViewSvg(const ViewDrawing& d, std::ostream& out) {
                     << "\" height=\"" << op.v2 - op.v1 << "\" fill=\"#e4e4e4\" stroke=\"#a0a0a0\" stroke-width=\"0.5\">"
                     << "<title>picture " << op.picture << "</title></rect>\n";
                 break;
+            case ViewDrawOp::FrameOval:
+            case ViewDrawOp::PaintOval: {
+                // Framed, the pen runs inside the box as it does for rectangles.
+                const bool framed = op.kind == ViewDrawOp::FrameOval;
+                const double inset = framed ? std::max(pw, ph) / 2 : 0;
+                out << "<ellipse cx=\"" << (op.h1 + op.h2) / 2.0 << "\" cy=\"" << (op.v1 + op.v2) / 2.0 << "\" rx=\""
+                    << std::max(0.0, (op.h2 - op.h1) / 2.0 - inset) << "\" ry=\""
+                    << std::max(0.0, (op.v2 - op.v1) / 2.0 - inset) << '"';
+                if (framed) out << " fill=\"none\" stroke=\"" << ink << "\" stroke-width=\"" << std::max(pw, ph) << "\"/>\n";
+                else out << " fill=\"" << ColorOf(op.fore) << "\"/>\n";
+                break;
+            }
         }
     }
     out << "</svg>\n";
@@ -357,6 +369,34 @@ void DrawPictureInRect(Handle picture, const Rect* r) {
         return;
     }
     Record(w, ViewDrawOp::Picture, r->left, r->top, r->right, r->bottom, H().Memory().Blk(picture)->resourceId);
+}
+
+}  // extern "C"
+
+// ---------------------------------------------------------------- ovals and redraws
+
+extern "C" {
+
+void FrameOvalArea(const Rect* r) { RecordRect(r, ViewDrawOp::FrameOval, "FrameOvalArea"); }
+void PaintOvalArea(const Rect* r) { RecordRect(r, ViewDrawOp::PaintOval, "PaintOvalArea"); }
+
+// Redrawn at once: a view that asks while it draws is finishing that very
+// drawing, and a window not yet shown draws everything when it is.
+void InvalidateRectArea(const Rect* r) {
+    DialogWindowRec* w = PortFor("InvalidateRectArea");
+    if (!w || !r || !w->shown || !w->dialog || !w->dialog->fViews) return;
+    const Point o = w->port.origin;
+    const int32_t top = r->top - o.v, left = r->left - o.h, bottom = r->bottom - o.v, right = r->right - o.h;
+    std::vector<TDlgView*> views;
+    TArrayHandler* cells = w->dialog->fViews;
+    for (int16_t i = 0; i < cells->NumItems(); ++i) {
+        TDlgView* v = nullptr;
+        std::memcpy(&v, cells->GetCellPtr(i), sizeof v);
+        if (!v || v->fWindow != w || (D().port == w && D().portItem == v->fItem)) continue;
+        const Rect& b = v->fBox;
+        if (b.left < right && left < b.right && b.top < bottom && top < b.bottom) views.push_back(v);
+    }
+    for (TDlgView* v : views) standin::DrawView(v);
 }
 
 }  // extern "C"

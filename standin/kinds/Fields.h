@@ -117,5 +117,6 @@ extern const FieldSpec kOffsetField, kSideField, kFlipField, kHeightField;  // w
 extern const FieldSpec kScaleField, kProjectionField;       // layer.cpp
 extern const FieldSpec kTagField;                           // data_object.cpp
 extern const FieldSpec kArrowHeadsField;                    // line.cpp
+extern const FieldSpec kLightField;                         // light.cpp
 
 }  // namespace standin
