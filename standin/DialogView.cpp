@@ -121,6 +121,21 @@ bool Empty(const Pattern& p) {
     return true;
 }
 
+// The view whose Draw is running, so that one asking for its own box to be
+// redrawn while it draws is not drawn again inside itself.
+const TDlgView* gViewDrawing = nullptr;
+
+class ViewBeingDrawn {
+public:
+    explicit ViewBeingDrawn(const TDlgView* v) : fBefore(gViewDrawing) { gViewDrawing = v; }
+    ~ViewBeingDrawn() { gViewDrawing = fBefore; }
+    ViewBeingDrawn(const ViewBeingDrawn&) = delete;
+    ViewBeingDrawn& operator=(const ViewBeingDrawn&) = delete;
+
+private:
+    const TDlgView* fBefore;
+};
+
 }  // namespace
 
 namespace standin {
@@ -152,6 +167,7 @@ void PlaceViewOrigin(const TDlgView* view) {
 }
 
 void DrawView(TDlgView* view) {
+    ViewBeingDrawn drawing(view);
     DialogWindowRec* w = view->fWindow;
     if (!D().Live(w)) {
         view->Draw();
@@ -392,7 +408,7 @@ void InvalidateRectArea(const Rect* r) {
     for (int16_t i = 0; i < cells->NumItems(); ++i) {
         TDlgView* v = nullptr;
         std::memcpy(&v, cells->GetCellPtr(i), sizeof v);
-        if (!v || v->fWindow != w || (D().port == w && D().portItem == v->fItem)) continue;
+        if (!v || v->fWindow != w || v == gViewDrawing) continue;
         const Rect& b = v->fBox;
         if (b.left < right && left < b.right && b.top < bottom && top < b.bottom) views.push_back(v);
     }

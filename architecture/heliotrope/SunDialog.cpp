@@ -123,7 +123,8 @@ void TSunPositionDlg::UpdateDayPopUp() {
         GetIndexedString(text, kLongDaysList, static_cast<int16_t>(day - 28));
         if (!fDayPopUp->AppendItem(text)) break;
     }
-    if (fDayPopUp->CountItems() < chosen) fDayPopUp->SetChoice(1);
+    // Deleting the entries may have moved the choice: it is put back.
+    fDayPopUp->SetChoice(fDayPopUp->CountItems() < chosen || chosen < 1 ? 1 : chosen);
 }
 
 Boolean TSunPositionDlg::ReadSettings(SunSettings* out) {

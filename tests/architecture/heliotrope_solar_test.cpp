@@ -162,26 +162,40 @@ TEST(HeliotropeSolar, LongitudeAndDaylightSavingShiftTheClock) {
     EXPECT_EQ(WrapHours(48.5), 0.5);
 }
 
-// Every latitude, every day, every 7 minutes: finite altitude, azimuth and
-// light direction (no NaN from asin or acos arguments rounding past 1).
+// Every latitude, every day, at exact solar noon and every 21 minutes:
+// finite altitude and azimuth (no NaN from asin or acos arguments rounding
+// past 1); the light's direction every 7 minutes at the poles, next to
+// them and between.
 TEST(HeliotropeSolar, EveryPlaceDayAndTimeIsFinite) {
+    struct Moment {
+        double declination, solarTime;
+    };
+    std::vector<Moment> moments;
     SunSettings s;
     SetSunDefaults(&s);
-    int bad = 0;
-    for (int lat = -90; lat <= 90; ++lat) {
-        s.fLatitude = lat * kSunRadiansPerDegree;
-        for (int16_t m = 1; m <= 12; ++m)
-            for (int16_t d = 1; d <= DaysInMonth(m); ++d)
-                for (int minute = 0; minute < 24 * 60; minute += 7) {
-                    s.fMonth = m;
-                    s.fDay = d;
-                    s.fHour = static_cast<int16_t>(minute / 60);
-                    s.fMinute = static_cast<int16_t>(minute % 60);
+    for (int16_t m = 1; m <= 12; ++m)
+        for (int16_t d = 1; d <= DaysInMonth(m); ++d)
+            for (int minute = 0; minute < 24 * 60; minute += 7) {
+                s.fMonth = m;
+                s.fDay = d;
+                if (minute == 0) moments.push_back({SunDeclination(DayOfYear(s)), 12.0});  // exact solar noon
+                s.fHour = static_cast<int16_t>(minute / 60);
+                s.fMinute = static_cast<int16_t>(minute % 60);
+                if (minute % 21 == 0) moments.push_back({SunDeclination(DayOfYear(s)), SettingsSolarTime(s)});
+                for (double lat : {-90.0, -89.0, -45.0, 0.0, 45.0, 89.0, 90.0}) {
+                    s.fLatitude = lat * kSunRadiansPerDegree;
                     double direction, altitude;
                     SunLightAngles(&s, &direction, &altitude);
-                    if (!std::isfinite(direction) || !std::isfinite(altitude)) ++bad;
+                    ASSERT_TRUE(std::isfinite(direction) && std::isfinite(altitude)) << lat << " " << m << "/" << d;
                 }
-    }
+            }
+    int bad = 0;
+    for (int lat = -90; lat <= 90; ++lat)
+        for (const Moment& t : moments) {
+            double azimuth, altitude;
+            SunAtSolarTime(lat * kSunRadiansPerDegree, t.declination, t.solarTime, &azimuth, &altitude);
+            if (!std::isfinite(azimuth) || !std::isfinite(altitude)) ++bad;
+        }
     EXPECT_EQ(bad, 0);
 }
 

@@ -97,7 +97,7 @@ protected:
 
 TEST_F(HeliotropeTest, NewLightAtTheViewCentreTurnedToTheSun) {
     host.viewCentre = CoordPt(1200, -300);
-    Enter(40, 105, 6, 6, 21, 3, 0, true, true, 30);  // zone 6: UTC-7, 105 degrees west
+    Enter(40, 105, 20, 6, 21, 3, 0, true, true, 30);  // zone 20: UTC-7, 105 degrees west
     host.Dialogs().Confirm();
     EXPECT_EQ(Run(), 0);
     ASSERT_EQ(Lights().size(), 1u);
@@ -178,7 +178,7 @@ TEST_F(HeliotropeTest, CancelLeavesDefaultSettingsAndNoLight) {
 // The first answer goes back to the dialog, the second keeps the sun below
 // the horizon.
 TEST_F(HeliotropeTest, BelowTheHorizonAlert) {
-    Enter(40, 105, 6, 6, 21, 11, 0, true, false, 0);  // 11 PM: night
+    Enter(40, 105, 20, 6, 21, 11, 0, true, false, 0);  // 11 PM: night
     host.Dialogs().Confirm();
     host.Dialogs().Type(kItemHour, "9").Confirm();  // 9 PM: still below the horizon
     host.User().alerts = {1, 2};
@@ -193,7 +193,7 @@ TEST_F(HeliotropeTest, BelowTheHorizonAlert) {
     EXPECT_LT(host.Obj(Lights()[0])->light.elevation, 0);
 
     // In the morning the other alert; no answer scripted: its default, a fault.
-    Enter(40, 105, 6, 6, 21, 2, 0, false, false, 0);
+    Enter(40, 105, 20, 6, 21, 2, 0, false, false, 0);
     host.Dialogs().Confirm();
     host.Dialogs().Cancel();
     EXPECT_EQ(Run(), 0);
