@@ -548,7 +548,8 @@ TEST(DrawingFile, EveryObjectKeyGivenTwiceIsRefused) {
         {"members", "[]"}, {"at", "[0, 0]"}, {"angle", "0"}, {"mirror", "false"},
         {"width", "0"}, {"faces", "[[[0, 0], [0, 0]], [[0, 0], [0, 0]]]"}, {"offset", "0"}, {"side", "0"}, {"flip", "0"},
         {"height", "0"},
-        {"font", "[1, 0, 10, 0, 2]"}, {"styles", "{}"}};
+        {"font", "[1, 0, 10, 0, 2]"}, {"styles", "{}"},
+        {"light", "{}"}};
     std::vector<std::string> keys = ObjectKeyNames();
     for (const std::string& k : keys) {
         SCOPED_TRACE(k);
@@ -618,7 +619,8 @@ TEST(DrawingFile, EachKindsFieldsAreWrittenAsReadThroughItsUnit) {
         {"at", "[1, 2, 3]"}, {"angle", "30.5"}, {"mirror", "true"}, {"width", "12"},
         {"faces", "[[[1, 2], [3, 4]], [[5, 6], [7, 8]]]"}, {"offset", "-40"}, {"side", "1"}, {"flip", "1"},
         {"height", "250"},
-        {"font", "[2, 3, 400, -15, 3]"}, {"styles", "{\"entries\": [[1, 0, 400], [3, 2, 250]], \"runs\": [[0, 0], [4, 1]], \"advance\": 500}"}};
+        {"font", "[2, 3, 400, -15, 3]"}, {"styles", "{\"entries\": [[1, 0, 400], [3, 2, 250]], \"runs\": [[0, 0], [4, 1]], \"advance\": 500}"},
+        {"light", "{\"kind\": 1, \"direction\": 0.30000000000000004, \"elevation\": -0.5, \"on\": false, \"shadows\": true, \"brightness\": 0.75, \"color\": [1, 0.5, 0]}"}};
     struct Refs : FieldIn {
         std::vector<int64_t> ids;
         void Refer(int64_t id) override { ids.push_back(id); }
