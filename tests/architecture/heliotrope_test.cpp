@@ -203,6 +203,45 @@ TEST_F(HeliotropeTest, BelowTheHorizonAlert) {
     ExpectFaults(1);
 }
 
+// Each allocation of a run failing in turn: the run either goes through or
+// leaves the drawing as it was and says so; a light the host cannot make
+// leaves the settings stored, with a note.
+TEST_F(HeliotropeTest, FailuresAreToldAndLeaveNoHalfRun) {
+    int refused = 0;
+    for (int fail = 1; fail <= 12; ++fail) {
+        SCOPED_TRACE(fail);
+        const size_t seenBefore = host.Transcript().seen.size();
+        host.Dialogs().Confirm();
+        host.Memory().FailNthAllocation(fail);
+        Run();
+        host.Memory().FailNthAllocation(0);
+        host.User().Disarm();
+        bool told = false;
+        for (size_t i = seenBefore; i < host.Transcript().seen.size(); ++i) {
+            const Seen& s = host.Transcript().seen[i];
+            told = told || (s.kind == Seen::StopAlert && s.list == kAlertList && s.index == kAlertNoMemory);
+        }
+        EXPECT_EQ(told, Lights().empty());
+        if (told) {
+            EXPECT_EQ(Record(), 0u);
+            ++refused;
+        }
+        for (ObjectHandle h : Lights()) host.DeleteTree(h);
+        if (Record()) host.DeleteTree(Record());
+    }
+    EXPECT_GT(refused, 2);
+    EXPECT_LT(refused, 12);  // the last ones fall after the run's allocations
+    host.FailNthCreation(1);
+    host.Dialogs().Confirm();
+    Run();
+    host.FailNthCreation(0);
+    EXPECT_TRUE(Lights().empty());
+    EXPECT_NE(Record(), 0u);
+    const Seen& note = host.Transcript().seen.back();
+    EXPECT_EQ(note.kind, Seen::NoteAlert);
+    EXPECT_EQ(note.index, kAlertNoLight);
+}
+
 TEST_F(HeliotropeTest, StoredRecordsAreReadSafely) {
     // Short blocks and another version: replaced by defaults (ASan watches the reads).
     for (int32_t size : {22, 24, 30, 65, 66}) {
