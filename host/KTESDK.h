@@ -12,3 +12,4 @@
 #include "host/KTUndo.h"
 #include "host/KTViews.h"
 #include "host/KTWalls.h"
+#include "host/KTLights.h"

@@ -100,3 +100,11 @@ double ConvertToReal(int32_t fixed);
 // when the text is not whole pairs of hex digits.
 int16_t HexTextToBytes(const char* hex, void* out, int16_t max);
 }  // extern "C"
+
+// ---- alerts with buttons
+extern "C" {
+// Shows alert `id` of the calling plug-in's resources (its text and buttons)
+// and waits for the user: the number of the button pressed, from 1; 0 when
+// the plug-in has no such alert.
+int16_t ShowAlert(int16_t id);
+}  // extern "C"

@@ -114,3 +114,14 @@ Handle LoadIcon(int16_t id);
 void PlotIconPtr(const Rect* r, const void* icon);
 
 }  // extern "C"
+
+// ---- ovals and circles, and asking for a redraw
+extern "C" {
+// The oval inscribed in `r`: outlined with the pen, or filled with the
+// foreground colour.
+void FrameOvalArea(const Rect* r);
+void PaintOvalArea(const Rect* r);
+// Marks `r` (port coordinates) for redrawing: the dialog views it meets are
+// drawn again before the user acts next.
+void InvalidateRectArea(const Rect* r);
+}  // extern "C"

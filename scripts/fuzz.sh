@@ -7,6 +7,7 @@
 #   session_fuzz    the runner's session files (seeds: the examples' sessions)
 #   resources_fuzz  the plug-ins' resource files (seeds: every *.rsrc.json)
 #   tables_fuzz     the size tables (seeds: every table installed beside a plug-in, behind a column-count byte)
+#   supo_fuzz       Heliotrope's stored sun settings (seeds: fuzz/supo-seeds)
 #   FUZZ_SECONDS  run time of each target (default 60; CI runs a few seconds each)
 #   FUZZ_TARGETS  the targets to run (default: all)
 #   BUILD_DIR     build directory (default build-dtm-fuzz)
@@ -15,7 +16,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build-dtm-fuzz}
 seconds=${FUZZ_SECONDS:-60}
-targets=(${FUZZ_TARGETS:-dtm_fuzz drawing_fuzz session_fuzz resources_fuzz tables_fuzz})
+targets=(${FUZZ_TARGETS:-dtm_fuzz drawing_fuzz session_fuzz resources_fuzz tables_fuzz supo_fuzz})
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON \
   -DVELMORA_SANITIZE=ON -DVELMORA_TESTS=OFF -DVELMORA_BENCHMARKS=OFF \
   -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
@@ -49,6 +50,7 @@ seeds() {  # TARGET DIR: the seed inputs, written by the writers where there is 
         { printf '\x07'; cat "$f"; } >"$dir/t$n"
       done ;;
     resources_fuzz) find . -path ./build\* -prune -o -name '*.rsrc.json' -print | while read -r f; do cp "$f" "$dir"/; done ;;
+    supo_fuzz) cp fuzz/supo-seeds/* "$dir"/ ;;
   esac
 }
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

@@ -137,6 +137,20 @@ bool CaptureLine(int16_t h, int16_t v) {
     D().captureLoc = Point{v, h};
     return true;
 }
+// The view whose Draw is running, so that one asking for its own box to be
+// redrawn while it draws is not drawn again inside itself.
+const TDlgView* gViewDrawing = nullptr;
+
+class ViewBeingDrawn {
+public:
+    explicit ViewBeingDrawn(const TDlgView* v) : fBefore(gViewDrawing) { gViewDrawing = v; }
+    ~ViewBeingDrawn() { gViewDrawing = fBefore; }
+    ViewBeingDrawn(const ViewBeingDrawn&) = delete;
+    ViewBeingDrawn& operator=(const ViewBeingDrawn&) = delete;
+
+private:
+    const TDlgView* fBefore;
+};
 
 }  // namespace
 
@@ -169,6 +183,7 @@ void PlaceViewOrigin(const TDlgView* view) {
 }
 
 void DrawView(TDlgView* view) {
+    ViewBeingDrawn drawing(view);
     DialogWindowRec* w = view->fWindow;
     if (!D().Live(w)) {
         view->Draw();
@@ -507,6 +522,34 @@ void PlotIconPtr(const Rect* r, const void* icon) {
     ViewDrawOp& op = RecordOf(w, D().portItem).ops.back();
     const uint8_t* bytes = static_cast<const uint8_t*>(icon);
     op.icon.assign(bytes, bytes + 128);
+}
+
+}  // extern "C"
+
+// ---------------------------------------------------------------- ovals and redraws
+
+extern "C" {
+
+void FrameOvalArea(const Rect* r) { RecordRect(r, ViewDrawOp::OutlineOval, "FrameOvalArea"); }
+void PaintOvalArea(const Rect* r) { RecordRect(r, ViewDrawOp::FillOval, "PaintOvalArea"); }
+
+// Redrawn at once: a view that asks while it draws is finishing that very
+// drawing, and a window not yet shown draws everything when it is.
+void InvalidateRectArea(const Rect* r) {
+    DialogWindowRec* w = PortFor("InvalidateRectArea");
+    if (!w || !r || !w->shown || !w->dialog || !w->dialog->fViews) return;
+    const Point o = w->port.origin;
+    const int32_t top = r->top - o.v, left = r->left - o.h, bottom = r->bottom - o.v, right = r->right - o.h;
+    std::vector<TDlgView*> views;
+    TArrayHandler* cells = w->dialog->fViews;
+    for (int16_t i = 0; i < cells->NumItems(); ++i) {
+        TDlgView* v = nullptr;
+        std::memcpy(&v, cells->GetCellPtr(i), sizeof v);
+        if (!v || v->fWindow != w || v == gViewDrawing) continue;
+        const Rect& b = v->fBox;
+        if (b.left < right && left < b.right && b.top < bottom && top < b.bottom) views.push_back(v);
+    }
+    for (TDlgView* v : views) standin::DrawView(v);
 }
 
 }  // extern "C"

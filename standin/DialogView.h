@@ -28,8 +28,8 @@ struct ViewDrawOp {
         // ovals inscribed in the rectangle, and icons
         OutlineOval, FillOval, Icon };
     Kind kind = Line;
-    // Line: from (h1, v1) to (h2, v2); rectangles and pictures: left h1,
-    // top v1, right h2, bottom v2.
+    // Line: from (h1, v1) to (h2, v2); rectangles, ovals (their boxes) and
+    // pictures: left h1, top v1, right h2, bottom v2.
     int32_t h1 = 0, v1 = 0, h2 = 0, v2 = 0;
     Point penSize{1, 1};
     Pattern pattern{};

@@ -129,6 +129,18 @@ struct Object {
     // icon (4 bytes a row, top row first, high bit leftmost), or none
     int16_t defKind = 0;
     std::vector<uint8_t> icon;
+    // light: its kind (0 directional), the plan direction it shines in
+    // (radians counter-clockwise from +y), its elevation (radians above the
+    // horizontal), its two switches, brightness and colour (0 to 1 each)
+    struct Light {
+        int16_t kind = 0;
+        double direction = 0;
+        double elevation = 0;
+        bool on = true;
+        bool shadows = false;
+        double brightness = 1.0;
+        double color[3] = {1.0, 1.0, 1.0};
+    } light;
 };
 
 }  // namespace standin

@@ -67,7 +67,38 @@ void ById(const Json& root, const char* key, F&& each) {
     }
 }
 
+// {"kind": "note" | "caution" | "stop", "text": "...", "buttons": [...], "default": n}
+AlertRes AlertOf(int16_t id, const Json& v, const std::string& at) {
+    if (!v.is_object()) throw JsonBad{at, "an alert is an object with a text and buttons"};
+    OnlyKeys(v, at, {"kind", "text", "buttons", "default"}, "an alert");
+    AlertRes a;
+    a.id = id;
+    if (v.contains("kind")) {
+        const std::string k = StringValue(v["kind"], Sub(at, "kind"), "an alert's kind");
+        if (k == "note") a.kind = AlertRes::Note;
+        else if (k == "caution") a.kind = AlertRes::Caution;
+        else if (k == "stop") a.kind = AlertRes::Stop;
+        else throw JsonBad{Sub(at, "kind"), "an alert's kind is note, caution or stop"};
+    }
+    if (!v.contains("text")) throw JsonBad{at, "an alert needs a text"};
+    a.text = StringValue(v["text"], Sub(at, "text"), "an alert's text");
+    if (!v.contains("buttons")) throw JsonBad{at, "an alert needs its buttons"};
+    a.buttons = StringList(v["buttons"], Sub(at, "buttons"));
+    if (a.buttons.empty() || a.buttons.size() > 4) throw JsonBad{Sub(at, "buttons"), "an alert has 1 to 4 buttons"};
+    if (v.contains("default"))
+        a.defaultButton = static_cast<int16_t>(
+            WholeNumber(v["default"], 1, static_cast<int64_t>(a.buttons.size()), "the default button", Sub(at, "default")));
+    return a;
+}
+
 }  // namespace
+
+const AlertRes* Resources::Alert(int16_t id) const {
+    auto it = alerts.find(id);
+    if (it != alerts.end()) return &it->second;
+    missing.insert("alert " + std::to_string(id));
+    return nullptr;
+}
 
 bool Resources::Load(const std::string& path) {
     std::string text;
@@ -81,7 +112,7 @@ bool Resources::Parse(std::string text, const std::string& source) {
     const Json& j = doc.Root();
     try {
         if (!j.is_object()) throw JsonBad{"", "a resource file is a JSON object"};
-        OnlyKeys(j, "", {"strings", "menus", "cursors", "records", "dialogs", "icons"}, "a resource file");
+        OnlyKeys(j, "", {"strings", "menus", "cursors", "records", "dialogs", "icons", "alerts"}, "a resource file");
         ById(j, "strings", [&](int16_t id, const Json& v, const std::string& at) { strings[id] = StringList(v, at); });
         ById(j, "menus", [&](int16_t id, const Json& v, const std::string& at) { menus[id] = StringList(v, at); });
         ById(j, "icons", [&](int16_t id, const Json& v, const std::string& at) {
@@ -147,6 +178,7 @@ bool Resources::Parse(std::string text, const std::string& source) {
             }
             dialogs[id] = d;
         });
+        ById(j, "alerts", [&](int16_t id, const Json& v, const std::string& at) { alerts[id] = AlertOf(id, v, at); });
     } catch (const JsonBad& b) {
         error = doc.Message(b);
         return false;

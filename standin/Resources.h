@@ -23,6 +23,17 @@ struct DialogItemRes {
     Rect box{0, 0, 0, 0};
 };
 
+// An alert with buttons (ShowAlert): its text, its buttons from 1, and the
+// one Return presses.
+struct AlertRes {
+    enum Kind { Note, Caution, Stop };
+    int16_t id = 0;
+    Kind kind = Caution;
+    std::string text;
+    std::vector<std::string> buttons;
+    int16_t defaultButton = 1;
+};
+
 struct DialogRes {
     int16_t id = 0;
     std::string title;
@@ -54,6 +65,8 @@ public:
     // Icons, 128 bytes each (standin/Icons.h).
     std::map<int16_t, std::vector<uint8_t>> icons;
     const std::vector<uint8_t>* Icon(int16_t id) const;
+    std::map<int16_t, AlertRes> alerts;
+    const AlertRes* Alert(int16_t id) const;
 
     // Strings, dialogs and menus asked for that the file does not have
     // ("string 11001/7", "dialog 12202", "menu 300"), for the validator.

@@ -44,6 +44,7 @@ struct Answers {
     std::vector<DialogStep> dialogs;
     std::set<int16_t> keys;  // key codes held
     int32_t modifiers = 0;   // KT_GetModifierFlags
+    std::vector<int16_t> alerts;  // ShowAlert: the button pressed, from 1
 };
 
 class ScriptedUser {
@@ -52,6 +53,7 @@ public:
     std::deque<bool> confirms;          // KT_Confirm (none left: "no", and a fault)
     std::deque<DialogStep> dialogSteps;  // each goes to the dialog on top (see DialogDriver)
     std::deque<DragScript> drags;       // one per KT_Interactive2DDraw
+    std::deque<int16_t> alerts;         // ShowAlert (none left: the default button, and a fault)
 
     // ---- held and pointed at
     std::set<int16_t> keysDown;  // key codes held (kOptionKey is 58)
@@ -68,11 +70,14 @@ public:
     // Empties the queues and lets go of the keys; says what was left unused.
     struct Unused {
         size_t confirms = 0, dialogSteps = 0, drags = 0;
+        size_t alerts = 0;
     };
     Unused Disarm();
 
     // The next confirmation answer; false when none is left.
     bool NextConfirm(bool& yes);
+    // The next alert answer; false when none is left.
+    bool NextAlert(int16_t& button);
 
     // ---- the drag being played (KT_Interactive2DDraw)
     bool Dragging() const { return fDragging; }

@@ -120,6 +120,13 @@ void ParseAnswers(const json& v, const std::string& where, Answers& a) {
             a.confirms.push_back(c[i].get<bool>());
         }
     }
+    if (v.contains("alerts")) {
+        const json& c = v["alerts"];
+        std::string w = Sub(where, "alerts");
+        if (!c.is_array()) throw Bad{w, "alerts is a list of the buttons pressed, from 1"};
+        for (size_t i = 0; i < c.size(); ++i)
+            a.alerts.push_back(static_cast<int16_t>(WholeNumber(c[i], 1, 4, "a button number", Sub(w, i))));
+    }
     if (v.contains("dialogs")) {
         const json& d = v["dialogs"];
         std::string w = Sub(where, "dialogs");
@@ -192,7 +199,7 @@ ToolEvent ParseEvent(const json& v, const std::string& where) {
     if (!v.is_object()) throw Bad{where, "an event is an object: click, pick, mode or doubleClick"};
     OnlyKeys(v, where,
              {"click", "pick", "mode", "doubleClick", "hover", "drag", "drags", "keys", "modifiers", "confirms",
-              "dialogs", "note"},
+              "dialogs", "note", "alerts"},
              "an event");
     if (v.contains("note")) {
         if (!v["note"].is_string()) throw Bad{Sub(where, "note"), "a note is a string"};
@@ -263,7 +270,7 @@ SessionStep ParseStep(const json& v, const std::string& where) {
     if (!v.is_object()) throw Bad{where, "a step is an object: menu, tool, undo, deselectAll, select, view, activeSymbol or note"};
     OnlyKeys(v, where,
              {"menu", "tool", "undo", "deselectAll", "select", "view", "note", "item", "events", "keys", "modifiers",
-              "confirms", "dialogs", "activeSymbol"},
+              "confirms", "dialogs", "activeSymbol", "alerts"},
              "a step");
     int kinds = 0;
     if (v.contains("menu")) {
@@ -339,7 +346,7 @@ SessionStep ParseStep(const json& v, const std::string& where) {
         for (size_t i = 0; i < ev.size(); ++i) s.events.push_back(ParseEvent(ev[i], Sub(w, i)));
     }
     if (s.kind != SessionStep::Menu && s.kind != SessionStep::Tool)
-        for (const char* k : {"keys", "modifiers", "confirms", "dialogs"})
+        for (const char* k : {"keys", "modifiers", "confirms", "dialogs", "alerts"})
             if (v.contains(k)) throw Bad{Sub(where, k), std::string(k) + " belong to a menu or tool step"};
     ParseAnswers(v, where, s.answers);
     return s;
@@ -505,6 +512,7 @@ void SessionPlayer::Disarm(const char* indent) {
     if (u.confirms) fLog << indent << "(" << u.confirms << " scripted confirmation answer(s) not asked for)\n";
     if (u.dialogSteps) fLog << indent << "(" << u.dialogSteps << " scripted dialog step(s) not used)\n";
     if (u.drags) fLog << indent << "(" << u.drags << " scripted drag(s) not used)\n";
+    if (u.alerts) fLog << indent << "(" << u.alerts << " scripted alert answer(s) not asked for)\n";
 }
 
 void SessionPlayer::LogSeen(const char* indent) {
@@ -547,6 +555,7 @@ void SessionPlayer::LogSeen(const char* indent) {
             case Seen::Fault: fLog << "FAULT: " << s.text; break;
             case Seen::Feedback: fLog << "feedback " << s.text; break;
             case Seen::Redraw: fLog << "redraw " << s.text; break;
+            case Seen::ButtonAlert: fLog << "alert " << s.list << ": " << s.text; break;
         }
         fLog << "\n";
     }

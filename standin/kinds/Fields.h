@@ -118,5 +118,6 @@ extern const FieldSpec kScaleField, kProjectionField;       // layer.cpp
 extern const FieldSpec kTagField;                           // data_object.cpp
 extern const FieldSpec kArrowHeadsField;                    // line.cpp
 extern const FieldSpec kDefKindField, kIconField;          // symbol_definition.cpp
+extern const FieldSpec kLightField;                         // light.cpp
 
 }  // namespace standin

@@ -21,7 +21,8 @@ extern const Kind kSymbolDefKind;                                               
 extern const Kind kDrawingHeaderKind;                                                          // drawing_header.cpp
 extern const Kind kDataObjectKind;                                                             // data_object.cpp
 extern const Kind kWallKind;                                                                   // wall.cpp
-extern const Kind kLayerRefKind, kRecordKind, kTextStyleKind, kLightKind;                      // other_kinds.cpp
+extern const Kind kLayerRefKind, kRecordKind, kTextStyleKind;                                 // other_kinds.cpp
+extern const Kind kLightKind;                                                                  // light.cpp
 
 namespace {
 
@@ -33,6 +34,7 @@ const FieldSpec* const kFields[] = {
     &kWidthField, &kFacesField, &kOffsetField, &kSideField, &kFlipField, &kHeightField,
     &kFontField, &kStylesField,
     &kDefKindField, &kIconField,
+    &kLightField,
 };
 
 const double kPi = 3.141592653589793;

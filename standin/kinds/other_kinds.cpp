@@ -75,9 +75,5 @@ extern const Kind kLayerRefKind = {kObjLayerRef, "layerRef", kNotDrawn};
 extern const Kind kRecordKind = {kObjRecord, "record", kNotDrawn};
 extern const Kind kTextStyleKind = {kObjTextStyle, "textStyle", kNotDrawn, nullptr, nullptr, nullptr, nullptr, nullptr,
     kObjNone, kTextStyleFields, 1};
-namespace {
-const FieldSpec* const kLightFields[] = {&kPoints3Field};
-}
-extern const Kind kLightKind = {kObjLight, "light", 0, nullptr, nullptr, nullptr, nullptr, nullptr, kObjNone, kLightFields, 1};
 
 }  // namespace standin

@@ -426,7 +426,7 @@ TEST(Svg, EachKindWithPlanGeometryGivesOneElement) {
         {kObjPolyline, "path", [](Object& o) { o.verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(4, 1), kVertexArc, 1}, Vertex{CoordPt(8, 0)}}; }},
         {kObjPoly3D, "path", [](Object& o) { o.pts3 = {CoordPt3(0, 0, 1), CoordPt3(4, 0, 2), CoordPt3(4, 4, 3)}; o.closed = true; }},
         {kObjWall, "g", [](Object& o) { o.verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(8, 0)}}; }},
-        {kObjLight, "path", [](Object& o) { o.pts3 = {CoordPt3(2, 2, 50)}; }},
+        {kObjLight, "g", [](Object& o) { o.pts3 = {CoordPt3(2, 2, 50)}; }},  // a sun and its arrow
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
