@@ -37,3 +37,19 @@ inline void SetHelpFromIndString(CallBackBlock* cbp, short list, short index) {
     GetIndexedString(text, list, index);
     KT_SetHelpString(cbp, text);
 }
+
+namespace frame {
+
+// Hands `view` to the dialog, which then owns and releases it. A view the
+// dialog could not take (no memory to grow its list) is released here and
+// false returned.
+inline bool AdoptView(TDialog& dialog, TDlgView* view) {
+    const int16_t before = dialog.fViews ? dialog.fViews->NumItems() : 0;
+    dialog.AddView(view);
+    if (dialog.fViews && dialog.fViews->NumItems() > before) return true;
+    view->Free();
+    delete view;
+    return false;
+}
+
+}  // namespace frame

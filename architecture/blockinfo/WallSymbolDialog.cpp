@@ -247,13 +247,7 @@ Boolean TWallSymbolDlg::Prep() {
         delete view;
         return false;
     }
-    const int16_t views = fViews ? fViews->NumItems() : 0;
-    AddView(view);
-    if (!fViews || fViews->NumItems() == views) {
-        view->Free();
-        delete view;
-        return false;
-    }
+    if (!frame::AdoptView(*this, view)) return false;
     fView = view;
     return true;
 }

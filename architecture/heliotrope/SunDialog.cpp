@@ -62,15 +62,7 @@ Boolean TSunPositionDlg::Prep() {
         delete compass;
         return false;
     }
-    // The dialog releases only the views it holds: one it could not take
-    // (no memory to grow its list) is released here.
-    const int16_t views = fViews ? fViews->NumItems() : 0;
-    AddView(compass);
-    if (!fViews || fViews->NumItems() == views) {
-        compass->Free();
-        delete compass;
-        return false;
-    }
+    if (!frame::AdoptView(*this, compass)) return false;
     fCompass = compass;
     SetHelpView(kItemHelp);
     // The read-outs are shown, never typed into.

@@ -87,16 +87,7 @@ Boolean TShapeDialog::Prep() {
     AddPopUp(fKindPopUp);
     AddPopUp(fSizePopUp);
     SetHelpView(kItemHelp);
-    if (view) {
-        const int16_t before = fViews ? fViews->NumItems() : 0;
-        AddView(view);
-        if (fViews && fViews->NumItems() > before) {
-            fPictView = view;
-        } else {
-            view->Free();
-            delete view;
-        }
-    }
+    if (view && frame::AdoptView(*this, view)) fPictView = view;
     return true;
 }
 

@@ -104,15 +104,7 @@ Boolean TCamDialog::Prep() {
         delete view;
         return false;
     }
-    // The dialog releases only the views it holds: one it could not take
-    // (no memory to grow its list) is released here.
-    const int16_t views = fViews ? fViews->NumItems() : 0;
-    AddView(view);
-    if (!fViews || fViews->NumItems() == views) {
-        view->Free();
-        delete view;
-        return false;
-    }
+    if (!frame::AdoptView(*this, view)) return false;
     fDiagram = view;
     SetHelpView(kItemHelp);
     AddRadioGroup(6, 8, 6);
