@@ -12,6 +12,10 @@ namespace {
 const ObjectColor kMarkColor = {217, 0, 217, 0};
 const int16_t kMarkFill = 15;
 
+// Set by any object of the stair that could not be made: the whole stair
+// then goes, since a stair with a face missing is not the one asked for.
+bool gPartMissing = false;
+
 // The groups made so far, deleted together when a later one cannot be
 // made. A fixed table: the host's own containers would come from another
 // allocator than the plug-in's.
@@ -54,7 +58,10 @@ private:
 
 // Into the group; without one (it could not be made) the object goes.
 void Put(CallBackBlock* cbp, ObjectHandle h, ObjectHandle group) {
-    if (!h) return;
+    if (!h) {
+        gPartMissing = true;
+        return;
+    }
     if (!group) {
         KT_DeleteObject(cbp, h);
         return;
@@ -167,7 +174,10 @@ public:
         if (fH) KT_Add3DVertex(fCBP, fH, &q);
     }
     void PutInto(ObjectHandle group) {
-        if (!fH) return;
+        if (!fH) {
+            if (fMade) gPartMissing = true;
+            return;
+        }
         KT_SetPolyShapeClose(fCBP, fH, true);
         Put(fCBP, fH, group);
         fH = 0;
@@ -380,7 +390,10 @@ void Draw3DStairs(CallBackBlock* cbp, TStairParams& p, Groups& groups) {
 
 void MarkHeadroom2D(CallBackBlock* cbp, const TStairFlight& r, ObjectHandle group) {
     ObjectHandle h = Quad(cbp, r.fLeft, LeftAt(r, 1), RightAt(r, 1), r.fRight);
-    if (!h) return;
+    if (!h) {
+        gPartMissing = true;
+        return;
+    }
     KT_SetColor(cbp, h, kMarkColor);
     KT_SetFillPat(cbp, h, kMarkFill);
     Put(cbp, h, group);
@@ -389,7 +402,10 @@ void MarkHeadroom2D(CallBackBlock* cbp, const TStairFlight& r, ObjectHandle grou
 
 void MarkHeadroom3D(CallBackBlock* cbp, const TStairFlight& r, int32_t z, ObjectHandle group) {
     ObjectHandle h = KT_Create3DPoly(cbp);
-    if (!h) return;
+    if (!h) {
+        gPartMissing = true;
+        return;
+    }
     for (CoordPt c : {r.fLeft, LeftAt(r, 1), RightAt(r, 1), r.fRight}) {
         CoordPt3 v = At(c, z);
         KT_Add3DVertex(cbp, h, &v);
@@ -465,11 +481,12 @@ void CheckHeadroom(CallBackBlock* cbp, TStairParams& p, ObjectHandle top, Groups
 
 }  // namespace
 
-void CreateStairObject(CallBackBlock* cbp, TStairParams& p) {
-    if (p.fFlight1.fCount < 1) return;
+bool CreateStairObject(CallBackBlock* cbp, TStairParams& p) {
+    if (p.fFlight1.fCount < 1) return true;
+    gPartMissing = false;
     Groups groups(cbp);
     ObjectHandle top = groups.Make();
-    if (!top) return;
+    if (!top) return false;
     bool two = p.fTwoFlights;
     p.fFlight1Group = p.fLandingGroup = p.fFlight2Group = 0;
     if (!two) {
@@ -495,15 +512,22 @@ void CreateStairObject(CallBackBlock* cbp, TStairParams& p) {
         }
         if (p.fHeadroom) CheckHeadroom(cbp, p, top, groups);
     }
-    // A group that could not be made: nothing of the stair stays.
-    if (groups.failed) {
+    // Anything that could not be made: nothing of the stair stays.
+    if (groups.failed || gPartMissing) {
         groups.DeleteAll();
         p.fFlight1Group = p.fLandingGroup = p.fFlight2Group = 0;
-        return;
+        gPartMissing = false;
+        return false;
     }
+    // The selection is cleared only once the stair stands, so that a stair
+    // that could not be built leaves it as it was; the stair keeps its own.
+    Boolean selected = KT_IsSelected(cbp, top);
+    KT_DeselectAll(cbp);
+    KT_SelectObject(cbp, top, selected);
     KT_ResetObject(cbp, top);
     KT_SetUndoMethod(cbp, kUndoStair);
     KT_AddAfterSwapObject(cbp, top);
+    return true;
 }
 
 }  // namespace treadline

@@ -7,8 +7,9 @@
 
 namespace treadline {
 
-// Nothing when flight 1 has no tread. A group that cannot be made leaves
-// the drawing as it was.
-void CreateStairObject(CallBackBlock* cbp, TStairParams& p);
+// Nothing when flight 1 has no tread. Clears the selection but for the
+// stair. An object that cannot be made leaves the drawing as it was, the
+// selection included, and gives false.
+bool CreateStairObject(CallBackBlock* cbp, TStairParams& p);
 
 }  // namespace treadline

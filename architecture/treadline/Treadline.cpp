@@ -186,7 +186,6 @@ bool RunStairTool(CallBackBlock* cbp) {
     p.fUnitsPerInch = CoordsPerInch(units);
     p.fInchesPerUnit = p.fUnitsPerInch != 0 ? 1 / p.fUnitsPerInch : 0;
     UpdateTreadRange(p);
-    KT_DeselectAll(cbp);
     if (!p.fTwoFlights) {
         p.fFirstLegDone = false;
         KT_Interactive2DDraw(cbp, 0, 8, I2DDrawStairs, &t);
@@ -203,7 +202,8 @@ bool RunStairTool(CallBackBlock* cbp) {
         }
         p.fSecondLegDone = true;
     }
-    if (p.fFlight1.fCount > 0) CreateStairObject(cbp, p);
+    if (p.fFlight1.fCount < 1) KT_DeselectAll(cbp);
+    else if (!CreateStairObject(cbp, p)) KT_PostStopAlert(cbp, kStairAlertList, kStairAlertNoStair);
     KT_EnableMode(cbp, 3, true);
     return true;
 }

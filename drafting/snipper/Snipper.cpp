@@ -16,6 +16,7 @@ enum {
     kAlertLocked = 4,
     kAlertNotTrimmable = 5,
     kAlertFilled = 6,
+    kAlertNoMemory = 7,
 };
 const int32_t kCursorDefault = 17000;
 const int32_t kCursorTrim = 17001;
@@ -92,24 +93,34 @@ struct Snipper : frame::ToolDefaults {
             return 0;
         }
 
+        // The holes are copied before the object is touched: a copy that
+        // cannot be made takes the pieces back and leaves the object whole.
+        bool holes = false;
+        if (first && type == kObjPolyline) {
+            for (ObjectHandle a = KT_FirstAuxObject(gCBP, object); a; a = KT_NextObject(gCBP, a)) {
+                if (KT_GetObjectType(gCBP, a) != kObjPolyline) continue;
+                ObjectHandle copy = KT_DuplicateObject(gCBP, a);
+                if (!copy) {
+                    KT_DeleteObject(gCBP, first);
+                    if (second) KT_DeleteObject(gCBP, second);
+                    KT_PostNoteAlert(gCBP, kAlertList, kAlertNoMemory);
+                    return 0;
+                }
+                KT_AttachAuxObject(gCBP, copy, first);
+                holes = true;
+            }
+            if (holes) KT_MakePolyshapeValid(gCBP, first);
+        }
+
         // Registered while it still has its holes, so that undo brings them
         // back with it; it is deleted only at the end.
         KT_AddBeforeSwapObject(gCBP, object);
 
         if (first) {
-            if (type == kObjPolyline) {
-                bool moved = false;
-                // Each hole leaves the object, so the search ends.
-                while (ObjectHandle hole = KT_FindAuxObject(gCBP, object, kObjPolyline)) {
-                    ObjectHandle copy = KT_DuplicateObject(gCBP, hole);
-                    if (copy) {
-                        KT_AttachAuxObject(gCBP, copy, first);
-                        moved = true;
-                    }
+            // Each hole leaves the object, so the search ends.
+            if (type == kObjPolyline)
+                while (ObjectHandle hole = KT_FindAuxObject(gCBP, object, kObjPolyline))
                     KT_DeleteAuxObject(gCBP, hole, object);
-                }
-                if (moved) KT_MakePolyshapeValid(gCBP, first);
-            }
             StylePiece(object, first, wasSelected);
         }
         if (second) StylePiece(object, second, wasSelected);

@@ -12,7 +12,7 @@
 namespace {
 
 const int16_t kStrings = 11000;  // 1 help line, 2 and 3 the data bar's labels
-const int16_t kAlerts = 11001;   // 1 how to use the tool
+const int16_t kAlerts = 11001;   // 1 how to use the tool, 2 no memory for the box
 const int16_t kUserValue = 65;   // a data bar field the plug-in fills
 enum { kRectangle = 1, kOval = 2 };
 
@@ -44,7 +44,10 @@ public:
         CoordRect r = Box(*where, end);
         KT_SetUndoMethod(fCBP, kUndoSwap);
         ObjectHandle h = fShape == kOval ? KT_CreateOval(fCBP, &r) : KT_CreateRectangle(fCBP, &r);
-        if (!h) return 1;
+        if (!h) {
+            KT_PostStopAlert(fCBP, kAlerts, 2);
+            return 1;
+        }
         KT_AddAfterSwapObject(fCBP, h);
         return 0;
     }

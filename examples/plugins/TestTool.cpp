@@ -58,7 +58,11 @@ struct Tool : frame::ToolDefaults {
             KT_GetCoords(gCBP, &end);
             made = KT_CreateLine(gCBP, where, &end);
         }
-        if (!made) return 1;
+        // The object could not be made: the user hears of it.
+        if (!made) {
+            KT_PostStopAlert(gCBP, 11001, 1);
+            return 1;
+        }
         KT_AddAfterSwapObject(gCBP, made);
         return 0;
     }

@@ -624,34 +624,54 @@ TEST_F(TreadlineTest, ModeEventRedrawsThePreviousPreviewOnce) {
 
 // ------------------------------------------------------------ failures
 
-TEST_F(TreadlineTest, EachGroupFailingLeavesTheDrawingUnchanged) {
-    Setup({kDraw3D, kHeadroom, kTwoFlights}, {{kCeiling, "107"}});
+// Each object of the stair failing in turn, groups and faces alike: the
+// whole stair goes, the drawing is as before and the user is told once.
+struct FailCase {
+    const char* name;
+    std::vector<int16_t> clicks;
+    std::vector<Typed> typed;
+    bool twoDrags;
+};
+
+class TreadlineFailTest : public TreadlineTest, public ::testing::WithParamInterface<FailCase> {};
+
+TEST_P(TreadlineFailTest, EachCreationFailingTakesBackTheWholeStairAndSaysSo) {
+    const FailCase& c = GetParam();
+    Setup(c.clicks, c.typed);
     tool->ModeEvent(1, 2);
-    for (int fail = 1;; ++fail) {
+    int fail = 1;
+    for (;; ++fail) {
         SCOPED_TRACE(fail);
-        size_t objects = host.ObjectCount();
+        size_t objects = host.ObjectCount(), alerts = StopAlerts().size();
         uint64_t asked = host.CreationsAsked();
         Drag(CoordPt(0, 0), {CoordPt(147, 0)});
-        Drag(CoordPt(0, 0), {CoordPt(123, -200)});
+        if (c.twoDrags) Drag(CoordPt(0, 0), {CoordPt(123, -200)});
         host.FailNthCreation(fail);
-        tool->Click(CoordPt(0, 0));
+        EXPECT_EQ(tool->Click(CoordPt(0, 0)), 0);
         bool failed = host.CreationsAsked() - asked >= static_cast<uint64_t>(fail);
         host.FailNthCreation(0);
-        if (!failed) break;
-        // Only group failures undo the stair; a failed polygon is just left out.
-        std::vector<ObjectHandle> top = host.Members(host.CurrentLayer());
-        // The stair's own groups come first: without them nothing is made.
-        if (fail <= 4) {
-            EXPECT_TRUE(top.empty());
+        if (!failed) {
+            // The clean run: the stair is there and nothing was said.
+            EXPECT_EQ(host.ObjectCount() > objects, true);
+            EXPECT_EQ(StopAlerts().size(), alerts);
+            break;
         }
-        if (!top.empty()) {
-            EXPECT_EQ(host.Obj(top.back())->type, kObjGroup);
-            host.DeleteTree(top.back());
-        }
+        EXPECT_TRUE(host.Members(host.CurrentLayer()).empty());
         EXPECT_EQ(host.ObjectCount(), objects);
+        std::vector<int16_t> said = StopAlerts();
+        ASSERT_EQ(said.size(), alerts + 1);
+        EXPECT_EQ(said.back(), kStairAlertNoStair);
         ASSERT_LT(fail, 2000);
     }
+    EXPECT_GT(fail, 8);  // faces were failed, not only groups
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Stairs, TreadlineFailTest,
+    ::testing::Values(FailCase{"TwoFlights3DHeadroom", {kDraw3D, kHeadroom, kTwoFlights}, {{kCeiling, "107"}}, true},
+                      FailCase{"Detailed3D", {kDraw3D, kDetailed}, {}, false},
+                      FailCase{"BreakLine2D", {kBreakLine}, {}, false}),
+    [](const ::testing::TestParamInfo<FailCase>& i) { return std::string(i.param.name); });
 
 // The settings dialog failing for want of memory, from the first click and
 // from a double-click: the user is told, the settings and the drawing stay,

@@ -307,4 +307,29 @@ TEST_F(SnipperTrim, OnlySecondPieceIsRegisteredAndStyledAndGetsNoHoles) {
     EXPECT_EQ(Dump(), before);
 }
 
+// Each copy of a hole failing in turn: the pieces go, the object keeps its
+// holes untouched, nothing is registered for undo and the user is told.
+TEST_F(SnipperTrim, AHoleThatCannotBeCopiedLeavesTheObjectAsItWas) {
+    Build(false, true);
+    int fail = 1;
+    for (;; ++fail) {
+        SCOPED_TRACE(fail);
+        uint64_t asked = host.CreationsAsked();
+        size_t alerts = Alerts().size();
+        host.FailNthCreation(fail);
+        EXPECT_EQ(tool->Click(CoordPt(100, 0)), 0);
+        bool failed = host.CreationsAsked() - asked >= static_cast<uint64_t>(fail);
+        host.FailNthCreation(0);
+        if (!failed) break;
+        EXPECT_EQ(Dump(), before);
+        EXPECT_TRUE(host.UndoHistory().empty() || host.UndoHistory().back().entries.empty());
+        std::vector<int16_t> said = Alerts();
+        ASSERT_EQ(said.size(), alerts + 1);
+        EXPECT_FALSE(tool->Res().String(kAlerts, said.back()).empty());
+        EXPECT_NE(said.back(), 1);  // not "nothing was trimmed": it would have been
+    }
+    EXPECT_EQ(fail, 3);  // one copy for each of the two holes
+    EXPECT_FALSE(host.Alive(object));
+}
+
 }  // namespace

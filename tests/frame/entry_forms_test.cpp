@@ -209,4 +209,52 @@ TEST_F(EntryForm, ObjectToolWithoutMemoryForItsObjectIgnoresEveryAction) {
     host.User().drags.clear();
 }
 
+// A click whose object cannot be made, for each mode of both demo tools:
+// nothing is drawn or registered, the click is answered 1 and the user gets
+// the tool's stop alert.
+TEST_F(EntryForm, ADemoToolWhoseObjectCannotBeMadeSaysSoAndDrawsNothing) {
+    struct Case {
+        const char* tool;
+        int32_t mode;
+        bool drags;
+        int16_t alert;  // its index in list 11001
+    } cases[] = {
+        {"TestTool", 1, false, 1},
+        {"TestTool", 2, true, 1},
+        {"ObjectTool", 1, true, 2},
+        {"ObjectTool", 2, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tool) + " mode " + std::to_string(c.mode));
+        PlugIn* t = Load(c.tool);
+        ASSERT_NE(t, nullptr);
+        ASSERT_EQ(t->CallTool(kToolInitialize), 0);
+        ASSERT_EQ(t->Choose(), 0);
+        EXPECT_EQ(t->ModeEvent(1, c.mode), 0);
+        if (c.drags) {
+            DragScript drag;
+            drag.anchor = CoordPt(0, 0);
+            drag.steps = {CoordPt(20, 10)};
+            host.User().drags.push_back(drag);
+        }
+        const size_t objects = host.ObjectCount(), alerts = SeenOf(Seen::StopAlert).size();
+        const uint64_t asked = host.CreationsAsked();
+        host.FailNthCreation(1);
+        EXPECT_EQ(t->Click(CoordPt(0, 0)), 1);
+        host.FailNthCreation(0);
+        EXPECT_EQ(host.CreationsAsked(), asked + 1);
+        EXPECT_EQ(host.ObjectCount(), objects);
+        EXPECT_TRUE(host.UndoHistory().back().entries.empty());
+        std::vector<Seen> said = SeenOf(Seen::StopAlert);
+        ASSERT_EQ(said.size(), alerts + 1);
+        EXPECT_EQ(said.back().list, 11001);
+        EXPECT_EQ(said.back().index, c.alert);
+        EXPECT_EQ(said.back().text, t->Res().String(11001, c.alert));
+        EXPECT_FALSE(said.back().text.empty());
+        EXPECT_EQ(t->CallTool(kToolDoSetDown), 0);
+        EXPECT_EQ(t->CallTool(kToolFree), 0);
+        host.User().drags.clear();
+    }
+}
+
 }  // namespace

@@ -177,16 +177,19 @@ TEST(FailSweep, ScheduleTakesEveryAllocationUpToTheLimitThenAnEvenSpreadEndingAt
 }
 
 // Each object creation failing in turn: a command that refuses the run when
-// its line cannot be made passes; a tool that drops one of two shapes of a
-// step without a word does not, and the line names the creation and step.
+// its line cannot be made passes, and so does a tool that says so; a tool
+// that keeps part of what its step stores does not, and the line names the
+// creation and step.
 TEST(FailSweep, CreationSweepJudgesEachFailedCreation) {
     struct Case {
         const char* example;
+        bool drawing;  // played on the example's drawing.json
         int status;
         const char* line;  // a failure line the output holds; "" for none
     } cases[] = {
-        {"testmenu", 0, ""},
-        {"objecttool", 1, "  creation 1 (step 1): step 1 (/steps/0): the drawing is neither"},
+        {"testmenu", false, 0, ""},
+        {"objecttool", false, 0, ""},
+        {"heliotrope", true, 1, "  creation 1 (step 1): step 1 (/steps/0): the drawing is neither"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.example);
@@ -198,7 +201,9 @@ TEST(FailSweep, CreationSweepJudgesEachFailedCreation) {
         standin::SweepOptions o;
         o.target = standin::SweepOptions::Creations;
         std::ostringstream out;
-        EXPECT_EQ(standin::FailSweep(session, "", VELMORA_PLUGIN_DIR, o, out), c.status) << out.str();
+        const std::string drawing =
+            c.drawing ? std::string(VELMORA_SOURCE_DIR) + "/examples/" + c.example + "/drawing.json" : "";
+        EXPECT_EQ(standin::FailSweep(session, drawing, VELMORA_PLUGIN_DIR, o, out), c.status) << out.str();
         EXPECT_NE(out.str().find(" creation(s); failed each in turn"), std::string::npos) << out.str();
         if (*c.line) {
             EXPECT_NE(out.str().find(c.line), std::string::npos) << out.str();
