@@ -176,12 +176,29 @@ ObjectHandle OffsetItemObject(CallBackBlock* cbp, ObjectHandle copy, int32_t d, 
     return made;
 }
 
-// The number of objects made (previews are not counted).
+// Whether the item's type has an offset rule at all; one without is left
+// alone, as the help says.
+bool HasOffsetRule(CallBackBlock* cbp, ObjectHandle copy) {
+    switch (KT_GetObjectType(cbp, copy)) {
+        case kObjLine:
+        case kObjRect:
+        case kObjPolygon:
+        case kObjPolyVariant:
+        case kObjRoundRect:
+        case kObjPolyline: return true;
+        case kObjArc: return TVLArc(cbp, copy).RadiiEqual();
+        default: return false;
+    }
+}
+
+// The number of objects made (previews are not counted), or -1 when an
+// offset with a rule could not be made: then nothing made is kept, since a
+// part of the set would leave a drawing the user asked for neither way.
 int32_t OffsetJobObjects(CallBackBlock* cbp, TOffsetJob& job) {
     int32_t d;
     if (!WorldInchesToCoords(cbp, job.Distance(), &d)) return 0;
-    int32_t count = 0;
     const bool preview = job.Preview();
+    bool failed = false;
     for (int16_t i = 0; i < job.Count(); ++i) {
         const OffsetItem item = job.Get(i);
         if (!preview) {
@@ -201,14 +218,31 @@ int32_t OffsetJobObjects(CallBackBlock* cbp, TOffsetJob& job) {
                 }
                 if (made) {
                     CopyAttributes(cbp, item.fObject, made);
-                    KT_AddAfterSwapObject(cbp, made);
-                    ++count;
+                    job.SetMade(i, made);
+                } else {
+                    failed = true;
                 }
             }
+        } else if (!preview && HasOffsetRule(cbp, item.fObject)) {
+            failed = true;
         }
-        if (!job.AllObjects() || preview) break;
+        if (failed || !job.AllObjects() || preview) break;
     }
-    return count;
+    if (preview) return 0;
+    // Into the undo step only once the whole set is made.
+    int32_t count = 0;
+    for (int16_t i = 0; i < job.Count(); ++i) {
+        const ObjectHandle made = job.Get(i).fMade;
+        if (!made) continue;
+        if (failed) {
+            KT_DeleteObject(cbp, made);
+        } else {
+            KT_AddAfterSwapObject(cbp, made);
+            ++count;
+        }
+        job.SetMade(i, 0);
+    }
+    return failed ? -1 : count;
 }
 
 // Every source was selected when the click came.
@@ -254,6 +288,11 @@ int32_t Click(OffsetSettings& settings, const CoordPt& click) {
     if (job.Distance() != 0) made = OffsetJobObjects(cbp, job);
     else KT_PostNoteAlert(cbp, kAlertList, kAlertZeroDistance);
     job.SetPreview(drag);
+    if (made < 0) {
+        ReselectSources(cbp, job);
+        KT_PostStopAlert(cbp, kAlertList, kAlertNotMade);
+        return 0;
+    }
     // A click that made nothing leaves the selection as it found it.
     if (made == 0) ReselectSources(cbp, job);
     return 0;
@@ -328,11 +367,16 @@ TOffsetJob::~TOffsetJob() {
 
 bool TOffsetJob::Push(ObjectHandle object, int16_t type, ObjectHandle source) {
     if (fCount >= fCapacity) return false;
+    fItems[fCount] = OffsetItem();
     fItems[fCount].fObject = object;
     fItems[fCount].fType = type;
     fItems[fCount].fSource = source;
     ++fCount;
     return true;
+}
+
+void TOffsetJob::SetMade(int16_t index, ObjectHandle made) {
+    if (index >= 0 && index < fCount) fItems[index].fMade = made;
 }
 
 OffsetItem TOffsetJob::Get(int16_t index) const { return index >= 0 && index < fCount ? fItems[index] : OffsetItem(); }

@@ -9,7 +9,7 @@
 namespace insetter {
 
 const int16_t kAlertList = 11002;
-enum { kAlertZeroDistance = 1, kAlertNothingSelected = 2, kAlertNoMemory = 3 };
+enum { kAlertZeroDistance = 1, kAlertNothingSelected = 2, kAlertNoMemory = 3, kAlertNotMade = 4 };
 const int16_t kHelpList = 11003;
 enum { kHelpDistanceMode = 1, kHelpDragMode = 2 };
 const int16_t kModeGroup = 1;  // distance (1) or drag (2)
@@ -25,6 +25,7 @@ struct OffsetItem {
     ObjectHandle fObject = 0;  // the working copy; 0 when empty
     int16_t fType = -1;        // its type as made, before any conversion
     ObjectHandle fSource = 0;  // the selected object it copies
+    ObjectHandle fMade = 0;    // its offset, until the set is complete
 };
 
 class TOffsetJob {
@@ -41,6 +42,7 @@ public:
     // False (nothing kept) once full.
     bool Push(ObjectHandle object, int16_t type, ObjectHandle source);
     OffsetItem Get(int16_t index) const;           // empty out of range
+    void SetMade(int16_t index, ObjectHandle made);
     int16_t Count() const { return fCount; }
     double Distance() const { return fSettings.fDistance; }
     void SetDistance(double d) { fSettings.fDistance = d; }

@@ -102,18 +102,19 @@ int32_t GetGlyphOutlineData(GlyphRecord* g, void* buffer, int32_t size) {
     return std::max(0, Request(g, buffer, size));
 }
 
-void ConvertGlyphContours(CallBackBlock* cbp, const uint8_t* buffer, size_t bytes, double scale, const CoordPt& pen,
+bool ConvertGlyphContours(CallBackBlock* cbp, const uint8_t* buffer, size_t bytes, double scale, const CoordPt& pen,
                           ObjectHandle group) {
-    if (!group || !buffer) return;
+    if (!group || !buffer) return true;
     size_t h = 0;
     while (bytes - h >= 16) {
         const uint32_t cb = Read32(buffer + h);
-        if (cb < 16 || cb > bytes - h) return;  // no size, or past the end: nothing more can be trusted
+        if (cb < 16 || cb > bytes - h) return true;  // no size, or past the end: nothing more can be trusted
         const uint8_t* header = buffer + h;
         h += cb;
         if (Read32(header + 4) != TT_POLYGON_TYPE) continue;
         ObjectHandle poly = KT_CreatePolyshape(cbp);
-        if (!poly) continue;
+        // A contour left out would leave a letter unlike the text's.
+        if (!poly) return false;
         AddCorner(cbp, poly, FixedToDrawing(ReadFixed(header + 8), ReadFixed(header + 12), scale, pen));
         const uint8_t* end = header + cb;
         const uint8_t* c = header + 16;
@@ -140,6 +141,7 @@ void ConvertGlyphContours(CallBackBlock* cbp, const uint8_t* buffer, size_t byte
         KT_SetPolyShapeClose(cbp, poly, 1);
         KT_AddObjectToContainer(cbp, poly, group);
     }
+    return true;
 }
 
 bool OutlineTextRun(CallBackBlock* cbp, const uint8_t* chars, int32_t count, int32_t first, int32_t last, int32_t size,
@@ -172,8 +174,13 @@ bool OutlineTextRun(CallBackBlock* cbp, const uint8_t* chars, int32_t count, int
                 return false;
             }
             const int32_t m = GetGlyphOutlineData(&g, buffer, n);
-            if (m > 0 && code != 13) ConvertGlyphContours(cbp, buffer, static_cast<size_t>(m), scale, *pen, group);
+            const bool whole =
+                m <= 0 || code == 13 || ConvertGlyphContours(cbp, buffer, static_cast<size_t>(m), scale, *pen, group);
             delete[] buffer;
+            if (!whole) {
+                if (noMemory) *noMemory = true;
+                return false;
+            }
         }
         if (n > 0 || g.fAdvanceX || g.fAdvanceY) {
             pen->x += Round(g.fAdvanceX * scale);

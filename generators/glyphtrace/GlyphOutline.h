@@ -41,14 +41,15 @@ int32_t GetGlyphOutlineData(GlyphRecord* g, void* buffer, int32_t size);
 
 // One closed polyshape per contour of a native outline, into the group.
 // Every read stays inside the bytes: a damaged contour ends the walk, a
-// damaged record ends its contour.
-void ConvertGlyphContours(CallBackBlock* cbp, const uint8_t* buffer, size_t bytes, double scale, const CoordPt& pen,
+// damaged record ends its contour. False when a polyshape could not be made.
+bool ConvertGlyphContours(CallBackBlock* cbp, const uint8_t* buffer, size_t bytes, double scale, const CoordPt& pen,
                           ObjectHandle group);
 
 // Lays characters first..last (inclusive) of chars (count bytes) in the
 // font, style bits and size (drawing coordinates), moving the pen. False
 // for no group or a size of no points, and when there is no memory for a
-// letter's outline (then *noMemory is set and the run stops there).
+// letter's outline or one of its polyshapes (then *noMemory is set and the
+// run stops there).
 bool OutlineTextRun(CallBackBlock* cbp, const uint8_t* chars, int32_t count, int32_t first, int32_t last, int32_t size,
                     int16_t font, uint8_t style, CoordPt* pen, ObjectHandle group, bool* noMemory = nullptr);
 

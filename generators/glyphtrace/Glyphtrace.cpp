@@ -178,7 +178,10 @@ bool StyledLayout(CallBackBlock* cbp, const TextRecord& t, CoordPt* pen, int32_t
 ObjectHandle OutlineTextObject(ObjectHandle text, CallBackBlock* cbp, TextRecord& t, bool* noMemory) {
     if (!ReadTextRecord(cbp, text, &t)) return 0;
     ObjectHandle group = KT_CreateGroup(cbp);
-    if (!group) return 0;
+    if (!group) {
+        *noMemory = true;
+        return 0;
+    }
     if (CursHandle cursor = LoadCursor(kOutlineCursor)) SetCursorShape(*cursor);
     const CoordPt c(Half(t.fBounds.left + t.fBounds.right), Half(t.fBounds.top + t.fBounds.bottom));
     const int32_t hw = t.fWidth / 2, hh = t.fHeight / 2;
@@ -252,7 +255,7 @@ struct Glyphtrace {
             tally.fConverted = true;
         }
         FreeHandleBlock(tally.fMade);
-        if (tally.fNoMemory) KT_PostNoteAlert(cbp, kStrings, kNoMemory);
+        if (tally.fNoMemory) KT_PostStopAlert(cbp, kStrings, kNoMemory);
         else if (!tally.fConverted) KT_PostNoteAlert(cbp, kStrings, kNothingConverted);
         else if (tally.fFailed) KT_PostNoteAlert(cbp, kStrings, kSomeFailed);
         return 0;

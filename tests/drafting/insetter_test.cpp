@@ -98,7 +98,7 @@ protected:
     std::vector<int16_t> Alerts() const {
         std::vector<int16_t> out;
         for (const Seen& s : host.Transcript().seen)
-            if (s.kind == Seen::NoteAlert) {
+            if (s.kind == Seen::NoteAlert || s.kind == Seen::StopAlert) {
                 EXPECT_EQ(s.list, insetter::kAlertList);
                 out.push_back(s.index);
             }
@@ -389,7 +389,8 @@ const RefusalCase kRefusals[] = {
     {"ZeroDistance", [](InsetterTest& t) { R(t).Line(0, 0, 1000, 0); }, 0, 0, {1}},
     {"ClickOnTheObject", [](InsetterTest& t) { R(t).Line(0, 0, 1000, 0); }, 0.1, 0, {1}},
     {"BeyondTheCoordinates", [](InsetterTest& t) { R(t).Line(0, 0, 1000, 0); }, 1e7, 0, {}},
-    {"ShrunkAway", [](InsetterTest& t) { R(t).Box(kObjRect, CoordRect(0, 100, 1000, 0)); }, 0.1, 0, {}},
+    {"ShrunkAway", [](InsetterTest& t) { R(t).Box(kObjRect, CoordRect(0, 100, 1000, 0)); }, 0.1, 0,
+     {insetter::kAlertNotMade}},
 };
 
 TEST_P(InsetterRefusal, MakesNothing) {
@@ -476,26 +477,51 @@ TEST_F(InsetterTest, ReleasingAPlugInThatLeftADuplicateInNoContainerIsAFault) {
 
 namespace {
 
-// A working copy the host cannot make: nothing is offset, the user is told
-// and the selection is as it was; a failed offset itself skips its item.
-TEST_F(InsetterTest, ObjectsTheHostCannotMakeChangeNothingOrSkipTheirItem) {
+// Each creation of an all-objects click failing in turn: whether a working
+// copy or an offset could not be made, nothing is offset, the selection is
+// as it was and the user is told.
+TEST_F(InsetterTest, WhicheverCreationFailsTheClickMakesNothingAndSaysSo) {
     Settings().fAllObjects = true;
-    Line(0, 0, 1000, 0);
-    Line(0, 2000, 1000, 2000);
+    const int lines = 3;
+    for (int i = 0; i < lines; ++i) Line(0, 2000 * i, 1000, 2000 * i);
     const std::vector<ObjectHandle> selected = host.Selected();
     const size_t before = Count();
-    host.FailNthCreation(2);  // the second duplicate
-    EXPECT_EQ(tool->Click(CoordPt(500, 300)), 0);
+    int failed = 0;
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        host.Transcript().seen.clear();
+        const uint64_t asked = host.CreationsAsked();
+        host.FailNthCreation(n);
+        EXPECT_EQ(tool->Click(CoordPt(500, 300)), 0);
+        host.FailNthCreation(0);
+        if (host.CreationsAsked() - asked < static_cast<uint64_t>(n)) {
+            // None failed: the clean click offsets every line.
+            EXPECT_EQ(Made(before).size(), static_cast<size_t>(lines));
+            break;
+        }
+        ++failed;
+        EXPECT_EQ(Count(), before);
+        EXPECT_EQ(host.Selected(), selected);
+        const int16_t told = n <= lines ? insetter::kAlertNoMemory : insetter::kAlertNotMade;
+        EXPECT_EQ(Alerts(), std::vector<int16_t>{told});
+        ExpectNoStrays();
+    }
+    EXPECT_EQ(failed, 2 * lines);
+}
+
+// An inset deeper than one of the shapes cannot make the whole set either:
+// none is made, and the user is told rather than left one short.
+TEST_F(InsetterTest, AnInsetThatWouldVanishOneShapeMakesNoneAndSaysSo) {
+    Settings().fAllObjects = true;
+    Settings().fDistance = 0.25;
+    Box(kObjRect, CoordRect(0, 4000, 4000, 0));
+    Box(kObjRect, CoordRect(5000, 300, 5300, 0));
+    const std::vector<ObjectHandle> selected = host.Selected();
+    const size_t before = Count();
+    EXPECT_EQ(tool->Click(CoordPt(2000, 2000)), 0);
     EXPECT_EQ(Count(), before);
     EXPECT_EQ(host.Selected(), selected);
-    EXPECT_EQ(Alerts(), std::vector<int16_t>{insetter::kAlertNoMemory});
-    ExpectNoStrays();
-
-    host.FailNthCreation(3);  // two duplicates, then the first offset
-    EXPECT_EQ(tool->Click(CoordPt(500, 300)), 0);
-    std::vector<ObjectHandle> made = Made(before);
-    ASSERT_EQ(made.size(), 1u);
-    EXPECT_EQ(host.Obj(made[0])->verts[0].p, CoordPt(0, 2100));
+    EXPECT_EQ(Alerts(), std::vector<int16_t>{insetter::kAlertNotMade});
     ExpectNoStrays();
 }
 

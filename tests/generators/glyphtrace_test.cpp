@@ -119,10 +119,23 @@ protected:
         for (ObjectHandle h : host.Members(group)) out.push_back(host.Obj(h));
         return out;
     }
-    std::vector<int16_t> NoteAlerts() const {
+    // A plain, a styled and a turned two-line text on a fresh layer; the
+    // drawing as compared.
+    std::string SeveralTexts() {
+        Fresh();
+        Text("Hi", 0, 0, 500);
+        ObjectHandle styled = Text("HiHo", 0, -3000, 500);
+        ObjectHandle style = host.NewObject(kObjTextStyle);
+        host.AttachAux(style, styled);
+        host.Obj(style)->styleEntries = {TextStyleEntry{1, 0, 500}, TextStyleEntry{2, 1, 400}};
+        host.Obj(style)->runs = {TextRun{0, 0}, TextRun{2, 1}};
+        Text("A\rB", 0, -6000, 500, 2, 15);
+        return ComparableDrawing(SaveDrawingToString(host), nullptr, true);
+    }
+    std::vector<int16_t> Alerts() const {
         std::vector<int16_t> out;
         for (const Seen& s : host.Transcript().seen)
-            if (s.kind == Seen::NoteAlert) {
+            if (s.kind == Seen::NoteAlert || s.kind == Seen::StopAlert) {
                 EXPECT_EQ(s.list, 11000);
                 out.push_back(s.index);
             }
@@ -316,7 +329,7 @@ TEST_F(GlyphtraceTest, TheTextIsReplacedOtherObjectsStayAndOneUndoBringsItBack) 
     EXPECT_FALSE(host.Alive(t));
     EXPECT_TRUE(host.Alive(rect));
     ASSERT_EQ(Groups().size(), 1u);
-    EXPECT_TRUE(NoteAlerts().empty());
+    EXPECT_TRUE(Alerts().empty());
     ASSERT_TRUE(host.Undo());
     EXPECT_TRUE(host.Alive(t));
     EXPECT_TRUE(Groups().empty());
@@ -340,7 +353,7 @@ TEST_F(GlyphtraceTest, AlertsWhenNothingConvertsOrTrueTypeIsOff) {
         FontHooks().rasterizerFlags = c.flags;
         ObjectHandle t = Text(c.text, 0, 0, 500);
         ASSERT_EQ(Run(), 0);
-        EXPECT_EQ(NoteAlerts(), std::vector<int16_t>{c.alert});
+        EXPECT_EQ(Alerts(), std::vector<int16_t>{c.alert});
         EXPECT_EQ(host.Alive(t), c.textStays);
         EXPECT_TRUE(Groups().empty());
         if (c.flags != 3) {
@@ -383,25 +396,14 @@ TEST_F(GlyphtraceTest, UndoSavesTheDrawingItBeganWithOnceTheRecordsWereRead) {
 // is the one before, with the memory alert, or the clean run's; never some
 // texts replaced and others not, nor an outline short of letters.
 TEST_F(GlyphtraceTest, WhicheverAllocationFailsTheDrawingIsAsBeforeOrAsTheCleanRuns) {
-    auto Setup = [&] {
-        Fresh();
-        Text("Hi", 0, 0, 500);
-        ObjectHandle styled = Text("HiHo", 0, -3000, 500);
-        ObjectHandle style = host.NewObject(kObjTextStyle);
-        host.AttachAux(style, styled);
-        host.Obj(style)->styleEntries = {TextStyleEntry{1, 0, 500}, TextStyleEntry{2, 1, 400}};
-        host.Obj(style)->runs = {TextRun{0, 0}, TextRun{2, 1}};
-        Text("A\rB", 0, -6000, 500, 2, 15);
-        return ComparableDrawing(SaveDrawingToString(host), nullptr, true);
-    };
-    const std::string before = Setup();
+    const std::string before = SeveralTexts();
     ASSERT_EQ(Run(), 0);
     ASSERT_EQ(Groups().size(), 3u);
     const std::string clean = ComparableDrawing(SaveDrawingToString(host), nullptr, true);
     int failed = 0;
     for (int n = 1;; ++n) {
         SCOPED_TRACE(n);
-        ASSERT_EQ(Setup(), before);
+        ASSERT_EQ(SeveralTexts(), before);
         const uint64_t asked = host.Memory().AllocationsAsked();
         host.Memory().FailNthAllocation(n);
         ASSERT_EQ(Run(), 0);
@@ -412,12 +414,42 @@ TEST_F(GlyphtraceTest, WhicheverAllocationFailsTheDrawingIsAsBeforeOrAsTheCleanR
         EXPECT_EQ(host.Memory().LiveHandles(), 0u);
         const std::string now = ComparableDrawing(SaveDrawingToString(host), nullptr, true);
         if (now == before) {
-            EXPECT_EQ(NoteAlerts(), std::vector<int16_t>{5});
+            EXPECT_EQ(Alerts(), std::vector<int16_t>{5});
         } else {
             EXPECT_EQ(now, clean);
         }
     }
     EXPECT_GT(failed, 10);
+}
+
+// Every creation of a run over several texts failing in turn, a group or
+// any letter's polyshape: no text is replaced and no outline part-made, the
+// drawing is the one before and the user is told.
+TEST_F(GlyphtraceTest, WhicheverCreationFailsNoTextIsReplacedAndTheUserIsTold) {
+    const std::string before = SeveralTexts();
+    const uint64_t first = host.CreationsAsked();
+    ASSERT_EQ(Run(), 0);
+    const size_t groups = Groups().size();
+    ASSERT_EQ(groups, 3u);
+    const uint64_t creations = host.CreationsAsked() - first;
+    int failed = 0;
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_EQ(SeveralTexts(), before);
+        const uint64_t asked = host.CreationsAsked();
+        host.FailNthCreation(n);
+        ASSERT_EQ(Run(), 0);
+        host.FailNthCreation(0);
+        if (host.CreationsAsked() - asked < static_cast<uint64_t>(n)) break;  // none failed
+        ++failed;
+        EXPECT_EQ(ComparableDrawing(SaveDrawingToString(host), nullptr, true), before);
+        EXPECT_EQ(Alerts(), std::vector<int16_t>{5});
+        EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
+        EXPECT_EQ(host.Memory().LiveHandles(), 0u);
+    }
+    // One failure for each creation of the clean run: the groups and every polyshape.
+    EXPECT_EQ(static_cast<uint64_t>(failed), creations);
+    EXPECT_GT(static_cast<size_t>(failed), groups);
 }
 
 // ---------------------------------------------------------------- damaged records
@@ -450,7 +482,7 @@ TEST_F(GlyphtraceTest, ADamagedTextFailsAloneAndStaysAsItWas) {
         EXPECT_TRUE(host.Alive(bad));
         EXPECT_FALSE(host.Alive(good));
         EXPECT_EQ(Groups().size(), 1u);
-        EXPECT_EQ(NoteAlerts(), std::vector<int16_t>{2});
+        EXPECT_EQ(Alerts(), std::vector<int16_t>{2});
     }
 }
 
@@ -477,7 +509,7 @@ TEST_F(GlyphtraceTest, ADamagedStyleRecordFailsItsTextAlone) {
         ASSERT_EQ(Run(), 0);
         EXPECT_TRUE(host.Alive(bad));
         EXPECT_FALSE(host.Alive(good));
-        EXPECT_EQ(NoteAlerts(), std::vector<int16_t>{2});
+        EXPECT_EQ(Alerts(), std::vector<int16_t>{2});
     }
 }
 
