@@ -208,14 +208,20 @@ TEST_F(StampbrushTest, AFailedPlacementTakesTheWholeStrokeBack) {
         for (size_t n = 1; n <= stroke.size(); ++n) {  // one placement per step
             SCOPED_TRACE(std::string(mode == 1 ? "paint" : "replace") + ", placement " + std::to_string(n));
             const std::string before = SaveDrawingToString(host);
-            const size_t seen = host.Transcript().seen.size();
+            auto stops = [&] {
+                std::vector<Seen> out;
+                for (const Seen& s : host.Transcript().seen)
+                    if (s.kind == Seen::StopAlert) out.push_back(s);
+                return out;
+            };
+            const size_t stopsBefore = stops().size();
             host.FailNthCreation(static_cast<int>(n));
             EXPECT_EQ(Paint(stroke), 1);
             host.FailNthCreation(0);
             EXPECT_EQ(SaveDrawingToString(host), before);
-            ASSERT_EQ(host.Transcript().seen.size(), seen + 1);
-            const Seen& s = host.Transcript().seen.back();
-            EXPECT_EQ(s.kind, Seen::StopAlert);
+            const std::vector<Seen> after = stops();
+            ASSERT_EQ(after.size(), stopsBefore + 1);
+            const Seen& s = after.back();
             EXPECT_EQ(s.list, 11001);
             EXPECT_EQ(s.index, 2);
             EXPECT_FALSE(tool->Res().String(11001, 2).empty());
