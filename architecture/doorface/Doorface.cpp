@@ -144,10 +144,9 @@ private:
             KT_PostNoteAlert(fCBP, kDoorAlerts, kAlertTooLarge);
             return;
         }
-        // The selection goes only with a door to take its place: a click that
-        // draws nothing leaves the drawing as it was, as its undo would.
+        // The selection goes only with a whole door to take its place: a click
+        // that draws nothing, or fails part way, leaves it as it was.
         if (shapes == 0) return;
-        KT_DeselectAll(fCBP);
         ObjectHandle group = KT_CreateGroup(fCBP);
         if (!group) {
             KT_PostStopAlert(fCBP, kDoorAlerts, kAlertNoDoor);
@@ -163,6 +162,8 @@ private:
             KT_DeleteObject(fCBP, group);
             return;
         }
+        KT_DeselectAll(fCBP);
+        KT_SelectObject(fCBP, group, true);  // the new door, as made, is the selection
         KT_ResetObject(fCBP, group);
         KT_AddAfterSwapObject(fCBP, group);
     }

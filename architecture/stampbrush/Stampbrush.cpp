@@ -1,7 +1,8 @@
 // Stampbrush, the symbol paint tool: a drag places the active symbol at
 // every step where nothing like it stands yet (within a quarter of the
 // grid), on the layer current when the drag began; in replace mode another
-// symbol standing there gives way to it. The tool keeps no undo.
+// symbol standing there gives way to it. The tool keeps no undo, so a stroke
+// in which a symbol cannot be placed is taken back whole.
 #include <cstdint>
 #include <new>
 
@@ -15,7 +16,39 @@ const int16_t kModeIcons[2] = {11002, 11003};  // paint, replace
 const int16_t kHelpList = 11002;                // 1 paint, 2 replace
 const int16_t kAlertList = 11001;
 const int16_t kAlertNoSymbol = 1;
+const int16_t kAlertNotPlaced = 2;
 const int16_t kHelpLimit = 63;
+
+// The handles one stroke must be able to take back.
+struct HandleList {
+    ObjectHandle* fItems = nullptr;
+    int32_t fCount = 0;
+    int32_t fRoom = 0;
+
+    bool Add(ObjectHandle h) {
+        if (fCount == fRoom) {
+            const int32_t room = fRoom ? fRoom * 2 : 16;
+            ObjectHandle* items = new ObjectHandle[room];  // 0 without memory
+            if (!items) return false;
+            for (int32_t i = 0; i < fCount; ++i) items[i] = fItems[i];
+            delete[] fItems;
+            fItems = items;
+            fRoom = room;
+        }
+        fItems[fCount++] = h;
+        return true;
+    }
+    bool Has(ObjectHandle h) const {
+        for (int32_t i = 0; i < fCount; ++i)
+            if (fItems[i] == h) return true;
+        return false;
+    }
+    void Clear() {
+        delete[] fItems;
+        fItems = nullptr;
+        fCount = fRoom = 0;
+    }
+};
 
 struct PaintState {
     Boolean fReplace;
@@ -23,6 +56,12 @@ struct PaintState {
     CoordPt fTolerance;  // a quarter of it, positive
     ObjectHandle fSymbolDef;
     ObjectHandle fLayer;
+    // This stroke: what it placed, what replace mode will delete when it
+    // ends, what was selected before it, and whether a placement failed.
+    HandleList fPlaced;
+    HandleList fReplaced;
+    HandleList fWasSelected;
+    Boolean fFailed;
 };
 
 PaintState* gPaint = nullptr;
@@ -59,45 +98,85 @@ bool StandsAt(CallBackBlock* cbp, const PaintState& s, ObjectHandle obj, const C
 // Each step of the drag.
 void PaintSymbol(const CoordPt*, const CoordPt* current, CallBackBlock* cbp, void* env) {
     TCallBackGuard guard(cbp);
-    const PaintState& s = *static_cast<PaintState*>(env);
+    PaintState& s = *static_cast<PaintState*>(env);
+    if (s.fFailed) return;  // the stroke stops at its first failure
     const CoordPt p = *current;
     ObjectHandle replaced = 0;
     ObjectHandle obj = KT_ObjectNearCoordPt(cbp, &p);
     if (obj && StandsAt(cbp, s, obj, p)) {
         if (KT_GetObjectType(cbp, obj) != kObjSymbol) return;
+        if (s.fReplaced.Has(obj)) return;  // already replaced in this stroke
         ObjectHandle def = KT_GetDefinition(cbp, obj);
         if (!def || def == s.fSymbolDef) return;
         if (s.fReplace) replaced = obj;
     }
-    // Placed before the other symbol goes: with no undo, a placement that
-    // fails must not cost the user that symbol.
+    // Placed first, and the other symbol deleted only when the stroke ends
+    // whole: with no undo, a failed stroke must not cost the user a symbol.
     ObjectHandle placed = KT_PlaceSymbol(cbp, s.fSymbolDef, &p, 0, 0);
-    if (!placed) return;
+    if (!placed || !s.fPlaced.Add(placed)) {
+        if (placed) KT_DeleteObject(cbp, placed);
+        s.fFailed = true;
+        return;
+    }
+    if (replaced && !s.fReplaced.Add(replaced)) {
+        s.fFailed = true;
+        return;
+    }
     CoordRect bounds;
     KT_GetObjectBounds(cbp, placed, &bounds);
     KT_AddObjectToContainer(cbp, placed, s.fLayer);
-    if (replaced) {
-        CoordRect old;
-        KT_GetObjectBounds(cbp, replaced, &old);
-        KT_DeleteObject(cbp, replaced);
-        KT_RedrawRect(cbp, &old);
-    }
     KT_RedrawRect(cbp, &bounds);
+}
+
+void DeleteAndRedraw(CallBackBlock* cbp, const HandleList& list) {
+    for (int32_t i = 0; i < list.fCount; ++i) {
+        CoordRect b;
+        KT_GetObjectBounds(cbp, list.fItems[i], &b);
+        KT_DeleteObject(cbp, list.fItems[i]);
+        KT_RedrawRect(cbp, &b);
+    }
+}
+
+void RememberSelected(ObjectHandle h, CallBackBlock*, void* env) {
+    PaintState& s = *static_cast<PaintState*>(env);
+    if (!s.fWasSelected.Add(h)) s.fFailed = true;
+}
+
+// The stroke's end: the replaced symbols go, or, after a failure, what it
+// placed goes and the selection comes back.
+bool EndSymbolPaint(CallBackBlock* cbp, PaintState& s) {
+    const bool whole = !s.fFailed;
+    if (whole) {
+        DeleteAndRedraw(cbp, s.fReplaced);
+    } else {
+        DeleteAndRedraw(cbp, s.fPlaced);
+        for (int32_t i = 0; i < s.fWasSelected.fCount; ++i) KT_SelectObject(cbp, s.fWasSelected.fItems[i], true);
+        KT_PostStopAlert(cbp, kAlertList, kAlertNotPlaced);
+    }
+    s.fPlaced.Clear();
+    s.fReplaced.Clear();
+    s.fWasSelected.Clear();
+    s.fFailed = false;
+    return whole;
 }
 
 bool StartSymbolPaint(CallBackBlock* cbp) {
     PaintState& s = *gPaint;
+    s.fFailed = false;
+    KT_ForEachObject(cbp, kEachSelected, RememberSelected, &s);
+    if (s.fFailed) return EndSymbolPaint(cbp, s);
     KT_DeselectAll(cbp);
     KT_GetGridUnits(cbp, &s.fGrid);
     s.fTolerance = CoordPt(QuarterOf(s.fGrid.x), QuarterOf(s.fGrid.y));
     s.fSymbolDef = KT_GetActiveSymbolDef(cbp);
     s.fLayer = KT_GetCurrentLayer(cbp);
     if (!s.fSymbolDef) {
+        s.fWasSelected.Clear();
         KT_PostStopAlert(cbp, kAlertList, kAlertNoSymbol);
         return false;
     }
     KT_Interactive2DDraw(cbp, 0, 0, PaintSymbol, &s);
-    return true;
+    return EndSymbolPaint(cbp, s);
 }
 
 struct Stampbrush : frame::ToolDefaults {

@@ -425,8 +425,13 @@ TEST_F(DoorfaceTest, OneUndoTakesTheWholeDoorAway) {
     EXPECT_FALSE(host.Alive(g));
 }
 
-// A part the host cannot make: the door is not left half drawn.
+// A part the host cannot make: the door is not left half drawn, and the
+// selection it would have replaced is still selected.
 TEST_F(DoorfaceTest, AFailedCreationLeavesNoPartOfTheDoor) {
+    CallBackBlock* cbp = host.PlugIns().EnterCall(nullptr);
+    CoordRect r(500, 600, 700, 400);
+    const ObjectHandle kept = KT_CreateRectangle(cbp, &r);
+    host.PlugIns().LeaveCall();
     Settings s;
     s.stile = "10";
     Setup(s);
@@ -436,7 +441,8 @@ TEST_F(DoorfaceTest, AFailedCreationLeavesNoPartOfTheDoor) {
         host.FailNthCreation(n);
         EXPECT_EQ(Door(CoordPt(0, 0), CoordPt(100, 300)), 0u);
         host.FailNthCreation(0);
-        EXPECT_TRUE(host.Members(host.CurrentLayer()).empty());
+        EXPECT_EQ(host.Members(host.CurrentLayer()), std::vector<ObjectHandle>{kept});
+        EXPECT_TRUE(host.Obj(kept)->selected);
         std::vector<Seen> alerts = Alerts(Seen::StopAlert);
         ASSERT_EQ(alerts.size(), stops + 1);
         EXPECT_EQ(alerts.back().index, kAlertNoDoor);

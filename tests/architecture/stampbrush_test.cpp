@@ -131,9 +131,10 @@ TEST_F(StampbrushTest, ReplaceModeDeletesAnotherSymbolFirstPaintModeGoesOnTop) {
     EXPECT_EQ(Paint({CoordPt(102, -1)}), 0);
     EXPECT_EQ(Placed("Shrub"), (std::vector<At>{{0, 0}}));
     EXPECT_EQ(Placed("Tree"), (std::vector<At>{{1, 0}, {102, -1}}));
-    // The old symbol's place and the new one's are drawn again.
+    // The new symbol's place is drawn again, and the old one's when the
+    // stroke ends and it goes.
     EXPECT_EQ(host.Transcript().redrawn,
-              (std::vector<CoordRect>{CoordRect(90, 10, 110, -10), CoordRect(92, 9, 112, -11)}));
+              (std::vector<CoordRect>{CoordRect(92, 9, 112, -11), CoordRect(90, 10, 110, -10)}));
 }
 
 TEST_F(StampbrushTest, TheSameSymbolOrAnObjectThatIsNotASymbolBlocksInBothModes) {
@@ -195,16 +196,41 @@ TEST_F(StampbrushTest, InstancesGoOnTheLayerCurrentAtTheStartAndAreNotUndone) {
     EXPECT_EQ(host.Members(planting).size(), 2u);
 }
 
-// A placement the host refuses places nothing at that step; the drag goes
-// on, and in replace mode the symbol standing there is kept.
-TEST_F(StampbrushTest, AFailedPlacementSkipsItsStepAndKeepsTheOtherSymbol) {
-    ObjectHandle shrub = Put("Shrub", 40, 0);
-    tool->ModeEvent(1, 2);
-    host.FailNthCreation(2);
-    EXPECT_EQ(Paint({CoordPt(0, 0), CoordPt(40, 0), CoordPt(80, 0)}), 0);
-    host.FailNthCreation(0);
-    EXPECT_EQ(Placed("Tree"), (std::vector<At>{{0, 0}, {80, 0}}));
-    EXPECT_TRUE(host.Alive(shrub));
+// A placement the host refuses ends the stroke and takes it back whole: the
+// symbols it placed go, the one replace mode was to delete stays, the
+// selection comes back, and a stop alert says so.
+TEST_F(StampbrushTest, AFailedPlacementTakesTheWholeStrokeBack) {
+    const ObjectHandle shrub = Put("Shrub", 40, 0);
+    Put("Tree", 200, 0);
+    const std::vector<CoordPt> stroke = {CoordPt(0, 0), CoordPt(40, 0), CoordPt(80, 0)};
+    for (int32_t mode : {1, 2}) {
+        tool->ModeEvent(1, mode);
+        for (size_t n = 1; n <= stroke.size(); ++n) {  // one placement per step
+            SCOPED_TRACE(std::string(mode == 1 ? "paint" : "replace") + ", placement " + std::to_string(n));
+            const std::string before = SaveDrawingToString(host);
+            auto stops = [&] {
+                std::vector<Seen> out;
+                for (const Seen& s : host.Transcript().seen)
+                    if (s.kind == Seen::StopAlert) out.push_back(s);
+                return out;
+            };
+            const size_t stopsBefore = stops().size();
+            host.FailNthCreation(static_cast<int>(n));
+            EXPECT_EQ(Paint(stroke), 1);
+            host.FailNthCreation(0);
+            EXPECT_EQ(SaveDrawingToString(host), before);
+            const std::vector<Seen> after = stops();
+            ASSERT_EQ(after.size(), stopsBefore + 1);
+            const Seen& s = after.back();
+            EXPECT_EQ(s.list, 11001);
+            EXPECT_EQ(s.index, 2);
+            EXPECT_FALSE(tool->Res().String(11001, 2).empty());
+        }
+    }
+    // Without a failure the same stroke is made whole.
+    EXPECT_EQ(Paint(stroke), 0);
+    EXPECT_EQ(Placed("Tree"), (std::vector<At>{{200, 0}, {0, 0}, {40, 0}, {80, 0}}));
+    EXPECT_FALSE(host.Alive(shrub));
 }
 
 TEST_F(StampbrushTest, ModeBarAndHelpLineFollowTheMode) {
