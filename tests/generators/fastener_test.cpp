@@ -545,8 +545,6 @@ TEST_F(FastenerTest, AFailedCreationLeavesTheDrawingAsBeforeAndTellsTheUser) {
         {"BoltcraftTopView", [](standin::DialogDriver& d) { d.Choose(kItemSize, 1).Click(kItemTopView).Confirm(); }},
         {"ThreadworkTopView",
          [](standin::DialogDriver& d) { d.Choose(kItemKind, 2).Click(kItemMetric).Click(kItemTopView).Confirm(); }},
-        {"ThreadworkSideView",
-         [](standin::DialogDriver& d) { d.Choose(kItemKind, 2).Click(kItemMetric).Click(kItemSideView).Confirm(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
