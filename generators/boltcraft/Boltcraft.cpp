@@ -11,7 +11,7 @@
 
 namespace {
 
-enum : int16_t { kAlertBadValues = 1, kAlertIncomplete = 2, kAlertShortLength = 3 };
+enum : int16_t { kAlertBadValues = 1, kAlertIncomplete = 2, kAlertShortLength = 3, kAlertNoMemory = 4 };
 
 const FastenerKind kKinds[] = {
     {8, {kFieldA, kFieldB, kFieldF, kFieldE, kNoField}, true},     // socket cap
@@ -77,8 +77,8 @@ bool Socket(TFastener& f, ObjectHandle poly) {
     hexagon.MakeRegular(f.fCentre, 6, f.fDimF / 2, 0.0);
     const double X = f.fCentre.x, Y = f.fCentre.y, q = f.fDimF / 4;
     const CoordPt a = f.At(X - q, Y), b = f.At(X + q, Y), c = f.At(X, Y - q), d = f.At(X, Y + q);
-    KT_CreateLine(f.fCBP, &a, &b);
-    KT_CreateLine(f.fCBP, &c, &d);
+    f.Made(KT_CreateLine(f.fCBP, &a, &b));
+    f.Made(KT_CreateLine(f.fCBP, &c, &d));
     return true;
 }
 
@@ -86,16 +86,16 @@ bool DrawTopView(TFastener& f, int16_t kind) {
     CallBackBlock* cbp = f.fCBP;
     const double A = f.fHeadDia;
     const CoordRect head = f.SquareAbout(A, f.fCentre);
-    const ObjectHandle outer = KT_CreateOval(cbp, &head);
+    const ObjectHandle outer = f.Made(KT_CreateOval(cbp, &head));
     ObjectHandle inner = 1;
     if (kind == 1) {
         const CoordRect chamfer = f.SquareAbout(A - 2 * (f.fHeadHeight - f.fDimE) / std::tan(kPi / 6), f.fCentre);
-        inner = KT_CreateOval(cbp, &chamfer);
+        inner = f.Made(KT_CreateOval(cbp, &chamfer));
     } else if (kind == 3) {
         const CoordRect top = f.SquareAbout(1.375 * f.fDimF, f.fCentre);
-        inner = KT_CreateOval(cbp, &top);
+        inner = f.Made(KT_CreateOval(cbp, &top));
     }
-    const ObjectHandle poly = KT_CreatePolyshape(cbp);
+    const ObjectHandle poly = f.Made(KT_CreatePolyshape(cbp));
     if (!outer || !inner || !poly) return false;
     return Socket(f, poly);
 }
@@ -105,7 +105,7 @@ void AddCorner(CallBackBlock* cbp, ObjectHandle poly, const CoordPt& p) { KT_Add
 void HeadCylinder(TFastener& f) {
     const double X = f.fCentre.x, Y = f.fCentre.y;
     const CoordRect r = f.RectFromCorner(f.At(X - f.fDimE, Y + f.fHeadDia / 2), f.fHeadDia, f.fDimE);
-    KT_CreateRectangle(f.fCBP, &r);
+    f.Made(KT_CreateRectangle(f.fCBP, &r));
 }
 
 bool DrawSideView(TFastener& f, int16_t kind, bool drawThreads, bool useColumn2) {
@@ -117,7 +117,7 @@ bool DrawSideView(TFastener& f, int16_t kind, bool drawThreads, bool useColumn2)
     switch (kind) {
         case 1: {
             const double c = (B - E) / std::tan(kPi / 6);
-            if (ObjectHandle chamfer = KT_CreatePolyshape(cbp))
+            if (ObjectHandle chamfer = f.Made(KT_CreatePolyshape(cbp)))
                 for (const CoordPt& p : {f.At(X - E, Y - A / 2), f.At(X - B, Y - A / 2 + c), f.At(X - B, Y + A / 2 - c),
                                          f.At(X - E, Y + A / 2)})
                     AddCorner(cbp, chamfer, p);
@@ -125,11 +125,11 @@ bool DrawSideView(TFastener& f, int16_t kind, bool drawThreads, bool useColumn2)
             f.DrawShank(T);
             const double half = (f.fLength - T) / 8;
             const CoordPt a = f.At(X - half, Y), b = f.At(X + half, Y);
-            KT_CreateLine(cbp, &a, &b);
+            f.Made(KT_CreateLine(cbp, &a, &b));
             break;
         }
         case 2:
-            if (ObjectHandle head = KT_CreatePolyshape(cbp))
+            if (ObjectHandle head = f.Made(KT_CreatePolyshape(cbp)))
                 for (const CoordPt& p : {f.At(X, Y - D / 2), f.At(X - B, Y - A / 2), f.At(X - B, Y + A / 2),
                                          f.At(X, Y + D / 2)})
                     AddCorner(cbp, head, p);
@@ -142,7 +142,7 @@ bool DrawSideView(TFastener& f, int16_t kind, bool drawThreads, bool useColumn2)
             MakeDome(f, d);
             const int32_t radius = TFastener::T(d.R);
             const double ax = X - (std::cos(d.s) * d.m - d.k + E), ay = std::sin(d.s) * d.m;
-            if (ObjectHandle dome = KT_CreatePolyshape(cbp)) {
+            if (ObjectHandle dome = f.Made(KT_CreatePolyshape(cbp))) {
                 const CoordPt p0 = f.At(X - E, Y - d.a), p1 = f.At(ax, Y - ay), p2 = f.At(X - B, Y - d.r),
                               p3 = f.At(X - B, Y + d.r), p4 = f.At(ax, Y + ay), p5 = f.At(X - E, Y + d.a);
                 AddCorner(cbp, dome, p0);
@@ -170,7 +170,7 @@ const FastenerVariant kBoltcraft = {
     false,  // no redraw after a load
     8, 9,   // sub-folder, kind 1's inch table
     8, 9,   // no folder; kind 1's inch table cannot be opened
-    kAlertBadValues, kAlertIncomplete, kAlertShortLength,
+    kAlertBadValues, kAlertIncomplete, kAlertShortLength, kAlertNoMemory,
     Finish, Check, Draw,
 };
 

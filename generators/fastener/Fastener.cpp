@@ -105,17 +105,17 @@ bool TFastener::Check(bool sideView, double t) const {
 void TFastener::DrawSimpleThread(double t, bool lines) {
     const double X = fCentre.x, Y = fCentre.y, L = fLength, P = fPitch, D = fMajorDia, d = fMinorDia;
     const CoordRect outside = RectFromCorner(At(X + L - t, Y + D / 2), D, t - P / 2);
-    KT_CreateRectangle(fCBP, &outside);
+    Made(KT_CreateRectangle(fCBP, &outside));
     const CoordPt tip[4] = {At(X + L - P / 2, Y + D / 2), At(X + L, Y + d / 2), At(X + L, Y - d / 2),
                             At(X + L - P / 2, Y - D / 2)};
     if (lines) {
-        for (int i = 0; i < 3; ++i) KT_CreateLine(fCBP, &tip[i], &tip[i + 1]);
-    } else if (ObjectHandle poly = KT_CreatePolyshape(fCBP)) {
+        for (int i = 0; i < 3; ++i) Made(KT_CreateLine(fCBP, &tip[i], &tip[i + 1]));
+    } else if (ObjectHandle poly = Made(KT_CreatePolyshape(fCBP))) {
         for (const CoordPt& p : tip) AddCorner(fCBP, poly, p);
     }
     for (double y : {Y + d / 2, Y - d / 2}) {
         const CoordPt a = At(X + L - t, y), b = At(X + L, y);
-        if (ObjectHandle root = KT_CreateLine(fCBP, &a, &b)) KT_SetPenPat(fCBP, root, -1);
+        if (ObjectHandle root = Made(KT_CreateLine(fCBP, &a, &b))) KT_SetPenPat(fCBP, root, -1);
     }
 }
 
@@ -124,7 +124,7 @@ void TFastener::DrawThreadTurns(double t) {
     const double yr = Y - fMinorDia / 2, yc = yr - H, Yr = Y + fMinorDia / 2, Yc = Yr + H;
     // Check bounds the count, so a 32-bit counter neither wraps nor runs on.
     const int32_t turns = static_cast<int32_t>(Turns(t));
-    ObjectHandle poly = KT_CreatePolyshape(fCBP);
+    ObjectHandle poly = Made(KT_CreatePolyshape(fCBP));
     CoordPt p = At(X + fLength, yr);
     AddCorner(fCBP, poly, p);
     for (int32_t i = 1; i <= turns; ++i) {
@@ -133,9 +133,9 @@ void TFastener::DrawThreadTurns(double t) {
         p = CoordPt(T(p.x - P / 2), T(yr));
         AddCorner(fCBP, poly, p);
         const CoordPt crestEnd(T(p.x - P / 2), T(Yr));
-        KT_CreateLine(fCBP, &p, &crestEnd);
+        Made(KT_CreateLine(fCBP, &p, &crestEnd));
         const CoordPt a(p.x, T(Yc)), b(T(p.x + P / 2), T(yc));
-        KT_CreateLine(fCBP, &a, &b);
+        Made(KT_CreateLine(fCBP, &a, &b));
     }
     p = CoordPt(T(p.x - P / 2), T(yc));
     AddCorner(fCBP, poly, p);
@@ -157,7 +157,7 @@ void TFastener::DrawThreadTip() {
     const CoordPt q2(T(q1.x - P / 4), T(q1.y + H / 2));
     const CoordPt q3(T(q2.x - P / 4), T(Y + d / 2));
     const CoordPt q4(q3.x, T(q0.y - H));
-    if (ObjectHandle poly = KT_CreatePolyshape(fCBP))
+    if (ObjectHandle poly = Made(KT_CreatePolyshape(fCBP)))
         for (const CoordPt& q : {q0, q1, q2, q3, q4}) AddCorner(fCBP, poly, q);
 }
 
@@ -165,7 +165,7 @@ void TFastener::DrawShank(double t) {
     const double whole = std::fmod(ToInches(t) * fThreadsPerInch, 1.0);
     const double w = whole == 0 ? fLength - t + fPitch / 2 : fLength - t;
     const CoordRect r = RectFromCorner(At(fCentre.x, fCentre.y + fMajorDia / 2), fMajorDia, w);
-    KT_CreateRectangle(fCBP, &r);
+    Made(KT_CreateRectangle(fCBP, &r));
 }
 
 bool TFastener::Group() {

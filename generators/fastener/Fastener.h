@@ -43,6 +43,13 @@ public:
     bool Group();
     // Deletes what this screw made so far (the selection).
     void Discard();
+    // Every creation passes through here, so that one the host refused
+    // (out of memory) stops the screw as a whole rather than leaving a gap.
+    ObjectHandle Made(ObjectHandle h) {
+        if (!h) fFailed = true;
+        return h;
+    }
+    bool fFailed = false;
 
     // A value as a drawing coordinate: truncated toward zero, held in 32 bits.
     static int32_t T(double v);

@@ -316,11 +316,12 @@ bool RunFastenerDialog(CallBackBlock* cbp, const FastenerVariant& variant, Faste
             KT_DeselectAll(cbp);
             KT_SetUndoMethod(cbp, kUndoSwap);
             drawn = variant.draw(*f, dialog->fKind, dialog->fSideView, dialog->fDrawThreads, dialog->fUseColumn2) &&
-                    f->Group();
+                    !f->fFailed && f->Group();
             if (!drawn) {
-                // A view that stopped leaves nothing behind.
+                // A view that stopped leaves nothing behind, and the user is told why.
                 f->Discard();
                 selection.Restore();
+                KT_PostStopAlert(cbp, kAlerts, variant.alertNoMemory);
             }
         }
         delete f;

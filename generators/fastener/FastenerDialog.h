@@ -32,6 +32,7 @@ struct FastenerVariant {
     int16_t alertBadValues;     // list 11004: the size gives a screw that cannot be drawn
     int16_t alertIncomplete;    // list 11004: a size that lacks a value
     int16_t alertShortLength;   // list 11004: a length not beyond the head's height
+    int16_t alertNoMemory;      // list 11004: an object of the screw could not be made
     // The kind's own adjustments once the row is read (its finish).
     void (*finish)(TFastener& f, int16_t kind, bool inch);
     // The refusal alert for a built record whose values the kind cannot

@@ -40,6 +40,7 @@ enum : int16_t {
     kAlertCellTooSmall = 3,   // a cell under one coordinate
     kAlertNoInterval = 4,     // an emphasis interval 0 or less
     kAlertTooLarge = 5,       // the cell or the frame leaves the 32-bit coordinates
+    kAlertNoMemory = 6,       // the host could not make a group or a line
 };
 
 }  // namespace latticer

@@ -4,6 +4,7 @@
 // are a state record kept from action 1 to action 2, so the next run opens
 // on the last accepted ones.
 #include "frame/Entry.h"
+#include "generators/fastener/SavedSelection.h"
 #include "generators/latticer/Grid.h"
 #include "generators/latticer/GridDialog.h"
 #include "generators/latticer/GridParams.h"
@@ -16,16 +17,24 @@ namespace {
 // The state record of the call in progress, mirrored from the user-data word.
 GridParams* gGridParams = nullptr;
 
-void PlaceLine(CallBackBlock* cbp, ObjectHandle line, bool major, const GridParams& p, ObjectHandle minorGroup,
+// False when the host could not make the line.
+bool PlaceLine(CallBackBlock* cbp, ObjectHandle line, bool major, const GridParams& p, ObjectHandle minorGroup,
                ObjectHandle majorGroup) {
-    if (!line) return;
+    if (!line) return false;
     KT_SetLineWeight(cbp, line, major ? p.fMajorWeight : p.fMinorWeight);
     KT_ResetObject(cbp, line);
     KT_AddObjectToContainer(cbp, line, major ? majorGroup : minorGroup);
+    return true;
+}
+
+bool NoMemory(CallBackBlock* cbp) {
+    KT_PostStopAlert(cbp, kGridAlerts, kAlertNoMemory);
+    return false;
 }
 
 // False, with the drawing and the selection untouched, when the settings make
-// no grid in the drawing's coordinates. Emphasis is counted from the origin;
+// no grid in the drawing's coordinates or the host cannot make all of it (the
+// user is told). Emphasis is counted from the origin;
 // the frame is always emphasised.
 bool BuildGrid(CallBackBlock* cbp, const GridParams* p) {
     if (!p || p->fMajorColumns < 1 || p->fMajorRows < 1) return false;
@@ -37,30 +46,37 @@ bool BuildGrid(CallBackBlock* cbp, const GridParams* p) {
     GridFrame f;
     if (CheckGrid(p->fColumns, p->fRows, dx, dy, &f) != kGridFits) return false;
 
+    // Kept before it is cleared, so that a grid the host cannot finish
+    // leaves the drawing as it was.
+    SavedSelection selection;
+    if (!selection.Save(cbp)) return NoMemory(cbp);
     KT_DeselectAll(cbp);
     KT_SetUndoMethod(cbp, kUndoSwap);
     ObjectHandle grid = KT_CreateGroup(cbp);
-    ObjectHandle minor = KT_CreateGroup(cbp);
-    ObjectHandle major = KT_CreateGroup(cbp);
-    if (!grid || !minor || !major) {
-        for (ObjectHandle h : {grid, minor, major})
-            if (h) KT_DeleteObject(cbp, h);
-        return false;
-    }
+    ObjectHandle minor = grid ? KT_CreateGroup(cbp) : 0;
+    ObjectHandle major = minor ? KT_CreateGroup(cbp) : 0;
+    bool made = grid && minor && major;
 
     const int64_t everyX = p->fMajorColumns * dx;
-    for (int64_t x = f.x0; x <= f.x1; x += dx) {
+    for (int64_t x = f.x0; made && x <= f.x1; x += dx) {
         const CoordPt top(static_cast<int32_t>(x), static_cast<int32_t>(f.y1));
         const CoordPt bottom(static_cast<int32_t>(x), static_cast<int32_t>(f.y0));
-        PlaceLine(cbp, KT_CreateLine(cbp, &top, &bottom), x % everyX == 0 || x == f.x0 || x == f.x1, *p, minor,
-                  major);
+        made = PlaceLine(cbp, KT_CreateLine(cbp, &top, &bottom), x % everyX == 0 || x == f.x0 || x == f.x1, *p,
+                         minor, major);
     }
     const int64_t everyY = p->fMajorRows * dy;
-    for (int64_t y = f.y0; y <= f.y1; y += dy) {
+    for (int64_t y = f.y0; made && y <= f.y1; y += dy) {
         const CoordPt left(static_cast<int32_t>(f.x0), static_cast<int32_t>(y));
         const CoordPt right(static_cast<int32_t>(f.x1), static_cast<int32_t>(y));
-        PlaceLine(cbp, KT_CreateLine(cbp, &left, &right), y % everyY == 0 || y == f.y0 || y == f.y1, *p, minor,
-                  major);
+        made = PlaceLine(cbp, KT_CreateLine(cbp, &left, &right), y % everyY == 0 || y == f.y0 || y == f.y1, *p,
+                         minor, major);
+    }
+    if (!made) {
+        // Each group takes its lines with it.
+        for (ObjectHandle h : {grid, minor, major})
+            if (h) KT_DeleteObject(cbp, h);
+        selection.Restore();
+        return NoMemory(cbp);
     }
 
     KT_ResetObject(cbp, minor);

@@ -11,7 +11,7 @@
 
 namespace {
 
-enum : int16_t { kAlertBadValues = 11, kAlertIncomplete = 13, kAlertShortLength = 14 };
+enum : int16_t { kAlertBadValues = 11, kAlertIncomplete = 13, kAlertShortLength = 14, kAlertNoMemory = 15 };
 
 const FastenerKind kKinds[] = {
     {8, {kFieldF, kFieldA, kFieldB, kFieldE, kNoField}, false},   // hexagon
@@ -87,7 +87,7 @@ void SlotLines(TFastener& f, double h) {
     const double X = f.fCentre.x, Y = f.fCentre.y, s = f.fMajorDia / 8;
     for (double x : {X - s, X + s}) {
         const CoordPt a = f.At(x, Y - h), b = f.At(x, Y + h);
-        KT_CreateLine(f.fCBP, &a, &b);
+        f.Made(KT_CreateLine(f.fCBP, &a, &b));
     }
 }
 
@@ -96,8 +96,8 @@ void SlotLines(TFastener& f, double h) {
 void ArcPair(TFastener& f, double dia, double start, double sweep) {
     const double r = dia / 2;
     const CoordRect frame = f.RectFromCorner(f.At(f.fCentre.x - r, f.fCentre.y + r), dia, dia);
-    KT_CreateArc(f.fCBP, &frame, start, sweep);
-    KT_CreateArc(f.fCBP, &frame, start + 180, sweep);
+    f.Made(KT_CreateArc(f.fCBP, &frame, start, sweep));
+    f.Made(KT_CreateArc(f.fCBP, &frame, start + 180, sweep));
 }
 
 bool DrawTopView(TFastener& f, int16_t kind) {
@@ -105,12 +105,12 @@ bool DrawTopView(TFastener& f, int16_t kind) {
     const double A = f.fHeadDia, a = A / 2, s = f.fMajorDia / 8;
     switch (kind) {
         case 1: {
-            const ObjectHandle poly = KT_CreatePolyshape(cbp);
+            const ObjectHandle poly = f.Made(KT_CreatePolyshape(cbp));
             if (!poly) return false;
             TVLPolygon hexagon(cbp, poly);
             hexagon.MakeRegular(f.fCentre, 6, a, 0.0);
             const CoordRect washer = f.SquareAbout(f.fDimF, f.fCentre);
-            KT_CreateOval(cbp, &washer);
+            f.Made(KT_CreateOval(cbp, &washer));
             return true;
         }
         case 2:
@@ -126,7 +126,7 @@ bool DrawTopView(TFastener& f, int16_t kind) {
         case 3:
         case 5: {
             const CoordRect head = f.SquareAbout(A, f.fCentre);
-            if (!KT_CreateOval(cbp, &head)) return false;
+            if (!f.Made(KT_CreateOval(cbp, &head))) return false;
             if (kind == 5) {
                 SlotLines(f, std::sqrt(a * a - s * s));
                 return true;
@@ -157,7 +157,7 @@ void HexagonHead(TFastener& f) {
     const int32_t xc = TFastener::T(X - B + c1), xB = TFastener::T(X - B);
     const int32_t yT = TFastener::T(Y + A / 2), yB = TFastener::T(Y - A / 2);
     const int32_t x = TFastener::T(X);
-    const ObjectHandle outline = KT_CreatePolyshape(cbp);
+    const ObjectHandle outline = f.Made(KT_CreatePolyshape(cbp));
     if (!outline) return;
     for (const CoordPt& p : {CoordPt(x, yB), CoordPt(x, yT), CoordPt(xc, yT), CoordPt(xB, TFastener::T(yT - c1 / tn)),
                              CoordPt(xB, TFastener::T(yB + c1 / tn)), CoordPt(xc, yB)})
@@ -165,9 +165,9 @@ void HexagonHead(TFastener& f) {
     KT_SetPolyShapeClose(cbp, outline, true);
     for (double y : {yT - w, yB + w}) {
         const CoordPt a(x, TFastener::T(y)), b(xc, TFastener::T(y));
-        KT_CreateLine(cbp, &a, &b);
+        f.Made(KT_CreateLine(cbp, &a, &b));
     }
-    const ObjectHandle faces = KT_CreatePolyshape(cbp);
+    const ObjectHandle faces = f.Made(KT_CreatePolyshape(cbp));
     if (!faces) return;
     AddVertex(cbp, faces, CoordPt(xc, yB));
     AddVertex(cbp, faces, CoordPt(xB, TFastener::T(yB + w / 2)), kVertexCubic);
@@ -193,18 +193,18 @@ bool DrawSideView(TFastener& f, int16_t kind, bool drawThreads, bool useColumn2)
             f.DrawShank(T);
             const double half = (f.fLength - T) * 0.125;
             const CoordPt p = f.At(X - half, Y), q = f.At(X + half, Y);
-            KT_CreateLine(cbp, &p, &q);
+            f.Made(KT_CreateLine(cbp, &p, &q));
             break;
         }
         case 2:
-            if (ObjectHandle head = KT_CreatePolyshape(cbp))
+            if (ObjectHandle head = f.Made(KT_CreatePolyshape(cbp)))
                 for (const CoordPt& p : {f.At(X, Y - D / 2), CoordPt(xB, yB), CoordPt(xB, yT), f.At(X, Y + D / 2)})
                     AddVertex(cbp, head, p);
             f.DrawShank(T);
             break;
         case 3:
             f.DrawShank(T);
-            if (ObjectHandle head = KT_CreatePolyshape(cbp)) {
+            if (ObjectHandle head = f.Made(KT_CreatePolyshape(cbp))) {
                 AddVertex(cbp, head, f.At(X, yT));
                 AddVertex(cbp, head, f.At(RoundHeadX(f), Y), kVertexArc, TFastener::T(f.fDimF));
                 AddVertex(cbp, head, f.At(X, yB));
@@ -214,12 +214,12 @@ bool DrawSideView(TFastener& f, int16_t kind, bool drawThreads, bool useColumn2)
         case 4: {
             const int32_t yLow = TFastener::T(yT - A);
             const CoordPt c(TFastener::T(xB + B), TFastener::T(yLow + (A - D) / 2));
-            if (ObjectHandle sink = KT_CreatePolyshape(cbp)) {
+            if (ObjectHandle sink = f.Made(KT_CreatePolyshape(cbp))) {
                 for (const CoordPt& p : {CoordPt(xB, yT), CoordPt(xB, yLow), c, CoordPt(c.x, TFastener::T(c.y + D))})
                     AddVertex(cbp, sink, p);
                 KT_SetPolyShapeClose(cbp, sink, true);
             }
-            if (ObjectHandle top = KT_CreatePolyshape(cbp)) {
+            if (ObjectHandle top = f.Made(KT_CreatePolyshape(cbp))) {
                 AddVertex(cbp, top, CoordPt(xB, yT));
                 AddVertex(cbp, top, f.At(OvalTopX(f), yT - a), kVertexArc, TFastener::T(G));
                 AddVertex(cbp, top, CoordPt(xB, yLow));
@@ -229,9 +229,9 @@ bool DrawSideView(TFastener& f, int16_t kind, bool drawThreads, bool useColumn2)
         }
         case 5: {
             const CoordRect head = f.RectFromCorner(CoordPt(xB, yT), A, B);
-            KT_CreateRectangle(cbp, &head);
+            f.Made(KT_CreateRectangle(cbp, &head));
             const double s60 = std::sin(60 * kRadiansPerDegree);
-            if (ObjectHandle crown = KT_CreatePolyshape(cbp)) {
+            if (ObjectHandle crown = f.Made(KT_CreatePolyshape(cbp))) {
                 AddVertex(cbp, crown, CoordPt(xB, yT));
                 AddVertex(cbp, crown, f.At(xB + G * (s60 - 1 / s60), Y), kVertexArc, TFastener::T(G));
                 AddVertex(cbp, crown, CoordPt(xB, TFastener::T(yT - A)));
@@ -255,7 +255,7 @@ const FastenerVariant kThreadwork = {
     true,   // the size pop-up redrawn after a load
     12, 13,  // sub-folder, kind 1's inch table
     12, 1,   // no folder; kind 1's inch table cannot be opened
-    kAlertBadValues, kAlertIncomplete, kAlertShortLength,
+    kAlertBadValues, kAlertIncomplete, kAlertShortLength, kAlertNoMemory,
     Finish, Check, Draw,
 };
 

@@ -527,3 +527,57 @@ TEST_F(FastenerTest, AFailedAllocationLeavesTheDrawingAsBefore) {
         }
     }
 }
+
+// Each creation of a run failing in turn: the run deletes what it made, gives
+// the selection back, says so with a stop alert and is not carried out.
+TEST_F(FastenerTest, AFailedCreationLeavesTheDrawingAsBeforeAndTellsTheUser) {
+    Inches1000();
+    Folder({{"BoltcraftTables/socket-cap-inch.tsv", "units\t1\nhalf\t0.5\t13\t13\t0.75\t0.5\t0.375\t0.458\n"},
+            {"ThreadworkTables/hex-inch.tsv", "units\t1\n"},
+            {"ThreadworkTables/flat-inch.tsv", "units\t1\n"},
+            {"ThreadworkTables/flat-metric.tsv", "units\t25.4\nM6\t6\t1\t1.333333\t12\t3.3\t0.5\n"}});
+    struct Case {
+        const char* name;
+        void (*script)(standin::DialogDriver&);
+    };
+    const Case cases[] = {
+        {"BoltcraftSideView", [](standin::DialogDriver& d) { d.Choose(kItemSize, 1).Click(kItemSideView).Confirm(); }},
+        {"BoltcraftTopView", [](standin::DialogDriver& d) { d.Choose(kItemSize, 1).Click(kItemTopView).Confirm(); }},
+        {"ThreadworkTopView",
+         [](standin::DialogDriver& d) { d.Choose(kItemKind, 2).Click(kItemMetric).Click(kItemTopView).Confirm(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clear();
+        PlugIn* p = Load(std::string(c.name).rfind("Boltcraft", 0) == 0 ? "Boltcraft" : "Threadwork");
+        ASSERT_NE(p, nullptr);
+        const ObjectHandle other = host.CreateInCurrentLayer(kObjRect);
+        int failures = 0;
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(n);
+            host.Obj(other)->selected = true;
+            const size_t objects = host.ObjectCount(), alerts = StopAlerts(kAlerts).size();
+            const uint64_t asked = host.CreationsAsked();
+            host.FailNthCreation(n);
+            c.script(host.Dialogs().In(kDialog));
+            const int32_t result = p->RunMenu(0);
+            host.FailNthCreation(0);
+            host.Dialogs().steps.clear();
+            if (host.CreationsAsked() - asked < static_cast<uint64_t>(n)) {
+                // None failed: the screw is drawn and replaces the selection.
+                EXPECT_EQ(result, 0);
+                EXPECT_EQ(host.Members(host.CurrentLayer()).size(), 2u);
+                EXPECT_FALSE(host.Obj(other)->selected);
+                break;
+            }
+            ++failures;
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(host.ObjectCount(), objects);
+            EXPECT_EQ(host.Members(host.CurrentLayer()).size(), 1u);
+            EXPECT_TRUE(host.Obj(other)->selected);
+            EXPECT_EQ(StopAlerts(kAlerts).size(), alerts + 1);
+            ASSERT_LT(n, 5000);
+        }
+        EXPECT_GT(failures, 3);
+    }
+}

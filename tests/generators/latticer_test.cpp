@@ -398,6 +398,43 @@ TEST_F(LatticerTest, ABuiltGridReplacesTheSelection) {
     EXPECT_FALSE(host.Obj(other)->selected);
 }
 
+// Each creation failing in turn, on grids of a few lines: the run deletes
+// what it made, gives the selection back, says so and is not carried out.
+TEST_F(LatticerTest, AFailedCreationLeavesTheDrawingAsBeforeAndTellsTheUser) {
+    for (const char* columns : {"1", "2", "3"}) {
+        SCOPED_TRACE(columns);
+        const ObjectHandle other = host.CreateInCurrentLayer(kObjRect);
+        int failures = 0;
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(n);
+            host.Obj(other)->selected = true;
+            const size_t objects = host.ObjectCount(), top = TopLevel().size(), alerts = StopAlerts().size();
+            const uint64_t asked = host.CreationsAsked();
+            host.FailNthCreation(n);
+            const int32_t result = Run(Settings(columns, "2", "0.1", "0.1", "1", "1"));
+            host.FailNthCreation(0);
+            if (host.CreationsAsked() - asked < static_cast<uint64_t>(n)) {
+                EXPECT_EQ(result, 0);
+                EXPECT_EQ(TopLevel().size(), top + 1);
+                EXPECT_FALSE(host.Obj(other)->selected);
+                break;
+            }
+            ++failures;
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(host.ObjectCount(), objects);
+            EXPECT_EQ(TopLevel().size(), top);
+            EXPECT_TRUE(host.Obj(other)->selected);
+            const std::vector<int16_t> shown = StopAlerts();
+            ASSERT_EQ(shown.size(), alerts + 1);
+            EXPECT_EQ(shown.back(), kAlertNoMemory);
+            ASSERT_LT(n, 100);
+        }
+        // Three groups, then a line for each column and row edge.
+        EXPECT_EQ(failures, 3 + (std::stoi(columns) + 1) + 3);
+        for (ObjectHandle h : TopLevel()) host.DeleteTree(h);
+    }
+}
+
 TEST_F(LatticerTest, OtherActionsDoNothing) {
     const size_t seen = host.Transcript().seen.size();
     for (int32_t action : {0, 4, -1}) EXPECT_EQ(p->CallMenu(action), 0) << action;
