@@ -69,6 +69,16 @@ protected:
         host.PlugIns().folderOverride = tempDir;
     }
 
+    // At 1000 coordinates per inch, one inch socket cap size and one metric
+    // flat head; the other tables empty.
+    void OneSizeEach() {
+        Inches1000();
+        Folder({{"BoltcraftTables/socket-cap-inch.tsv", "units\t1\nhalf\t0.5\t13\t13\t0.75\t0.5\t0.375\t0.458\n"},
+                {"ThreadworkTables/hex-inch.tsv", "units\t1\n"},
+                {"ThreadworkTables/flat-inch.tsv", "units\t1\n"},
+                {"ThreadworkTables/flat-metric.tsv", "units\t25.4\nM6\t6\t1\t1.333333\t12\t3.3\t0.5\n"}});
+    }
+
     std::vector<int16_t> StopAlerts(int16_t list) const {
         std::vector<int16_t> out;
         for (const Seen& s : host.Transcript().seen)
@@ -479,11 +489,7 @@ TEST_F(FastenerTest, TableAlertsAndRefusals) {
 // the run either draws its screw as the clean run does, or reports that it
 // did not and leaves the drawing as it was, the selection included.
 TEST_F(FastenerTest, AFailedAllocationLeavesTheDrawingAsBefore) {
-    Inches1000();
-    Folder({{"BoltcraftTables/socket-cap-inch.tsv", "units\t1\nhalf\t0.5\t13\t13\t0.75\t0.5\t0.375\t0.458\n"},
-            {"ThreadworkTables/hex-inch.tsv", "units\t1\n"},
-            {"ThreadworkTables/flat-inch.tsv", "units\t1\n"},
-            {"ThreadworkTables/flat-metric.tsv", "units\t25.4\nM6\t6\t1\t1.333333\t12\t3.3\t0.5\n"}});
+    OneSizeEach();
     struct Case {
         const char* name;
         void (*script)(standin::DialogDriver&);
@@ -531,11 +537,7 @@ TEST_F(FastenerTest, AFailedAllocationLeavesTheDrawingAsBefore) {
 // Each creation of a run failing in turn: the run deletes what it made, gives
 // the selection back, says so with a stop alert and is not carried out.
 TEST_F(FastenerTest, AFailedCreationLeavesTheDrawingAsBeforeAndTellsTheUser) {
-    Inches1000();
-    Folder({{"BoltcraftTables/socket-cap-inch.tsv", "units\t1\nhalf\t0.5\t13\t13\t0.75\t0.5\t0.375\t0.458\n"},
-            {"ThreadworkTables/hex-inch.tsv", "units\t1\n"},
-            {"ThreadworkTables/flat-inch.tsv", "units\t1\n"},
-            {"ThreadworkTables/flat-metric.tsv", "units\t25.4\nM6\t6\t1\t1.333333\t12\t3.3\t0.5\n"}});
+    OneSizeEach();
     struct Case {
         const char* name;
         void (*script)(standin::DialogDriver&);
