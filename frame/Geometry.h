@@ -101,6 +101,10 @@ public:
     ObjectHandle OffsetLine(CallBackBlock* cbp, ObjectHandle line, double d) const;
     // The end points OffsetLine gives the new line; false when it makes none.
     bool OffsetEnds(double d, CoordPt& start, CoordPt& end) const;
+    // The direction start to end as a unit vector, and it turned a quarter
+    // left, (-u.y, u.x); both zero for a line of no length.
+    XCoordPt UnitVector() const;
+    XCoordPt UnitPerpVector() const;
 
     CoordPt fStart;
     CoordPt fEnd;
@@ -113,6 +117,9 @@ inline double TLine::Offset(const CoordPt& pt) const {
     const XCoordPt w = static_cast<XCoordPt>(pt) - static_cast<XCoordPt>(fStart);
     return (v.x * w.y - v.y * w.x) / len;
 }
+
+inline XCoordPt TLine::UnitVector() const { return TXLine(fStart, fEnd).Vector().Normal(); }
+inline XCoordPt TLine::UnitPerpVector() const { return TXLine(fStart, fEnd).UnitPerpVector(); }
 
 inline bool TLine::OffsetEnds(double d, CoordPt& start, CoordPt& end) const {
     const XCoordPt v = static_cast<XCoordPt>(Vector());

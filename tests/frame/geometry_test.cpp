@@ -141,3 +141,15 @@ TEST(Lines, ParameterOfAProjectedPoint) {
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(x.TFromP(c.p), c.t) << c.p.x << ", " << c.p.y;
     EXPECT_EQ(TXLine(XCoordPt(3, 3), XCoordPt(3, 3)).TFromP(CoordPt(9, 9)), 0.0);
 }
+
+// A 3-4-5 line: its direction and the left normal; a point line has neither.
+TEST(Lines, UnitAndLeftPerpendicular) {
+    TLine l(CoordPt(1, 1), CoordPt(4, 5));
+    EXPECT_DOUBLE_EQ(l.UnitVector().x, 0.6);
+    EXPECT_DOUBLE_EQ(l.UnitVector().y, 0.8);
+    EXPECT_DOUBLE_EQ(l.UnitPerpVector().x, -0.8);
+    EXPECT_DOUBLE_EQ(l.UnitPerpVector().y, 0.6);
+    TLine p(CoordPt(7, 7), CoordPt(7, 7));
+    EXPECT_EQ(p.UnitVector().Length(), 0.0);
+    EXPECT_EQ(p.UnitPerpVector().Length(), 0.0);
+}
