@@ -255,4 +255,16 @@ CoordPt Document::GridSpacing() const {
     return CoordPt(c, c);
 }
 
+Point Document::PixelOf(const CoordPt& p) const {
+    auto toPixel = [](double units, double perPixel) {
+        double v = std::round(units / perPixel);
+        return static_cast<int16_t>(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
+    };
+    double upp = viewUnitsPerPixel > 0 ? viewUnitsPerPixel : 1;
+    Point px;
+    px.h = toPixel(static_cast<double>(p.x) - viewCentre.x, upp);
+    px.v = toPixel(static_cast<double>(viewCentre.y) - p.y, upp);
+    return px;
+}
+
 }  // namespace standin

@@ -102,6 +102,9 @@ public:
     CoordPt viewCentre{0, 0};
     // Document units one screen pixel spans at the view's zoom ("view").
     double viewUnitsPerPixel = 1.0;
+    // The screen pixel showing p at the view's centre and zoom (v downwards);
+    // far off the window it sticks at the limits.
+    Point PixelOf(const CoordPt& p) const;
 
     // ---- selection
     std::vector<ObjectHandle> Selected() const;  // in drawing order, top level of each layer

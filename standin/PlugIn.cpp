@@ -60,7 +60,7 @@ int32_t PlugIn::Click(const CoordPt& p) {
     fHost.BeginUserAction(fName);
     fHost.User().pointer = p;
     CoordPt clicked = p;
-    Point screen{0, 0};
+    Point screen = fHost.PixelOf(p);
     intptr_t word = static_cast<intptr_t>(static_cast<uint16_t>(screen.v)) |
                     (static_cast<intptr_t>(static_cast<uint16_t>(screen.h)) << 16);
     return CallTool(kToolDoInterface, reinterpret_cast<intptr_t>(&clicked), word);

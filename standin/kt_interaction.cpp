@@ -144,16 +144,7 @@ void KT_GetCoords(CallBackBlock* cbp, CoordPt* p, Point* pixel) {
     KT_HOST(cbp, );
     CoordPt at = host.User().pointer;
     if (p) *p = at;
-    if (pixel) {
-        // Far off the window the pixel sticks at the screen's limits.
-        auto toPixel = [](double units, double perPixel) {
-            double v = std::round(units / perPixel);
-            return static_cast<int16_t>(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
-        };
-        double upp = host.viewUnitsPerPixel > 0 ? host.viewUnitsPerPixel : 1;
-        pixel->h = toPixel(static_cast<double>(at.x) - host.viewCentre.x, upp);
-        pixel->v = toPixel(static_cast<double>(host.viewCentre.y) - at.y, upp);
-    }
+    if (pixel) *pixel = host.PixelOf(at);
 }
 
 // The topmost object under the pointer and the part hit: 0 nothing,
