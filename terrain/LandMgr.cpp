@@ -117,6 +117,12 @@ int32_t RunItem(const TLandContext& ctx, int16_t item, int32_t* err) {
     }
 }
 
+// The commands that store the TINs themselves, while a failed store can
+// still take back what they drew.
+bool StoresItsOwnTINs(int16_t item) {
+    return item == kMenuCreateTIN || item == kMenuChangeTIN || item == kMenuTINSettings || item == kMenuTINViewOptions;
+}
+
 enum : int32_t {
     kLoadNoMemList = 0x1000B,
     kLoadListInit = 0xC0001,
@@ -240,7 +246,7 @@ int32_t TLandMgr::DoInterface(MenuMessage* message) {
     if (!err) {
         TLandContext ctx = MakeLandContext(fCBP, &fTINs);
         ctx.notice = &notice;
-        if (item == kMenuCreateTIN) {
+        if (StoresItsOwnTINs(item)) {
             ctx.saveTINs = [](void* env) { return static_cast<TLandMgr*>(env)->SaveAllTINs(); };
             ctx.saveEnv = this;
         }
@@ -250,7 +256,7 @@ int32_t TLandMgr::DoInterface(MenuMessage* message) {
             result = RunItem(ctx, item, &err);
         }
     }
-    if (result == kResultChanged && !err && item != kMenuCreateTIN) err = SaveAllTINs();
+    if (result == kResultChanged && !err && !StoresItsOwnTINs(item)) err = SaveAllTINs();
     // What a command that succeeded left out is told once it is saved.
     if (!err) err = notice;
     FreeAllTINs();

@@ -162,14 +162,18 @@ int32_t CalcAreaAndVol(const TLandContext& ctx, TTIN* tin, int32_t* flag) {
         if (!EnoughMemory()) {
             status = kAreaNoMemoryToShow;
         } else if (TDisplayStrDlg* dialog = new TDisplayStrDlg) {
-            if (dialog->IDisplayStrDlg(cbp, text) && dialog->DoDialog() && dialog->GetPlaceText()) {
+            if (!dialog->IDisplayStrDlg(cbp, text)) {
+                status = kAreaDisplayDlg;
+            } else if (dialog->DoDialog() && dialog->GetPlaceText()) {
                 // The one change of this user action.
                 KT_SetUndoMethod(cbp, kUndoSwap);
-                CreateTextObject(ctx.DrawEnv(), tin, text);
-                *flag = 0;
+                status = CreateTextObject(ctx.DrawEnv(), tin, text);
+                if (!status) *flag = 0;
             }
             dialog->Free();
             delete dialog;
+        } else {
+            status = kAreaDisplayDlg;
         }
     }
     if (recalc) tin->DeleteVtxHullAndTriLists();

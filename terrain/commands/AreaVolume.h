@@ -12,7 +12,10 @@
 
 typedef Int128 TExactSum;
 
-enum : TINStatus { kAreaNoMemoryToShow = 0x10016 };
+enum : TINStatus {
+    kAreaNoMemoryToShow = 0x10016,
+    kAreaDisplayDlg = 0x4000D,  // the dialog that shows the figures cannot be made
+};
 
 // Twice the plan area of p0 p1 p2, exact and never negative.
 TExactSum TwiceAreaOfTriangle(const TXYPair& p0, const TXYPair& p1, const TXYPair& p2);

@@ -20,7 +20,7 @@ struct TTINDrawOps {
     int32_t (*makeTriangles)(const TTINDrawEnv& env, TTIN* tin);
     int32_t (*makeContours)(const TTINDrawEnv& env, TTIN* tin, int16_t vtxType, bool draw2D, bool draw3D, bool labels,
                             bool group);
-    void (*makeHull)(const TTINDrawEnv& env, TTIN* tin);
+    int32_t (*makeHull)(const TTINDrawEnv& env, TTIN* tin);
     // The mesh by draw3DMesh, the arrows by drawSlopeArrows.
     int32_t (*makeMeshAndArrows)(const TTINDrawEnv& env, TTIN* tin);
     // Sets the loci and symbols of the current layer (or of the TIN's 3D

@@ -97,8 +97,8 @@ void LeaveOutTooFineGrid(const TLandContext& ctx, TTIN* tin) {
     ctx.Notice(kLandGridTooFine);
 }
 
-void DrawHullIfAsked(const TLandContext& ctx, TTIN* tin) {
-    if (tin->fDrawHull && ctx.draw.makeHull) ctx.draw.makeHull(ctx.DrawEnv(), tin);
+int32_t DrawHullIfAsked(const TLandContext& ctx, TTIN* tin) {
+    return tin->fDrawHull && ctx.draw.makeHull ? ctx.draw.makeHull(ctx.DrawEnv(), tin) : 0;
 }
 
 int32_t FloatTINLayer(const TLandContext& ctx, TTIN* tin) {
@@ -129,11 +129,22 @@ bool Listed(const TArr<ObjectHandle>* list, ObjectHandle h) {
     return false;
 }
 
+// A group of parts left empty on one of the TIN's layers: it has no first
+// member to be judged by.
+bool IsEmptyPartGroup(CallBackBlock* cbp, ObjectHandle h, const TDeletePartsEnv& parts) {
+    if (KT_GetObjectType(cbp, h) != kObjGroup || KT_FirstMemberObj(cbp, h)) return false;
+    if (KT_GetObjectClass(cbp, h) != parts.classes->ID(kDTMClassGroups)) return false;
+    ObjectHandle parent = KT_ParentObject(cbp, h);
+    return parent && (parent == parts.tin->fLayer2D || parent == parts.tin->fLayer3D);
+}
+
 extern "C" void _ListTINParts(ObjectHandle h, CallBackBlock* cbp, void* env) {
     TCallBackGuard guard(cbp);
     TPartsFound* f = static_cast<TPartsFound*>(env);
     if (!h || !f || f->full) return;
-    if (IsFlaggedPart(cbp, h, f->parts) && !Listed(f->except, h) && !f->found.Push(h)) f->full = true;
+    if ((IsFlaggedPart(cbp, h, f->parts) || IsEmptyPartGroup(cbp, h, f->parts)) && !Listed(f->except, h) &&
+        !f->found.Push(h))
+        f->full = true;
 }
 
 // Deletes the parts found, except the listed ones, as objects this command
@@ -141,7 +152,8 @@ extern "C" void _ListTINParts(ObjectHandle h, CallBackBlock* cbp, void* env) {
 extern "C" void _DeleteNewParts(ObjectHandle h, CallBackBlock* cbp, void* env) {
     TCallBackGuard guard(cbp);
     TPartsFound* f = static_cast<TPartsFound*>(env);
-    if (h && f && IsFlaggedPart(cbp, h, f->parts) && !Listed(f->except, h)) KT_DeleteObject(cbp, h);
+    if (h && f && (IsFlaggedPart(cbp, h, f->parts) || IsEmptyPartGroup(cbp, h, f->parts)) && !Listed(f->except, h))
+        KT_DeleteObject(cbp, h);
 }
 
 void DeleteNewParts(CallBackBlock* cbp, TTIN* tin, const TDTMClasses& flagged, const TArr<ObjectHandle>* except) {
@@ -189,11 +201,13 @@ int32_t Redraw(const TLandContext& ctx, TTIN* tin, const TINParams& oldParams, c
     int32_t status = TINCmd::BuildTIN(ctx, tin);
     if (!status) LeaveOutTooFineGrid(ctx, tin);
     if (!status) status = TINCmd::EnsureTINLayers(ctx, tin, ReferenceLayer(cbp, tin));
-    if (!status) DrawHullIfAsked(ctx, tin);
+    if (!status) status = DrawHullIfAsked(ctx, tin);
     if (!status) status = DrawTrianglesAndContours(ctx, tin);
     if (!status) status = DrawMeshAndArrowsIfAsked(ctx, tin);
     tin->fParams.alwaysRecalc = 0;
     if (!status) status = FloatTINLayer(ctx, tin);
+    // Stored while the old parts and model can still be put back.
+    if (!status && ctx.saveTINs) status = ctx.saveTINs(ctx.saveEnv);
     if (status) {
         // Every class either set of parameters draws: what this attempt made.
         TDTMClasses any = DrawnParts(ctx.classes, newParams);
@@ -355,7 +369,7 @@ int32_t CreateTIN(const TLandContext& ctx, TTIN* tin, int32_t mode, TTIN* outer,
     if (!status) LeaveOutTooFineGrid(ctx, tin);
     if (!status) status = EnsureTINLayers(ctx, tin, KT_GetCurrentLayer(cbp));
     if (!status) status = DrawTrianglesAndContours(ctx, tin);
-    if (!status) DrawHullIfAsked(ctx, tin);
+    if (!status) status = DrawHullIfAsked(ctx, tin);
     if (!status) status = DrawMeshAndArrowsIfAsked(ctx, tin);
     if (!status) status = FloatTINLayer(ctx, tin);
     // A TIN that failed is not kept: neither is anything drawn of it.

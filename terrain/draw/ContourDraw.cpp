@@ -2,11 +2,11 @@
 #include "host/KTESDK.h"
 #include "terrain/draw/TINDrawHost.h"
 
-void MakeOnePoly3D(const TTINDrawEnv& env, const TTINContourPolyline& poly, ObjectHandle parent, int16_t parentType,
+int32_t MakeOnePoly3D(const TTINDrawEnv& env, const TTINContourPolyline& poly, ObjectHandle parent, int16_t parentType,
                    int32_t minorClass, int32_t majorClass) {
     CallBackBlock* cbp = env.cbp;
     ObjectHandle h = KT_Create3DPoly(cbp);
-    if (!h) return;
+    if (!h) return kErrDrawNoObject;
     SetPenFore(cbp, h, kPenContour3D);
     KT_SetFillPat(cbp, h, 0);
     for (int32_t i = 0; i < poly.Count(); ++i) {
@@ -18,14 +18,15 @@ void MakeOnePoly3D(const TTINDrawEnv& env, const TTINContourPolyline& poly, Obje
     KT_SetPenPat(cbp, h, 2);
     KT_SetObjectClass(cbp, h, poly.IsMajor() ? majorClass : minorClass);
     PutInContainer(env, h, parent, parentType);
+    return 0;
 }
 
-void MakeOnePoly2D(const TTINDrawEnv& env, const TTINContourPolyline& poly, int16_t vtxType, ObjectHandle parent,
+int32_t MakeOnePoly2D(const TTINDrawEnv& env, const TTINContourPolyline& poly, int16_t vtxType, ObjectHandle parent,
                    int16_t parentType, bool labels, int32_t minorClass, int32_t majorClass, int32_t labelClass,
                    TContourSpacing* spacing) {
     CallBackBlock* cbp = env.cbp;
     ObjectHandle h = KT_CreatePolyshape(cbp);
-    if (!h) return;
+    if (!h) return kErrDrawNoObject;
     SetPenFore(cbp, h, kPenContour2D);
     KT_SetFillPat(cbp, h, 0);
     TArr<TContourVertex> smoothed;
@@ -44,23 +45,24 @@ void MakeOnePoly2D(const TTINDrawEnv& env, const TTINContourPolyline& poly, int1
     KT_SetObjectClass(cbp, h, poly.IsMajor() ? majorClass : minorClass);
     PutInContainer(env, h, parent, parentType);
 
-    if (!labels || !poly.IsMajor() || poly.GetClosedFlag() || poly.Count() == 0) return;
+    if (!labels || !poly.IsMajor() || poly.GetClosedFlag() || poly.Count() == 0) return 0;
     Str255 text;
     KT_CoordToDimString(cbp, poly.GetElevation(), text);
     const TXYPair ends[2] = {poly.XY(0), poly.XY(poly.Count() - 1)};
     for (const TXYPair& e : ends) {
         CoordPt at(e.x, e.y);
         ObjectHandle t = KT_CreateTextBlock(cbp, text, &at);
-        if (!t) continue;
+        if (!t) return kErrDrawNoObject;
         CentreTextOn(cbp, t);
         KT_SetObjectClass(cbp, t, labelClass);
         PutInContainer(env, t, parent, parentType);
     }
+    return 0;
 }
 
 int32_t MakeOnePolyForEachContourPolyline(const TTINDrawEnv& env, TTIN* tin, ObjectHandle parent, int16_t parentType,
                                           int16_t vtxType, bool labels, bool draw3D) {
-    if (!parent) return 0;
+    if (!parent) return kErrDrawNoObject;
     const TTINContourMap* map = tin->fContourMap;
     int32_t minorClass = env.classIds[draw3D ? kDTMClassMinor3D : kDTMClassMinor2D];
     int32_t majorClass = env.classIds[draw3D ? kDTMClassMajor3D : kDTMClassMajor2D];
@@ -74,18 +76,16 @@ int32_t MakeOnePolyForEachContourPolyline(const TTINDrawEnv& env, TTIN* tin, Obj
         tin->fLeastContourSpacing = 0;
     }
     for (int32_t i = 0; map && i < map->Count(); ++i) {
-        if (!EnoughMemory()) return kErrDrawContMemLow;
-        if (draw3D) {
-            MakeOnePoly3D(env, *map->At(i), parent, parentType, minorClass, majorClass);
-        } else {
-            MakeOnePoly2D(env, *map->At(i), vtxType, parent, parentType, labels, minorClass, majorClass, labelClass,
-                          smooth ? &spacing : nullptr);
-        }
-        if (!EnoughMemory()) return kErrDrawContMemAfter;
+        if (!EnoughMemory()) return FinishContainer(env, parent, parentType, kErrDrawContMemLow);
+        const int32_t made =
+            draw3D ? MakeOnePoly3D(env, *map->At(i), parent, parentType, minorClass, majorClass)
+                   : MakeOnePoly2D(env, *map->At(i), vtxType, parent, parentType, labels, minorClass, majorClass,
+                                   labelClass, smooth ? &spacing : nullptr);
+        if (made) return FinishContainer(env, parent, parentType, made);
+        if (!EnoughMemory()) return FinishContainer(env, parent, parentType, kErrDrawContMemAfter);
         ShowBusyCursor();
     }
-    if (parentType == kObjGroup) KT_ResetObject(env.cbp, parent);
-    return 0;
+    return FinishContainer(env, parent, parentType, 0);
 }
 
 int32_t MakeGroupAndPolysForContourPolylines(const TTINDrawEnv& env, TTIN* tin, int16_t vtxType, bool draw2D,

@@ -77,8 +77,9 @@ void SetPenFore(CallBackBlock* cbp, ObjectHandle h, uint8_t pen) {
 
 ObjectHandle PartContainer(const TTINDrawEnv& env, ObjectHandle layer, bool group, int16_t* type) {
     *type = kObjLayer;
-    ObjectHandle g = group ? KT_CreateGroup(env.cbp) : 0;
-    if (!g) return layer;
+    if (!group) return layer;
+    ObjectHandle g = KT_CreateGroup(env.cbp);
+    if (!g) return 0;
     KT_SetObjectClass(env.cbp, g, env.classIds[kDTMClassGroups]);
     KT_AddObjectToContainer(env.cbp, g, layer);
     KT_AddAfterSwapObject(env.cbp, g);
@@ -92,6 +93,14 @@ void PutInContainer(const TTINDrawEnv& env, ObjectHandle h, ObjectHandle contain
     if (containerType == kObjLayer) KT_AddAfterSwapObject(env.cbp, h);
 }
 
+int32_t FinishContainer(const TTINDrawEnv& env, ObjectHandle container, int16_t containerType, int32_t status) {
+    if (container && containerType == kObjGroup) {
+        if (status && !KT_FirstMemberObj(env.cbp, container)) KT_DeleteObject(env.cbp, container);
+        else KT_ResetObject(env.cbp, container);
+    }
+    return status;
+}
+
 void CentreTextOn(CallBackBlock* cbp, ObjectHandle text) {
     CoordRect b;
     KT_GetObjectBounds(cbp, text, &b);
@@ -102,7 +111,7 @@ void CentreTextOn(CallBackBlock* cbp, ObjectHandle text) {
 // ---------------------------------------------------------------- triangles
 
 int32_t MakeOnePolyForEachTriangle(const TTINDrawEnv& env, TTIN* tin, ObjectHandle container, uint8_t mode) {
-    if (!container) return 0;
+    if (!container) return kErrDrawNoObject;
     CallBackBlock* cbp = env.cbp;
     const TINParams& prm = tin->fParams;
     int16_t containerType = KT_GetObjectType(cbp, container);
@@ -110,10 +119,11 @@ int32_t MakeOnePolyForEachTriangle(const TTINDrawEnv& env, TTIN* tin, ObjectHand
     bool steep = tin->fTINVtxTriMgr && tin->fTINVtxTriMgr->fSteepestSlope > 0;
     const TTINTriangleList* list = tin->fTINTriangleList;
     for (int32_t i = 0; list && i < list->Count(); ++i) {
-        if (!EnoughMemory()) return kErrDrawTriMemLow;
+        if (!EnoughMemory()) return FinishContainer(env, container, containerType, kErrDrawTriMemLow);
         const TTINTriangle* t = list->At(i);
         ObjectHandle h = mode == 0 ? KT_CreatePolyshape(cbp) : KT_Create3DPoly(cbp);
-        if (h) {
+        if (!h) return FinishContainer(env, container, containerType, kErrDrawNoObject);
+        {
             for (int k = 0; k < 3; ++k) {
                 const TTINVtx* v = t->fVtxs[k];
                 if (mode == 0) {
@@ -140,11 +150,10 @@ int32_t MakeOnePolyForEachTriangle(const TTINDrawEnv& env, TTIN* tin, ObjectHand
             }
             PutInContainer(env, h, container, containerType);
         }
-        if (!EnoughMemory()) return kErrDrawTriMemAfter;
+        if (!EnoughMemory()) return FinishContainer(env, container, containerType, kErrDrawTriMemAfter);
         ShowBusyCursor();
     }
-    if (containerType == kObjGroup) KT_ResetObject(cbp, container);
-    return 0;
+    return FinishContainer(env, container, containerType, 0);
 }
 
 int32_t MakeGroupAndPolysForTriangles(const TTINDrawEnv& env, TTIN* tin) {
@@ -170,15 +179,18 @@ int32_t MakeGroupAndPolysForTriangles(const TTINDrawEnv& env, TTIN* tin) {
 
 // ---------------------------------------------------------------- hull and text
 
-void MakeOnePolyConvexHull(const TTINDrawEnv& env, TTIN* tin) {
+int32_t MakeOnePolyConvexHull(const TTINDrawEnv& env, TTIN* tin) {
     CallBackBlock* cbp = env.cbp;
     ObjectHandle current = KT_GetCurrentLayer(cbp);
     ObjectHandle layer = TINLayer2D(env, tin, current);
-    if (!layer) return;
+    if (!layer) return kLandNoTINLayer;
     KT_SetCurrentLayer(cbp, layer);
     const TConvexHullList* hull = tin->fConvexHullVtxList;
+    int32_t status = 0;
     if (hull && !hull->Empty()) {
-        if (ObjectHandle h = KT_CreatePolyshape(cbp)) {
+        ObjectHandle h = KT_CreatePolyshape(cbp);
+        if (!h) status = kErrDrawNoObject;
+        if (h) {
             KT_SetFillPat(cbp, h, 0);
             SetPenFore(cbp, h, kPenHull);
             for (int32_t i = 0; i < hull->Count(); ++i) {
@@ -192,6 +204,7 @@ void MakeOnePolyConvexHull(const TTINDrawEnv& env, TTIN* tin) {
         }
     }
     KT_SetCurrentLayer(cbp, current);
+    return status;
 }
 
 ObjectHandle MakePlainPolyOfHull(const TTINDrawEnv& env, TTIN* tin) {
@@ -207,20 +220,25 @@ ObjectHandle MakePlainPolyOfHull(const TTINDrawEnv& env, TTIN* tin) {
     return h;
 }
 
-void CreateTextObject(const TTINDrawEnv& env, TTIN* tin, const uint8_t* text) {
+int32_t CreateTextObject(const TTINDrawEnv& env, TTIN* tin, const uint8_t* text) {
     CallBackBlock* cbp = env.cbp;
     ObjectHandle layer = TINLayer2D(env, tin, KT_GetCurrentLayer(cbp));
-    if (!layer) return;
+    if (!layer) return kLandNoTINLayer;
     CoordRect bounds(0, 0, 0, 0);
-    if (ObjectHandle p = MakePlainPolyOfHull(env, tin)) {
+    const TConvexHullList* hull = tin->fConvexHullVtxList;
+    if (hull && !hull->Empty()) {
+        // The text sits at the hull's centre, never at the origin instead.
+        ObjectHandle p = MakePlainPolyOfHull(env, tin);
+        if (!p) return kErrDrawNoObject;
         KT_GetObjectBounds(cbp, p, &bounds);
         KT_DeleteObject(cbp, p);
     }
     CoordPt centre = bounds.Center();
     ObjectHandle t = KT_CreateTextBlock(cbp, text, &centre);
-    if (!t) return;
+    if (!t) return kErrDrawNoObject;
     CentreTextOn(cbp, t);
     KT_SetObjectClass(cbp, t, env.classIds[kDTMClassText]);
     KT_AddObjectToContainer(cbp, t, layer);
     KT_AddAfterSwapObject(cbp, t);
+    return 0;
 }

@@ -52,21 +52,24 @@ ObjectHandle FindOrCreateLayer(CallBackBlock* cbp, const uint8_t* name, const ui
 int32_t MakeGroupAndPolysForTriangles(const TTINDrawEnv& env, TTIN* tin);
 // mode 0: 2D polygons, 1: 3D polygons.
 int32_t MakeOnePolyForEachTriangle(const TTINDrawEnv& env, TTIN* tin, ObjectHandle container, uint8_t mode);
-void MakeOnePolyConvexHull(const TTINDrawEnv& env, TTIN* tin);
+// The hull and the text give kLandNoTINLayer without the 2D layer and
+// kErrDrawNoObject when the host cannot make an object; 0 otherwise.
+int32_t MakeOnePolyConvexHull(const TTINDrawEnv& env, TTIN* tin);
 // A closed polygon of the hull in the current layer, owned by the caller; 0
 // without a hull.
 ObjectHandle MakePlainPolyOfHull(const TTINDrawEnv& env, TTIN* tin);
-void CreateTextObject(const TTINDrawEnv& env, TTIN* tin, const uint8_t* text);
+int32_t CreateTextObject(const TTINDrawEnv& env, TTIN* tin, const uint8_t* text);
 
 // ---- contours (the TIN's contour map)
 int32_t MakeGroupAndPolysForContourPolylines(const TTINDrawEnv& env, TTIN* tin, int16_t vtxType, bool draw2D,
                                              bool draw3D, bool labels, bool groups);
 int32_t MakeOnePolyForEachContourPolyline(const TTINDrawEnv& env, TTIN* tin, ObjectHandle parent, int16_t parentType,
                                           int16_t vtxType, bool labels, bool draw3D);
-void MakeOnePoly2D(const TTINDrawEnv& env, const TTINContourPolyline& poly, int16_t vtxType, ObjectHandle parent,
+// 0, or kErrDrawNoObject when the polyline or a label cannot be made.
+int32_t MakeOnePoly2D(const TTINDrawEnv& env, const TTINContourPolyline& poly, int16_t vtxType, ObjectHandle parent,
                    int16_t parentType, bool labels, int32_t minorClass, int32_t majorClass, int32_t labelClass,
                    TContourSpacing* spacing);
-void MakeOnePoly3D(const TTINDrawEnv& env, const TTINContourPolyline& poly, ObjectHandle parent, int16_t parentType,
+int32_t MakeOnePoly3D(const TTINDrawEnv& env, const TTINContourPolyline& poly, ObjectHandle parent, int16_t parentType,
                    int32_t minorClass, int32_t majorClass);
 
 // ---- grid mesh and slope arrows (0, or kErrGridStep for a step of 0 or less)

@@ -8,9 +8,14 @@ ObjectHandle TINLayer2D(const TTINDrawEnv& env, TTIN* tin, ObjectHandle referenc
 ObjectHandle TINLayer3D(const TTINDrawEnv& env, TTIN* tin, ObjectHandle reference);
 void SetPenFore(CallBackBlock* cbp, ObjectHandle h, uint8_t pen);
 // Where one drawn part goes: with `group`, a new group in the groups class
-// inside the layer, registered for undo; without, or when the host cannot
-// make one, the layer itself. *type says which (kObjGroup or kObjLayer).
+// inside the layer, registered for undo; without, the layer itself. *type
+// says which (kObjGroup or kObjLayer). 0 when the group cannot be made: the
+// parts are not put loose on the layer instead.
 ObjectHandle PartContainer(const TTINDrawEnv& env, ObjectHandle layer, bool group, int16_t* type);
+// Finishes a container of drawn parts: a group gets its bounds, or is
+// deleted when a failure (status not 0) left it empty, as a group without
+// members names no part to take back. Returns status.
+int32_t FinishContainer(const TTINDrawEnv& env, ObjectHandle container, int16_t containerType, int32_t status);
 // Into the container; registered for undo when the container is a layer.
 void PutInContainer(const TTINDrawEnv& env, ObjectHandle h, ObjectHandle container, int16_t containerType);
 // Moves a text block by half its size so that it centres on where it was made.

@@ -12,6 +12,7 @@ struct MeshOut {
     int16_t meshType, arrowType;
     ObjectHandle current;  // the current layer as last set here
     int16_t arrowStyle;
+    int32_t status;  // kErrDrawNoObject once a part could not be made: nothing more is made
 };
 
 void MakeCurrent(MeshOut* o, ObjectHandle layer) {
@@ -23,9 +24,13 @@ void MakeCurrent(MeshOut* o, ObjectHandle layer) {
 // A 3D polygon of the mesh through the given points; a closed one filled.
 void Mesh3D(MeshOut* o, const CoordPt3* pts, int32_t n, bool closed) {
     CallBackBlock* cbp = o->env->cbp;
+    if (o->status) return;
     MakeCurrent(o, o->layer3D);
     ObjectHandle h = KT_Create3DPoly(cbp);
-    if (!h) return;
+    if (!h) {
+        o->status = kErrDrawNoObject;
+        return;
+    }
     SetPenFore(cbp, h, kPenContour3D);
     if (closed) KT_SetFillPat(cbp, h, 1);
     for (int32_t i = 0; i < n; ++i) KT_Add3DVertex(cbp, h, &pts[i]);
@@ -42,9 +47,13 @@ void CellOut(void* env, const CoordPt3 corners[4]) { Mesh3D(static_cast<MeshOut*
 void ArrowOut(void* env, const CoordPt& start, const CoordPt& end) {
     MeshOut* o = static_cast<MeshOut*>(env);
     CallBackBlock* cbp = o->env->cbp;
+    if (o->status) return;
     MakeCurrent(o, o->layer2D);
     ObjectHandle h = KT_CreateLine(cbp, &start, &end);
-    if (!h) return;
+    if (!h) {
+        o->status = kErrDrawNoObject;
+        return;
+    }
     KT_SetArrowHeads(cbp, h, 0, 1, o->arrowStyle, 4);
     SetPenFore(cbp, h, kPenContour3D);
     KT_SetLineWeight(cbp, h, 15);
@@ -72,14 +81,18 @@ int32_t MakeGridMeshAndSlopeArrows(const TTINDrawEnv& env, TTIN* tin) {
     if (mesh && !(o.layer3D = TINLayer3D(env, tin, remembered))) return kLandNoTINLayer;
     if (arrows) {
         o.arrowContainer = PartContainer(env, o.layer2D, prm.groupObjects, &o.arrowType);
+        if (!o.arrowContainer) return kErrDrawNoObject;
         int16_t second;
         KT_GetDefaultArrowHeads(cbp, &o.arrowStyle, &second);
     }
-    if (mesh) o.meshContainer = PartContainer(env, o.layer3D, prm.groupObjects, &o.meshType);
+    if (mesh) {
+        o.meshContainer = PartContainer(env, o.layer3D, prm.groupObjects, &o.meshType);
+        if (!o.meshContainer) return FinishContainer(env, o.arrowContainer, o.arrowType, kErrDrawNoObject);
+    }
     TGridMeshSink sink{&o, LineOut, CellOut, ArrowOut};
     int32_t status = WalkGridMesh(tin, prm.gridStep, asLines, cells, arrows, sink);
     KT_SetCurrentLayer(cbp, remembered);
-    if (o.arrowType == kObjGroup) KT_ResetObject(cbp, o.arrowContainer);
-    if (o.meshType == kObjGroup) KT_ResetObject(cbp, o.meshContainer);
-    return status;
+    if (o.status) status = o.status;
+    FinishContainer(env, o.arrowContainer, o.arrowType, status);
+    return FinishContainer(env, o.meshContainer, o.meshType, status);
 }

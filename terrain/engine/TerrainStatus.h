@@ -47,6 +47,7 @@ enum : TINStatus {
     kLandListAppend = 0x10041,        // the new TIN cannot be added to the TIN list
     kLandNoTINLayer = 0x10042,        // a TIN's 2D or 3D layer cannot be found or made
     kLandNoMemRedraw = 0x10043,       // the old parts listed or the old model kept while a TIN is redrawn
+    kErrDrawNoObject = 0x10044,       // the host could not make a drawn part (polygon, line, text or group)
     kErrDTMNoMemImage = 0x10050,      // the save's image cannot be allocated
     kErrDTMNoMemRead = 0x10051,       // the reader's work arrays cannot be allocated
 

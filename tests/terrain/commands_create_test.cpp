@@ -362,6 +362,44 @@ TEST_F(TINCreateTest, ACreateThatFailsLeavesNothingOfTheTIN) {
     EXPECT_GT(failed, 0);
 }
 
+// Every part the view options can draw, labels, hull, mesh and arrows
+// included: each object creation of the create failing in turn leaves the
+// drawing as before and no TIN, and the command says why.
+TEST_F(TINCreateTest, ACreateWhoseObjectsCannotBeMadeLeavesNothingOfTheTIN) {
+    DataLayer("Ground", 0, 0, 750, 750, 250, [](int32_t x, int32_t y) { return x * y / 200; });
+    const std::string before = Fingerprint();
+    auto run = [&] {
+        host.Dialogs().In(kDlgNewTIN).Click(6);
+        // Hull, arrows, 2D triangles, mesh as cells, 3D contours; every 250.
+        host.Dialogs().In(kDlgTINViewOptions).Click(5).Click(6).Click(8).Click(20).Click(28).Type(22, "250").Confirm();
+        host.Dialogs().In(kDlgNewTIN).Confirm();
+        return Create();
+    };
+    const uint64_t base = host.CreationsAsked();
+    ASSERT_EQ(0, run());
+    const int total = static_cast<int>(host.CreationsAsked() - base);
+    const std::string after = Fingerprint();
+    for (int entry : {1, 2, 3, 5, 6, 7, 8, 10, 11, 12})
+        ASSERT_GT(CountClass("Ground-2D", entry) + CountClass("Ground-3D", entry), 0) << entry;
+    ASSERT_TRUE(host.Undo());
+    ASSERT_EQ(0, LandCmd::DeleteTIN(Ctx(), tins.GetTINByNum(1)));
+    for (int n = 1; n <= total; ++n) {
+        SCOPED_TRACE("creation " + std::to_string(n) + " of " + std::to_string(total));
+        host.FailNthCreation(n);
+        const int32_t status = run();
+        host.FailNthCreation(0);
+        host.Dialogs().steps.clear();
+        EXPECT_TRUE(status == kErrDrawNoObject || status == kLandNoTINLayer) << std::hex << status;
+        EXPECT_EQ(before, Fingerprint());
+        EXPECT_EQ(0, tins.GetNumOfTINs());
+        if (status == 0) {
+            EXPECT_EQ(after, Fingerprint());
+            ASSERT_TRUE(host.Undo());
+            ASSERT_EQ(0, LandCmd::DeleteTIN(Ctx(), tins.GetTINByNum(1)));
+        }
+    }
+}
+
 // The TIN's own build makes its contour map, so the table's maker is not
 // needed; the table's deleter is told, and the TIN frees the map whatever
 // the deleter does.

@@ -319,6 +319,65 @@ TEST_F(TINRedrawTest, ARedrawThatFailsLeavesTheDrawingAndTheTINAsTheyWere) {
     EXPECT_GT(failed, 0);
 }
 
+// The same when the host cannot make one of the objects: each creation of
+// the redraw failing in turn.
+TEST_F(TINRedrawTest, ARedrawWhoseObjectsCannotBeMadeLeavesTheDrawingAndTheTINAsTheyWere) {
+    const TINParams params = tin->fParams;
+    auto run = [&] {
+        host.Dialogs().In(kDlgTINViewOptions).Click(kHull).Click(kTri2D).Click(kMesh).Click(kArrows).Type(22, "250").Confirm();
+        return Settings(tin, kSelViewOptions);
+    };
+    const std::string before = Fingerprint();
+    const int32_t triangles = tin->fTINTriangleList->Count();
+    const uint64_t base = host.CreationsAsked();
+    ASSERT_EQ(0, run());
+    const int total = static_cast<int>(host.CreationsAsked() - base);
+    const std::string after = Fingerprint();
+    ASSERT_NE(before, after);
+    ASSERT_TRUE(host.Undo());
+    tin->fParams = params;
+    for (int n = 1; n <= total; ++n) {
+        SCOPED_TRACE("creation " + std::to_string(n) + " of " + std::to_string(total));
+        host.FailNthCreation(n);
+        const int32_t status = run();
+        host.FailNthCreation(0);
+        EXPECT_TRUE(status == kErrDrawNoObject || status == kLandNoTINLayer) << std::hex << status;
+        if (status == 0) {
+            ASSERT_TRUE(host.Undo());
+            tin->fParams = params;
+            continue;
+        }
+        EXPECT_EQ(before, Fingerprint());
+        EXPECT_EQ(0, std::memcmp(&params, &tin->fParams, sizeof params));
+        ASSERT_NE(nullptr, tin->fTINTriangleList);
+        EXPECT_EQ(triangles, tin->fTINTriangleList->Count());
+    }
+}
+
+// A redraw whose TINs cannot be stored takes back what it drew: the
+// drawing, the stored data and the TIN stay as they were, and it says so.
+TEST_F(TINRedrawTest, ARedrawWhoseTINsCannotBeStoredLeavesTheDrawingAsItWas) {
+    const TINParams params = tin->fParams;
+    const std::string before = Fingerprint();
+    for (int16_t selector : {kSelViewOptions, kSelSettings}) {
+        SCOPED_TRACE(selector);
+        if (selector == kSelViewOptions) host.Dialogs().In(kDlgTINViewOptions).Click(kHull).Click(kTri2D).Confirm();
+        else host.Dialogs().In(kDlgTINSettings).Type(5, "250").Confirm();
+        host.BeginUserAction("settings");
+        TLandContext ctx = Ctx();
+        ctx.saveTINs = [](void*) { return int32_t(kErrDTMNoMemImage); };
+        int16_t depth = 0;
+        EXPECT_EQ(kErrDTMNoMemImage, TINCmd::ChangeTINSettingsOrViewOptions(ctx, tin, selector, &tin->fParams, &depth));
+        EXPECT_EQ(before, Fingerprint());
+        EXPECT_EQ(0, std::memcmp(&params, &tin->fParams, sizeof params));
+    }
+    host.BeginUserAction("rebuild");
+    TLandContext ctx = Ctx();
+    ctx.saveTINs = [](void*) { return int32_t(kErrDTMNoMemImage); };
+    EXPECT_EQ(kErrDTMNoMemImage, TINCmd::ChangeTIN(ctx, tin));
+    EXPECT_EQ(before, Fingerprint());
+}
+
 TEST_F(TINRedrawTest, UndoRestoresWhatEachRedrawChanged) {
     struct Case {
         const char* name;
