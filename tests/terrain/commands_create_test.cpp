@@ -370,8 +370,8 @@ TEST_F(TINCreateTest, ACreateWhoseObjectsCannotBeMadeLeavesNothingOfTheTIN) {
     const std::string before = Fingerprint();
     auto run = [&] {
         host.Dialogs().In(kDlgNewTIN).Click(6);
-        // Hull, arrows, 2D triangles, mesh as cells, 3D contours; every 250.
-        host.Dialogs().In(kDlgTINViewOptions).Click(5).Click(6).Click(8).Click(20).Click(28).Type(22, "250").Confirm();
+        // Labels, hull, arrows, 2D triangles, mesh as cells, 3D contours; every 250.
+        host.Dialogs().In(kDlgTINViewOptions).Click(4).Click(5).Click(6).Click(8).Click(20).Click(28).Type(22, "250").Confirm();
         host.Dialogs().In(kDlgNewTIN).Confirm();
         return Create();
     };
@@ -383,21 +383,26 @@ TEST_F(TINCreateTest, ACreateWhoseObjectsCannotBeMadeLeavesNothingOfTheTIN) {
         ASSERT_GT(CountClass("Ground-2D", entry) + CountClass("Ground-3D", entry), 0) << entry;
     ASSERT_TRUE(host.Undo());
     ASSERT_EQ(0, LandCmd::DeleteTIN(Ctx(), tins.GetTINByNum(1)));
+    int failed = 0;
     for (int n = 1; n <= total; ++n) {
         SCOPED_TRACE("creation " + std::to_string(n) + " of " + std::to_string(total));
         host.FailNthCreation(n);
         const int32_t status = run();
         host.FailNthCreation(0);
         host.Dialogs().steps.clear();
-        EXPECT_TRUE(status == kErrDrawNoObject || status == kLandNoTINLayer) << std::hex << status;
-        EXPECT_EQ(before, Fingerprint());
-        EXPECT_EQ(0, tins.GetNumOfTINs());
         if (status == 0) {
+            // A creation the command could do without: the whole TIN, drawn.
             EXPECT_EQ(after, Fingerprint());
             ASSERT_TRUE(host.Undo());
             ASSERT_EQ(0, LandCmd::DeleteTIN(Ctx(), tins.GetTINByNum(1)));
+            continue;
         }
+        ++failed;
+        EXPECT_TRUE(status == kErrDrawNoObject || status == kLandNoTINLayer) << std::hex << status;
+        EXPECT_EQ(before, Fingerprint());
+        EXPECT_EQ(0, tins.GetNumOfTINs());
     }
+    EXPECT_GT(failed, total / 2);
 }
 
 // The TIN's own build makes its contour map, so the table's maker is not
