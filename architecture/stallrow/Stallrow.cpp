@@ -53,11 +53,21 @@ bool FeedbackLine(const CoordPt& a, const CoordPt& b, ParkLineKind, void* env) {
     return true;
 }
 
+// The row's lines go into its group as they are made, so that a row that
+// cannot be finished is taken away whole.
+struct RowBuild {
+    CallBackBlock* fCBP;
+    ObjectHandle fGroup;
+};
+
 bool NewLine(const CoordPt& a, const CoordPt& b, ParkLineKind, void* env) {
-    CallBackBlock* cbp = static_cast<CallBackBlock*>(env);
-    ObjectHandle line = KT_CreateLine(cbp, &a, &b);
+    RowBuild& row = *static_cast<RowBuild*>(env);
+    if (!row.fGroup && !(row.fGroup = KT_CreateGroup(row.fCBP))) return false;
+    ObjectHandle line = KT_CreateLine(row.fCBP, &a, &b);
     if (!line) return false;
-    KT_DrawObject(cbp, line, 1);
+    KT_SelectObject(row.fCBP, line, false);
+    KT_AddObjectToContainer(row.fCBP, line, row.fGroup);
+    KT_DrawObject(row.fCBP, line, 1);
     return true;
 }
 
@@ -67,20 +77,18 @@ void I2DDrawParkSpaces(const CoordPt* anchor, const CoordPt* current, CallBackBl
     LayParkRow(*anchor, *current, *static_cast<ParkSettings*>(env), true, FeedbackLine, cbp);
 }
 
-// The drag and the row it makes: the number of lines, or a kParkRow... result.
-int32_t DoParkSpaces(CallBackBlock* cbp, ParkSettings* settings) {
+// The drag and the row it makes: the number of lines, or a kParkRow...
+// result; `group` holds what was made, 0 when nothing was.
+int32_t DoParkSpaces(CallBackBlock* cbp, ParkSettings* settings, ObjectHandle& group) {
     CoordPt p1, p2;
     KT_GetCoords(cbp, &p1);
     SetHelpFromIndString(cbp, kParkStrings, kParkHelp);
     KT_Interactive2DDraw(cbp, 0, 8, I2DDrawParkSpaces, settings);
     KT_GetCoords(cbp, &p2);
-    return LayParkRow(p1, p2, *settings, false, NewLine, cbp);
-}
-
-// The lines of a row that could not be finished: the selection holds only
-// them, so it goes, and the drawing is as it was before the click.
-void DeleteUnfinishedRow(CallBackBlock* cbp) {
-    while (ObjectHandle h = KT_FirstSelectedObject(cbp)) KT_DeleteObject(cbp, h);
+    RowBuild row{cbp, 0};
+    const int32_t made = LayParkRow(p1, p2, *settings, false, NewLine, &row);
+    group = row.fGroup;
+    return made;
 }
 
 void ParkClick(CallBackBlock* cbp, ParkSettings* settings) {
@@ -89,24 +97,22 @@ void ParkClick(CallBackBlock* cbp, ParkSettings* settings) {
         return;
     }
     KT_SetUndoMethod(cbp, kUndoSwap);
-    KT_DeselectAll(cbp);
     ShowParkDataBar(cbp);
     KT_EnableMode(cbp, 1, false);
-    const int32_t made = DoParkSpaces(cbp, settings);
+    ObjectHandle group = 0;
+    const int32_t made = DoParkSpaces(cbp, settings, group);
     if (made == kParkRowStopped) {
-        DeleteUnfinishedRow(cbp);
+        if (group) KT_DeleteObject(cbp, group);
         KT_PostStopAlert(cbp, kParkStrings, kParkAlertNoRow);
     } else if (made == kParkRowTooLarge) {
         KT_PostNoteAlert(cbp, kParkStrings, kParkAlertTooLarge);
-    } else if (made > 0) {
-        ObjectHandle group = KT_GroupSelection(cbp);
-        if (!group) {
-            DeleteUnfinishedRow(cbp);
-            KT_PostStopAlert(cbp, kParkStrings, kParkAlertNoRow);
-        } else {
-            KT_SetUndoMethod(cbp, kUndoSwap);
-            KT_AddAfterSwapObject(cbp, group);
-        }
+    } else if (made > 0 && group) {
+        // The selection is cleared only once the row stands, so that a row
+        // that could not be made leaves it as it was.
+        KT_DeselectAll(cbp);
+        KT_SelectObject(cbp, group, true);
+        KT_SetUndoMethod(cbp, kUndoSwap);
+        KT_AddAfterSwapObject(cbp, group);
     }
     KT_EnableMode(cbp, 1, true);
 }

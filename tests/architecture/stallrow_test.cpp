@@ -300,17 +300,23 @@ TEST_F(StallrowTest, ARowOneSpacingLongHasNoZeroLengthBackLine) {
 
 TEST_F(StallrowTest, FailedCreationLeavesTheDrawingAsBeforeAndSaysSo) {
     Set(90, true);
-    for (int n : {1, 4, 11}) {
+    const ObjectHandle first = Row(CoordPt(0, 5000), CoordPt(1000, 5000));
+    ASSERT_NE(first, 0u);
+    ASSERT_TRUE(host.Obj(first)->selected);
+    // The group, the first divider, an inner one, the end divider.
+    for (int n : {1, 2, 5, 12}) {
         SCOPED_TRACE(n);
         host.FailNthCreation(n);
         EXPECT_EQ(Row(CoordPt(0, 0), CoordPt(1000, 0)), 0u);
         host.FailNthCreation(0);
-        EXPECT_TRUE(host.Members(host.CurrentLayer()).empty());
+        EXPECT_EQ(host.Members(host.CurrentLayer()), std::vector<ObjectHandle>{first});
+        EXPECT_TRUE(host.Obj(first)->selected) << "the selection is as it was";
         std::vector<int16_t> stops;
         for (const Seen& s : host.Transcript().seen)
             if (s.kind == Seen::StopAlert && s.list == kParkStrings) stops.push_back(s.index);
         ASSERT_FALSE(stops.empty());
         EXPECT_EQ(stops.back(), kParkAlertNoRow);
+        EXPECT_TRUE(host.UndoHistory().back().entries.empty());
     }
 }
 
