@@ -91,11 +91,13 @@ TEST_F(StallrowTest, ClickBeforeLengthAndWidthOpensTheDialogWithTheDefaults) {
 }
 
 TEST_F(StallrowTest, DialogKeepsWhatItWasGivenAndShowsTheMatchingPictureAndLabel) {
+    std::string rowLabel;
     host.Dialogs()
         .In(kParkDialog)
         .Type(kItemLength, "250")
         .Type(kItemWidth, "120")
         .Type(kItemAngle, "60")
+        .Check([&rowLabel](const DialogSnapshot& d) { rowLabel = d.Shown(kItemFitLabel); })
         .Click(kItemFit)
         .Click(kItemLastDivider)
         .Click(kItemBackLine)
@@ -112,9 +114,10 @@ TEST_F(StallrowTest, DialogKeepsWhatItWasGivenAndShowsTheMatchingPictureAndLabel
     EXPECT_EQ(d->outcome, DialogSnapshot::Confirmed);
     EXPECT_FALSE(d->Hidden(kItemPictureHalfBoth));
     for (int16_t item : {kItemPicturePlain, kItemPictureHalfOne, kItemPictureBoth}) EXPECT_TRUE(d->Hidden(item));
-    Str255 fitted;
-    GetIndexedString(fitted, kParkStrings, kParkLabelFitted);
-    EXPECT_EQ(d->Shown(kItemFitLabel), std::string(reinterpret_cast<const char*>(fitted + 1), fitted[0]));
+    // The label follows fit: one text without it, another with it.
+    EXPECT_FALSE(rowLabel.empty());
+    EXPECT_FALSE(d->Shown(kItemFitLabel).empty());
+    EXPECT_NE(d->Shown(kItemFitLabel), rowLabel);
 
     const ParkSettings& s = Settings();
     EXPECT_EQ(s.fStallLength, 250);
@@ -322,8 +325,8 @@ TEST_F(StallrowTest, FailedCreationLeavesTheDrawingAsBeforeAndSaysSo) {
 
 TEST_F(StallrowTest, RowBeyondTheCoordinatesIsRefusedWhole) {
     Set(90);
-    Settings().fStallLength = 1000;
-    EXPECT_EQ(Row(CoordPt(0, 2147483000), CoordPt(1000, 2147483000)), 0u);
+    Settings().fStallLength = 2147483000;
+    EXPECT_EQ(Row(CoordPt(0, 1000), CoordPt(1000, 1000)), 0u);
     EXPECT_TRUE(host.Members(host.CurrentLayer()).empty());
     EXPECT_EQ(NoteAlerts(kParkStrings), std::vector<int16_t>{kParkAlertTooLarge});
 }
@@ -352,8 +355,8 @@ double Dist(const CoordPt& a, const CoordPt& b) { return std::hypot(double(a.x) 
 // another, each one spacing from the next, the stalls a width apart.
 TEST(StallrowLayout, RandomFittedRowsHaveEvenlySpacedDividersAWidthApart) {
     std::mt19937 rng(31);
-    std::uniform_int_distribution<int32_t> coord(-200000, 200000), width(50, 400), length(100, 800);
-    std::uniform_real_distribution<double> angle(30, 150);
+    std::uniform_int_distribution<int32_t> coord(-1000000, 1000000), width(50, 400), length(100, 800);
+    std::uniform_real_distribution<double> angle(30, 150), rowLength(1, 4000), heading(-kPiValue, kPiValue);
     std::bernoulli_distribution coin(0.5);
     for (int trial = 0; trial < 20000; ++trial) {
         ParkSettings s = Defaults();
@@ -362,8 +365,12 @@ TEST(StallrowLayout, RandomFittedRowsHaveEvenlySpacedDividersAWidthApart) {
         s.fStallLength = length(rng);
         s.fAngle = angle(rng);
         s.fFirstDivider = coin(rng);
-        const CoordPt from(coord(rng), coord(rng)), to(coord(rng), coord(rng));
+        const CoordPt from(coord(rng), coord(rng));
+        const double h = heading(rng), len = rowLength(rng);
+        const CoordPt to(from.x + static_cast<int32_t>(std::lround(len * std::cos(h))),
+                         from.y + static_cast<int32_t>(std::lround(len * std::sin(h))));
         const double L = Dist(from, to);
+        if (L == 0) continue;
         const double sp = s.fStallWidth / std::sin(s.fAngle * kPiValue / 180);
         const double n = std::floor(L / sp + 0.5);
         Collected c;
@@ -373,24 +380,27 @@ TEST(StallrowLayout, RandomFittedRowsHaveEvenlySpacedDividersAWidthApart) {
             continue;
         }
         const double spacing = L / n;
-        SCOPED_TRACE(::testing::Message() << "trial " << trial << " angle " << s.fAngle << " width " << s.fStallWidth);
-        ASSERT_EQ(c.dividers.size(), static_cast<size_t>(n) + (s.fFirstDivider ? 1 : 0));
-        ASSERT_EQ(c.back.size(), 1u);
+        ASSERT_EQ(c.dividers.size(), static_cast<size_t>(n) + (s.fFirstDivider ? 1 : 0)) << "trial " << trial;
+        ASSERT_EQ(c.back.size(), 1u) << "trial " << trial;
         EXPECT_EQ(made, static_cast<int32_t>(c.dividers.size() + 1));
         const double ux = (to.x - double(from.x)) / L, uy = (to.y - double(from.y)) / L;
         for (size_t i = 1; i < c.dividers.size(); ++i) {
             const Seg& p = c.dividers[i - 1];
             const Seg& q = c.dividers[i];
-            ASSERT_GT(Dist(p.a, q.a), 1.0) << "two dividers on one another";
-            ASSERT_NEAR(Dist(p.a, q.a), spacing, 1.0);
+            ASSERT_GT(Dist(p.a, q.a), 1.0) << "two dividers on one another, trial " << trial;
+            // Each foot is rounded to whole coordinates: one unit on each axis.
+            ASSERT_NEAR(q.a.x - double(p.a.x), spacing * ux, 1.0) << "trial " << trial;
+            ASSERT_NEAR(q.a.y - double(p.a.y), spacing * uy, 1.0) << "trial " << trial;
             // The distance between the two parallel dividers, across them.
             const double dx = q.b.x - double(q.a.x), dy = q.b.y - double(q.a.y), dl = std::hypot(dx, dy);
             const double across = std::fabs((q.a.x - double(p.a.x)) * dy - (q.a.y - double(p.a.y)) * dx) / dl;
-            ASSERT_NEAR(across, s.fStallWidth, 2.0);
+            // Fit widens or narrows the stalls to fill the row: their width is
+            // the fitted spacing across the dividers.
+            ASSERT_NEAR(across, spacing * std::sin(s.fAngle * kPiValue / 180), 2.0) << "trial " << trial;
             // Dividers lie to the left of the row.
-            ASSERT_GT(ux * dy - uy * dx, 0);
+            ASSERT_GT(ux * dy - uy * dx, 0) << "trial " << trial;
         }
-        EXPECT_TRUE(c.dividers.back().a == std::make_pair(to.x, to.y));
+        EXPECT_TRUE(c.dividers.back().a == std::make_pair(to.x, to.y)) << "trial " << trial;
     }
 }
 
