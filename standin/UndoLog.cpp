@@ -9,7 +9,11 @@ void UndoLog::BeginUserAction(const std::string& label) {
 
 void UndoLog::SetUndoMethod(int16_t method) {
     if (!fActionOpen) BeginUserAction("");
-    if (fUndo.back().method != 0) fFault("undo method declared twice in one user action");
+    const int16_t declared = fUndo.back().method;
+    // The same method declared again (before a drag and again after it) is
+    // one record; another method would leave the record meaning two things.
+    if (declared == method) return;
+    if (declared != 0) fFault("undo method declared twice in one user action");
     fUndo.back().method = method;
     // Editing the selection: the host keeps what the edit may change.
     if (method == kUndoEditSelection)

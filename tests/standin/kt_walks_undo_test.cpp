@@ -265,3 +265,22 @@ TEST_F(KtUndo, RegistrationNeedsAMethodAndALiveObject) {
     ASSERT_FALSE(host.UndoHistory().empty());
     EXPECT_EQ(host.UndoHistory().back().method, kUndoSwap);
 }
+
+// A tool may declare its method before a drag and again once it has grouped
+// what the drag made: one record. Another method in the same action is a
+// fault.
+TEST_F(KtUndo, SameMethodDeclaredAgainIsOneRecordAnotherIsAFault) {
+    host.BeginUserAction("row");
+    KT_SetUndoMethod(cbp, kUndoSwap);
+    ObjectHandle l = Line(0, 0, 1, 1);
+    KT_SetUndoMethod(cbp, kUndoSwap);
+    KT_AddAfterSwapObject(cbp, l);
+    EXPECT_EQ(host.Transcript().faults, 0u);
+    const size_t records = host.UndoHistory().size();
+    ASSERT_EQ(host.UndoHistory().back().entries.size(), 1u);
+
+    KT_SetUndoMethod(cbp, kUndoEditSelection);
+    EXPECT_EQ(host.Transcript().faults, 1u);
+    ExpectFaults(1);
+    EXPECT_EQ(host.UndoHistory().size(), records);
+}
