@@ -57,7 +57,8 @@ void ReadArrowHeads(const Json& v, Object& o, FieldIn&) {
                                                                             : v[i].get<int64_t>() >= INT16_MIN &&
                                                                                   v[i].get<int64_t>() <= INT16_MAX);
         if (!whole)
-            throw JsonBad{"/" + std::to_string(i), "an arrowhead's values are whole numbers from -32768 to 32767"};
+            throw JsonBad{"/" + std::to_string(i), i < 4 ? "an arrowhead's style and size are whole numbers from -32768 to 32767"
+                                                         : "an arrowhead's value 3 is a whole number from -32768 to 32767"};
         n[i - 2] = static_cast<int16_t>(v[i].get<int64_t>());
     }
     o.arrows = ArrowHeads{v[0].get<bool>(), v[1].get<bool>(), n[0], n[1], n[2]};
