@@ -340,14 +340,10 @@ private:
         fOut.IntField("markerValue3", d.markerValue3, b.markerValue3);
         fOut.BoolField("markerAtStart", d.markerAtStart, b.markerAtStart);
         fOut.BoolField("markerAtEnd", d.markerAtEnd, b.markerAtEnd);
-        fOut.IntField("pen", d.penPat, b.penPat);
-        fOut.IntField("fill", d.fillPat, b.fillPat);
-        fOut.IntField("weight", d.lineWeight, b.lineWeight);
-        if (d.color.fillFore != b.color.fillFore || d.color.fillBack != b.color.fillBack ||
-            d.color.penFore != b.color.penFore || d.color.penBack != b.color.penBack) {
-            fOut.Key("color");
-            fOut.Ints({d.color.fillFore, d.color.fillBack, d.color.penFore, d.color.penBack});
-        }
+        // The built-in pen, fill, weight and colours are a fresh object's.
+        Object looks;
+        d.ApplyTo(looks);
+        WriteLooks(looks);
         if (d.classId != b.classId) {
             fOut.Key("class");
             if (d.classId > 0 && static_cast<size_t>(d.classId) < fHost.Classes().size()) fOut.Str(fHost.ClassName(d.classId));
