@@ -322,6 +322,40 @@ TEST_F(PickstyleTest, ARecordAfterManyOtherAuxiliaryObjectsIsHeld) {
     EXPECT_EQ(S().fRecords[0].fFormatSize, 1);
 }
 
+TEST_F(PickstyleTest, APutDownThatRunsOutOfMemoryChangesNothingAndSaysSo) {
+    ObjectHandle format = Format({0});
+    ObjectHandle src = Source();
+    Record(src, format, {5});
+    host.AttachAux(NewBlockObject(host, kObjAux69, {6}), src);
+    SetMask(kInitialMask | kAttrRecords);
+    PickUp(src);
+    std::vector<ObjectHandle> targets;
+    for (int i = 0; i < 3; ++i) {
+        ObjectHandle t = Rect(CoordRect(200 + 200 * i, 100, 300 + 200 * i, 0));
+        host.Obj(t)->selected = true;
+        targets.push_back(t);
+    }
+    // Three targets, a record copy each: the first, second and third copy failing in turn.
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        host.Transcript().seen.clear();
+        host.FailNthCreation(n);
+        PutDown(targets[0]);
+        host.FailNthCreation(0);
+        for (ObjectHandle t : targets) {
+            EXPECT_TRUE(RecordsOf(t).empty());
+            EXPECT_EQ(host.Obj(t)->lineWeight, 7);
+            EXPECT_TRUE(host.AuxObjects(t).empty());
+        }
+        EXPECT_EQ(NoteAlerts(kAlertList), std::vector<int16_t>{kAlertNoMemory});
+    }
+    PutDown(targets[0]);
+    for (ObjectHandle t : targets) {
+        EXPECT_EQ(RecordsOf(t, format).size(), 1u);
+        EXPECT_EQ(host.AuxObjects(t).size(), 2u);
+    }
+}
+
 // ---------------------------------------------------------------- the type-69 object and walls
 
 TEST_F(PickstyleTest, TheTargetsType69ObjectIsReplacedByACopy) {
