@@ -23,9 +23,10 @@ enum : int32_t {
     kCursorPutDown = 17003,
     kCursorPutDownNone = 17004,
 };
-const int16_t kObjLayerLink = kObjLayerRef;
-const int16_t kObjOtherContainer1 = 56;
-const int16_t kObjOtherContainer2 = 76;
+// Kinds that hold other objects and give nothing to pick up but records
+// (groups and symbols) or nothing at all (layer links and two host kinds).
+const int16_t kObjHostKind56 = 56;
+const int16_t kObjHostKind76 = 76;
 const int32_t kModifierFlag = 1;  // the first flag: the mode switch
 
 EyedropperState* State(void** userData) { return static_cast<EyedropperState*>(*userData); }
@@ -375,8 +376,8 @@ void PickUpRecordsOnly(CallBackBlock* cbp, EyedropperState& s, ObjectHandle obje
 
 void PickUpAttributes(CallBackBlock* cbp, EyedropperState& s, ObjectHandle object) {
     const int16_t type = KT_GetObjectType(cbp, object);
-    if (type == kObjGroup || type == kObjSymbol || type == kObjLayerLink || type == kObjOtherContainer1 ||
-        type == kObjOtherContainer2) {
+    if (type == kObjGroup || type == kObjSymbol || type == kObjLayerRef || type == kObjHostKind56 ||
+        type == kObjHostKind76) {
         PickUpRecordsOnly(cbp, s, object, type);
         return;
     }
