@@ -123,6 +123,11 @@ enum ObjectType : int16_t {
     // host-internal kinds that plug-ins only meet through their handles
     kObjDrawingHeader = 100,
     kObjDataObject = 101,
+    // an auxiliary object whose handle names a block of the host's bytes
+    kObjAux69 = 69,
+    // a record's format, kept at the drawing header's level; its handle
+    // names a block of the format's size
+    kObjRecordFormat = 102,
 };
 
 enum {

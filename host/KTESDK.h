@@ -13,3 +13,4 @@
 #include "host/KTViews.h"
 #include "host/KTWalls.h"
 #include "host/KTLights.h"
+#include "host/KTAttributes.h"

@@ -140,7 +140,7 @@ void Document::AttachAux(ObjectHandle aux, ObjectHandle owner) {
 void Document::DeleteTree(ObjectHandle h) {
     Object* o = Obj(h);
     if (!o) return;
-    if (h == fHeader) return;
+    if (h == fHeader || o->type == kObjDrawingHeader) return;
     Unlink(h);
     std::vector<ObjectHandle> stack{h};
     while (!stack.empty()) {

@@ -85,12 +85,37 @@ public:
     double unitsScale = 1.0;
     std::string unitMark = "\"";
 
-    // What new objects take from the drawing when a plug-in asks for its defaults.
+    // The drawing's default attributes: what the objects plug-ins create
+    // take (pen, fill, weight, colours, class) and what plug-ins that ask are
+    // offered (the marker, the wall thickness). The built-in ones are a
+    // fresh object's.
     struct Defaults {
-        int16_t arrowStyle = 1;
-        int16_t arrowSize = 2;
-        bool operator==(const Defaults& o) const { return arrowStyle == o.arrowStyle && arrowSize == o.arrowSize; }
+        int16_t arrowStyle = 1;  // marker value 1
+        int16_t arrowSize = 2;   // marker value 2
+        int16_t markerValue3 = 0;
+        bool markerAtStart = false, markerAtEnd = false;
+        int16_t penPat = 2;
+        int16_t fillPat = 0;
+        int16_t lineWeight = 7;
+        ObjectColor color{0, 255, 255, 0};
+        int32_t classId = 0;
+        int32_t wallThickness = 0;
+        bool operator==(const Defaults& o) const {
+            return arrowStyle == o.arrowStyle && arrowSize == o.arrowSize && markerValue3 == o.markerValue3 &&
+                   markerAtStart == o.markerAtStart && markerAtEnd == o.markerAtEnd && penPat == o.penPat &&
+                   fillPat == o.fillPat && lineWeight == o.lineWeight && color.fillFore == o.color.fillFore &&
+                   color.fillBack == o.color.fillBack && color.penFore == o.color.penFore &&
+                   color.penBack == o.color.penBack && classId == o.classId && wallThickness == o.wallThickness;
+        }
         bool operator!=(const Defaults& o) const { return !(*this == o); }
+        // The attributes a new object takes.
+        void ApplyTo(Object& o) const {
+            o.penPat = penPat;
+            o.fillPat = fillPat;
+            o.lineWeight = lineWeight;
+            o.color = color;
+            o.classId = classId;
+        }
     };
     Defaults defaults;
 
@@ -118,6 +143,13 @@ public:
     CoordPt grid{0, 0};
     CoordPt GridSpacing() const;
 
+    // ---- further drawings, for tests of plug-ins that tell drawings apart:
+    // another header with its own layers, in the same object table. The
+    // active drawing is the one every call sees (Header, its layers, the
+    // selection, walks); only it is saved. (Drawings.cpp)
+    ObjectHandle NewDrawing();  // a header with one layer, not made active
+    void MakeDrawingActive(ObjectHandle header);
+
 private:
     DataBlocks& fBlocks;
     std::vector<std::unique_ptr<Object>> fObjects;  // by handle id
@@ -127,6 +159,7 @@ private:
     ObjectHandle fCurrentLayer = 0;
     std::vector<std::string> fClasses;
     int fCreationFailCountdown = 0;
+    std::vector<std::pair<ObjectHandle, ObjectHandle>> fDrawingLayers;  // each inactive header's current layer
     uint64_t fCreationsAsked = 0;
 };
 

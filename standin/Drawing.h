@@ -21,15 +21,18 @@ struct Vertex {
     bool operator==(const Vertex& o) const { return p == o.p && type == o.type && radius == o.radius; }
 };
 
-// Arrowheads on a line's ends; style and size as the plug-in gave them.
+// The marker of a line's or an arc's ends: which ends carry it and its
+// three values as the plug-in gave them (value 1 its style, value 2 its
+// size, value 3 the host keeps unread).
 struct ArrowHeads {
     bool atStart = false;
     bool atEnd = false;
     int16_t style = 0;
     int16_t size = 0;
+    int16_t value3 = 0;
     bool Any() const { return atStart || atEnd; }
     bool operator==(const ArrowHeads& o) const {
-        return atStart == o.atStart && atEnd == o.atEnd && style == o.style && size == o.size;
+        return atStart == o.atStart && atEnd == o.atEnd && style == o.style && size == o.size && value3 == o.value3;
     }
     bool operator!=(const ArrowHeads& o) const { return !(*this == o); }
 };
@@ -64,7 +67,7 @@ struct Object {
     bool visible = true;
     bool selected = false;
     std::string name;
-    ArrowHeads arrows;  // lines only
+    ArrowHeads arrows;  // lines and arcs
 
     // geometry (meaning by type)
     std::vector<Vertex> verts;      // line (2), locus (1), polygon / polyline

@@ -167,13 +167,7 @@ public:
         // The default grid, an inch each way, is left out.
         if (fHost.grid != CoordPt(0, 0)) RootPoint("  \"grid\": [", fHost.grid, "],\n");
         static const Host::Defaults kBuiltIn;
-        if (fHost.defaults != kBuiltIn) {
-            fOut.Raw("  \"defaults\": {\"arrowStyle\": ");
-            fOut.Int(fHost.defaults.arrowStyle);
-            fOut.Raw(", \"arrowSize\": ");
-            fOut.Int(fHost.defaults.arrowSize);
-            fOut.Raw("},\n");
-        }
+        if (fHost.defaults != kBuiltIn) WriteDefaults(fHost.defaults, kBuiltIn);
         // Points at the origin are the defaults and are left out.
         if (fHost.userOrigin != CoordPt(0, 0)) RootPoint("  \"userOrigin\": [", fHost.userOrigin, "],\n");
         if (fHost.viewCentre != CoordPt(0, 0) || fHost.viewUnitsPerPixel != 1.0) {
@@ -335,6 +329,28 @@ private:
             if (o.classId > 0 && static_cast<size_t>(o.classId) < fHost.Classes().size()) fOut.Str(fHost.ClassName(o.classId));
             else fOut.Int(o.classId);
         }
+    }
+
+    // The arrow pair as before, then each other default that is not the built-in one.
+    void WriteDefaults(const Host::Defaults& d, const Host::Defaults& b) {
+        fOut.Raw("  \"defaults\": {\"arrowStyle\": ");
+        fOut.Int(d.arrowStyle);
+        fOut.Raw(", \"arrowSize\": ");
+        fOut.Int(d.arrowSize);
+        fOut.IntField("markerValue3", d.markerValue3, b.markerValue3);
+        fOut.BoolField("markerAtStart", d.markerAtStart, b.markerAtStart);
+        fOut.BoolField("markerAtEnd", d.markerAtEnd, b.markerAtEnd);
+        // The built-in pen, fill, weight and colours are a fresh object's.
+        Object looks;
+        d.ApplyTo(looks);
+        WriteLooks(looks);
+        if (d.classId != b.classId) {
+            fOut.Key("class");
+            if (d.classId > 0 && static_cast<size_t>(d.classId) < fHost.Classes().size()) fOut.Str(fHost.ClassName(d.classId));
+            else fOut.Int(d.classId);
+        }
+        fOut.IntField("wallThickness", d.wallThickness, b.wallThickness);
+        fOut.Raw("},\n");
     }
 
     void WriteLooks(const Object& o) {
@@ -618,6 +634,8 @@ private:
     // root values
     bool fHaveUnits = false;
     Host::Defaults fDefaults;
+    std::string fDefaultClass;  // the defaults' class by name, resolved with the classes
+    std::string fDefaultClassWhere;
     CoordPt fUserOrigin{0, 0};
     CoordPt fViewCentre{0, 0};
     CoordPt fGrid{0, 0};
@@ -773,6 +791,24 @@ private:
                 for (auto& [k, x] : v.items()) {
                     if (k == "arrowStyle") fDefaults.arrowStyle = static_cast<int16_t>(WholeNumber(x, INT16_MIN, INT16_MAX, "arrowStyle", "/arrowStyle"));
                     else if (k == "arrowSize") fDefaults.arrowSize = static_cast<int16_t>(WholeNumber(x, INT16_MIN, INT16_MAX, "arrowSize", "/arrowSize"));
+                    else if (k == "markerValue3") fDefaults.markerValue3 = static_cast<int16_t>(WholeNumber(x, INT16_MIN, INT16_MAX, "markerValue3", "/markerValue3"));
+                    else if (k == "markerAtStart") fDefaults.markerAtStart = DefaultFlag(x, "markerAtStart");
+                    else if (k == "markerAtEnd") fDefaults.markerAtEnd = DefaultFlag(x, "markerAtEnd");
+                    else if (k == "pen") fDefaults.penPat = static_cast<int16_t>(WholeNumber(x, INT16_MIN, INT16_MAX, "pen", "/pen"));
+                    else if (k == "fill") fDefaults.fillPat = static_cast<int16_t>(WholeNumber(x, INT16_MIN, INT16_MAX, "fill", "/fill"));
+                    else if (k == "weight") fDefaults.lineWeight = static_cast<int16_t>(WholeNumber(x, INT16_MIN, INT16_MAX, "weight", "/weight"));
+                    else if (k == "wallThickness") fDefaults.wallThickness = static_cast<int32_t>(WholeNumber(x, 0, INT32_MAX, "wallThickness", "/wallThickness"));
+                    else if (k == "color") {
+                        if (!x.is_array() || x.size() != 4) throw Bad{"/color", "color is [fill fore, fill back, pen fore, pen back]"};
+                        uint8_t c[4];
+                        for (size_t i = 0; i < 4; ++i)
+                            c[i] = static_cast<uint8_t>(WholeNumber(x[i], 0, 255, "a colour index", "/color/" + std::to_string(i)));
+                        fDefaults.color = ObjectColor{c[0], c[1], c[2], c[3]};
+                    } else if (k == "class") {
+                        if (x.is_number_integer()) fDefaults.classId = static_cast<int32_t>(WholeNumber(x, 0, INT32_MAX, "class", "/class"));
+                        else fDefaultClass = Text(x, "class");
+                        fDefaultClassWhere = Here() + Pointer() + "/class";
+                    }
                     else throw Bad{"/" + JsonPointerToken(k), "unknown key \"" + k + "\" in defaults"};
                 }
                 break;
@@ -958,7 +994,8 @@ private:
         for (const auto& [field, v] : f.kindFields) ApplyField(f.handle, *o, field, v, std::string("/") + field->key);
         bool block = KindOf(*o).Has(kHasBlock);
         if ((f.hasBytes || f.blockState) && !block) throw Bad{"", "only data objects hold bytes"};
-        if (!block) return;
+        // Other kinds with a block (records, their formats) have one only when given bytes.
+        if (!block || (o->type != kObjDataObject && !f.hasBytes)) return;
         // A data object's handle is also its block's, so it is made anew and
         // takes the place of the object read so far.
         // Without bytes the object gets the host's fresh header alone.
@@ -1019,6 +1056,7 @@ private:
             }
             fNewCurrent = firstLayer;
             if (!ResolveActiveSymbol()) return false;
+            if (!ResolveDefaultClass()) return false;
             if (fCurrentLayer.is_string()) {
                 const std::string name = fCurrentLayer.get<std::string>();
                 fNewCurrent = 0;
@@ -1059,6 +1097,25 @@ private:
         }
         if (!fNewActive) fError = fActiveSymbolWhere + ": no symbol definition is " + fActiveSymbol.dump();
         return fNewActive != 0;
+    }
+
+    static bool DefaultFlag(const json& x, const char* key) {
+        try {
+            return Flag(x, key);
+        } catch (Bad& b) {
+            throw Bad{std::string("/") + key + b.below, b.what};
+        }
+    }
+
+    bool ResolveDefaultClass() {
+        if (fDefaultClass.empty()) return true;
+        auto it = fClassIds.find(fDefaultClass);
+        if (it == fClassIds.end() && fDefaultClass != "None") {
+            fError = fDefaultClassWhere + ": class \"" + fDefaultClass + "\" is not in the drawing's classes";
+            return false;
+        }
+        fDefaults.classId = it == fClassIds.end() ? 0 : it->second;
+        return true;
     }
 
     void Commit() {

@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "host/KTEmul.h"
+#include "standin/BlockObjects.h"
 #include "standin/Host.h"
+#include "standin/PlugIn.h"
 #include "standin/TextRecords.h"
 
 namespace standin {
@@ -149,6 +151,12 @@ void InternalFree(void* p) {
 Handle NewHandleBlock(int32_t size) { return M().NewBlock(size); }
 
 void FreeHandleBlock(Handle h) {
+    // An auxiliary object of type 69 out of every list is the plug-in's to free.
+    if (standin::IsLooseBlockObject(H(), h)) {
+        if (H().Obj(h)->parent) H().Fault("FreeHandleBlock of an attached auxiliary object");
+        else H().DeleteTree(h);
+        return;
+    }
     if (H().Obj(h)) {
         H().Fault("FreeHandleBlock of a drawing object's block");
         return;
@@ -179,6 +187,11 @@ void HSetState(Handle h, char flags) {
 int16_t GetMemoryError(void) { return M().memError; }
 
 Handle CopyHandleBlock(Handle h) {
+    if (standin::IsLooseBlockObject(H(), h)) {
+        const Handle c = standin::CopyBlockObject(H(), h);
+        if (standin::PlugIn* caller = H().PlugIns().Calling()) caller->NoteDetached(c);
+        return c;
+    }
     standin::Block* b = M().Blk(h);
     if (!b) return 0;
     int32_t size = b->size;

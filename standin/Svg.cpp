@@ -257,6 +257,24 @@ std::string SvgCanvas::ArrowMarker(const Object& o, bool atStart) {
            (c.empty() ? std::string("none") : c.substr(1)) + (atStart ? "-start" : "-end");
 }
 
+void SvgCanvas::ArrowMarkers(const Object& o) {
+    std::string pen;
+    if (!o.arrows.Any() || !PenColor(o, pen)) return;
+    if (o.arrows.atStart) fOut << " marker-start=\"url(#" << ArrowMarker(o, true) << ")\"";
+    if (o.arrows.atEnd) fOut << " marker-end=\"url(#" << ArrowMarker(o, false) << ")\"";
+}
+
+void SvgCanvas::MarkersAlong(const Object& o, const Path& p, int depth) {
+    std::string pen;
+    if (!o.arrows.Any() || !PenColor(o, pen) || p.Empty()) return;
+    Indent(depth);
+    fOut << "<path d=\"";
+    PathData(p, false, XCoordPt(0, 0));
+    fOut << "\" fill=\"none\" stroke=\"none\"";
+    ArrowMarkers(o);
+    fOut << "/>\n";
+}
+
 // A path's parts as SVG path data; arcs stay exact elliptical arcs.
 void SvgCanvas::PathData(const Path& path, bool pieCentre, const XCoordPt& centre) {
     bool first = true;

@@ -68,6 +68,11 @@ public:
     void Dots(const std::vector<XCoordPt>& pts, const Object& o, int depth);
     // The id of the arrowhead marker for the object's end (start or end).
     std::string ArrowMarker(const Object& o, bool atStart);
+    // The marker-start and marker-end attributes of its arrowheads, if it
+    // has any and a pen to draw them.
+    void ArrowMarkers(const Object& o);
+    // An unstroked, unfilled copy of the path that carries only its arrowheads.
+    void MarkersAlong(const Object& o, const Path& p, int depth);
 
 protected:
     const Host& fHost;

@@ -61,9 +61,13 @@ void NoteVertexType(Object& o, int16_t type) {
     if (o.type == kObjPolygon && type != kVertexCorner) o.type = kObjPolyline;
 }
 
-// 0 when the test switch fails this creation.
+// 0 when the test switch fails this creation. It takes the drawing's
+// default attributes.
 ObjectHandle Create(Host& host, int16_t type) {
-    return host.NextCreationFails() ? 0 : host.CreateInCurrentLayer(type);
+    if (host.NextCreationFails()) return 0;
+    ObjectHandle h = host.CreateInCurrentLayer(type);
+    host.defaults.ApplyTo(*host.Obj(h));
+    return h;
 }
 
 ObjectHandle CreateBoxed(Host& host, int16_t type, const CoordRect* r, const char* fn) {

@@ -23,6 +23,7 @@ extern const Kind kDataObjectKind;                                              
 extern const Kind kWallKind;                                                                   // wall.cpp
 extern const Kind kLayerRefKind, kRecordKind, kTextStyleKind;                                 // other_kinds.cpp
 extern const Kind kLightKind;                                                                  // light.cpp
+extern const Kind kRecordFormatKind, kAux69Kind;                                               // record_format.cpp
 
 namespace {
 
@@ -44,6 +45,7 @@ const Kind* const kKinds[] = {
     &kPolygonKind,   &kPolyVariantKind, &kPolylineKind, &kPoly3DKind,      &kLocusKind,      &kLocus3DKind,
     &kTextKind,      &kGroupKind,  &kLayerKind,       &kSymbolKind,        &kSymbolDefKind,  &kDrawingHeaderKind,
     &kDataObjectKind, &kWallKind,  &kLayerRefKind,    &kRecordKind,        &kTextStyleKind,  &kLightKind,
+    &kRecordFormatKind, &kAux69Kind,
 };
 
 Path NoOutline(const Object&) { return Path(); }

@@ -1,5 +1,5 @@
 // Arcs: part of the ellipse filling a box, from a start angle over a sweep
-// (degrees, counter-clockwise from +x).
+// (degrees, counter-clockwise from +x), arrowheads at either end.
 #include <cmath>
 
 #include "standin/SvgCanvas.h"
@@ -36,6 +36,8 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
     if (p.Empty()) return false;
     XCoordPt centre((o.rect.left + static_cast<double>(o.rect.right)) / 2, (o.rect.top + static_cast<double>(o.rect.bottom)) / 2);
     c.WritePath(o, p, o.fillPat != 0, centre, depth);
+    // On the arc's own ends, not a pie's radii.
+    c.MarkersAlong(o, p, depth);
     return true;
 }
 
@@ -58,11 +60,11 @@ extern const FieldSpec kStartAngleField = {"startAngle", WriteStart, ReadStart, 
 extern const FieldSpec kSweepAngleField = {"sweepAngle", WriteSweep, ReadSweep, true};
 
 namespace {
-const FieldSpec* const kFields[] = {&kRectField, &kStartAngleField, &kSweepAngleField};
+const FieldSpec* const kFields[] = {&kRectField, &kStartAngleField, &kSweepAngleField, &kArrowHeadsField};
 }
 
 // Registered in Kinds.cpp.
 extern const Kind kArcKind = {kObjArc, "arc", kToPolygon, Outline, MovePointsAndBox, Rotate, Svg, nullptr, kObjArc,
-    kFields, 3, AsArc};
+    kFields, 4, AsArc};
 
 }  // namespace standin

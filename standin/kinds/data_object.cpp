@@ -8,7 +8,7 @@ namespace {
 // The tag as four characters when they are printable, else as a number;
 // a data object always says it.
 void WriteTag(FieldOut& out, const Object& o) {
-    if (o.tag == FreshObject().tag && !KindOf(o).Has(kHasBlock)) return;
+    if (o.tag == FreshObject().tag && o.type != kObjDataObject) return;
     out.Key("tag");
     char text[4];
     bool printable = true;

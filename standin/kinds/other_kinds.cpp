@@ -72,7 +72,8 @@ const FieldSpec* const kTextStyleFields[] = {&kStylesField};
 
 // Registered in Kinds.cpp.
 extern const Kind kLayerRefKind = {kObjLayerRef, "layerRef", kNotDrawn};
-extern const Kind kRecordKind = {kObjRecord, "record", kNotDrawn};
+// A record names its format by its definition and may hold bytes.
+extern const Kind kRecordKind = {kObjRecord, "record", kNotDrawn | kHasBlock};
 extern const Kind kTextStyleKind = {kObjTextStyle, "textStyle", kNotDrawn, nullptr, nullptr, nullptr, nullptr, nullptr,
     kObjNone, kTextStyleFields, 1};
 

@@ -1,0 +1,42 @@
+// The host's callbacks on attributes beyond an object's own: colours as
+// RGB, the marker of lines and arcs, and the document's default attributes.
+#pragma once
+
+#include "host/HostTypes.h"
+
+// A colour as three 16-bit components (0 to 65535).
+struct RGBColor {
+    uint16_t red;
+    uint16_t green;
+    uint16_t blue;
+};
+
+extern "C" {
+
+// ---- colours: palette indexes (one byte of ObjectColor) and RGB
+void KT_ColorIndexToRGB(CallBackBlock* cbp, uint8_t index, RGBColor* rgb);
+// The nearest palette colour; exact for the palette's own colours.
+uint8_t KT_RGBToColorIndex(CallBackBlock* cbp, const RGBColor* rgb);
+
+// ---- the marker of a line's or an arc's ends: three values (1 the style,
+// 2 the size) and which ends carry it; handle 0 is the document's default
+void KT_GetMarker(CallBackBlock* cbp, ObjectHandle h, int16_t* value1, int16_t* value2, int16_t* value3,
+                  Boolean* atStart, Boolean* atEnd);
+void KT_SetMarker(CallBackBlock* cbp, ObjectHandle h, int16_t value1, int16_t value2, int16_t value3, Boolean atStart,
+                  Boolean atEnd);
+
+// ---- the document's defaults: what objects plug-ins create take
+int16_t KT_GetDefaultPenPat(CallBackBlock* cbp);
+void KT_SetDefaultPenPat(CallBackBlock* cbp, int16_t pattern);
+int16_t KT_GetDefaultFillPat(CallBackBlock* cbp);
+void KT_SetDefaultFillPat(CallBackBlock* cbp, int16_t pattern);
+int16_t KT_GetDefaultLineWeight(CallBackBlock* cbp);
+void KT_SetDefaultLineWeight(CallBackBlock* cbp, int16_t mils);
+void KT_GetDefaultColors(CallBackBlock* cbp, ObjectColor* color);
+void KT_SetDefaultColors(CallBackBlock* cbp, ObjectColor color);
+int32_t KT_GetDefaultClass(CallBackBlock* cbp);
+void KT_SetDefaultClass(CallBackBlock* cbp, int32_t classId);  // an id the drawing has
+int32_t KT_GetDefaultWallThickness(CallBackBlock* cbp);
+void KT_SetDefaultWallThickness(CallBackBlock* cbp, int32_t thickness);  // 0 or more
+
+}  // extern "C"

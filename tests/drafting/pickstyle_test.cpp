@@ -1,0 +1,480 @@
+// Pickstyle driven through its main in the stand-in host: pick-up and
+// put-down of each attribute, selections, locks, records, the type-69
+// object, walls, document defaults, the modifier switch and the dialog.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "drafting/pickstyle/AttributeDialog.h"
+#include "drafting/pickstyle/Eyedropper.h"
+#include "host/KTESDK.h"
+#include "standin/BlockObjects.h"
+#include "standin/Host.h"
+#include "standin/PlugIn.h"
+#include "standin/kinds/Symbols.h"
+#include "tests/support/tool_fixture.h"
+
+using namespace standin;
+using namespace pickstyle;
+
+namespace {
+
+class PickstyleTest : public kttest::ToolFixture {
+protected:
+    PickstyleTest() : ToolFixture("Pickstyle") {}
+
+    EyedropperState& S() { return *static_cast<EyedropperState*>(tool->UserData()); }
+
+    ObjectHandle Rect(CoordRect r) {
+        ObjectHandle h = host.CreateInCurrentLayer(kObjRect);
+        host.Obj(h)->rect = r;
+        host.Obj(h)->selected = false;
+        return h;
+    }
+    ObjectHandle Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        ObjectHandle h = host.CreateInCurrentLayer(kObjLine);
+        Object& o = *host.Obj(h);
+        o.verts = {Vertex{CoordPt(x0, y0)}, Vertex{CoordPt(x1, y1)}};
+        o.selected = false;
+        return h;
+    }
+    // The red heavy hatched rectangle of class "Walls" at (0, 0)-(100, 100).
+    ObjectHandle Source() {
+        ObjectHandle h = Rect(CoordRect(0, 100, 100, 0));
+        Object& o = *host.Obj(h);
+        o.penPat = 3;
+        o.fillPat = 5;
+        o.lineWeight = 20;
+        o.color = ObjectColor{35, 0, 215, 255};
+        o.classId = host.AddClass("Walls");
+        return h;
+    }
+    ObjectHandle Format(std::vector<uint8_t> bytes, ObjectHandle drawing = 0) {
+        ObjectHandle f = NewBlockObject(host, kObjRecordFormat, bytes);
+        host.Append(f, drawing ? drawing : host.Header());
+        return f;
+    }
+    ObjectHandle Record(ObjectHandle owner, ObjectHandle format, std::vector<uint8_t> bytes) {
+        ObjectHandle r = NewBlockObject(host, kObjRecord, bytes);
+        host.Obj(r)->definition = format;
+        host.AttachAux(r, owner);
+        return r;
+    }
+    std::vector<ObjectHandle> RecordsOf(ObjectHandle owner, ObjectHandle format = 0) {
+        std::vector<ObjectHandle> out;
+        for (ObjectHandle a : host.AuxObjects(owner))
+            if (host.Obj(a)->type == kObjRecord && (!format || host.Obj(a)->definition == format)) out.push_back(a);
+        return out;
+    }
+    std::vector<uint8_t> Bytes(ObjectHandle h) {
+        const Block* b = host.Memory().Blk(h);
+        return b ? std::vector<uint8_t>(b->data, b->data + b->size) : std::vector<uint8_t>();
+    }
+
+    CoordPt Centre(ObjectHandle h) {
+        CoordRect r = host.Bounds(h);
+        return CoordPt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    void PickUp(ObjectHandle h) {
+        if (host.ToolBar().modeBar[0].value != kPickUpChoice) Mode(kModeGroup, kPickUpChoice);
+        tool->Click(OnOutline(h));
+    }
+    void PutDown(ObjectHandle h) {
+        if (host.ToolBar().modeBar[0].value != kPutDownChoice) Mode(kModeGroup, kPutDownChoice);
+        tool->Click(OnOutline(h));
+    }
+    // A point on the object's outline (a line's middle, a box's left side).
+    CoordPt OnOutline(ObjectHandle h) {
+        const Object& o = *host.Obj(h);
+        if (o.type == kObjLine) return CoordPt((o.verts[0].p.x + o.verts[1].p.x) / 2, (o.verts[0].p.y + o.verts[1].p.y) / 2);
+        CoordRect r = host.Bounds(h);
+        return CoordPt(r.left, (r.top + r.bottom) / 2);
+    }
+    void SetMask(uint16_t mask) { S().fMask = mask; }
+};
+
+// ---------------------------------------------------------------- first use
+
+TEST_F(PickstyleTest, FirstSetupHoldsTheDefaultsInPickUpModeAndAPutDownAppliesThem) {
+    EXPECT_EQ(S().fMask, kInitialMask);
+    EXPECT_EQ(host.ToolBar().modeBar.at(0).value, kPickUpChoice);
+    EXPECT_EQ(host.ToolBar().helpLine, tool->Res().String(kHelpList, kHelpPickUp));
+    EXPECT_EQ(S().fLineWeight, host.defaults.lineWeight);
+    EXPECT_EQ(S().fPenPattern, host.defaults.penPat);
+
+    ObjectHandle line = Line(0, 0, 100, 0);
+    Object& o = *host.Obj(line);
+    o.lineWeight = 40;
+    o.penPat = 7;
+    o.color = ObjectColor{10, 20, 30, 40};
+    PutDown(line);
+    EXPECT_EQ(o.lineWeight, host.defaults.lineWeight);
+    EXPECT_EQ(o.penPat, host.defaults.penPat);
+    EXPECT_EQ(o.color.penFore, host.defaults.color.penFore);
+    EXPECT_EQ(o.color.fillBack, host.defaults.color.fillBack);
+    EXPECT_EQ(host.ToolBar().helpLine, tool->Res().String(kHelpList, kHelpPutDown));
+}
+
+TEST_F(PickstyleTest, ASecondSetupKeepsTheHeldSetAndTheMode) {
+    ObjectHandle src = Source();
+    PickUp(src);
+    Mode(kModeGroup, kPutDownChoice);
+    tool->PutAway();
+    tool->Choose();
+    EXPECT_EQ(S().fLineWeight, 20);
+    EXPECT_EQ(host.ToolBar().modeBar.at(0).value, kPutDownChoice);
+    EXPECT_EQ(host.ToolBar().helpLine, tool->Res().String(kHelpList, kHelpPutDown));
+}
+
+// ---------------------------------------------------------------- one attribute at a time
+
+TEST_F(PickstyleTest, EachMaskBitPutsDownOnlyItsAttribute) {
+    struct Row {
+        uint16_t bit;
+        const char* what;
+    };
+    const Row rows[] = {{kAttrPenFore, "pen fore"},   {kAttrPenBack, "pen back"},  {kAttrPenPattern, "pen pattern"},
+                        {kAttrFillFore, "fill fore"}, {kAttrFillBack, "fill back"}, {kAttrFillPattern, "fill pattern"},
+                        {kAttrLineWeight, "weight"},  {kAttrClass, "class"}};
+    ObjectHandle src = Source();
+    PickUp(src);  // taken whatever the mask
+    const Object& s = *host.Obj(src);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ObjectHandle line = Line(0, 300, 100, 300);
+        const Object before = *host.Obj(line);
+        SetMask(row.bit);
+        PutDown(line);
+        const Object& after = *host.Obj(line);
+        EXPECT_EQ(after.penPat, row.bit == kAttrPenPattern ? s.penPat : before.penPat);
+        EXPECT_EQ(after.fillPat, row.bit == kAttrFillPattern ? s.fillPat : before.fillPat);
+        EXPECT_EQ(after.lineWeight, row.bit == kAttrLineWeight ? s.lineWeight : before.lineWeight);
+        EXPECT_EQ(after.color.penFore, row.bit == kAttrPenFore ? s.color.penFore : before.color.penFore);
+        EXPECT_EQ(after.color.penBack, row.bit == kAttrPenBack ? s.color.penBack : before.color.penBack);
+        EXPECT_EQ(after.color.fillFore, row.bit == kAttrFillFore ? s.color.fillFore : before.color.fillFore);
+        EXPECT_EQ(after.color.fillBack, row.bit == kAttrFillBack ? s.color.fillBack : before.color.fillBack);
+        EXPECT_EQ(after.classId, row.bit == kAttrClass ? s.classId : before.classId);
+        EXPECT_TRUE(after.arrows == before.arrows);
+        host.DeleteTree(line);
+    }
+}
+
+TEST_F(PickstyleTest, AClassTheDrawingLacksIsMade) {
+    ObjectHandle src = Source();
+    PickUp(src);
+    // Picked up, then the class list starts again without it (another drawing's classes).
+    std::memcpy(S().fClassName, "\x05Roofs", 6);
+    ObjectHandle line = Line(0, 300, 100, 300);
+    SetMask(kAttrClass);
+    PutDown(line);
+    ASSERT_GE(host.ClassId("Roofs"), 0);
+    EXPECT_EQ(host.Obj(line)->classId, host.ClassId("Roofs"));
+}
+
+TEST_F(PickstyleTest, MarkersArePickedUpWithAllThreeValuesAndBothEnds) {
+    ObjectHandle src = Line(0, 0, 100, 0);
+    host.Obj(src)->arrows = ArrowHeads{true, true, 2, 30, 45};
+    PickUp(src);
+    ObjectHandle a = Line(0, 300, 100, 300);
+    ObjectHandle b = Line(0, 500, 100, 500);
+    host.Obj(b)->arrows = ArrowHeads{false, true, 1, 4, 9};
+    SetMask(kAttrArrowHeads);
+    PutDown(a);
+    EXPECT_TRUE(host.Obj(a)->arrows == (ArrowHeads{true, true, 2, 0, 45}));
+    SetMask(kAttrMarkerValue2);
+    PutDown(b);
+    EXPECT_TRUE(host.Obj(b)->arrows == (ArrowHeads{false, true, 1, 30, 9}));
+    // Arcs carry them too.
+    ObjectHandle arc = host.CreateInCurrentLayer(kObjArc);
+    Object& o = *host.Obj(arc);
+    o.rect = CoordRect(0, 1100, 200, 900);
+    o.startAngle = 0;
+    o.sweepAngle = 180;
+    o.selected = false;
+    SetMask(kAttrArrowHeads | kAttrMarkerValue2);
+    Mode(kModeGroup, kPutDownChoice);
+    tool->Click(CoordPt(200, 1000));
+    EXPECT_TRUE(host.Obj(arc)->arrows == (ArrowHeads{true, true, 2, 30, 45}));
+}
+
+// ---------------------------------------------------------------- selections, locks, undo
+
+TEST_F(PickstyleTest, APutDownOnASelectedObjectGoesToTheWholeSelectionAsOneUndo) {
+    ObjectHandle src = Source();
+    PickUp(src);
+    ObjectHandle a = Rect(CoordRect(200, 100, 300, 0)), b = Rect(CoordRect(400, 100, 500, 0)),
+                 c = Rect(CoordRect(600, 100, 700, 0)), unselected = Rect(CoordRect(800, 100, 900, 0));
+    for (ObjectHandle h : {a, b, c}) host.Obj(h)->selected = true;
+    host.Obj(c)->locked = true;
+    PutDown(a);
+    EXPECT_EQ(host.Obj(a)->lineWeight, 20);
+    EXPECT_EQ(host.Obj(b)->fillPat, 5);
+    EXPECT_EQ(host.Obj(c)->lineWeight, 7);
+    EXPECT_EQ(host.Obj(unselected)->lineWeight, 7);
+    EXPECT_EQ(NoteAlerts(kAlertList), std::vector<int16_t>{kAlertLockedSkipped});
+    ASSERT_FALSE(host.UndoHistory().empty());
+    EXPECT_EQ(host.UndoHistory().back().method, kUndoSwap);
+    EXPECT_EQ(host.UndoHistory().back().entries.size(), 3u);
+    ASSERT_TRUE(host.Undo());
+    EXPECT_EQ(host.Obj(a)->lineWeight, 7);
+    EXPECT_EQ(host.Obj(b)->fillPat, 0);
+
+    PutDown(unselected);
+    EXPECT_EQ(host.Obj(unselected)->lineWeight, 20);
+    EXPECT_EQ(host.Obj(a)->lineWeight, 7);
+}
+
+TEST_F(PickstyleTest, AClickOnNothingTellsWhichModeFoundNothing) {
+    tool->Click(CoordPt(5000, 5000));
+    Mode(kModeGroup, kPutDownChoice);
+    tool->Click(CoordPt(5000, 5000));
+    EXPECT_EQ(NoteAlerts(kAlertList), (std::vector<int16_t>{kAlertNothingToPickUp, kAlertNothingToPutDown}));
+    EXPECT_TRUE(host.UndoHistory().empty() || host.UndoHistory().back().entries.empty());
+}
+
+// ---------------------------------------------------------------- records
+
+TEST_F(PickstyleTest, ASymbolsRecordsAreHeldAloneAndReplaceTheTargetsOwn) {
+    ObjectHandle door = Format({0, 0, 0, 0}), window = Format({0, 0});
+    ObjectHandle def = host.NewObject(kObjSymbolDef);
+    host.Append(def, host.Header());
+    ObjectHandle shape = host.NewObject(kObjRect);
+    host.Obj(shape)->rect = CoordRect(0, 100, 100, 0);
+    host.Append(shape, def);
+    ObjectHandle symbol = host.CreateInCurrentLayer(kObjSymbol);
+    host.Obj(symbol)->definition = def;
+    host.Obj(symbol)->selected = false;
+    Record(symbol, door, {1, 2, 3, 4});
+    Record(symbol, window, {5, 6});
+    Settle(host, symbol);
+
+    PickUp(symbol);
+    EXPECT_EQ(S().fMask, kAttrRecords);
+    ObjectHandle target = Rect(CoordRect(300, 100, 400, 0));
+    host.Obj(target)->lineWeight = 33;
+    PutDown(target);
+    PutDown(target);
+    ASSERT_EQ(RecordsOf(target, door).size(), 1u);
+    ASSERT_EQ(RecordsOf(target, window).size(), 1u);
+    EXPECT_EQ(Bytes(RecordsOf(target, door)[0]), (std::vector<uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(host.Obj(target)->lineWeight, 33);  // records only
+
+    // A format that changed size since is skipped.
+    host.Memory().ResizeBlock(window, 8);
+    ObjectHandle other = Rect(CoordRect(500, 100, 600, 0));
+    PutDown(other);
+    EXPECT_EQ(RecordsOf(other, door).size(), 1u);
+    EXPECT_TRUE(RecordsOf(other, window).empty());
+}
+
+TEST_F(PickstyleTest, ContainersWithoutRecordsAndOtherKindsGiveNothing) {
+    ObjectHandle group = host.CreateInCurrentLayer(kObjGroup);
+    host.Obj(group)->selected = false;
+    ObjectHandle member = Rect(CoordRect(0, 100, 100, 0));
+    host.Append(member, group);
+    // A kind the tool takes nothing from, found by its point.
+    ObjectHandle odd = host.CreateInCurrentLayer(76);
+    host.Obj(odd)->verts = {Vertex{CoordPt(3000, 3000)}};
+    host.Obj(odd)->selected = false;
+    const uint16_t mask = S().fMask;
+    const int16_t weight = S().fLineWeight;
+    Mode(kModeGroup, kPickUpChoice);
+    tool->Click(CoordPt(0, 50));
+    tool->Click(CoordPt(3000, 3000));
+    EXPECT_EQ(S().fMask, mask);
+    EXPECT_EQ(S().fLineWeight, weight);
+    EXPECT_EQ(NoteAlerts(kAlertList), (std::vector<int16_t>{kAlertNoRecords, kAlertNoAttributes}));
+}
+
+TEST_F(PickstyleTest, RecordsFromAnotherDrawingAreToldOnceAndTheRestIsPutDown) {
+    ObjectHandle format = Format({0, 0});
+    ObjectHandle src = Source();
+    Record(src, format, {7, 7});
+    SetMask(kInitialMask | kAttrRecords);
+    PickUp(src);
+    ObjectHandle second = host.NewDrawing();
+    host.MakeDrawingActive(second);
+    std::vector<ObjectHandle> targets;
+    for (int i = 0; i < 3; ++i) {
+        ObjectHandle t = Rect(CoordRect(200 * i, 100, 200 * i + 100, 0));
+        host.Obj(t)->selected = true;
+        targets.push_back(t);
+    }
+    PutDown(targets[1]);
+    EXPECT_EQ(NoteAlerts(kAlertList), std::vector<int16_t>{kAlertOtherDrawing});
+    for (ObjectHandle t : targets) {
+        EXPECT_TRUE(RecordsOf(t).empty());
+        EXPECT_EQ(host.Obj(t)->lineWeight, 20);
+    }
+}
+
+TEST_F(PickstyleTest, ARecordAfterManyOtherAuxiliaryObjectsIsHeld) {
+    ObjectHandle format = Format({0});
+    ObjectHandle src = Source();
+    for (int i = 0; i < 25; ++i) host.AttachAux(host.NewDataObject(0x4A756E6B, kDataObjectHeaderSize), src);
+    Record(src, format, {42});
+    SetMask(kInitialMask | kAttrRecords);
+    PickUp(src);
+    ASSERT_NE(S().fRecords[0].fRecord, 0u);
+    EXPECT_EQ(Bytes(S().fRecords[0].fRecord), std::vector<uint8_t>{42});
+    EXPECT_EQ(S().fRecords[0].fFormatSize, 1);
+}
+
+TEST_F(PickstyleTest, APutDownThatRunsOutOfMemoryChangesNothingAndSaysSo) {
+    ObjectHandle format = Format({0});
+    ObjectHandle src = Source();
+    Record(src, format, {5});
+    host.AttachAux(NewBlockObject(host, kObjAux69, {6}), src);
+    SetMask(kInitialMask | kAttrRecords);
+    PickUp(src);
+    std::vector<ObjectHandle> targets;
+    for (int i = 0; i < 3; ++i) {
+        ObjectHandle t = Rect(CoordRect(200 + 200 * i, 100, 300 + 200 * i, 0));
+        host.Obj(t)->selected = true;
+        targets.push_back(t);
+    }
+    // Three targets, a record copy each: the first, second and third copy failing in turn.
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        host.Transcript().seen.clear();
+        host.FailNthCreation(n);
+        PutDown(targets[0]);
+        host.FailNthCreation(0);
+        for (ObjectHandle t : targets) {
+            EXPECT_TRUE(RecordsOf(t).empty());
+            EXPECT_EQ(host.Obj(t)->lineWeight, 7);
+            EXPECT_TRUE(host.AuxObjects(t).empty());
+        }
+        EXPECT_EQ(NoteAlerts(kAlertList), std::vector<int16_t>{kAlertNoMemory});
+    }
+    PutDown(targets[0]);
+    for (ObjectHandle t : targets) {
+        EXPECT_EQ(RecordsOf(t, format).size(), 1u);
+        EXPECT_EQ(host.AuxObjects(t).size(), 2u);
+    }
+}
+
+// ---------------------------------------------------------------- the type-69 object and walls
+
+TEST_F(PickstyleTest, TheTargetsType69ObjectIsReplacedByACopy) {
+    ObjectHandle src = Source();
+    ObjectHandle aux = NewBlockObject(host, kObjAux69, {9, 8, 7, 6, 5});
+    host.AttachAux(aux, src);
+    PickUp(src);
+    ObjectHandle target = Rect(CoordRect(300, 100, 400, 0));
+    ObjectHandle old = NewBlockObject(host, kObjAux69, {1});
+    host.AttachAux(old, target);
+    SetMask(kAttrAux69);
+    PutDown(target);
+    EXPECT_FALSE(host.Alive(old));
+    std::vector<ObjectHandle> auxes = host.AuxObjects(target);
+    ASSERT_EQ(auxes.size(), 1u);
+    EXPECT_NE(auxes[0], aux);
+    EXPECT_EQ(Bytes(auxes[0]), Bytes(aux));
+    ASSERT_TRUE(host.Undo());
+    EXPECT_EQ(Bytes(host.AuxObjects(target).at(0)), std::vector<uint8_t>{1});
+}
+
+TEST_F(PickstyleTest, AWallsWidthBecomesTheDefaultThicknessNotTheTargets) {
+    ObjectHandle wall = host.CreateInCurrentLayer(kObjWall);
+    host.Obj(wall)->verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(1000, 0)}};
+    host.Obj(wall)->width = 120;
+    host.Obj(wall)->selected = false;
+    Settle(host, wall);
+    Mode(kModeGroup, kPickUpChoice);
+    tool->Click(CoordPt(500, 0));
+    EXPECT_EQ(S().fWallThickness, 120);
+    ObjectHandle other = host.CreateInCurrentLayer(kObjWall);
+    host.Obj(other)->verts = {Vertex{CoordPt(0, 1000)}, Vertex{CoordPt(1000, 1000)}};
+    host.Obj(other)->width = 50;
+    host.Obj(other)->selected = false;
+    Settle(host, other);
+    SetMask(kAttrWallThickness);
+    Mode(kModeGroup, kPutDownChoice);
+    tool->Click(CoordPt(500, 1000));
+    EXPECT_EQ(host.defaults.wallThickness, 120);
+    EXPECT_EQ(host.Obj(other)->width, 50);
+}
+
+TEST_F(PickstyleTest, SetDefaultsMakesAPickUpChangeTheMaskedDefaultsWithoutUndo) {
+    ObjectHandle src = Source();
+    SetMask(kAttrLineWeight | kAttrFillPattern | kAttrClass | kAttrSetDefaults);
+    PickUp(src);
+    EXPECT_EQ(host.defaults.lineWeight, 20);
+    EXPECT_EQ(host.defaults.fillPat, 5);
+    EXPECT_EQ(host.defaults.classId, host.ClassId("Walls"));
+    EXPECT_EQ(host.defaults.penPat, 2);
+    EXPECT_EQ(host.defaults.color.penFore, 255);
+    for (const UndoAction& a : host.UndoHistory()) EXPECT_EQ(a.method, 0);
+}
+
+// ---------------------------------------------------------------- modifier, dialog, free
+
+TEST_F(PickstyleTest, TheModifierFlipsTheModeAndBack) {
+    ObjectHandle line = Line(0, 0, 100, 0);
+    EXPECT_EQ(tool->Pick(CoordPt(50, 0)), 17000);
+    host.User().modifierFlags = 1;
+    EXPECT_EQ(tool->Pick(CoordPt(50, 0)), 17000);  // the cursor of the mode before the switch
+    EXPECT_EQ(host.ToolBar().modeBar[0].value, kPutDownChoice);
+    EXPECT_EQ(tool->Pick(CoordPt(5000, 0)), 17004);
+    host.User().modifierFlags = 0;
+    EXPECT_EQ(tool->Pick(CoordPt(50, 0)), 17003);
+    EXPECT_EQ(host.ToolBar().modeBar[0].value, kPickUpChoice);
+    EXPECT_EQ(tool->Pick(CoordPt(5000, 0)), 17001);
+    (void)line;
+}
+
+TEST_F(PickstyleTest, TheDialogShowsTheMaskAndKeepsGroupsInStep) {
+    auto& d = host.Dialogs();
+    d.In(kAttributeDialog).Check([](const DialogSnapshot& s) {
+        for (int16_t item : {kItemPenAll, kItemFillAll, kItemLineAll, kItemClass, kItemAux69, kItemWallThickness})
+            EXPECT_EQ(s.Value(item), 1) << item;
+        EXPECT_EQ(s.Value(kItemRecords), 0);
+        EXPECT_EQ(s.Value(kItemSetDefaults), 0);
+    });
+    d.Click(kItemPenBack).Check([](const DialogSnapshot& s) {
+        EXPECT_EQ(s.Value(kItemPenAll), 0);
+        EXPECT_EQ(s.Value(kItemPenFore), 1);
+    });
+    d.Click(kItemPenBack).Check([](const DialogSnapshot& s) { EXPECT_EQ(s.Value(kItemPenAll), 1); });
+    d.Click(kItemFillAll).Check([](const DialogSnapshot& s) {
+        for (int16_t item : {kItemFillFore, kItemFillBack, kItemFillPattern}) EXPECT_EQ(s.Value(item), 0) << item;
+    });
+    d.Cancel();
+    tool->CallTool(kToolDoDoubleClick);
+    EXPECT_EQ(S().fMask, kInitialMask);
+    ASSERT_NE(d.Last(kAttributeDialog), nullptr);
+    EXPECT_EQ(d.Last(kAttributeDialog)->outcome, DialogSnapshot::Cancelled);
+    const ViewDrawing* framed = d.Drawing(kAttributeDialog, 0);
+    ASSERT_NE(framed, nullptr);
+    EXPECT_EQ(framed->Ops(ViewDrawOp::FrameRect).size(), 1u);
+
+    // Clear all keeps bit 13; the next click opens the dialog instead.
+    S().fMask = kInitialMask | kAttrSetDefaults | 0x8000;
+    d.In(kAttributeDialog).Click(kItemClearAll).Confirm();
+    Mode(kDialogGroup, 1);
+    EXPECT_EQ(S().fMask, kAttrSetDefaults | 0x8000);
+    d.In(kAttributeDialog).Click(kItemCheckAll).Confirm();
+    ObjectHandle line = Line(0, 0, 100, 0);
+    tool->Click(OnOutline(line));
+    EXPECT_EQ(S().fMask, kInitialMask | kAttrRecords | kAttrSetDefaults | 0x8000);
+}
+
+TEST_F(PickstyleTest, FreeLeavesNoHeldCopyOrBlock) {
+    ObjectHandle format = Format({0});
+    ObjectHandle src = Source();
+    Record(src, format, {1});
+    host.AttachAux(NewBlockObject(host, kObjAux69, {3}), src);
+    SetMask(kInitialMask | kAttrRecords);
+    PickUp(src);
+    const size_t objects = host.ObjectCount();
+    ASSERT_NE(S().fAuxCopy, 0u);
+    tool->CallTool(kToolFree);
+    EXPECT_EQ(host.ObjectCount(), objects - 2);
+    EXPECT_EQ(tool->UserData(), nullptr);
+    tool = nullptr;
+}
+
+}  // namespace
