@@ -20,7 +20,6 @@ namespace {
 const double kTwoPi = 2 * kPi;
 const double kSameAngle = 1e-9;  // radians
 
-XCoordPt ToX(const CoordPt& p) { return XCoordPt(p.x, p.y); }
 
 // Reduces an angle into [0, period).
 double Wrap(double a, double period) {
@@ -151,7 +150,7 @@ double TLine::NearestExtendOffset(CallBackBlock* cbp, ObjectHandle boundary, uin
     const double length = Length();
     if (!(length > 0)) return 0.0;
     double nearest = 0.0;
-    const std::vector<double> crossings = standin::LineCrossings(outline, ToX(fStart), UnitVector());
+    const std::vector<double> crossings = standin::LineCrossings(outline, static_cast<XCoordPt>(fStart), UnitVector());
     return standin::NearestCrossing(crossings, end ? length : 0.0, end ? 1 : -1, nearest) ? nearest : 0.0;
 }
 
@@ -197,7 +196,7 @@ CoordPt TVLArc::MinExtendPt(const CoordPt& found, const CoordPt& best, uint8_t e
     if (IsNoExtendPoint(best)) return found;
     const PathPart arc = ArcPart(*this);
     const int e = end ? 1 : 0;
-    return standin::ArcRunOn(arc, e, ToX(found)) < standin::ArcRunOn(arc, e, ToX(best)) ? found : best;
+    return standin::ArcRunOn(arc, e, static_cast<XCoordPt>(found)) < standin::ArcRunOn(arc, e, static_cast<XCoordPt>(best)) ? found : best;
 }
 
 // Measured from the end that stays, so a point a rounding off the ellipse
@@ -212,7 +211,7 @@ void TVLArc::Extend2(const CoordPt& pt, uint8_t end) {
     }
     const PathPart arc = standin::EllipseOf(o->rect, o->startAngle, o->sweepAngle);
     if (!(arc.rx > 0 && arc.ry > 0)) return;
-    const double to = standin::ParamAngle(arc, ToX(pt)) * 180 / kPi;
+    const double to = standin::ParamAngle(arc, static_cast<XCoordPt>(pt)) * 180 / kPi;
     const double sign = o->sweepAngle >= 0 ? 1 : -1;
     double start = o->startAngle;
     double sweep;

@@ -135,7 +135,11 @@ bool RegisterObject(CallBackBlock* cbp, TExtendJob& job) {
     // it back there.
     KT_AddBeforeSwapObject(cbp, quarter);
     KT_InsertObjectBefore(cbp, arc, quarter);
+    Str255 name;
+    KT_GetObjectName(cbp, quarter, name);
     KT_DeleteObject(cbp, quarter);
+    // Named once the quarter arc is gone, so that the name is free.
+    if (name[0]) KT_SetObjectName(cbp, arc, name);
     KT_AddAfterSwapObject(cbp, arc);
     job.fObject = arc;
     return true;

@@ -31,6 +31,8 @@ Vertex Vtx(int32_t x, int32_t y, int16_t type = kVertexCorner, int32_t radius = 
 
 class ReacherTest : public kttest::ToolFixture {
 public:
+    using kttest::HostFixture::host;  // the table cases build their drawings from outside
+
     ReacherTest() : ToolFixture("Reacher") {}
 
     ObjectHandle Make(int16_t type, bool selected = false) {
@@ -84,7 +86,7 @@ public:
         for (const UndoEntry& e : host.UndoHistory().back().entries) out.push_back(e.kind);
         return out;
     }
-    bool GroupEnabled() const { return host.ToolBar().modeBar.at(0).enabled; }
+    bool GroupEnabled() { return host.ToolBar().modeBar.at(0).enabled; }
 };
 
 // ------------------------------------------------------------ the actions
@@ -335,6 +337,7 @@ TEST_F(ReacherTest, QuarterArcBecomesAnArcKeepingItsLookAndPlace) {
     q.lineWeight = 14;
     q.color = ObjectColor{1, 2, 3, 4};
     q.classId = host.AddClass("Doors");
+    q.name = "bay";
     Line(-50, -200, -50, 200);
     const std::string before = Drawing();
 
@@ -352,6 +355,7 @@ TEST_F(ReacherTest, QuarterArcBecomesAnArcKeepingItsLookAndPlace) {
     EXPECT_EQ(arc.color.fillFore, 1);
     EXPECT_EQ(arc.color.penBack, 4);
     EXPECT_EQ(arc.classId, q.classId);
+    EXPECT_EQ(arc.name, "bay");
 
     // The quarter arc out, the arc in; undo gives the quarter arc back alone.
     EXPECT_EQ(Registered(), (std::vector<UndoEntry::Kind>{UndoEntry::Before, UndoEntry::After}));
@@ -382,7 +386,7 @@ const RefusalCase kRefusals[] = {
     {"Text",
      [](ReacherTest& t) {
          FarLine(t);
-         t.host.Obj(t.Boxed(kObjText, CoordRect(0, 40, 100, -40)))->text = "label";
+         t.host.Obj(t.Boxed(kObjText, CoordRect(0, 40, 100, 0)))->text = "label";
      },
      false, CoordPt(500, 0), {2}, false},
     {"Rectangle",

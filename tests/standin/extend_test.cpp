@@ -219,7 +219,7 @@ TEST_F(ExtendArc, Extend2MovesOneEndAndKeepsTheOther) {
     TVLArc a(cbp, arc);
     a.Extend2(kNone, 1);
     EXPECT_EQ(host.Obj(arc)->sweepAngle, 90);
-    a.Extend2(CoordPt(-100, 0), 1);  // the start's angle from the end: nothing left
+    a.Extend2(CoordPt(100, 0), 1);  // the end onto the start: nothing left
     EXPECT_EQ(host.Obj(arc)->sweepAngle, 90);
 
     a.Extend2(CoordPt(-50, 87), 1);
@@ -247,7 +247,7 @@ TEST_F(Extend, QuarterArcsBecomeTheArcOfTheirEllipse) {
     } cases[] = {
         {CoordRect(0, 100, 100, 0), 1, CoordRect(-100, 100, 100, -100), 0},
         {CoordRect(-100, 0, 0, -100), 3, CoordRect(-100, 100, 100, -100), 180},
-        {CoordRect(10, 50, 210, 0), 4, CoordRect(-190, 150, 210, 50), 270},
+        {CoordRect(10, 50, 210, 0), 4, CoordRect(-190, 100, 210, 0), 270}  // an ellipse about (10, 50),
     };
     for (const Case& c : cases) {
         ObjectHandle h = TVLQArc(c.bounds, c.quadrant).ArcFromQArc(cbp);
