@@ -108,6 +108,20 @@ public:
 
     CoordPt fStart;
     CoordPt fEnd;
+
+    // ---- extending to a boundary. `end` names an end: 0 the start, 1 the
+    // end. Positions are signed distances along the line from its start
+    // (0 at the start, Length() at the end); 0.0 stands for "none".
+    // Sets *end to 1 when pt is nearer the end point than the start.
+    inline void Picked(const CoordPt& pt, uint8_t* end) const;
+    // Where the whole line through the end points crosses the boundary's
+    // outline: the crossing nearest that end, wherever it lies; 0.0 for
+    // none. `pt` is taken for the host's signature; callers pass the
+    // no-point value. The host computes it (standin/Extend.cpp).
+    __attribute__((visibility("default"))) double NearestExtendOffset(CallBackBlock* cbp, ObjectHandle boundary,
+                                                                      uint8_t end, const CoordPt& pt) const;
+    // Of two positions, the one nearer that end; a 0.0 stands for none.
+    inline double MinExtendOffset(double found, double best, uint8_t end) const;
 };
 
 inline double TLine::Offset(const CoordPt& pt) const {
@@ -163,3 +177,18 @@ constexpr double kPi = 3.141592653589793;
 // Set by static initialisers when the library is loaded.
 extern const double kDegreesPerRadian;
 extern const double kRadiansPerDegree;
+
+// ---------------------------------------------------------------- lines extended to a boundary
+
+inline void TLine::Picked(const CoordPt& pt, uint8_t* end) const {
+    const XCoordPt p = static_cast<XCoordPt>(pt);
+    if (end) *end = (p - static_cast<XCoordPt>(fEnd)).Length() < (p - static_cast<XCoordPt>(fStart)).Length() ? 1 : 0;
+}
+
+// Ties keep the best so far.
+inline double TLine::MinExtendOffset(double found, double best, uint8_t end) const {
+    if (found == 0.0) return best;
+    if (best == 0.0) return found;
+    const double at = end ? Length() : 0.0;
+    return std::fabs(found - at) < std::fabs(best - at) ? found : best;
+}

@@ -553,6 +553,14 @@ public:
 class HOST_CLASS TVLPolyline : public TVLPolygon {
 public:
     TVLPolyline(CallBackBlock* cbp, ObjectHandle h) : TVLPolygon(cbp, h) {}
+
+    // ---- the polyline's control points as a path (the polygon's
+    // GetPolyLength serves it as it stands).
+    // The polygon's path length to p's foot, rounded to a whole length.
+    int32_t PathLengthFromStart(const CoordPt& p) const;
+    // The point of vertex i + 1 and of vertex i - 1 (indexes cyclic).
+    CoordPt NextControlPoint(int32_t i) const;
+    CoordPt PriorControlPoint(int32_t i) const;
 };
 
 // ---------------------------------------------------------------- offsets of boxes and arcs
@@ -607,6 +615,43 @@ public:
     double fYRadius;
     double fStartAngle;
     double fSweepAngle;
+
+    // ---- extending to a boundary. `end` names an end: 0 the one at the
+    // start angle, 1 the one the sweep reaches. A point whose coordinates
+    // are both kNoExtendCoord is "no point".
+    // True when pt lies within the host's hit tolerance of the arc; then
+    // *end is the end nearer pt along the arc (ties give 0).
+    Boolean Picked(const XCoordPt& pt, uint8_t* end) const;
+    // Where the ellipse, continued past that end, first meets the
+    // boundary's outline, short of coming round to the other end; no point
+    // when it meets nothing there.
+    CoordPt NearestExtendPt(CallBackBlock* cbp, ObjectHandle boundary, uint8_t end) const;
+    // Of two points, the one the arc continued past that end reaches
+    // first; no point stands for none.
+    CoordPt MinExtendPt(const CoordPt& found, const CoordPt& best, uint8_t end) const;
+    // Moves that end of the arc object to pt's angle on its ellipse, the
+    // other end staying; no point (or pt at the other end's angle) leaves
+    // the arc as it is.
+    void Extend2(const CoordPt& pt, uint8_t end);
+};
+
+// "No point" of the extension members: both coordinates this value.
+const int32_t kNoExtendCoord = 2147483647;
+inline bool IsNoExtendPoint(const CoordPt& p) { return p.x == kNoExtendCoord && p.y == kNoExtendCoord; }
+
+// A quarter arc as its box and quadrant (1 to 4, counter-clockwise from +x).
+class HOST_CLASS TVLQArc {
+public:
+    TVLQArc(const CoordRect& bounds, int16_t quadrant) : fBounds(bounds), fQuadrant(quadrant) {}
+
+    // A new arc object in the current layer: the 90 degree arc of the
+    // ellipse the quarter arc lies on, from (quadrant - 1) * 90 degrees.
+    // Only the geometry: attributes and place are the caller's. 0 when it
+    // cannot be made.
+    ObjectHandle ArcFromQArc(CallBackBlock* cbp) const;
+
+    CoordRect fBounds;
+    int16_t fQuadrant;
 };
 
 // The path a tool walks along an object: a line or polygon is itself; any

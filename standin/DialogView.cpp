@@ -310,7 +310,15 @@ void WriteViewSvg(const ViewDrawing& d, std::ostream& out) {
 
 extern "C" {
 
+// Outside a dialog's drawing: the drawing's feedback pen.
 void GetPenRecord(PenRecord* pen) {
+    if (!D().Live(D().port)) {
+        if (pen) {
+            *pen = standin::PortState().pen;
+            pen->pattern = H().Transcript().feedbackPen;
+        }
+        return;
+    }
     DialogWindowRec* w = PortFor("GetPenRecord");
     if (w && pen) *pen = w->port.pen;
 }
