@@ -500,6 +500,8 @@ bool DialogDriver::PlayClick(TDialog* dialog, int16_t item, Point where, bool at
                 Close(w, DialogSnapshot::Cancelled);
                 return true;
             }
+            // A dialog that stays open while its buttons work shows each press in the log.
+            H().Transcript().Show(Seen::DialogButton, w->state.id, item, it->text);
             dialog->ItemHit(item);
             return true;
         case DialogItemRes::CheckBox: {

@@ -556,6 +556,9 @@ void SessionPlayer::LogSeen(const char* indent) {
             case Seen::Feedback: fLog << "feedback " << s.text; break;
             case Seen::Redraw: fLog << "redraw " << s.text; break;
             case Seen::ButtonAlert: fLog << "alert " << s.list << ": " << s.text; break;
+            case Seen::DialogButton:
+                fLog << "button " << s.index << " " << Quote(s.text) << " pressed in dialog " << s.list;
+                break;
         }
         fLog << "\n";
     }

@@ -19,7 +19,8 @@ struct DialogSnapshot;
 
 struct Seen {
     enum Kind { NoteAlert, StopAlert, Confirm, Help, DataBar, Dialog, Message, Beep, Cursor, MenuCommand, Fault, Feedback,
-                Redraw, ButtonAlert };
+                Redraw, ButtonAlert,
+                DialogButton };  // a button pressed in an open dialog (list: dialog, index: item)
     Kind kind = NoteAlert;
     int16_t list = 0;
     int16_t index = 0;
