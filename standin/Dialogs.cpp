@@ -501,7 +501,11 @@ bool DialogDriver::PlayClick(TDialog* dialog, int16_t item, Point where, bool at
                 return true;
             }
             // A dialog that stays open while its buttons work shows each press in the log.
-            H().Transcript().Show(Seen::DialogButton, w->state.id, item, it->text);
+            {
+                standin::Transcript& t = H().Transcript();
+                const size_t at = t.Show(Seen::DialogButton, w->state.id, item, it->text);
+                t.seen[at].dialog = std::make_shared<const DialogSnapshot>(Snapshot(w));
+            }
             dialog->ItemHit(item);
             return true;
         case DialogItemRes::CheckBox: {

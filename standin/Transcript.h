@@ -28,7 +28,8 @@ struct Seen {
     // Confirm: the user's answer, 1 yes, 0 no, -1 none was scripted.
     // ButtonAlert: the button pressed, from 1 (list is the alert's id).
     int answer = -1;
-    // Dialog, when confirmed or cancelled: the dialog as it closed.
+    // Dialog, when confirmed or cancelled: the dialog as it closed;
+    // DialogButton: the dialog as the button was pressed.
     std::shared_ptr<const DialogSnapshot> dialog;
 };
 

@@ -383,6 +383,7 @@ TEST_F(BoundlineTest, NothingIsRegisteredForUndo) {
 // drawing is either as before, with a note alert, or the full result.
 TEST_F(BoundlineTest, FailuresLeaveTheDrawingAsBeforeAndSaySo) {
     for (int target : {0, 1}) {
+        std::vector<int> refused;
         for (int n = 1; n <= 6; ++n) {
             SCOPED_TRACE((target ? "creation " : "allocation ") + std::to_string(n));
             for (ObjectHandle h : Objects()) host.DeleteTree(h);
@@ -399,6 +400,7 @@ TEST_F(BoundlineTest, FailuresLeaveTheDrawingAsBeforeAndSaySo) {
             for (size_t i = seenBefore; i < host.Transcript().seen.size(); ++i)
                 if (host.Transcript().seen[i].kind == Seen::NoteAlert) alerts.push_back(host.Transcript().seen[i].index);
             if (Objects().empty()) {
+                refused.push_back(n);
                 EXPECT_EQ(alerts.size(), 1u);
             } else {
                 EXPECT_TRUE(alerts.empty());
@@ -406,9 +408,11 @@ TEST_F(BoundlineTest, FailuresLeaveTheDrawingAsBeforeAndSaySo) {
                 EXPECT_EQ(host.Obj(Objects()[0])->type, kObjLine);
             }
         }
+        // Allocations 1-3 are the dialog, the traverse and the dialog's own
+        // set-up (its point of beginning removed again); creations 1 and 2
+        // the polyshape and the line that replaces it.
+        EXPECT_EQ(refused, target ? std::vector<int>({1, 2}) : std::vector<int>({1, 2, 3}));
     }
-    // Allocations 1-3 are the dialog, the traverse and the dialog's own set-up;
-    // creations 1 and 2 the polyshape and the line.
 }
 
 TEST(BoundlineHostText, UppercaseCallsAndTheSystemVersion) {
