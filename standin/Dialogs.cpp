@@ -500,12 +500,6 @@ bool DialogDriver::PlayClick(TDialog* dialog, int16_t item, Point where, bool at
                 Close(w, DialogSnapshot::Cancelled);
                 return true;
             }
-            // A dialog that stays open while its buttons work shows each press in the log.
-            {
-                standin::Transcript& t = H().Transcript();
-                const size_t at = t.Show(Seen::DialogButton, w->state.id, item, it->text);
-                t.seen[at].dialog = std::make_shared<const DialogSnapshot>(Snapshot(w));
-            }
             dialog->ItemHit(item);
             return true;
         case DialogItemRes::CheckBox: {

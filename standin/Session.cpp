@@ -556,17 +556,6 @@ void SessionPlayer::LogSeen(const char* indent) {
             case Seen::Feedback: fLog << "feedback " << s.text; break;
             case Seen::Redraw: fLog << "redraw " << s.text; break;
             case Seen::ButtonAlert: fLog << "alert " << s.list << ": " << s.text; break;
-            case Seen::DialogButton:
-                fLog << "button " << s.index << " " << Quote(s.text) << " pressed in dialog " << s.list;
-                if (s.dialog) {
-                    const char* sep = ", with";
-                    for (const DialogItemState& it : s.dialog->items) {
-                        if (it.kind != DialogItemRes::EditText || it.hidden) continue;
-                        fLog << sep << " item " << it.number << " " << Quote(s.dialog->Shown(it.number));
-                        sep = ",";
-                    }
-                }
-                break;
         }
         fLog << "\n";
     }

@@ -19,8 +19,7 @@ struct DialogSnapshot;
 
 struct Seen {
     enum Kind { NoteAlert, StopAlert, Confirm, Help, DataBar, Dialog, Message, Beep, Cursor, MenuCommand, Fault, Feedback,
-                Redraw, ButtonAlert,
-                DialogButton };  // a button pressed in an open dialog (list: dialog, index: item)
+                Redraw, ButtonAlert };
     Kind kind = NoteAlert;
     int16_t list = 0;
     int16_t index = 0;
@@ -28,8 +27,7 @@ struct Seen {
     // Confirm: the user's answer, 1 yes, 0 no, -1 none was scripted.
     // ButtonAlert: the button pressed, from 1 (list is the alert's id).
     int answer = -1;
-    // Dialog, when confirmed or cancelled: the dialog as it closed;
-    // DialogButton: the dialog as the button was pressed.
+    // Dialog, when confirmed or cancelled: the dialog as it closed.
     std::shared_ptr<const DialogSnapshot> dialog;
 };
 
