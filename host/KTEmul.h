@@ -108,3 +108,18 @@ extern "C" {
 // the plug-in has no such alert.
 int16_t ShowAlert(int16_t id);
 }  // extern "C"
+
+// ---- letter case and system attributes
+extern "C" {
+// Upper-cases `length` bytes of text in place. UppercaseText knows the
+// letters of the system's text set (a-z, and the accented Latin letters as
+// their two-byte sequences); UppercaseTextOld, the call of older systems,
+// only a-z.
+void UppercaseText(uint8_t* text, int16_t length);
+void UppercaseTextOld(uint8_t* text, int16_t length);
+// A system attribute by its four-character selector; "sysv" is the system's
+// version as hex digits (0x0710 for 7.1.0). 0 when the attribute is known,
+// else an error (*response untouched).
+int16_t GetSystemAttribute(const char* selector, int32_t* response);
+}  // extern "C"
+enum { kSystemAttributeUnknown = -5551 };

@@ -73,6 +73,10 @@ public:
     int16_t majorVersion = 7;
     int16_t minorVersion = 0;
 
+    // The system's version, as the "sysv" attribute reports it (hex digits:
+    // 0x0810 is 8.1.0).
+    int32_t systemVersion = 0x0810;
+
     // ---- undo
     void BeginUserAction(const std::string& label) { fUndoLog.BeginUserAction(label); }
     void SetUndoMethod(int16_t method) { fUndoLog.SetUndoMethod(method); }

@@ -1,0 +1,434 @@
+// Boundline driven through its main with the course dialog scripted: bearing
+// and curve courses as the line grows, taking back, the courses refused, and
+// what OK, Cancel and failures leave in the drawing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "architecture/boundline/PropertyDialog.h"
+#include "architecture/boundline/Traverse.h"
+#include "host/KTEmul.h"
+#include "standin/Host.h"
+#include "tests/support/tool_fixture.h"
+
+using namespace standin;
+using namespace boundline;
+
+namespace {
+
+const double kPiValue = 3.141592653589793;
+
+std::string Num(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.9g", v);
+    return buf;
+}
+
+struct Course {
+    bool curve = false;
+    std::string ns, ew;  // bearing letters
+    double angle = 0;    // bearing or central angle, degrees
+    double length = 0;   // distance or radius
+    bool clockwise = true;
+
+    static Course Bearing(std::string ns, double angle, std::string ew, double distance) {
+        Course c;
+        c.ns = std::move(ns);
+        c.ew = std::move(ew);
+        c.angle = angle;
+        c.length = distance;
+        return c;
+    }
+    static Course Curve(double delta, double radius, bool clockwise) {
+        Course c;
+        c.curve = true;
+        c.angle = delta;
+        c.length = radius;
+        c.clockwise = clockwise;
+        return c;
+    }
+};
+
+class BoundlineTest : public kttest::ToolFixture {
+protected:
+    BoundlineTest() : ToolFixture("Boundline") {}
+
+    DialogDriver& D() { return host.Dialogs(); }
+
+    // The course typed into the dialog, then Add Course.
+    void Add(const Course& c) {
+        D().In(kCourseDialog);
+        if (c.curve) {
+            D().Click(kItemCurve).Click(c.clockwise ? kItemClockwise : kItemCounterClockwise);
+        } else {
+            D().Click(kItemBearing).Type(kItemNorthSouth, c.ns).Type(kItemEastWest, c.ew);
+        }
+        D().Type(kItemAngle, Num(c.angle)).Type(kItemLength, Num(c.length)).Click(kItemAdd);
+    }
+    void TakeBack() { D().In(kCourseDialog).Click(kItemTakeBack); }
+    void Check(std::function<void()> f) {
+        D().In(kCourseDialog).Check([f](const DialogSnapshot&) { f(); });
+    }
+
+    std::vector<ObjectHandle> Objects() const { return host.Members(host.CurrentLayer()); }
+    // The line being built (the layer's only object while the dialog is open).
+    std::vector<Vertex> Line() const {
+        std::vector<ObjectHandle> objs = Objects();
+        if (objs.size() != 1) {
+            ADD_FAILURE() << objs.size() << " objects in the layer";
+            return {};
+        }
+        return host.Obj(objs[0])->verts;
+    }
+    // The traverse's vertices while the dialog is open, recorded at this point of the script.
+    void Record(std::vector<Vertex>& out) {
+        Check([this, &out] { out = Line(); });
+    }
+    int16_t Beeps() const {
+        int16_t n = 0;
+        for (const Seen& s : host.Transcript().seen) n += s.kind == Seen::Beep;
+        return n;
+    }
+};
+
+bool Near(double a, double b, double tol) { return std::fabs(a - b) <= tol; }
+double Dist(const CoordPt& a, const CoordPt& b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
+double Heading(const CoordPt& from, const CoordPt& to) { return std::atan2(double(to.y) - from.y, double(to.x) - from.x); }
+double AngleDiff(double a, double b) { return std::remainder(a - b, 2 * kPiValue); }
+
+}  // namespace
+
+// Each sum truncated toward zero: 100 cos 45° = 70.71 gives +70 or -70.
+TEST_F(BoundlineTest, BearingsInEachQuadrantTruncateTowardZero) {
+    struct Case {
+        CoordPt start;
+        const char *ns, *ew;
+        CoordPt end;
+    } cases[] = {
+        {{1000, 1000}, "N", "E", {1070, 1070}}, {{1000, 1000}, "S", "E", {1070, 929}},
+        {{1000, 1000}, "S", "W", {929, 929}},   {{1000, 1000}, "N", "W", {929, 1070}},
+        {{0, 0}, "N", "E", {70, 70}},           {{0, 0}, "S", "W", {-70, -70}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.ns) + " 45 " + c.ew);
+        for (ObjectHandle h : Objects()) host.DeleteTree(h);
+        std::vector<Vertex> seen;
+        Add(Course::Bearing(c.ns, 45, c.ew, 100));
+        Record(seen);
+        D().Confirm();
+        EXPECT_EQ(tool->Click(c.start), 0);
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[1].p, c.end);
+        // One course: a line from its end back to the start.
+        ASSERT_EQ(Objects().size(), 1u);
+        const Object& line = *host.Obj(Objects()[0]);
+        EXPECT_EQ(line.type, kObjLine);
+        ASSERT_EQ(line.verts.size(), 2u);
+        EXPECT_EQ(line.verts[0].p, c.end);
+        EXPECT_EQ(line.verts[1].p, c.start);
+    }
+}
+
+// Both upper-casing calls, as the system's version chooses between them.
+TEST_F(BoundlineTest, LowerCaseLettersAreAcceptedAndShownUpperCase) {
+    for (int32_t version : {0x0810, 0x0605}) {
+        SCOPED_TRACE(version);
+        host.systemVersion = version;
+        for (ObjectHandle h : Objects()) host.DeleteTree(h);
+        std::vector<Vertex> seen;
+        Add(Course::Bearing("n", 45, "w", 100));
+        Record(seen);
+        D().In(kCourseDialog).Check([](const DialogSnapshot& d) {
+            EXPECT_EQ(d.Text(kItemNorthSouth), "N");
+            EXPECT_EQ(d.Text(kItemEastWest), "W");
+        });
+        D().Cancel();
+        tool->Click(CoordPt(0, 0));
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[1].p, CoordPt(-70, 70));
+        EXPECT_TRUE(Objects().empty());
+    }
+}
+
+TEST_F(BoundlineTest, CurveAddsItsArcVertexAndEndAndTakeBackRemovesBoth) {
+    for (bool clockwise : {false, true}) {
+        SCOPED_TRACE(clockwise ? "clockwise" : "counter-clockwise");
+        std::vector<Vertex> curved, back, again;
+        Add(Course::Bearing("N", 90, "E", 100));
+        Add(Course::Curve(60, 100, clockwise));
+        Record(curved);
+        TakeBack();
+        Record(back);
+        // Nothing is left to curve from once the first course goes too.
+        TakeBack();
+        Add(Course::Curve(60, 100, clockwise));
+        Record(again);
+        D().Cancel();
+        tool->Click(CoordPt(0, 0));
+        const std::vector<Vertex> expected = {Vertex{{0, 0}}, Vertex{{100, 0}}, Vertex{{157, 0}, kVertexArc, 100},
+                                              Vertex{{185, clockwise ? -49 : 49}}};
+        EXPECT_EQ(curved, expected);
+        EXPECT_EQ(back, (std::vector<Vertex>{Vertex{{0, 0}}, Vertex{{100, 0}}}));
+        EXPECT_EQ(again, (std::vector<Vertex>{Vertex{{0, 0}}}));
+        EXPECT_TRUE(Objects().empty());
+    }
+}
+
+// Against the curve's own geometry: two tangents of length T meeting at the
+// arc vertex, the chord 2T cos(Δ/2), the direction turned by Δ.
+TEST_F(BoundlineTest, RandomCurvesKeepTheirTangentsChordAndTurn) {
+    std::mt19937 rng(31);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const char* ns[] = {"N", "S"};
+    const char* ew[] = {"E", "W"};
+    struct Trial {
+        double delta, radius;
+        bool clockwise;
+        std::vector<Vertex> v;
+    };
+    std::vector<Trial> trials(300);
+    for (Trial& t : trials) {
+        do {
+            t.delta = 0.5 + unit(rng) * 178;
+            t.radius = std::floor(20 + unit(rng) * 20000);
+        } while (std::trunc(t.radius * std::tan(t.delta / 2 * kPiValue / 180)) < 20 ||
+                 t.radius * std::tan(t.delta / 2 * kPiValue / 180) > 1e7);
+        t.clockwise = unit(rng) < 0.5;
+        Add(Course::Bearing(ns[rng() % 2], unit(rng) * 90, ew[rng() % 2], std::floor(50 + unit(rng) * 5000)));
+        Add(Course::Curve(t.delta, t.radius, t.clockwise));
+        Record(t.v);
+        TakeBack();
+        TakeBack();
+    }
+    D().Cancel();
+    tool->Click(CoordPt(123456, -65432));
+    for (const Trial& t : trials) {
+        SCOPED_TRACE("delta " + Num(t.delta) + " radius " + Num(t.radius));
+        ASSERT_EQ(t.v.size(), 4u);
+        const CoordPt from = t.v[0].p, pc = t.v[1].p, pi = t.v[2].p, pt = t.v[3].p;
+        EXPECT_EQ(t.v[2].type, kVertexArc);
+        EXPECT_EQ(t.v[2].radius, static_cast<int32_t>(t.radius));
+        const double half = t.delta / 2 * kPiValue / 180;
+        const double T = std::trunc(t.radius * std::tan(half));
+        EXPECT_TRUE(Near(Dist(pc, pi), T, 1.5)) << Dist(pc, pi) << " vs " << T;
+        EXPECT_TRUE(Near(Dist(pi, pt), T, 1.5)) << Dist(pi, pt) << " vs " << T;
+        EXPECT_TRUE(Near(Dist(pc, pt), 2 * T * std::cos(half), 3));
+        const double turn = AngleDiff(Heading(pi, pt), Heading(from, pc));
+        EXPECT_NEAR(turn, (t.clockwise ? -2 : 2) * half, 1.5 / T);
+    }
+    EXPECT_TRUE(Objects().empty());
+}
+
+TEST_F(BoundlineTest, ATraverseBegunAtTheOriginReturnsExactlyToIt) {
+    std::vector<Vertex> closed;
+    Add(Course::Bearing("N", 0, "E", 100));
+    Add(Course::Bearing("N", 90, "E", 200));
+    Add(Course::Bearing("S", 0, "E", 100));
+    Add(Course::Bearing("N", 90, "W", 200));
+    Record(closed);
+    D().Confirm();
+    tool->Click(CoordPt(0, 0));
+    EXPECT_EQ(closed, (std::vector<Vertex>{Vertex{{0, 0}}, Vertex{{0, 100}}, Vertex{{200, 100}}, Vertex{{200, 0}},
+                                          Vertex{{0, 0}}}));
+    // More than one course: the polyshape itself is kept, open as drawn.
+    ASSERT_EQ(Objects().size(), 1u);
+    EXPECT_EQ(host.Obj(Objects()[0])->verts, closed);
+    EXPECT_FALSE(host.Obj(Objects()[0])->closed);
+}
+
+// The deed is written from an exact figure; each course may lose a unit a
+// coordinate to truncation and half a unit to the rounded distance.
+TEST_F(BoundlineTest, AClosedDeedOfBearingsAndACurveClosesWithinTwoUnitsPerCourse) {
+    const double deg = kPiValue / 180;
+    // Heading 60° from +x (N 30 E) for 3000, then a 60° curve to the right of radius 2000.
+    const double x0 = 5000, y0 = 5000;
+    const double x1 = x0 + 3000 * std::cos(60 * deg), y1 = y0 + 3000 * std::sin(60 * deg);
+    const double T = 2000 * std::tan(30 * deg);
+    const double xpi = x1 + T * std::cos(60 * deg), ypi = y1 + T * std::sin(60 * deg);
+    const double x2 = xpi + T, y2 = ypi;
+    // Then two courses home by way of a corner at (x2 + 1500, y0 - 1200).
+    const double x3 = x2 + 1500, y3 = y0 - 1200;
+    auto bearing = [](double dx, double dy) {
+        const double a = std::atan2(std::fabs(dx), std::fabs(dy)) * 180 / kPiValue;
+        return Course::Bearing(dy >= 0 ? "N" : "S", a, dx >= 0 ? "E" : "W", std::round(std::hypot(dx, dy)));
+    };
+    std::vector<Vertex> v;
+    Add(Course::Bearing("N", 30, "E", 3000));
+    Add(Course::Curve(60, 2000, true));
+    Add(bearing(x3 - x2, y3 - y2));
+    Add(bearing(x0 - x3, y0 - y3));
+    Record(v);
+    D().Confirm();
+    tool->Click(CoordPt(5000, 5000));
+    ASSERT_EQ(v.size(), 6u);
+    const int courses = 4;
+    EXPECT_NEAR(v.back().p.x, x0, 2 * courses);
+    EXPECT_NEAR(v.back().p.y, y0, 2 * courses);
+    EXPECT_NEAR(v[3].p.x, x2, 2 * 2);
+    EXPECT_NEAR(v[3].p.y, y2, 2 * 2);
+}
+
+// Each refused course adds nothing, silently, and leaves the dialog open for
+// the next; the course before stays the last.
+TEST_F(BoundlineTest, CoursesThatCannotBeDrawnAreRefused) {
+    struct Case {
+        const char* what;
+        Course course;
+        bool typedLetters;  // the letter items take the case's texts as they are
+    } cases[] = {
+        {"central angle 0", Course::Curve(0, 10000, true), false},
+        {"central angle -10", Course::Curve(-10, 10000, true), false},
+        {"central angle 180", Course::Curve(180, 10000, false), false},
+        {"central angle 179.9999: the tangent leaves the coordinates", Course::Curve(179.9999, 10000, true), false},
+        {"radius 0", Course::Curve(60, 0, true), false},
+        {"radius -5", Course::Curve(60, -5, false), false},
+        {"no north-south letter", Course::Bearing("", 45, "E", 100), true},
+        {"no east-west letter", Course::Bearing("N", 45, "", 100), true},
+        {"two letters", Course::Bearing("NE", 45, "E", 100), true},
+        {"letter X", Course::Bearing("X", 45, "E", 100), true},
+        {"letter x against W", Course::Bearing("N", 45, "x", 100), true},
+        {"distance 0", Course::Bearing("N", 45, "E", 0), true},
+        {"a course too short to move", Course::Bearing("N", 45, "E", 1), true},
+        {"an end beyond the coordinates", Course::Bearing("N", 0, "E", 2147483000), true},
+    };
+    std::vector<std::vector<Vertex>> after(sizeof cases / sizeof cases[0]);
+    Add(Course::Bearing("N", 90, "E", 1000));
+    Add(Course::Bearing("N", 0, "E", 1000));  // (1000, 1000): the last course runs north
+    for (size_t i = 0; i < after.size(); ++i) {
+        Add(cases[i].course);
+        Record(after[i]);
+    }
+    D().Cancel();
+    tool->Click(CoordPt(0, 1000));
+    const std::vector<Vertex> two = {Vertex{{0, 1000}}, Vertex{{1000, 1000}}, Vertex{{1000, 2000}}};
+    for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i], two) << cases[i].what;
+    EXPECT_TRUE(Objects().empty());
+}
+
+// The curve radio is grey until a course has been tried; with only the
+// point of beginning a curve has nothing to go on from.
+TEST_F(BoundlineTest, ACurveCannotBeTheFirstCourse) {
+    std::vector<Vertex> v;
+    D().In(kCourseDialog).Click(kItemCurve).Refused();
+    Add(Course::Bearing("Q", 10, "E", 100));  // refused, but the curve opens
+    Add(Course::Curve(90, 100, true));
+    Record(v);
+    D().Confirm();
+    tool->Click(CoordPt(10, 20));
+    EXPECT_EQ(v, (std::vector<Vertex>{Vertex{{10, 20}}}));
+    ASSERT_EQ(Objects().size(), 1u);
+    EXPECT_EQ(host.Obj(Objects()[0])->type, kObjLocus);
+    EXPECT_EQ(host.Obj(Objects()[0])->verts[0].p, CoordPt(10, 20));
+}
+
+TEST_F(BoundlineTest, TakingBackWithNoCourseBeeps) {
+    std::vector<Vertex> v;
+    TakeBack();
+    Add(Course::Bearing("S", 10, "E", 100));
+    TakeBack();
+    TakeBack();
+    Record(v);
+    D().Cancel();
+    tool->Click(CoordPt(0, 0));
+    EXPECT_EQ(v, (std::vector<Vertex>{Vertex{{0, 0}}}));
+    EXPECT_EQ(Beeps(), 2);
+}
+
+// Return presses Add Course; the labels follow the course kind.
+TEST_F(BoundlineTest, ReturnAddsTheCourseAndTheLabelsFollowTheKind) {
+    std::vector<Vertex> v;
+    D().In(kCourseDialog).Check([](const DialogSnapshot& d) {
+        EXPECT_EQ(d.defaultItem, kItemAdd);
+        EXPECT_EQ(d.Shown(kItemLengthLabel), "Distance:");
+        EXPECT_TRUE(d.Greyed(kItemCurve));
+        EXPECT_TRUE(d.Greyed(kItemClockwise));
+        EXPECT_EQ(d.Text(kItemNorthSouth), "N");
+        EXPECT_EQ(d.Text(kItemEastWest), "E");
+    });
+    D().Type(kItemLength, "250").Type(kItemAngle, "0").PressReturn();
+    Record(v);
+    D().Click(kItemCurve).Check([](const DialogSnapshot& d) {
+        EXPECT_EQ(d.Shown(kItemLengthLabel), "Radius:");
+        EXPECT_TRUE(d.Hidden(kItemNorthSouth));
+        EXPECT_FALSE(d.Greyed(kItemClockwise));
+        EXPECT_EQ(d.Value(kItemClockwise), 1);
+    });
+    D().Click(kItemBearing).Check([](const DialogSnapshot& d) {
+        EXPECT_EQ(d.Shown(kItemAngleLabel), "Bearing (degrees):");
+        EXPECT_FALSE(d.Hidden(kItemNorthSouth));
+        EXPECT_TRUE(d.Greyed(kItemClockwise));
+    });
+    D().Cancel();
+    tool->Click(CoordPt(0, 0));
+    EXPECT_EQ(v, (std::vector<Vertex>{Vertex{{0, 0}}, Vertex{{0, 250}}}));
+}
+
+// No undo is declared: OK and Cancel are the only way out.
+TEST_F(BoundlineTest, NothingIsRegisteredForUndo) {
+    Add(Course::Bearing("N", 0, "E", 100));
+    Add(Course::Bearing("N", 90, "E", 100));
+    D().Confirm();
+    tool->Click(CoordPt(0, 0));
+    ASSERT_EQ(Objects().size(), 1u);
+    EXPECT_EQ(host.UndoHistory().back().method, 0);
+    EXPECT_TRUE(host.UndoHistory().back().entries.empty());
+}
+
+// Every allocation and object creation of a click failing in turn: the
+// drawing is either as before, with a note alert, or the full result.
+TEST_F(BoundlineTest, FailuresLeaveTheDrawingAsBeforeAndSaySo) {
+    for (int target : {0, 1}) {
+        std::vector<int> refused;
+        for (int n = 1; n <= 6; ++n) {
+            SCOPED_TRACE((target ? "creation " : "allocation ") + std::to_string(n));
+            for (ObjectHandle h : Objects()) host.DeleteTree(h);
+            const size_t seenBefore = host.Transcript().seen.size();
+            Add(Course::Bearing("N", 0, "E", 100));
+            D().Confirm();
+            if (target) host.FailNthCreation(n);
+            else host.Memory().FailNthAllocation(n);
+            tool->Click(CoordPt(0, 0));
+            host.FailNthCreation(0);
+            host.Memory().FailNthAllocation(0);
+            host.User().dialogSteps.clear();
+            std::vector<int16_t> alerts;
+            for (size_t i = seenBefore; i < host.Transcript().seen.size(); ++i)
+                if (host.Transcript().seen[i].kind == Seen::NoteAlert) alerts.push_back(host.Transcript().seen[i].index);
+            if (Objects().empty()) {
+                refused.push_back(n);
+                EXPECT_EQ(alerts.size(), 1u);
+            } else {
+                EXPECT_TRUE(alerts.empty());
+                ASSERT_EQ(Objects().size(), 1u);
+                EXPECT_EQ(host.Obj(Objects()[0])->type, kObjLine);
+            }
+        }
+        // Allocations 1-3 are the dialog, the traverse and the dialog's own
+        // set-up (its point of beginning removed again); creations 1 and 2
+        // the polyshape and the line that replaces it.
+        EXPECT_EQ(refused, target ? std::vector<int>({1, 2}) : std::vector<int>({1, 2, 3}));
+    }
+}
+
+TEST(BoundlineHostText, UppercaseCallsAndTheSystemVersion) {
+    Host host;
+    uint8_t text[] = "n\xC3\xA9w-z\xC3\xB7";
+    uint8_t old[sizeof text];
+    std::copy(text, text + sizeof text, old);
+    UppercaseText(text, static_cast<int16_t>(sizeof text - 1));
+    UppercaseTextOld(old, static_cast<int16_t>(sizeof old - 1));
+    EXPECT_STREQ(reinterpret_cast<char*>(text), "N\xC3\x89W-Z\xC3\xB7");
+    EXPECT_STREQ(reinterpret_cast<char*>(old), "N\xC3\xA9W-Z\xC3\xB7");
+    int32_t v = 0;
+    host.systemVersion = 0x0701;
+    EXPECT_EQ(GetSystemAttribute("sysv", &v), 0);
+    EXPECT_EQ(v, 0x0701);
+    v = 5;
+    EXPECT_EQ(GetSystemAttribute("none", &v), kSystemAttributeUnknown);
+    EXPECT_EQ(v, 5);
+}
