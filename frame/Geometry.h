@@ -114,8 +114,9 @@ public:
     // the left when flag is not 0), its sagitta factor x half the chord, in
     // the form KT_CreateArc takes: the whole circle's box in whole
     // coordinates, and the start and sweep in degrees, running from the
-    // start end to the other. The box's centre and radius are the whole
-    // numbers that keep both ends nearest the circle. False, with a zero box
+    // start end to the other. The box's centre, within two units of the
+    // true one, and radius are the whole numbers that keep both ends nearest
+    // the circle. False, with a zero box
     // and angles, for a line of no length, a factor not above 0 or a circle
     // beyond the coordinates.
     Boolean AsChord(CallBackBlock* cbp, double factor, int16_t flag, CoordRect& frame, double& start,
@@ -188,26 +189,29 @@ inline Boolean TLine::AsChord(CallBackBlock*, double factor, int16_t flag, Coord
     // The centre lies across the chord from the bulge, radius - sagitta from it.
     const XCoordPt centre = (a + b) * 0.5 + left * (side * (radius - sagitta));
     const double kLimit = 2147483647.0;
-    if (!(std::fabs(centre.x) + radius + 1 < kLimit && std::fabs(centre.y) + radius + 1 < kLimit)) return false;
+    if (!(std::fabs(centre.x) + radius + 3 < kLimit && std::fabs(centre.y) + radius + 3 < kLimit)) return false;
 
-    // Of the four whole points around the centre, the one whose whole radius
-    // misses the two ends least; ties go to the one nearer the true centre.
-    double bestMiss = 0, bestShift = 0;
+    // Of the whole points within two units of the centre, the one whose whole
+    // radius misses the two ends least, a unit of miss weighing as ten of
+    // moving the centre: the nearest whole point alone can miss by more than
+    // a unit, and the arcs of a cloud must meet.
+    double best = 0;
     double cx = 0, cy = 0, r = 0;
     bool found = false;
-    for (double x : {std::floor(centre.x), std::ceil(centre.x)}) {
-        for (double y : {std::floor(centre.y), std::ceil(centre.y)}) {
-            const XCoordPt c(x, y);
+    const double x0 = std::round(centre.x), y0 = std::round(centre.y);
+    for (int i = -2; i <= 2; ++i) {
+        for (int j = -2; j <= 2; ++j) {
+            const XCoordPt c(x0 + i, y0 + j);
+            const double shift = (c - centre).Length();
+            if (shift > 2) continue;
             const double d0 = (a - c).Length(), d1 = (b - c).Length();
             const double rr = std::round((d0 + d1) / 2);
-            const double miss = std::fmax(std::fabs(rr - d0), std::fabs(rr - d1));
-            const double shift = (c - centre).Length();
-            if (!found || miss < bestMiss || (miss == bestMiss && shift < bestShift)) {
+            const double cost = std::fmax(std::fabs(rr - d0), std::fabs(rr - d1)) + 0.1 * shift;
+            if (!found || cost < best) {
                 found = true;
-                bestMiss = miss;
-                bestShift = shift;
-                cx = x;
-                cy = y;
+                best = cost;
+                cx = c.x;
+                cy = c.y;
                 r = rr;
             }
         }

@@ -106,7 +106,9 @@ TEST_F(BillowTest, OvalCloudIsTwelveOutwardArcsAlongTheEllipseInOneGroup) {
         EXPECT_EQ(arc.rect.right - arc.rect.left, arc.rect.top - arc.rect.bottom);
         const XCoordPt mid = ArcMiddle(arc);
         EXPECT_GT(EllipseValue(mid.x, mid.y, a, b), 1.0);
-        if (i > 0) EXPECT_LE((ArcStart(arc) - ArcEnd(*host.Obj(arcs[i - 1]))).Length(), 2.0);
+        if (i > 0) {
+            EXPECT_LE((ArcStart(arc) - ArcEnd(*host.Obj(arcs[i - 1]))).Length(), 2.0);
+        }
     }
     EXPECT_LE((ArcStart(*host.Obj(arcs.front())) - XCoordPt(300, 0)).Length(), 1.0);
     EXPECT_LE((ArcEnd(*host.Obj(arcs.back())) - XCoordPt(300, 0)).Length(), 1.0);
@@ -225,7 +227,7 @@ TEST_F(BillowTest, OutlineOfFewerThanThreeCornersLeavesNothing) {
     } cases[] = {
         {"ended at the second click, beside the first", {CoordPt(0, 0), CoordPt(2, 1)}},
         {"a single click", {CoordPt(50, 50)}},
-        {"back beside the first after one side", {CoordPt(0, 0), CoordPt(1000, 0), CoordPt(1, 0)}},
+        {"the last click on the one before", {CoordPt(0, 0), CoordPt(1000, 0), CoordPt(1000, 0)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -238,8 +240,8 @@ TEST_F(BillowTest, OutlineOfFewerThanThreeCornersLeavesNothing) {
 
 TEST_F(BillowTest, PolyshapeTheHostCannotMakeIsReported) {
     host.FailNthCreation(1);
-    Polygon({CoordPt(0, 0), CoordPt(1000, 0), CoordPt(1000, 1000), CoordPt(0, 0)});
-    host.User().drags.clear();
+    Mode(1, 2);
+    EXPECT_EQ(tool->Click(CoordPt(0, 0)), 0);
     EXPECT_TRUE(TopLevel().empty());
     EXPECT_EQ(NoteAlerts(11001), std::vector<int16_t>{1});
 }

@@ -38,8 +38,9 @@ void ExpectChordArc(const TLine& line, double factor, int16_t flag) {
     // Offset is positive on the left of the line.
     const double sagitta = factor * line.Length() / 2;
     const double offset = line.Offset(On(k, start + sweep / 2));
-    EXPECT_NEAR(flag ? offset : -offset, sagitta, 1.5);
-    EXPECT_NEAR(std::fabs(sweep), 4 * std::atan(factor) / kDeg, 1.0);
+    EXPECT_NEAR(flag ? offset : -offset, sagitta, 3.0);
+    // The turn is 4 atan(factor), give or take what a unit at either end makes of it.
+    EXPECT_NEAR(std::fabs(sweep), 4 * std::atan(factor) / kDeg, 2 * 3.0 / k.r / kDeg);
     EXPECT_EQ(sweep > 0, flag == 0);
 }
 
