@@ -104,15 +104,17 @@ int32_t PixelDistance(const Point& a, const Point& b) {
 // At least three different points among the vertices.
 bool HasThreeCorners(CallBackBlock* cbp, ObjectHandle poly) {
     const int32_t n = KT_CountVertices(cbp, poly);
-    CoordPt first, second, p;
+    CoordPt seen[2], p;
+    int32_t distinct = 0;
     int16_t type;
     int32_t radius;
-    bool haveSecond = false;
     for (int32_t i = 1; i <= n; ++i) {
         KT_GetVertex(cbp, poly, i, &p, &type, &radius);
-        if (i == 1) first = p;
-        else if (!haveSecond && p != first) second = p, haveSecond = true;
-        else if (haveSecond && p != first && p != second) return true;
+        bool isNew = true;
+        for (int32_t k = 0; k < distinct; ++k) isNew = isNew && p != seen[k];
+        if (!isNew) continue;
+        if (distinct == 2) return true;
+        seen[distinct++] = p;
     }
     return false;
 }
