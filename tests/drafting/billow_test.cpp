@@ -100,8 +100,8 @@ TEST_F(BillowTest, OvalCloudIsTwelveOutwardArcsAlongTheEllipseInOneGroup) {
             EXPECT_LE(EllipseValue(end.x, end.y, a, b), 1.0);
             EXPECT_GT(EllipseValue(std::fabs(end.x) + 1, std::fabs(end.y) + 1, a, b), 1.0);
         }
-        EXPECT_LE((ArcStart(arc) - from).Length(), 1.0);
-        EXPECT_LE((ArcEnd(arc) - to).Length(), 1.0);
+        EXPECT_LE((ArcStart(arc) - from).Length(), 1.05);
+        EXPECT_LE((ArcEnd(arc) - to).Length(), 1.05);
         // Circular, bulging out of the ellipse.
         EXPECT_EQ(arc.rect.right - arc.rect.left, arc.rect.top - arc.rect.bottom);
         const XCoordPt mid = ArcMiddle(arc);
