@@ -122,6 +122,18 @@ public:
                                                                       uint8_t end, const CoordPt& pt) const;
     // Of two positions, the one nearer that end; a 0.0 stands for none.
     inline double MinExtendOffset(double found, double best, uint8_t end) const;
+    // ---- the line as the chord of a circular arc
+    // The arc through both ends that bulges to the right of start -> end (to
+    // the left when flag is not 0), its sagitta factor x half the chord, in
+    // the form KT_CreateArc takes: the whole circle's box in whole
+    // coordinates, and the start and sweep in degrees, running from the
+    // start end to the other. The box's centre, within two units of the
+    // true one, and radius are the whole numbers that keep both ends nearest
+    // the circle. False, with a zero box
+    // and angles, for a line of no length, a factor not above 0 or a circle
+    // beyond the coordinates.
+    Boolean AsChord(CallBackBlock* cbp, double factor, int16_t flag, CoordRect& frame, double& start,
+                    double& sweep) const;
 };
 
 inline double TLine::Offset(const CoordPt& pt) const {
@@ -173,6 +185,62 @@ inline double TXLine::Angle() const {
 
 // The one value of pi: the host's code uses it too.
 constexpr double kPi = 3.141592653589793;
+
+// ---- TLine::AsChord
+inline Boolean TLine::AsChord(CallBackBlock*, double factor, int16_t flag, CoordRect& frame, double& start,
+                              double& sweep) const {
+    frame = CoordRect(0, 0, 0, 0);
+    start = sweep = 0;
+    const XCoordPt a = static_cast<XCoordPt>(fStart), b = static_cast<XCoordPt>(fEnd);
+    const XCoordPt d = b - a;
+    const double chord = d.Length();
+    if (!(chord > 0) || !(factor > 0) || !std::isfinite(factor)) return false;
+    const double half = chord / 2, sagitta = factor * half;
+    const double radius = (half * half + sagitta * sagitta) / (2 * sagitta);
+    const double side = flag ? -1.0 : 1.0;  // +1: the bulge is on the right
+    const XCoordPt left(-d.y / chord, d.x / chord);
+    // The centre lies across the chord from the bulge, radius - sagitta from it.
+    const XCoordPt centre = (a + b) * 0.5 + left * (side * (radius - sagitta));
+    const double kLimit = 2147483647.0;
+    if (!(std::fabs(centre.x) + radius + 3 < kLimit && std::fabs(centre.y) + radius + 3 < kLimit)) return false;
+
+    // Of the whole points within two units of the centre, the one whose whole
+    // radius misses the two ends least, a unit of miss weighing as ten of
+    // moving the centre: the nearest whole point alone can miss by more than
+    // a unit, and the arcs of a cloud must meet.
+    double best = 0;
+    double cx = 0, cy = 0, r = 0;
+    bool found = false;
+    const double x0 = std::round(centre.x), y0 = std::round(centre.y);
+    for (int i = -2; i <= 2; ++i) {
+        for (int j = -2; j <= 2; ++j) {
+            const XCoordPt c(x0 + i, y0 + j);
+            const double shift = (c - centre).Length();
+            if (shift > 2) continue;
+            const double d0 = (a - c).Length(), d1 = (b - c).Length();
+            const double rr = std::round((d0 + d1) / 2);
+            const double cost = std::fmax(std::fabs(rr - d0), std::fabs(rr - d1)) + 0.1 * shift;
+            if (!found || cost < best) {
+                found = true;
+                best = cost;
+                cx = c.x;
+                cy = c.y;
+                r = rr;
+            }
+        }
+    }
+    if (!(r > 0)) return false;
+    frame = CoordRect(static_cast<int32_t>(cx - r), static_cast<int32_t>(cy + r), static_cast<int32_t>(cx + r),
+                      static_cast<int32_t>(cy - r));
+    const double kDeg = 180 / kPi;
+    const double t0 = std::atan2(a.y - cy, a.x - cx) * kDeg, t1 = std::atan2(b.y - cy, b.x - cx) * kDeg;
+    // A sagitta of f half-chords turns through 4 atan(f); the whole centre
+    // moves the ends' angles only a little from that.
+    const double nominal = side * 4 * std::atan(factor) * kDeg;
+    sweep = nominal + std::remainder(t1 - t0 - nominal, 360.0);
+    start = t0 < 0 ? t0 + 360 : t0;
+    return true;
+}
 
 // Set by static initialisers when the library is loaded.
 extern const double kDegreesPerRadian;

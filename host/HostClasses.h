@@ -547,6 +547,13 @@ public:
     ObjectHandle OffsetPoly(double d);
     // The outline as feedback lines.
     void DrawCoordPoly();
+
+    // ---- turning
+    // The sum of the signed turns at every vertex in degrees, the turn back
+    // over the closing side included even when the shape is open: 360 for a
+    // simple outline run counter-clockwise, -360 clockwise. Repeated points
+    // are passed over; 0 with fewer than three distinct points.
+    double TurnsThroughDeg() const;
 };
 
 // A polyline: the polygon's members serve it, curve vertices included.
@@ -701,3 +708,10 @@ Boolean ListGetCellData(ListRef list, int16_t row, void* data, int16_t* length);
 void ConfirmDialog(DialogWindow window);
 
 }  // extern "C"
+
+// ---------------------------------------------------------------- ranges
+
+// True when value lies between the two ends, in either order, ends included.
+inline Boolean InclusiveBetween(int32_t value, int32_t end1, int32_t end2) {
+    return end1 <= end2 ? end1 <= value && value <= end2 : end2 <= value && value <= end1;
+}

@@ -306,7 +306,7 @@ Path PolyPath(std::vector<Vertex> w, bool closed) {
     auto P = [&](size_t i) { return ToX(w[i % n].p); };
     std::vector<Fillet> f(n);
     for (size_t i = 0; i < n; ++i) {
-        if (w[i].type != kVertexArc || w[i].radius <= 0) continue;
+        if (w[i].type != kVertexArc || w[i].radius < 0) continue;
         if (!closed && (i == 0 || i == n - 1)) continue;
         XCoordPt prev = P(i + n - 1), cur = P(i), next = P(i + 1);
         XCoordPt e1 = (prev - cur).Normal(), e2 = (next - cur).Normal();
@@ -314,7 +314,8 @@ Path PolyPath(std::vector<Vertex> w, bool closed) {
         if (theta < 1e-9 || theta > kPi - 1e-9) continue;  // reversal or straight on
         f[i].on = true;
         f[i].theta = theta;
-        f[i].t = w[i].radius / std::tan(theta / 2);
+        // Radius 0: the widest arc the edges hold, touching the shorter one at its far end.
+        f[i].t = w[i].radius > 0 ? w[i].radius / std::tan(theta / 2) : std::min(Dist(prev, cur), Dist(next, cur));
         f[i].e1 = e1;
         f[i].e2 = e2;
         f[i].left = Cross(cur - prev, next - cur) > 0;

@@ -7,11 +7,12 @@
 //   the point centre + (rx cos a, ry sin a) (for a circle, the polar angle);
 // - a polyshape vertex of type 3 with a radius > 0 is a rounded corner: the
 //   outline runs along a circular arc of that radius tangent to both edges
-//   at the vertex. When two rounded corners want more of an edge than it has,
-//   both shrink in proportion. A vertex of type 2 is a point the outline
-//   passes through: the circular arc through it and its two neighbours. End
-//   vertices of an open polyshape, and every other vertex type, are plain
-//   corners;
+//   at the vertex. With radius 0 the arc is the widest the edges allow: its
+//   tangent length is the shorter edge's. When two rounded corners want more
+//   of an edge than it has, both shrink in proportion. A vertex of type 2 is
+//   a point the outline passes through: the circular arc through it and its
+//   two neighbours. End vertices of an open polyshape, and every other
+//   vertex type, are plain corners;
 // - a rounded rectangle's corners are quarter ellipses of half its diameters.
 #pragma once
 

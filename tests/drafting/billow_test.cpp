@@ -1,0 +1,270 @@
+// Billow driven through its main in the stand-in host: oval clouds against
+// the ellipse they must follow, polygon clouds against bulge points worked
+// out by hand, undo, the mode pair, and clouds the host cannot make.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "host/KTESDK.h"
+#include "standin/Host.h"
+#include "standin/PlugIn.h"
+#include "standin/Trim.h"
+#include "tests/support/tool_fixture.h"
+
+using namespace standin;
+
+namespace {
+
+const double kDeg = kPi / 180;
+
+Vertex V(int32_t x, int32_t y, int16_t type = kVertexCorner) {
+    Vertex v;
+    v.p = CoordPt(x, y);
+    v.type = type;
+    return v;
+}
+Vertex Bulge(int32_t x, int32_t y) { return V(x, y, kVertexArc); }
+
+// x^2/a^2 + y^2/b^2 of p about the origin: 1 on the ellipse.
+double EllipseValue(double x, double y, double a, double b) { return x * x / (a * a) + y * y / (b * b); }
+
+// An arc's point at angle t (degrees) of its ellipse.
+XCoordPt ArcPoint(const Object& arc, double t) {
+    const CoordRect& r = arc.rect;
+    const double cx = (r.left + static_cast<double>(r.right)) / 2, cy = (r.top + static_cast<double>(r.bottom)) / 2;
+    const double rx = (r.right - static_cast<double>(r.left)) / 2, ry = (r.top - static_cast<double>(r.bottom)) / 2;
+    return XCoordPt(cx + rx * std::cos(t * kDeg), cy + ry * std::sin(t * kDeg));
+}
+XCoordPt ArcStart(const Object& arc) { return ArcPoint(arc, arc.startAngle); }
+XCoordPt ArcEnd(const Object& arc) { return ArcPoint(arc, arc.startAngle + arc.sweepAngle); }
+XCoordPt ArcMiddle(const Object& arc) { return ArcPoint(arc, arc.startAngle + arc.sweepAngle / 2); }
+
+class BillowTest : public kttest::ToolFixture {
+protected:
+    BillowTest() : ToolFixture("Billow") {}
+
+    std::vector<ObjectHandle> TopLevel() const { return host.Members(host.CurrentLayer()); }
+    // A selected line already in the drawing.
+    ObjectHandle SelectedLine() {
+        ObjectHandle h = host.CreateInCurrentLayer(kObjLine);
+        host.Obj(h)->verts = {V(0, 0), V(10, 10)};
+        host.Obj(h)->selected = true;
+        return h;
+    }
+
+    // An oval cloud dragged from `centre` to `corner`.
+    void Oval(CoordPt centre, CoordPt corner) {
+        Drag(centre, {corner});
+        EXPECT_EQ(tool->Click(centre), 0);
+    }
+    // A polygon cloud: a click on the first point, a drag to each next one.
+    void Polygon(const std::vector<CoordPt>& clicks) {
+        Mode(1, 2);
+        for (size_t i = 1; i < clicks.size(); ++i) Drag(clicks[i - 1], {clicks[i]});
+        EXPECT_EQ(tool->Click(clicks.front()), 0);
+        EXPECT_TRUE(host.User().drags.empty()) << "the outline ended before the last click";
+    }
+    // The one object made, a polyshape.
+    const Object& OnlyShape() {
+        std::vector<ObjectHandle> top = TopLevel();
+        EXPECT_EQ(top.size(), 1u);
+        static Object none;
+        if (top.size() != 1) return none;
+        return *host.Obj(top[0]);
+    }
+};
+
+// ------------------------------------------------------------ oval clouds
+
+TEST_F(BillowTest, OvalCloudIsTwelveOutwardArcsAlongTheEllipseInOneGroup) {
+    Oval(CoordPt(0, 0), CoordPt(300, -200));
+    std::vector<ObjectHandle> top = TopLevel();
+    ASSERT_EQ(top.size(), 1u);
+    const Object& group = *host.Obj(top[0]);
+    ASSERT_EQ(group.type, kObjGroup);
+    std::vector<ObjectHandle> arcs = host.Members(top[0]);
+    ASSERT_EQ(arcs.size(), 12u);
+
+    const double a = 300, b = 200;
+    for (size_t i = 0; i < arcs.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Object& arc = *host.Obj(arcs[i]);
+        ASSERT_EQ(arc.type, kObjArc);
+        EXPECT_EQ(arc.fillPat, 0);
+        // The chord's ends: every 30 degrees, each coordinate truncated toward the centre.
+        const double t0 = 30.0 * i * kDeg, t1 = 30.0 * (i + 1) * kDeg;
+        const XCoordPt from(std::trunc(a * std::cos(t0)), std::trunc(b * std::sin(t0)));
+        const XCoordPt to = i == 11 ? XCoordPt(300, 0) : XCoordPt(std::trunc(a * std::cos(t1)), std::trunc(b * std::sin(t1)));
+        for (const XCoordPt& end : {from, to}) {
+            EXPECT_LE(EllipseValue(end.x, end.y, a, b), 1.0);
+            EXPECT_GT(EllipseValue(std::fabs(end.x) + 1, std::fabs(end.y) + 1, a, b), 1.0);
+        }
+        EXPECT_LE((ArcStart(arc) - from).Length(), 1.05);
+        EXPECT_LE((ArcEnd(arc) - to).Length(), 1.05);
+        // Circular, bulging out of the ellipse.
+        EXPECT_EQ(arc.rect.right - arc.rect.left, arc.rect.top - arc.rect.bottom);
+        const XCoordPt mid = ArcMiddle(arc);
+        EXPECT_GT(EllipseValue(mid.x, mid.y, a, b), 1.0);
+        if (i > 0) {
+            EXPECT_LE((ArcStart(arc) - ArcEnd(*host.Obj(arcs[i - 1]))).Length(), 2.0);
+        }
+    }
+    EXPECT_LE((ArcStart(*host.Obj(arcs.front())) - XCoordPt(300, 0)).Length(), 1.0);
+    EXPECT_LE((ArcEnd(*host.Obj(arcs.back())) - XCoordPt(300, 0)).Length(), 1.0);
+    EXPECT_TRUE(NoteAlerts(11001).empty());
+}
+
+TEST_F(BillowTest, OneUndoTakesTheWholeOvalCloudAway) {
+    Oval(CoordPt(500, 500), CoordPt(900, 700));
+    ASSERT_EQ(TopLevel().size(), 1u);
+    ASSERT_EQ(host.UndoHistory().back().method, kUndoSwap);
+    ASSERT_TRUE(host.Undo());
+    EXPECT_TRUE(TopLevel().empty()) << "an empty group or arcs were left";
+}
+
+TEST_F(BillowTest, OvalCloudTakesTheSelectionOnlyWhenMade) {
+    ObjectHandle line = SelectedLine();
+
+    // A drag back to its start makes nothing and leaves the selection alone.
+    Drag(CoordPt(100, 100), {CoordPt(200, 150), CoordPt(100, 100)});
+    EXPECT_EQ(tool->Click(CoordPt(100, 100)), 0);
+    EXPECT_EQ(TopLevel(), std::vector<ObjectHandle>{line});
+    EXPECT_TRUE(host.Obj(line)->selected);
+
+    Oval(CoordPt(100, 100), CoordPt(200, 150));
+    ASSERT_EQ(TopLevel().size(), 2u);
+    EXPECT_FALSE(host.Obj(line)->selected);
+    EXPECT_EQ(host.Members(TopLevel()[1]).size(), 12u) << "the line went into the cloud's group";
+}
+
+TEST_F(BillowTest, DragPreviewsTheCloudAtEveryStep) {
+    Drag(CoordPt(0, 0), {CoordPt(100, 50), CoordPt(300, -200)});
+    tool->Click(CoordPt(0, 0));
+    size_t arcsInStep[3] = {0, 0, 0};
+    for (const Drawn& d : host.Transcript().drawn)
+        if (d.kind == Drawn::Arc && d.dragStep >= 1 && d.dragStep <= 2) ++arcsInStep[d.dragStep];
+    EXPECT_EQ(arcsInStep[1], 12u);
+    EXPECT_EQ(arcsInStep[2], 12u);
+    // The last step's preview is the cloud made.
+    std::vector<ObjectHandle> arcs = host.Members(TopLevel().at(0));
+    size_t k = 0;
+    for (const Drawn& d : host.Transcript().drawn)
+        if (d.kind == Drawn::Arc && d.dragStep == 2 && k < arcs.size()) {
+            EXPECT_EQ(d.r, host.Obj(arcs[k])->rect);
+            EXPECT_DOUBLE_EQ(d.start, host.Obj(arcs[k])->startAngle);
+            ++k;
+        }
+}
+
+TEST_F(BillowTest, ArcTheHostCannotMakeTakesTheCloudBack) {
+    ObjectHandle line = SelectedLine();
+    for (int failing : {1, 7, 12}) {
+        SCOPED_TRACE(failing);
+        host.FailNthCreation(failing);
+        Oval(CoordPt(0, 0), CoordPt(300, -200));
+        host.FailNthCreation(0);
+        EXPECT_EQ(TopLevel(), std::vector<ObjectHandle>{line});
+        EXPECT_TRUE(host.Obj(line)->selected);
+    }
+    EXPECT_EQ(NoteAlerts(11001), (std::vector<int16_t>{1, 1, 1}));
+}
+
+// ------------------------------------------------------------ polygon clouds
+
+TEST_F(BillowTest, PolygonCloudBulgesEverySideButTheClosingOneOutwards) {
+    Polygon({CoordPt(0, 0), CoordPt(1000, 0), CoordPt(1000, 1000), CoordPt(0, 1000), CoordPt(1, 1)});
+    const Object& cloud = OnlyShape();
+    EXPECT_EQ(cloud.verts, (std::vector<Vertex>{V(0, 0), Bulge(500, -2000), V(1000, 0), Bulge(3000, 500), V(1000, 1000),
+                                                Bulge(500, 3000), V(0, 1000), Bulge(-1998, 499), V(1, 1)}));
+    EXPECT_EQ(cloud.fillPat, 0);
+    EXPECT_FALSE(cloud.closed);
+    ASSERT_EQ(host.UndoHistory().back().method, kUndoSwap);
+    ASSERT_EQ(host.UndoHistory().back().entries.size(), 1u);
+    ASSERT_TRUE(host.Undo());
+    EXPECT_TRUE(TopLevel().empty());
+}
+
+TEST_F(BillowTest, PolygonCloudDrawnClockwiseAlsoBulgesOutwards) {
+    Polygon({CoordPt(0, 0), CoordPt(0, 1000), CoordPt(1000, 1000), CoordPt(1000, 0), CoordPt(2, 1)});
+    const Object& cloud = OnlyShape();
+    ASSERT_EQ(cloud.verts.size(), 9u);
+    for (const Vertex& v : cloud.verts) {
+        if (v.type != kVertexArc) continue;
+        EXPECT_TRUE(v.p.x < 0 || v.p.x > 1000 || v.p.y < 0 || v.p.y > 1000) << v.p.x << "," << v.p.y;
+    }
+    // Drawn as arcs from corner to corner, each bulging out of the square.
+    Path outline = PathOf(cloud);
+    size_t arcs = 0;
+    for (const PathPart& part : outline.parts) {
+        if (part.kind != PathPart::Arc) continue;
+        ++arcs;
+        XCoordPt mid = part.At(0.5);
+        EXPECT_TRUE(mid.x < -100 || mid.x > 1100 || mid.y < -100 || mid.y > 1100) << mid.x << "," << mid.y;
+    }
+    EXPECT_EQ(arcs, 4u);
+}
+
+TEST_F(BillowTest, OutlineEndsBesideThePreviousClickWithThatPointLast) {
+    Polygon({CoordPt(0, 0), CoordPt(1000, 0), CoordPt(1000, 1000), CoordPt(1002, 1002)});
+    const Object& cloud = OnlyShape();
+    ASSERT_EQ(cloud.verts.size(), 7u);
+    EXPECT_EQ(cloud.verts.back(), V(1002, 1002));
+    EXPECT_EQ(cloud.verts[5].type, kVertexArc);  // its side bulges too
+}
+
+TEST_F(BillowTest, ClickOnTheLastCornerAgainAddsNoBulgeOfItsOwn) {
+    Polygon({CoordPt(0, 0), CoordPt(1000, 0), CoordPt(1000, 1000), CoordPt(1000, 1000)});
+    const Object& cloud = OnlyShape();
+    EXPECT_EQ(cloud.verts, (std::vector<Vertex>{V(0, 0), Bulge(500, -2000), V(1000, 0), Bulge(3000, 500),
+                                                V(1000, 1000), V(1000, 1000)}));
+}
+
+TEST_F(BillowTest, OutlineOfFewerThanThreeCornersLeavesNothing) {
+    struct Case {
+        const char* what;
+        std::vector<CoordPt> clicks;
+    } cases[] = {
+        {"ended at the second click, beside the first", {CoordPt(0, 0), CoordPt(2, 1)}},
+        {"a single click", {CoordPt(50, 50)}},
+        {"the last click on the one before", {CoordPt(0, 0), CoordPt(1000, 0), CoordPt(1000, 0)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Polygon(c.clicks);
+        EXPECT_TRUE(TopLevel().empty());
+        EXPECT_TRUE(host.UndoHistory().back().entries.empty());
+    }
+    EXPECT_TRUE(NoteAlerts(11001).empty());
+}
+
+TEST_F(BillowTest, PolyshapeTheHostCannotMakeIsReported) {
+    host.FailNthCreation(1);
+    Mode(1, 2);
+    EXPECT_EQ(tool->Click(CoordPt(0, 0)), 0);
+    EXPECT_TRUE(TopLevel().empty());
+    EXPECT_EQ(NoteAlerts(11001), std::vector<int16_t>{1});
+}
+
+// ------------------------------------------------------------ the mode pair
+
+TEST_F(BillowTest, ModePairKeepsTheModeAndShowsItsHelp) {
+    ASSERT_EQ(host.ToolBar().modeBar.size(), 1u);
+    const ModeGroup& g = host.ToolBar().modeBar[0];
+    EXPECT_TRUE(g.radio);
+    EXPECT_EQ(g.count, 2);
+    EXPECT_EQ(g.icons, (std::vector<int16_t>{11001, 11002}));
+    EXPECT_EQ(g.value, 1);
+    EXPECT_EQ(host.ToolBar().helpLine, tool->Res().String(11000, 1));
+
+    Mode(1, 2);
+    EXPECT_EQ(reinterpret_cast<intptr_t>(tool->UserData()), 2);
+    EXPECT_EQ(host.ToolBar().helpLine, tool->Res().String(11000, 2));
+    tool->PutAway();
+    tool->Choose();
+    EXPECT_EQ(host.ToolBar().modeBar.at(0).value, 2);
+    EXPECT_EQ(host.ToolBar().helpLine, tool->Res().String(11000, 2));
+    EXPECT_EQ(tool->Pick(CoordPt(0, 0)), 0);
+}
+
+}  // namespace
