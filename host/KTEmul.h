@@ -108,3 +108,10 @@ extern "C" {
 // the plug-in has no such alert.
 int16_t ShowAlert(int16_t id);
 }  // extern "C"
+
+// ---- the double click
+extern "C" {
+// The longest gap, in TickCount ticks, between two clicks that make a
+// double click.
+int32_t DoubleClickTicks(void);
+}  // extern "C"
