@@ -53,6 +53,15 @@ bool CanPickEdge(CallBackBlock* cbp, ObjectHandle h, int16_t part) {
     }
 }
 
+// The object under the pointer when it is one with measurable edges, else 0.
+ObjectHandle MeasurableUnderPointer(CallBackBlock* cbp) {
+    ObjectHandle h = 0;
+    int16_t part = 0;
+    int32_t extra = 0;
+    KT_TrackTool(cbp, &h, &part, &extra);
+    return CanPickEdge(cbp, h, part) ? h : 0;
+}
+
 // Degrees from 0 to 180 between u and v; 0 when either is the zero vector.
 // The angle comes from the sine and cosine together: acos alone loses
 // precision near 0 and 180 and fails on a dot product rounded past 1.
@@ -161,12 +170,9 @@ void TakeSide(CoordPt& nearEnd, CoordPt& farEnd, const CoordPt& at, const CoordP
 // One step of the edge-to-edge drag: the edge under the pointer, and the
 // angle the two edges make at their crossing on the pressed sides.
 void TrackSecondEdge(CallBackBlock* cbp, ProtractorEdges& e) {
-    ObjectHandle h = 0;
-    int16_t part = 0;
-    int32_t extra = 0;
-    KT_TrackTool(cbp, &h, &part, &extra);
+    ObjectHandle h = MeasurableUnderPointer(cbp);
     KT_GetCoords(cbp, &e.fClick2);
-    if (!CanPickEdge(cbp, h, part) || !PickEdge(cbp, h, e.fClick2, e.fEdge2Near, e.fEdge2Far)) {
+    if (!h || !PickEdge(cbp, h, e.fClick2, e.fEdge2Near, e.fEdge2Far)) {
         ShowAngle(cbp, 0.0);
         return;
     }
@@ -218,13 +224,10 @@ void ClearFields(CallBackBlock* cbp, int16_t from) {
 }
 
 void MeasureEdgeToEdge(CallBackBlock* cbp) {
-    ObjectHandle h = 0;
-    int16_t part = 0;
-    int32_t extra = 0;
-    KT_TrackTool(cbp, &h, &part, &extra);
+    ObjectHandle h = MeasurableUnderPointer(cbp);
     ProtractorEdges e;
     KT_GetCoords(cbp, &e.fClick1);
-    if (!CanPickEdge(cbp, h, part) || !PickEdge(cbp, h, e.fClick1, e.fEdge1Near, e.fEdge1Far)) {
+    if (!h || !PickEdge(cbp, h, e.fClick1, e.fEdge1Near, e.fEdge1Far)) {
         SoundBeep(kBeepLength);
         return;
     }
@@ -280,11 +283,7 @@ struct Anglemeter : frame::ToolDefaults {
     static int32_t DoPick(void**) {
         if (!gMode) return 0;
         if (KT_GetModeValue(gCBP, 1) == kThreePoints) return kCursorMeasure;
-        ObjectHandle h = 0;
-        int16_t part = 0;
-        int32_t extra = 0;
-        KT_TrackTool(gCBP, &h, &part, &extra);
-        return CanPickEdge(gCBP, h, part) ? kCursorMeasure : kCursorNothing;
+        return MeasurableUnderPointer(gCBP) ? kCursorMeasure : kCursorNothing;
     }
     static int32_t DoInterface(void**, CoordPt*, intptr_t) {
         if (!gMode) return 0;

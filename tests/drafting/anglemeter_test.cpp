@@ -75,8 +75,8 @@ protected:
     int32_t Pick(CoordPt at) { return tool->Pick(at); }
 
     // The angle field's text, and its value read back.
-    std::string AngleText() const { return host.ToolBar().dataBar[1].value; }
-    double Shown() const {
+    std::string AngleText() { return host.ToolBar().dataBar[1].value; }
+    double Shown() {
         const std::string t = AngleText();
         EXPECT_EQ(t.size() > 2 ? t.substr(t.size() - 2) : "", "\xC2\xB0") << t;
         return std::stod(t);

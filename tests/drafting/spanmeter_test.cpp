@@ -158,7 +158,7 @@ TEST_F(SpanmeterTest, NoTemporaryPathMeasuresNothing) {
 
 TEST_F(SpanmeterTest, OtherActionsDoNothing) {
     EXPECT_EQ(tool->UserData(), nullptr);
-    for (int32_t action : {kToolDoPick, kToolDoModeEvent, kToolDoDoubleClick, kToolDoSetDown, 0, 9})
+    for (int32_t action : std::vector<int32_t>{kToolDoPick, kToolDoModeEvent, kToolDoDoubleClick, kToolDoSetDown, 0, 9})
         EXPECT_EQ(tool->CallTool(action, 1, 1), 0) << action;
     EXPECT_TRUE(Bars().empty());
 }
