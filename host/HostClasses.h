@@ -554,6 +554,14 @@ public:
     // simple outline run counter-clockwise, -360 clockwise. Repeated points
     // are passed over; 0 with fewer than three distinct points.
     double TurnsThroughDeg() const;
+    // ---- a path built vertex by vertex. Appends a vertex to the shape and
+    // keeps the wrapper's length current, so that GetPolyLength costs nothing
+    // however long the path grows. Changes made to the shape other than
+    // through this wrapper are not seen by the length it keeps.
+    Boolean KT_AddVertex(const CoordPt& p, int16_t vertexType, int32_t radius);
+
+    double fLength = 0;         // the sides' sum, when fLengthKept
+    Boolean fLengthKept = 0;
 };
 
 // A polyline: the polygon's members serve it, curve vertices included.

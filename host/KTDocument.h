@@ -46,3 +46,11 @@ extern "C" {
 void KT_GetGridUnits(CallBackBlock* cbp, CoordPt* spacing);
 
 }  // extern "C"
+
+// ---- angles as text
+extern "C" {
+
+// Degrees in the document's angle format, length-prefixed ("90.0000°").
+void KT_AngleToString(CallBackBlock* cbp, double degrees, Str255 out);
+
+}  // extern "C"

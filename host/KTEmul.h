@@ -123,3 +123,9 @@ void UppercaseTextOld(uint8_t* text, int16_t length);
 int16_t GetSystemAttribute(const char* selector, int32_t* response);
 }  // extern "C"
 enum { kSystemAttributeUnknown = -5551 };
+// ---- the double click
+extern "C" {
+// The longest gap, in TickCount ticks, between two clicks that make a
+// double click.
+int32_t DoubleClickTicks(void);
+}  // extern "C"

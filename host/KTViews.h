@@ -22,3 +22,12 @@ extern "C" {
 void KT_RedrawRect(CallBackBlock* cbp, const CoordRect* r);
 
 }  // extern "C"
+
+// ---- screen lengths
+extern "C" {
+
+// A length on the screen, in pixels of the current view, as drawing
+// coordinates at the view's zoom.
+double KT_PixelLengthToCoordLength(CallBackBlock* cbp, double pixels);
+
+}  // extern "C"

@@ -106,6 +106,7 @@ double TVLPolygon::PathLengthFromStart(const CoordPt& p) const {
 }
 
 double TVLPolygon::GetPolyLength() const {
+    if (fLengthKept) return fLength;
     const standin::Object* o = PolyObject(fCBP, fHandle);
     if (!o) return 0;
     const auto& v = o->verts;
@@ -127,4 +128,23 @@ ObjectHandle ConvertObjToPolygon(CallBackBlock* cbp, ObjectHandle h, int16_t fla
     if (!o || !standin::KindOf(*o).Has(standin::kToPolygon)) return h;
     ObjectHandle polygon = KT_ConvertToPolygon(cbp, h, flag != 0);
     return polygon ? polygon : h;
+}
+
+// ---------------------------------------------------------------- a path built vertex by vertex
+
+// The new side, and on a closed shape the closing side it replaces, change
+// the kept length; the first call measures what is already there.
+Boolean TVLPolygon::KT_AddVertex(const CoordPt& p, int16_t vertexType, int32_t radius) {
+    double before = GetPolyLength();
+    const int32_t n = CountVertices();
+    const bool closed = IsClosed();
+    const CoordPt first = VertexAt(1), last = VertexAt(n);
+    if (!::KT_AddVertex(fCBP, fHandle, &p, vertexType, radius)) return 0;
+    if (n > 0) {
+        before += (X(p) - X(last)).Length();
+        if (closed) before += (X(first) - X(p)).Length() - (X(first) - X(last)).Length();
+    }
+    fLength = before;
+    fLengthKept = 1;
+    return 1;
 }

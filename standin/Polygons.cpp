@@ -37,5 +37,6 @@ Boolean TVLPolygon::MakeRegular(const CoordPt& centre, int16_t sides, double siz
     o->verts = std::move(verts);
     o->closed = true;
     if (o->type == kObjPolyline) o->type = kObjPolygon;  // corners only now
+    fLengthKept = 0;
     return true;
 }

@@ -190,14 +190,14 @@ void DoRevisionCloud(CallBackBlock* cbp, int32_t mode) {
 
 struct Billow : frame::ToolDefaults {
     static void Initialize(void** userData) { *userData = reinterpret_cast<void*>(static_cast<intptr_t>(kOvalMode)); }
-    static void DoSetup(void** userData) { SetupModePair(gCBP, StoredMode(userData)); }
+    static void DoSetup(void** userData) { modepair::SetupModePair(gCBP, StoredMode(userData)); }
     static int32_t DoInterface(void**, CoordPt*, intptr_t) {
         DoRevisionCloud(gCBP, KT_GetModeValue(gCBP, 1));
         return 0;
     }
     static void DoModeEvent(void** userData, int32_t, int32_t value) {
         *userData = reinterpret_cast<void*>(static_cast<intptr_t>(value));
-        ShowModeHelp(value, gCBP);
+        modepair::ShowModeHelp(value, gCBP);
     }
 };
 

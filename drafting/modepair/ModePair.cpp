@@ -3,23 +3,19 @@
 #include "frame/Dialogs.h"
 #include "host/KTESDK.h"
 
-namespace {
-
-const int16_t kHelpList = 11000;
-const int16_t kModeIcons[6] = {11001, 11002, 0, 0, 0, 0};
-const int16_t kModeCount = 2;
-
-bool IsMode(int32_t value) { return value >= 1 && value <= kModeCount; }
-
-}  // namespace
+namespace modepair {
 
 void SetupModePair(CallBackBlock* cbp, int32_t mode) {
-    // The host takes no initial choice outside the group.
-    const int16_t chosen = static_cast<int16_t>(IsMode(mode) ? mode : 1);
-    KT_AddRadioMode(cbp, chosen, kModeCount, kModeIcons);
+    // The host reads six icon words; only two buttons use theirs. It takes
+    // no initial choice outside the group: anything else shows as the first.
+    const int16_t icons[6] = {kFirstIcon, kSecondIcon, 0, 0, 0, 0};
+    const int16_t chosen = static_cast<int16_t>(mode == 2 ? 2 : 1);
+    KT_AddRadioMode(cbp, chosen, 2, icons);
     SetHelpFromIndString(cbp, kHelpList, chosen);
 }
 
 void ShowModeHelp(int32_t value, CallBackBlock* cbp) {
-    if (IsMode(value)) SetHelpFromIndString(cbp, kHelpList, static_cast<short>(value));
+    if (value == 1 || value == 2) SetHelpFromIndString(cbp, kHelpList, static_cast<int16_t>(value));
 }
+
+}  // namespace modepair

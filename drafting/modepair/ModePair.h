@@ -1,14 +1,20 @@
-// The mode pair that the revision cloud and protractor tools share: a radio
-// group of two choices on the mode bar (icons 11001 and 11002) and the help
-// line of the chosen one (string list 11000, one text a mode).
+// The two-mode bar that the revision cloud and protractor tools share: one
+// radio group of two icons, and a help line per mode.
 #pragma once
-
-#include <cstdint>
 
 #include "host/HostTypes.h"
 
-// The radio group with `mode` chosen, and its help line. A mode that is
-// neither choice shows as the first.
+namespace modepair {
+
+const int16_t kHelpList = 11000;
+const int16_t kFirstIcon = 11001;
+const int16_t kSecondIcon = 11002;
+
+// The radio group (group 1) with `mode` chosen, and that mode's help line;
+// a mode that is neither choice shows as the first.
 void SetupModePair(CallBackBlock* cbp, int32_t mode);
-// The help line of mode 1 or 2; other values change nothing.
+
+// The help line of mode 1 or 2; any other value leaves the line as it is.
 void ShowModeHelp(int32_t value, CallBackBlock* cbp);
+
+}  // namespace modepair
