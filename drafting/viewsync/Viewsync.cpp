@@ -64,7 +64,8 @@ int32_t ViewsyncMain(int32_t action, MenuMessage*, void** userData, CallBackBloc
             }
             return 0;
         case kMenuActionRun:
-            if (!gViewState) return 0;
+            // Without memory for the record nothing runs: refused, not reported as done.
+            if (!gViewState) return 1;
             return AlignLayerViews() ? 0 : 1;
         default:
             return 0;

@@ -60,7 +60,7 @@ TEST_F(ViewsyncTest, EveryLayerTakesTheCurrentLayersViewAndProjection) {
     EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
 }
 
-TEST_F(ViewsyncTest, TheRecordIsMadeOnAnyCallAndARunWithoutMemoryDoesNothing) {
+TEST_F(ViewsyncTest, TheRecordIsMadeOnAnyCallAndARunWithoutMemoryIsRefused) {
     ObjectHandle a = host.AddLayer("A"), b = host.AddLayer("B");
     host.SetCurrentLayer(a);
     host.Obj(a)->viewMatrix = Matrix(4);
@@ -72,7 +72,7 @@ TEST_F(ViewsyncTest, TheRecordIsMadeOnAnyCallAndARunWithoutMemoryDoesNothing) {
 
     host.Obj(b)->viewMatrix = Object::IdentityViewMatrix();
     host.Memory().FailNthAllocation(1);
-    EXPECT_EQ(p->CallMenu(kMenuActionRun), 0);
+    EXPECT_EQ(p->CallMenu(kMenuActionRun), 1) << "refused, not reported as carried out";
     EXPECT_EQ(p->UserData(), nullptr);
     EXPECT_TRUE(SameBytes(host.Obj(b)->viewMatrix, Object::IdentityViewMatrix()));
 }
