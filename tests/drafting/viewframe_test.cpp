@@ -93,6 +93,7 @@ TEST_F(ViewframeTest, TwoSelectedOnLayersOfDifferentScalesFillTheWindow) {
 TEST_F(ViewframeTest, TheCurrentLayersScaleTakesThePageBackToItsCoordinates) {
     ObjectHandle a = Layer(2);
     Layer(1);
+    host.SetCurrentLayer(a);
     Rect(a, 0, 0, 4000, 10000);  // a tall set: 2000 by 5000 on the page
     EXPECT_EQ(p->CallMenu(kMenuActionRun), 1);
     ExpectFits(0, 0, 4000, 10000);
@@ -127,7 +128,9 @@ TEST_F(ViewframeTest, ALocusAtTheOriginCountsAsBounds) {
 }
 
 TEST_F(ViewframeTest, ACurrentLayerWithoutScaleChangesNothing) {
-    ObjectHandle a = Layer(0);
+    ObjectHandle a = Layer(1);
+    host.Obj(a)->scale = 0;
+    host.SetCurrentLayer(a);
     Rect(a, 0, 0, 1000, 1000);
     host.viewCentre = CoordPt(-7, 9);
     host.viewUnitsPerPixel = 3;

@@ -40,7 +40,7 @@ TEST_F(Views, TheViewCentreIsMidWindowAndPixelsGrowRightAndDown) {
 }
 
 TEST_F(Views, TheZoomIsScreenPixelsPerPrintedPixel) {
-    Rect screen;
+    ::Rect screen;
     KT_GetScreenSize(cbp, &screen);
     EXPECT_EQ(screen.right - screen.left, 800);
     EXPECT_EQ(screen.bottom - screen.top, 600);
@@ -78,14 +78,13 @@ TEST_F(Views, VectorTransformTurnsByTheRowsAndTruncatesTowardZero) {
     VectorTransform(&v, &quarter, &out);
     EXPECT_EQ(out, CoordPt3(-50, 100, 7)) << "the origin plays no part";
 
-    // A third of a turn about z: the exact results are not whole.
+    // A third of a turn about z: results that are not whole go toward zero.
     const double a = 2 * 3.141592653589793 / 3, cs = std::cos(a), sn = std::sin(a);
     auto w = [](double x) { return static_cast<int32_t>(std::lround(x * 1073741824.0)); };
     TransformMatrix third{{{w(cs), w(sn), 0}, {w(-sn), w(cs), 0}, {0, 0, 1 << 30}}, CoordPt3(0, 0, 0)};
-    CoordPt3 p(1000, 0, 0);
+    CoordPt3 p(0, 1000, 0);
     VectorTransform(&p, &third, &out);
-    EXPECT_EQ(out, CoordPt3(static_cast<int32_t>(std::trunc(1000 * cs)), static_cast<int32_t>(std::trunc(1000 * sn)), 0));
-    EXPECT_EQ(out.x, -499) << "-499.99... goes toward zero";
+    EXPECT_EQ(out, CoordPt3(-866, -500, 0)) << "-866.03 truncated to -866";
 }
 
 TEST_F(Views, TheDefaultPageIsALetterSheetFromTheOriginInEachLayersCoordinates) {
