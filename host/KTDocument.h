@@ -27,6 +27,8 @@ int32_t KT_AddClass(CallBackBlock* cbp, ConstStringPtr name);
 int32_t KT_ClassNameToID(CallBackBlock* cbp, ConstStringPtr name);
 void KT_ClassIDToName(CallBackBlock* cbp, int32_t classId, Str255 name);
 void KT_ForEachLayer(CallBackBlock* cbp, ForEachLayerProc proc, void* env);
+// Where new objects go: the current layer, or the symbol definition being edited.
+ObjectHandle KT_GetDefaultContainer(CallBackBlock* cbp);
 
 // ---- the user origin and program variables
 // The point the user's coordinates are measured from (absolute coordinates).

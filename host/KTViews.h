@@ -1,8 +1,9 @@
-// Views and pages: what the host offers on them so far, the view's centre
-// and the projection a layer is seen in.
+// Views and pages: the window on the drawing (its centre and zoom), the
+// screen it is on, each layer's 3D view and projection, and the page.
 #pragma once
 
 #include "host/HostTypes.h"
+#include "host/KTWalls.h"
 
 extern "C" {
 
@@ -29,5 +30,24 @@ extern "C" {
 // A length on the screen, in pixels of the current view, as drawing
 // coordinates at the view's zoom.
 double KT_PixelLengthToCoordLength(CallBackBlock* cbp, double pixels);
+// ---- the window, the screen, layer views and the page
+extern "C" {
+
+// The main screen's rectangle in pixels (top and left 0).
+void KT_GetScreenSize(CallBackBlock* cbp, Rect* r);
+// The screen's resolution, horizontal and vertical (toolbox).
+void GetScreenDotsPerInch(int16_t* h, int16_t* v);
+// Screen pixels per printed pixel: 1 shows the page at its printed size.
+double KT_GetZoomFactor(CallBackBlock* cbp);
+void KT_SetZoomFactor(CallBackBlock* cbp, double zoom);
+// Centres the window on p (current-layer coordinates).
+void KT_SetViewCenter(CallBackBlock* cbp, const CoordPt* p);
+// A layer's 3D view (the identity is plan).
+void KT_GetViewMatrix(CallBackBlock* cbp, ObjectHandle layer, TransformMatrix* m);
+void KT_SetViewMatrix(CallBackBlock* cbp, ObjectHandle layer, const TransformMatrix* m);
+// v turned by m's 3x3 part (row vector times matrix), each coordinate truncated toward zero.
+void VectorTransform(const CoordPt3* v, const TransformMatrix* m, CoordPt3* out);
+// The printable page in current-layer coordinates.
+void KT_GetPageBounds(CallBackBlock* cbp, CoordRect* r);
 
 }  // extern "C"

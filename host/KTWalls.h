@@ -26,7 +26,7 @@ ObjectHandle KT_GetActiveSymbolDef(CallBackBlock* cbp);
 // the current layer, selected; 0 without a definition. The last two words are 0.
 ObjectHandle KT_PlaceSymbol(CallBackBlock* cbp, ObjectHandle definition, const CoordPt* at, int32_t unused1,
                             int32_t unused2);
-// A symbol's definition, else 0.
+// A symbol's definition, or the layer a layer link shows; else 0.
 ObjectHandle KT_GetDefinition(CallBackBlock* cbp, ObjectHandle h);
 // A symbol's placement; the identity at 0 for any other object.
 void KT_GetEntityMatrix(CallBackBlock* cbp, ObjectHandle h, TransformMatrix* m);

@@ -336,7 +336,12 @@ void ResetPen(void) {
     w->port.pen.loc = loc;
 }
 
+// Outside a dialog's drawing it is the size of the drawing's feedback pen.
 void SetPenSize(int16_t width, int16_t height) {
+    if (!D().Live(D().port)) {
+        H().Transcript().feedbackPenSize = Point{height, width};
+        return;
+    }
     if (DialogWindowRec* w = PortFor("SetPenSize")) w->port.pen.size = Point{height, width};
 }
 

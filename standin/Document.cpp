@@ -262,9 +262,40 @@ Point Document::PixelOf(const CoordPt& p) const {
     };
     double upp = viewUnitsPerPixel > 0 ? viewUnitsPerPixel : 1;
     Point px;
-    px.h = toPixel(static_cast<double>(p.x) - viewCentre.x, upp);
-    px.v = toPixel(static_cast<double>(viewCentre.y) - p.y, upp);
+    px.h = toPixel(static_cast<double>(p.x) - viewCentre.x + screenWidth / 2 * upp, upp);
+    px.v = toPixel(static_cast<double>(viewCentre.y) - p.y + screenHeight / 2 * upp, upp);
     return px;
+}
+
+double Document::CoordsPerInch() const {
+    const Object* layer = Obj(fCurrentLayer);
+    double scale = layer && layer->scale > 0 ? layer->scale : 1.0;
+    return static_cast<double>(unitsPerInch) * unitsScale * scale;
+}
+
+double Document::Zoom() const {
+    double upp = viewUnitsPerPixel > 0 ? viewUnitsPerPixel : 1;
+    return CoordsPerInch() / (upp * dpiH);
+}
+
+// Units per pixel stay within what drawing files accept.
+void Document::SetZoom(double zoom) {
+    if (!(zoom > 0) || !std::isfinite(zoom) || dpiH <= 0) return;
+    double upp = CoordsPerInch() / (zoom * dpiH);
+    if (!std::isfinite(upp)) return;
+    viewUnitsPerPixel = std::min(1e6, std::max(1e-6, upp));
+}
+
+CoordRect Document::PageBounds() const {
+    if (pageSet) return page;
+    double inch = static_cast<double>(unitsPerInch) * unitsScale;
+    auto clamp = [](double v) { return static_cast<int32_t>(std::min(2147483647.0, std::max(-2147483647.0, std::round(v)))); };
+    return CoordRect(0, clamp(8.5 * inch), clamp(11 * inch), 0);
+}
+
+ObjectHandle Document::DefaultContainer() const {
+    const Object* e = Obj(editing);
+    return e && e->type == kObjSymbolDef ? editing : fCurrentLayer;
 }
 
 }  // namespace standin

@@ -127,8 +127,8 @@ public:
     CoordPt viewCentre{0, 0};
     // Document units one screen pixel spans at the view's zoom ("view").
     double viewUnitsPerPixel = 1.0;
-    // The screen pixel showing p at the view's centre and zoom (v downwards);
-    // far off the window it sticks at the limits.
+    // The screen pixel showing p at the view's centre and zoom (v downwards,
+    // the centre mid-window); far off the window it sticks at the limits.
     Point PixelOf(const CoordPt& p) const;
 
     // ---- selection
@@ -149,6 +149,28 @@ public:
     // selection, walks); only it is saved. (Drawings.cpp)
     ObjectHandle NewDrawing();  // a header with one layer, not made active
     void MakeDrawingActive(ObjectHandle header);
+    // ---- the window, its zoom and the printed page
+    // The screen the window fills, in pixels, and its dots per inch; the
+    // zoom is not kept apart: it follows from viewUnitsPerPixel.
+    int16_t screenWidth = 800, screenHeight = 600;
+    int16_t dpiH = 96, dpiV = 96;
+    // Coordinates of the current layer one inch of page spans.
+    double CoordsPerInch() const;
+    // Screen pixels per printed pixel (1 shows the page at its size).
+    double Zoom() const;
+    void SetZoom(double zoom);  // not positive or not finite: unchanged
+    // The page in page coordinates (a layer's divided by its scale); an
+    // 11 by 8.5 inch sheet from the origin until one is set.
+    bool pageSet = false;
+    CoordRect page{0, 0, 0, 0};
+    CoordRect PageBounds() const;
+    // Whether the picture shows the page, the window and the user origin:
+    // once the file or a plug-in set one of them.
+    bool sheetShown = false;
+    // The symbol definition being edited, 0 for none; while it is, it is
+    // where new objects go by default.
+    ObjectHandle editing = 0;
+    ObjectHandle DefaultContainer() const;
 
 private:
     DataBlocks& fBlocks;

@@ -11,6 +11,7 @@
 
 #include "frame/Geometry.h"
 #include "host/HostTypes.h"
+#include "host/KTWalls.h"
 
 namespace standin {
 
@@ -144,6 +145,14 @@ struct Object {
         double brightness = 1.0;
         double color[3] = {1.0, 1.0, 1.0};
     } light;
+
+    // layer: the 3D view it is seen in, the identity for plan
+    TransformMatrix viewMatrix = IdentityViewMatrix();
+    // layer link (its layer is `definition`): how far the linked view is moved in 3D
+    CoordPt3 offset3{0, 0, 0};
+    static TransformMatrix IdentityViewMatrix() {
+        return TransformMatrix{{{1 << 30, 0, 0}, {0, 1 << 30, 0}, {0, 0, 1 << 30}}, CoordPt3(0, 0, 0)};
+    }
 };
 
 }  // namespace standin

@@ -170,12 +170,14 @@ public:
         if (fHost.defaults != kBuiltIn) WriteDefaults(fHost.defaults, kBuiltIn);
         // Points at the origin are the defaults and are left out.
         if (fHost.userOrigin != CoordPt(0, 0)) RootPoint("  \"userOrigin\": [", fHost.userOrigin, "],\n");
-        if (fHost.viewCentre != CoordPt(0, 0) || fHost.viewUnitsPerPixel != 1.0) {
+        const bool ownScreen = fHost.screenWidth != 800 || fHost.screenHeight != 600 || fHost.dpiH != 96 || fHost.dpiV != 96;
+        if (fHost.viewCentre != CoordPt(0, 0) || fHost.viewUnitsPerPixel != 1.0 || ownScreen) {
             RootPoint("  \"view\": {\"centre\": [", fHost.viewCentre, "]");
             if (fHost.viewUnitsPerPixel != 1.0) {
                 fOut.Raw(", \"unitsPerPixel\": ");
                 fOut.Double(fHost.viewUnitsPerPixel);
             }
+            WriteScreen(ownScreen);
             fOut.Raw("},\n");
         }
         fOut.Raw("  \"classes\": [");
@@ -187,6 +189,7 @@ public:
         fOut.Raw("],\n");
         WriteCurrentLayer();
         WriteActiveSymbol();
+        WriteSheet();
         fOut.Raw("  \"layers\": [");
         WriteList(header.firstMember, 1);
         fOut.Raw("]");
@@ -219,6 +222,7 @@ private:
             if (o.definition && fHost.Obj(o.definition)) referenced[o.definition] = true;
         });
         if (ActiveById()) referenced[fHost.activeSymbol] = true;
+        if (EditingWritten()) referenced[fHost.editing] = true;
         if (referenced.empty()) return;
         int64_t next = 1;
         Walk(fHost.Header(), [&](const Object& o) {
@@ -245,6 +249,52 @@ private:
     bool ActiveById() const {
         const Object* a = fHost.Obj(fHost.activeSymbol);
         return a && FirstDefinitionNamed(fHost, fHost.Header(), a->name) != a->handle;
+    }
+
+    // The screen and its resolution; one dpi when both ways agree.
+    void WriteScreen(bool own) {
+        if (!own) return;
+        fOut.Raw(", \"screen\": [");
+        fOut.Int(fHost.screenWidth);
+        fOut.Raw(", ");
+        fOut.Int(fHost.screenHeight);
+        fOut.Raw("], \"dpi\": ");
+        if (fHost.dpiH == fHost.dpiV) {
+            fOut.Int(fHost.dpiH);
+        } else {
+            fOut.Raw("[");
+            fOut.Int(fHost.dpiH);
+            fOut.Raw(", ");
+            fOut.Int(fHost.dpiV);
+            fOut.Raw("]");
+        }
+    }
+
+    bool EditingWritten() const {
+        const Object* e = fHost.Obj(fHost.editing);
+        return e && e->type == kObjSymbolDef;
+    }
+
+    // The page once the picture shows it (the default sheet written out
+    // then), and the definition being edited.
+    void WriteSheet() {
+        if (fHost.sheetShown || fHost.pageSet) {
+            CoordRect p = fHost.PageBounds();
+            fOut.Raw("  \"page\": [");
+            fOut.Int(p.left);
+            fOut.Raw(", ");
+            fOut.Int(p.bottom);
+            fOut.Raw(", ");
+            fOut.Int(p.right);
+            fOut.Raw(", ");
+            fOut.Int(p.top);
+            fOut.Raw("],\n");
+        }
+        if (EditingWritten()) {
+            fOut.Raw("  \"editing\": ");
+            fOut.Int(fOut.IdOf(fHost.editing));
+            fOut.Raw(",\n");
+        }
     }
 
     void WriteActiveSymbol() {
@@ -424,9 +474,12 @@ const char* const kObjKeyNames[kObjKeyCount] = {
     "base64", "hex", "aux", "members"};
 
 enum RootKey { kFormat, kVersion, kUnits, kDefaults, kUserOrigin, kView, kClasses, kCurrentLayer, kLayers, kRootAux, kActiveSymbol,
-               kGrid, kRootKeyCount };
+               kGrid,
+               kPage, kEditing,
+               kRootKeyCount };
 const char* const kRootKeyNames[kRootKeyCount] = {"format", "version", "units", "defaults", "userOrigin", "view", "classes", "currentLayer", "layers", "aux", "activeSymbol",
-                                                  "grid"};
+                                                  "grid",
+                                                  "page", "editing"};
 
 }  // namespace
 
@@ -640,6 +693,12 @@ private:
     CoordPt fViewCentre{0, 0};
     CoordPt fGrid{0, 0};
     double fViewUnitsPerPixel = 1.0;
+    int16_t fScreenWidth = 800, fScreenHeight = 600, fDpiH = 96, fDpiV = 96;
+    bool fPageSet = false, fSheetShown = false;
+    CoordRect fPage{0, 0, 0, 0};
+    int64_t fEditingId = 0;
+    std::string fEditingWhere;
+    ObjectHandle fNewEditing = 0;
     int32_t fUnitsPerInch = 1;
     double fUnitsScale = 1.0;
     std::string fUnitMark = "\"";
@@ -815,6 +874,7 @@ private:
             }
             case kUserOrigin:
                 fUserOrigin = Point2(v, "");
+                fSheetShown = true;
                 break;
             case kGrid:
                 if (!v.is_array() || v.size() != 2) throw Bad{"", "grid is [x, y]"};
@@ -829,6 +889,24 @@ private:
                         if (!x.is_number() || !(x.get<double>() >= 1e-6 && x.get<double>() <= 1e6))
                             throw Bad{"/unitsPerPixel", "unitsPerPixel must be a number from 0.000001 to 1000000"};
                         fViewUnitsPerPixel = x.get<double>();
+                        continue;
+                    }
+                    if (k == "screen") {
+                        if (!x.is_array() || x.size() != 2) throw Bad{"/screen", "screen is [width, height] in pixels"};
+                        fScreenWidth = static_cast<int16_t>(WholeNumber(x[0], 16, 16384, "the screen's width", "/screen/0"));
+                        fScreenHeight = static_cast<int16_t>(WholeNumber(x[1], 16, 16384, "the screen's height", "/screen/1"));
+                        fSheetShown = true;
+                        continue;
+                    }
+                    if (k == "dpi") {
+                        if (x.is_array()) {
+                            if (x.size() != 2) throw Bad{"/dpi", "dpi is a number or [horizontal, vertical]"};
+                            fDpiH = static_cast<int16_t>(WholeNumber(x[0], 1, 10000, "dpi", "/dpi/0"));
+                            fDpiV = static_cast<int16_t>(WholeNumber(x[1], 1, 10000, "dpi", "/dpi/1"));
+                        } else {
+                            fDpiH = fDpiV = static_cast<int16_t>(WholeNumber(x, 1, 10000, "dpi", "/dpi"));
+                        }
+                        fSheetShown = true;
                         continue;
                     }
                     if (k != "centre") throw Bad{"/" + JsonPointerToken(k), "unknown key \"" + k + "\" in view"};
@@ -863,6 +941,18 @@ private:
                 fPendingClasses.clear();
                 break;
             }
+            case kPage: {
+                // [left, bottom, right, top] in page coordinates
+                auto r = Ints(v, 4, "page is [left, bottom, right, top]");
+                if (r[0] >= r[2] || r[1] >= r[3]) throw Bad{"", "page is [left, bottom, right, top], left below right and bottom below top"};
+                fPage = CoordRect(r[0], r[3], r[2], r[1]);
+                fPageSet = fSheetShown = true;
+                break;
+            }
+            case kEditing:
+                fEditingId = WholeNumber(v, 1, INT64_MAX, "editing (a symbol definition's id)");
+                fEditingWhere = Here() + Pointer();
+                break;
             case kActiveSymbol:
                 if (!v.is_string() && !v.is_number_integer()) throw Bad{"", "activeSymbol must be a symbol definition's name or id"};
                 fActiveSymbol = v;
@@ -1057,6 +1147,7 @@ private:
             fNewCurrent = firstLayer;
             if (!ResolveActiveSymbol()) return false;
             if (!ResolveDefaultClass()) return false;
+            if (!ResolveEditing()) return false;
             if (fCurrentLayer.is_string()) {
                 const std::string name = fCurrentLayer.get<std::string>();
                 fNewCurrent = 0;
@@ -1118,6 +1209,14 @@ private:
         return true;
     }
 
+    bool ResolveEditing() {
+        if (!fEditingId) return true;
+        auto it = fIds.find(fEditingId);
+        if (it != fIds.end() && fHost.Obj(it->second)->type == kObjSymbolDef) fNewEditing = it->second;
+        if (!fNewEditing) fError = fEditingWhere + ": no symbol definition has id " + std::to_string(fEditingId);
+        return fNewEditing != 0;
+    }
+
     void Commit() {
         if (fHaveUnits) {
             fHost.unitsPerInch = fUnitsPerInch;
@@ -1136,6 +1235,14 @@ private:
         for (ObjectHandle h : fHost.AuxObjects(fStage)) fHost.AttachAux(h, header);
         fHost.SetCurrentLayer(fNewCurrent);
         fHost.activeSymbol = fNewActive;
+        fHost.editing = fNewEditing;
+        fHost.screenWidth = fScreenWidth;
+        fHost.screenHeight = fScreenHeight;
+        fHost.dpiH = fDpiH;
+        fHost.dpiV = fDpiV;
+        fHost.pageSet = fPageSet;
+        fHost.page = fPage;
+        fHost.sheetShown = fSheetShown;
         for (ObjectHandle h : oldMembers) fHost.DeleteTree(h);
         for (ObjectHandle h : oldAux) fHost.DeleteTree(h);
         fHost.DeleteTree(fStage);

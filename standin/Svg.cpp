@@ -115,6 +115,7 @@ public:
             }
             fOut << "</g>\n";
         }
+        WriteSheet();
         fOut << "</svg>\n";
         fOut.Flush();
     }
@@ -135,7 +136,84 @@ private:
                 box.Add(XCoordPt(r.right, r.top));
             }
         }
+        if (fHost.sheetShown) box.Add(XCoordPt(fHost.userOrigin.x, fHost.userOrigin.y));
+        if (fHost.sheetShown)
+            for (double ratio : SheetRatios()) {
+                Extent page = PageExtent(ratio), window = WindowExtent(ratio);
+                box.Add(page);
+                box.Add(window);
+            }
         return box;
+    }
+
+    // ---- the sheet: the page, the window and the user origin, in
+    // current-layer coordinates; layers of another scale see the page and
+    // the window scaled by their scale over the current layer's.
+    double CurrentScale() const {
+        const Object* l = fHost.Obj(fHost.CurrentLayer());
+        return l && l->scale > 0 ? l->scale : 1.0;
+    }
+
+    std::vector<double> SheetRatios() const {
+        std::vector<double> out{1.0};
+        double s = CurrentScale();
+        for (ObjectHandle l : fHost.Layers()) {
+            double r = fHost.Obj(l)->scale > 0 ? fHost.Obj(l)->scale / s : 1.0;
+            if (std::find(out.begin(), out.end(), r) == out.end()) out.push_back(r);
+        }
+        return out;
+    }
+
+    Extent PageExtent(double ratio) const {
+        CoordRect p = fHost.PageBounds();
+        double k = CurrentScale() * ratio;
+        Extent e;
+        e.Add(XCoordPt(p.left * k, p.bottom * k));
+        e.Add(XCoordPt(p.right * k, p.top * k));
+        return e;
+    }
+
+    Extent WindowExtent(double ratio) const {
+        double upp = fHost.viewUnitsPerPixel > 0 ? fHost.viewUnitsPerPixel : 1;
+        double hw = fHost.screenWidth / 2.0 * upp, hh = fHost.screenHeight / 2.0 * upp;
+        Extent e;
+        e.Add(XCoordPt((fHost.viewCentre.x - hw) * ratio, (fHost.viewCentre.y - hh) * ratio));
+        e.Add(XCoordPt((fHost.viewCentre.x + hw) * ratio, (fHost.viewCentre.y + hh) * ratio));
+        return e;
+    }
+
+    void SheetRect(const char* id, const Extent& e, const char* stroke, bool dashed) {
+        fOut << "<rect class=\"" << id << "\" x=\"";
+        fOut.Num(e.l) << "\" y=\"";
+        fOut.Num(-e.t) << "\" width=\"";
+        fOut.Num(e.r - e.l) << "\" height=\"";
+        fOut.Num(e.t - e.b) << "\" stroke=\"" << stroke << "\"";
+        if (dashed) {
+            fOut << " stroke-dasharray=\"";
+            fOut.Num(6 * fUnitsPerPixel) << ' ';
+            fOut.Num(4 * fUnitsPerPixel) << "\"";
+        }
+        fOut << "/>\n";
+    }
+
+    void WriteSheet() {
+        if (!fHost.sheetShown) return;
+        fOut << "<g id=\"sheet\" fill=\"none\" stroke-width=\"";
+        fOut.Num(fUnitsPerPixel) << "\">\n";
+        for (double ratio : SheetRatios()) {
+            SheetRect("page", PageExtent(ratio), ratio == 1.0 ? "#808080" : "#b8b8b8", false);
+            SheetRect("window", WindowExtent(ratio), ratio == 1.0 ? "#3050c0" : "#90a0e0", true);
+        }
+        // The user origin: a cross 12 pixels wide.
+        double a = 6 * fUnitsPerPixel;
+        fOut << "<path class=\"origin\" stroke=\"#c03030\" d=\"M";
+        Pt(fHost.userOrigin.x - a, fHost.userOrigin.y);
+        fOut << "H";
+        fOut.Num(fHost.userOrigin.x + a) << "M";
+        Pt(fHost.userOrigin.x, fHost.userOrigin.y - a);
+        fOut << "V";
+        fOut.Num(-(fHost.userOrigin.y + a)) << "\"/>\n";
+        fOut << "</g>\n";
     }
 
     // One marker per style, size, colour and end that the drawing's lines use.

@@ -59,6 +59,7 @@ void Transcript::Draw(const Drawn& d) {
     drawn.push_back(d);
     drawn.back().dragStep = dragStep;
     drawn.back().pen = feedbackPen;
+    drawn.back().penSize = feedbackPenSize;
     std::string text;
     switch (d.kind) {
         case Drawn::Line: text = "line " + Pt(d.a) + " to " + Pt(d.b); break;
@@ -67,7 +68,10 @@ void Transcript::Draw(const Drawn& d) {
             text = "arc in " + Corners(d.r) + " from " + Degrees(d.start) + " degrees, sweep " + Degrees(d.sweep);
             break;
     }
-    Show(Seen::Feedback, 0, 0, text + PenNote(feedbackPen));
+    std::string size;
+    if (feedbackPenSize.h != 1 || feedbackPenSize.v != 1)
+        size = ", pen size " + std::to_string(feedbackPenSize.h) + " by " + std::to_string(feedbackPenSize.v);
+    Show(Seen::Feedback, 0, 0, text + PenNote(feedbackPen) + size);
 }
 
 void Transcript::Redraw(const CoordRect& r) {

@@ -42,6 +42,7 @@ struct Drawn {
     // 0 outside a step (a mode event between steps, no drag at all).
     size_t dragStep = 0;
     Pattern pen{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};  // the feedback pen it was drawn with
+    Point penSize{1, 1};  // and its size (v is the height)
 };
 
 class Transcript {
@@ -64,6 +65,9 @@ public:
     // Parts of the drawing a plug-in asked the host to draw again, in order.
     std::vector<CoordRect> redrawn;
     void Redraw(const CoordRect& r);  // recorded, and shown as a Redraw entry
+
+    // The feedback pen's size: SetPenSize outside a dialog's drawing; kept.
+    Point feedbackPenSize{1, 1};
 };
 
 }  // namespace standin

@@ -26,6 +26,7 @@ void KT_SetUserOrigin(CallBackBlock* cbp, const CoordPt* origin) {
     KT_HOST(cbp, );
     if (!Given(host, origin, __func__)) return;
     host.userOrigin = *origin;
+    host.sheetShown = true;
 }
 
 Boolean KT_GetProgramVariable(CallBackBlock* cbp, int16_t selector, void* value) {

@@ -1,12 +1,121 @@
-// The view: the point it is centred on, kept with the drawing.
+// The view: the window's centre and zoom on the screen, each layer's 3D view
+// and the page, all kept with the drawing.
+#include <cmath>
+
+#include "host/KTDocument.h"
 #include "host/KTViews.h"
 #include "standin/kt_internal.h"
+
+namespace {
+
+standin::Object* LayerOf(standin::Host& host, ObjectHandle layer, const char* fn) {
+    standin::Object* o = standin::kt::Live(host, layer, fn);
+    if (o && o->type != kObjLayer) {
+        host.Fault(std::string(fn) + ": not a layer");
+        return nullptr;
+    }
+    return o;
+}
+
+int32_t Clamped(double v) {
+    if (!(v > -2147483648.0)) return v != v ? 0 : INT32_MIN;
+    if (v > 2147483647.0) return INT32_MAX;
+    return static_cast<int32_t>(v);
+}
+
+}  // namespace
 
 extern "C" {
 
 void KT_GetViewCenter(CallBackBlock* cbp, CoordPt* centre) {
     KT_HOST(cbp, );
     if (centre) *centre = host.viewCentre;
+}
+
+void KT_SetViewCenter(CallBackBlock* cbp, const CoordPt* p) {
+    KT_HOST(cbp, );
+    if (!p) {
+        host.Fault("KT_SetViewCenter: the address is 0");
+        return;
+    }
+    host.viewCentre = *p;
+    host.sheetShown = true;
+}
+
+void KT_GetScreenSize(CallBackBlock* cbp, Rect* r) {
+    KT_HOST(cbp, );
+    if (!r) {
+        host.Fault("KT_GetScreenSize: the address is 0");
+        return;
+    }
+    *r = Rect{0, 0, host.screenHeight, host.screenWidth};
+}
+
+void GetScreenDotsPerInch(int16_t* h, int16_t* v) {
+    standin::Host* host = standin::Host::Current();
+    if (h) *h = host ? host->dpiH : 96;
+    if (v) *v = host ? host->dpiV : 96;
+}
+
+double KT_GetZoomFactor(CallBackBlock* cbp) {
+    KT_HOST(cbp, 1.0);
+    return host.Zoom();
+}
+
+void KT_SetZoomFactor(CallBackBlock* cbp, double zoom) {
+    KT_HOST(cbp, );
+    host.SetZoom(zoom);
+    host.sheetShown = true;
+}
+
+void KT_GetViewMatrix(CallBackBlock* cbp, ObjectHandle layer, TransformMatrix* m) {
+    KT_HOST(cbp, );
+    if (!m) {
+        host.Fault("KT_GetViewMatrix: no matrix to fill");
+        return;
+    }
+    *m = standin::Object::IdentityViewMatrix();
+    if (standin::Object* o = LayerOf(host, layer, __func__)) *m = o->viewMatrix;
+}
+
+void KT_SetViewMatrix(CallBackBlock* cbp, ObjectHandle layer, const TransformMatrix* m) {
+    KT_HOST(cbp, );
+    if (!m) {
+        host.Fault("KT_SetViewMatrix: no matrix given");
+        return;
+    }
+    if (standin::Object* o = LayerOf(host, layer, __func__)) o->viewMatrix = *m;
+}
+
+void VectorTransform(const CoordPt3* v, const TransformMatrix* m, CoordPt3* out) {
+    if (!v || !m || !out) return;
+    const double in[3] = {static_cast<double>(v->x), static_cast<double>(v->y), static_cast<double>(v->z)};
+    double r[3];
+    for (int j = 0; j < 3; ++j) {
+        // Whole words first, so that exact turns stay exact.
+        double sum = 0;
+        for (int i = 0; i < 3; ++i) sum += in[i] * m->mat[i][j];
+        r[j] = std::trunc(sum / 1073741824.0);
+    }
+    *out = CoordPt3(Clamped(r[0]), Clamped(r[1]), Clamped(r[2]));
+}
+
+void KT_GetPageBounds(CallBackBlock* cbp, CoordRect* r) {
+    KT_HOST(cbp, );
+    if (!r) {
+        host.Fault("KT_GetPageBounds: the address is 0");
+        return;
+    }
+    const standin::Object* layer = host.Obj(host.CurrentLayer());
+    double s = layer ? layer->scale : 1.0;
+    CoordRect p = host.PageBounds();
+    *r = CoordRect(Clamped(std::round(p.left * s)), Clamped(std::round(p.top * s)), Clamped(std::round(p.right * s)),
+                   Clamped(std::round(p.bottom * s)));
+}
+
+ObjectHandle KT_GetDefaultContainer(CallBackBlock* cbp) {
+    KT_HOST(cbp, 0);
+    return host.DefaultContainer();
 }
 
 }  // extern "C"

@@ -73,8 +73,12 @@ ObjectHandle KT_PlaceSymbol(CallBackBlock* cbp, ObjectHandle definition, const C
 ObjectHandle KT_GetDefinition(CallBackBlock* cbp, ObjectHandle h) {
     KT_HOST(cbp, 0);
     KT_OBJ(o, h, 0);
+    const Object* d = host.Obj(o->definition);
+    if (!d) return 0;
+    // A layer link names the layer it shows.
+    if (o->type == kObjLayerRef) return d->type == kObjLayer ? o->definition : 0;
     // A symbol's definition, or a record's format.
-    return (o->type == kObjSymbol || o->type == kObjRecord) && host.Obj(o->definition) ? o->definition : 0;
+    return o->type == kObjSymbol || o->type == kObjRecord ? o->definition : 0;
 }
 
 void KT_GetEntityMatrix(CallBackBlock* cbp, ObjectHandle h, TransformMatrix* m) {

@@ -239,6 +239,15 @@ int main(int argc, char** argv) {
     for (const auto& [key, d] : host.Dialogs().drawings)
         if (d.item > 0)
             log << "dialog " << d.dialog << " item " << d.item << ": last drawing in " << ViewSvgName(name, d) << "\n";
+    if (host.sheetShown) {
+        log << "view: zoom " << host.Zoom() << ", centre (" << host.viewCentre.x << ", " << host.viewCentre.y
+            << "), user origin (" << host.userOrigin.x << ", " << host.userOrigin.y << ")\n";
+        for (ObjectHandle l : host.Layers()) {
+            const Object& layer = *host.Obj(l);
+            log << "layer \"" << layer.name << "\": scale " << layer.scale << ", projection " << layer.projection
+                << (l == host.CurrentLayer() ? " (current)" : "") << "\n";
+        }
+    }
     log << "drawing: " << host.Layers().size() << " layer(s), " << objects << " object(s) on them, " << selected
         << " selected\n";
     log << "faults: " << faults << ", session problems: " << problems << "\n";

@@ -119,5 +119,7 @@ extern const FieldSpec kTagField;                           // data_object.cpp
 extern const FieldSpec kArrowHeadsField;                    // line.cpp
 extern const FieldSpec kDefKindField, kIconField;          // symbol_definition.cpp
 extern const FieldSpec kLightField;                         // light.cpp
+extern const FieldSpec kViewMatrixField;                    // layer.cpp
+extern const FieldSpec kOffset3Field;                       // other_kinds.cpp
 
 }  // namespace standin

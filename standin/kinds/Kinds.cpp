@@ -36,6 +36,7 @@ const FieldSpec* const kFields[] = {
     &kFontField, &kStylesField,
     &kDefKindField, &kIconField,
     &kLightField,
+    &kViewMatrixField, &kOffset3Field,
 };
 
 const double kPi = 3.141592653589793;

@@ -70,8 +70,37 @@ namespace {
 const FieldSpec* const kTextStyleFields[] = {&kStylesField};
 }
 
+namespace {
+
+// A layer link's 3D offset: "offset3": [x, y, z].
+void WriteOffset3(FieldOut& out, const Object& o) {
+    if (o.offset3 == FreshObject().offset3) return;
+    out.Key("offset3");
+    out.Ints({o.offset3.x, o.offset3.y, o.offset3.z});
+}
+
+void ReadOffset3(const Json& v, Object& o, FieldIn&) {
+    auto r = Ints(v, 3, "offset3 is [x, y, z]");
+    o.offset3 = CoordPt3(r[0], r[1], r[2]);
+}
+
+// Moving a layer link moves the view it shows.
+void MoveOffset(Object& o, int32_t dx, int32_t dy, int32_t dz) {
+    o.offset3 = CoordPt3(WrapAdd(o.offset3.x, dx), WrapAdd(o.offset3.y, dy), WrapAdd(o.offset3.z, dz));
+}
+
+}  // namespace
+
 // Registered in Kinds.cpp.
-extern const Kind kLayerRefKind = {kObjLayerRef, "layerRef", kNotDrawn};
+extern const FieldSpec kOffset3Field = {"offset3", WriteOffset3, ReadOffset3, false};
+
+namespace {
+const FieldSpec* const kLayerRefFields[] = {&kOffset3Field};
+}
+
+// Registered in Kinds.cpp.
+extern const Kind kLayerRefKind = {kObjLayerRef, "layerRef", kNotDrawn, nullptr, MoveOffset, nullptr, nullptr, nullptr,
+    kObjNone, kLayerRefFields, 1};
 // A record names its format by its definition and may hold bytes.
 extern const Kind kRecordKind = {kObjRecord, "record", kNotDrawn | kHasBlock};
 extern const Kind kTextStyleKind = {kObjTextStyle, "textStyle", kNotDrawn, nullptr, nullptr, nullptr, nullptr, nullptr,

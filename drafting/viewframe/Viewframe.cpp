@@ -1,0 +1,135 @@
+// Viewframe: zooms and scrolls the window so that the selected objects fill
+// it, or every visible object when none is selected (the members of the
+// symbol definition being edited, while one is). Only the view changes.
+#include <cmath>
+#include <new>
+
+#include "frame/Dialogs.h"
+#include "frame/Entry.h"
+#include "frame/Geometry.h"
+#include "host/KTESDK.h"
+#include "host/KTPort.h"
+
+namespace {
+
+// An empty object: the command keeps nothing between runs.
+struct TViewframeState {};
+
+// The union of the counted objects' bounds, in page coordinates (each
+// object's divided by its layer's scale). A flag, not an all-zero box, says
+// whether there is one: a locus at the origin has real bounds (0, 0, 0, 0).
+struct FitBounds {
+    CoordRect fBounds{0, 0, 0, 0};
+    bool fHasBounds = false;
+    bool fSelectedOnly = false;
+
+    void Clear() {
+        fBounds = CoordRect(0, 0, 0, 0);
+        fHasBounds = false;
+    }
+    void Add(const CoordRect& b) {
+        if (!fHasBounds) {
+            fBounds = b;
+            fHasBounds = true;
+            return;
+        }
+        if (b.top > fBounds.top) fBounds.top = b.top;
+        if (b.right > fBounds.right) fBounds.right = b.right;
+        if (b.bottom < fBounds.bottom) fBounds.bottom = b.bottom;
+        if (b.left < fBounds.left) fBounds.left = b.left;
+    }
+};
+
+int32_t Scaled(int32_t v, double s) { return Round(v / s); }
+
+// Adds the counted members of one container. Hidden objects and objects of
+// no type are passed over; the walk goes on past them.
+void WalkMembers(CallBackBlock* cbp, ObjectHandle container, double s, bool divide, FitBounds& fit) {
+    for (ObjectHandle h = KT_FirstMemberObj(cbp, container); h; h = KT_NextObject(cbp, h)) {
+        if (KT_GetObjectType(cbp, h) == kObjNone || !KT_IsVisible(cbp, h)) continue;
+        if (fit.fSelectedOnly != static_cast<bool>(KT_IsSelected(cbp, h))) continue;
+        CoordRect b;
+        KT_GetObjectBounds(cbp, h, &b);
+        if (divide) b = CoordRect(Scaled(b.left, s), Scaled(b.top, s), Scaled(b.right, s), Scaled(b.bottom, s));
+        fit.Add(b);
+    }
+}
+
+void FELGetOneRect(ObjectHandle layer, CallBackBlock* cbp, void* env) {
+    TCallBackGuard guard(cbp);
+    FitBounds& fit = *static_cast<FitBounds*>(env);
+    if (!KT_IsVisible(cbp, layer)) return;
+    if (!fit.fSelectedOnly && KT_NumSelectedObjects(cbp) > 0) {
+        // What unselected objects gave so far no longer counts.
+        fit.fSelectedOnly = true;
+        fit.Clear();
+    }
+    double s = KT_GetLayerScale(cbp, layer);
+    WalkMembers(cbp, layer, s, s != 0 && s != 1, fit);
+}
+
+void GetContainerRect(CallBackBlock* cbp, ObjectHandle c, FitBounds& fit) {
+    fit.Clear();
+    double s = KT_GetLayerScale(cbp, c);
+    fit.fSelectedOnly = KT_NumSelectedObjects(cbp) > 0;
+    WalkMembers(cbp, c, s, s != 0, fit);
+}
+
+// Always false: the command reports 1 whether or not the view changed.
+bool FitViewToObjects() {
+    CallBackBlock* cbp = gCBP;
+    double zoom = 1.0;
+    Rect screen;
+    KT_GetScreenSize(cbp, &screen);
+    InsetRectBy(&screen, 2, 2);
+    const double screenW = screen.right - screen.left, screenH = screen.bottom - screen.top;
+    const double screenRatio = screenW > 0 ? screenH / screenW : 0;
+
+    FitBounds fit;
+    ObjectHandle c = KT_GetDefaultContainer(cbp);
+    if (KT_GetObjectType(cbp, c) != kObjSymbolDef) KT_ForEachLayer(cbp, FELGetOneRect, &fit);
+    else GetContainerRect(cbp, c, fit);
+
+    const CoordRect& b = fit.fBounds;
+    const double height = static_cast<double>(b.top) - b.bottom, width = static_cast<double>(b.right) - b.left;
+    // A flat set (no width) counts as tall; no set at all keeps zoom 1.
+    const double objectRatio = width > 0 ? height / width : (height > 0 ? HUGE_VAL : 0);
+
+    int16_t hDpi = 0, vDpi = 0;
+    GetScreenDotsPerInch(&hDpi, &vDpi);
+    const double s = KT_GetLayerScale(cbp, KT_GetCurrentLayer(cbp));
+    if (s == 0) return false;
+
+    if (objectRatio > screenRatio) {
+        double p = KT_CoordLengthToPageLength(cbp, height);
+        if (p != 0 && vDpi != 0) zoom = screenH / (vDpi * p * s);
+    } else {
+        double p = KT_CoordLengthToPageLength(cbp, width);
+        if (p != 0 && hDpi != 0) zoom = screenW / (hDpi * p * s);
+    }
+    KT_SetZoomFactor(cbp, std::fabs(zoom));
+    // The centre of the union (of nothing: the origin), back in the current layer's coordinates.
+    CoordPt centre(Round(Half(WrapAdd(b.left, b.right)) * s), Round(Half(WrapAdd(b.top, b.bottom)) * s));
+    KT_SetViewCenter(cbp, &centre);
+    return false;
+}
+
+}  // namespace
+
+PLUGIN_MENU_MAIN(ViewframeMain);
+int32_t ViewframeMain(int32_t action, MenuMessage*, void** userData, CallBackBlock* cbp) {
+    gCBP = cbp;
+    switch (action) {
+        case kMenuActionCreate:
+            *userData = new (std::nothrow) TViewframeState;
+            return 0;
+        case kMenuActionDispose:
+            delete static_cast<TViewframeState*>(*userData);
+            *userData = nullptr;
+            return 0;
+        case kMenuActionRun:
+            return FitViewToObjects() ? 0 : 1;
+        default:
+            return 0;
+    }
+}

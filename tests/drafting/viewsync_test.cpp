@@ -1,0 +1,80 @@
+// Viewsync driven through its main: every layer ends with the current
+// layer's view matrix and projection.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "host/KTESDK.h"
+#include "standin/Host.h"
+#include "standin/PlugIn.h"
+#include "tests/support/host_fixture.h"
+
+using namespace standin;
+
+namespace {
+
+TransformMatrix Matrix(int32_t seed) {
+    TransformMatrix m;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) m.mat[i][j] = seed * 1000 + i * 10 + j;
+    m.origin = CoordPt3(seed, -seed, 2 * seed);
+    return m;
+}
+
+bool SameBytes(const TransformMatrix& a, const TransformMatrix& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+class ViewsyncTest : public kttest::HostFixture {
+protected:
+    void SetUp() override {
+        p = host.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/Viewsync.so");
+        ASSERT_NE(p, nullptr) << host.PlugIns().loadError;
+    }
+    PlugIn* p = nullptr;
+};
+
+TEST_F(ViewsyncTest, EveryLayerTakesTheCurrentLayersViewAndProjection) {
+    const int16_t projections[3] = {1, 6, 6};
+    ObjectHandle layers[3];
+    for (int i = 0; i < 3; ++i) {
+        layers[i] = host.AddLayer("L" + std::to_string(i));
+        host.Obj(layers[i])->viewMatrix = Matrix(i + 1);
+        host.Obj(layers[i])->projection = projections[i];
+    }
+    host.Obj(layers[2])->visible = false;
+    host.SetCurrentLayer(layers[1]);
+    host.viewCentre = CoordPt(120, -45);
+
+    ASSERT_EQ(p->CallMenu(kMenuActionCreate), 0);
+    ASSERT_NE(p->UserData(), nullptr);
+    EXPECT_EQ(p->RunMenu(0), 1);
+    for (ObjectHandle l : layers) {
+        EXPECT_TRUE(SameBytes(host.Obj(l)->viewMatrix, Matrix(2)));
+        EXPECT_EQ(host.Obj(l)->projection, 6);
+    }
+    EXPECT_EQ(host.viewCentre, CoordPt(120, -45));
+    for (const UndoAction& a : host.UndoHistory()) EXPECT_EQ(a.method, 0) << "no undo is declared";
+
+    EXPECT_EQ(p->CallMenu(kMenuActionDispose), 0);
+    EXPECT_EQ(p->UserData(), nullptr);
+    EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
+}
+
+TEST_F(ViewsyncTest, TheRecordIsMadeOnAnyCallAndARunWithoutMemoryIsRefused) {
+    ObjectHandle a = host.AddLayer("A"), b = host.AddLayer("B");
+    host.SetCurrentLayer(a);
+    host.Obj(a)->viewMatrix = Matrix(4);
+    // Run before any create: the record is made then.
+    EXPECT_EQ(p->CallMenu(kMenuActionRun), 1);
+    EXPECT_TRUE(SameBytes(host.Obj(b)->viewMatrix, Matrix(4)));
+    EXPECT_EQ(p->CallMenu(kMenuActionDispose), 0);
+    EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
+
+    host.Obj(b)->viewMatrix = Object::IdentityViewMatrix();
+    host.Memory().FailNthAllocation(1);
+    EXPECT_EQ(p->CallMenu(kMenuActionRun), 1) << "refused, not reported as carried out";
+    EXPECT_EQ(p->UserData(), nullptr);
+    EXPECT_TRUE(SameBytes(host.Obj(b)->viewMatrix, Object::IdentityViewMatrix()));
+}
+
+}  // namespace

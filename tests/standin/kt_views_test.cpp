@@ -1,0 +1,191 @@
+// The view model: the window's centre and zoom on the screen, pixels,
+// layer views, the page, layer links, and how the drawing file and the
+// picture keep them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+
+#include "standin/DrawingIO.h"
+#include "standin/Svg.h"
+#include "tests/standin/kt_support.h"
+
+using namespace standin;
+
+namespace {
+
+class Views : public kttest::HostTest {
+protected:
+    void SetUp() override {
+        kttest::HostTest::SetUp();
+        host.unitsPerInch = 1000;
+    }
+    std::string Svg() {
+        std::ostringstream os;
+        WriteSvg(host, os);
+        return os.str();
+    }
+};
+
+TEST_F(Views, TheViewCentreIsMidWindowAndPixelsGrowRightAndDown) {
+    host.viewCentre = CoordPt(1000, 2000);
+    host.viewUnitsPerPixel = 10;
+    Point mid = host.PixelOf(CoordPt(1000, 2000));
+    EXPECT_EQ(mid.h, host.screenWidth / 2);
+    EXPECT_EQ(mid.v, host.screenHeight / 2);
+    Point p = host.PixelOf(CoordPt(1000 + 30 * 10, 2000 + 20 * 10));
+    EXPECT_EQ(p.h, mid.h + 30);
+    EXPECT_EQ(p.v, mid.v - 20);
+}
+
+TEST_F(Views, TheZoomIsScreenPixelsPerPrintedPixel) {
+    ::Rect screen;
+    KT_GetScreenSize(cbp, &screen);
+    EXPECT_EQ(screen.right - screen.left, 800);
+    EXPECT_EQ(screen.bottom - screen.top, 600);
+    int16_t h = 0, v = 0;
+    GetScreenDotsPerInch(&h, &v);
+    EXPECT_EQ(h, 96);
+    EXPECT_EQ(v, 96);
+
+    KT_SetZoomFactor(cbp, 2.0);
+    EXPECT_NEAR(KT_GetZoomFactor(cbp), 2.0, 1e-12);
+    // An inch of the drawing spans 2 x 96 pixels.
+    EXPECT_NEAR(1000 / host.viewUnitsPerPixel, 192, 1e-9);
+    // On a layer at 1:4 an inch of page is 4000 coordinates, still 192 pixels.
+    host.Obj(host.CurrentLayer())->scale = 4;
+    KT_SetZoomFactor(cbp, 2.0);
+    EXPECT_NEAR(4000 / host.viewUnitsPerPixel, 192, 1e-9);
+    EXPECT_NEAR(KT_CoordLengthToPageLength(cbp, 4000), 1.0, 1e-12);
+
+    const double before = host.viewUnitsPerPixel;
+    KT_SetZoomFactor(cbp, 0);
+    KT_SetZoomFactor(cbp, -1);
+    KT_SetZoomFactor(cbp, NAN);
+    EXPECT_EQ(host.viewUnitsPerPixel, before);
+
+    CoordPt c(-40, 70);
+    KT_SetViewCenter(cbp, &c);
+    CoordPt back;
+    KT_GetViewCenter(cbp, &back);
+    EXPECT_EQ(back, c);
+}
+
+TEST_F(Views, VectorTransformTurnsByTheRowsAndTruncatesTowardZero) {
+    TransformMatrix quarter{{{0, 1 << 30, 0}, {-(1 << 30), 0, 0}, {0, 0, 1 << 30}}, CoordPt3(5, 5, 5)};
+    CoordPt3 v(100, 50, 7), out;
+    VectorTransform(&v, &quarter, &out);
+    EXPECT_EQ(out, CoordPt3(-50, 100, 7)) << "the origin plays no part";
+
+    // A third of a turn about z: results that are not whole go toward zero.
+    const double a = 2 * 3.141592653589793 / 3, cs = std::cos(a), sn = std::sin(a);
+    auto w = [](double x) { return static_cast<int32_t>(std::lround(x * 1073741824.0)); };
+    TransformMatrix third{{{w(cs), w(sn), 0}, {w(-sn), w(cs), 0}, {0, 0, 1 << 30}}, CoordPt3(0, 0, 0)};
+    CoordPt3 p(0, 1000, 0);
+    VectorTransform(&p, &third, &out);
+    EXPECT_EQ(out, CoordPt3(-866, -500, 0)) << "-866.03 truncated to -866";
+}
+
+TEST_F(Views, TheDefaultPageIsALetterSheetFromTheOriginInEachLayersCoordinates) {
+    CoordRect r;
+    KT_GetPageBounds(cbp, &r);
+    EXPECT_EQ(r, CoordRect(0, 8500, 11000, 0));
+    host.Obj(host.CurrentLayer())->scale = 2;
+    KT_GetPageBounds(cbp, &r);
+    EXPECT_EQ(r, CoordRect(0, 17000, 22000, 0));
+}
+
+TEST_F(Views, LayerLinksNameTheirLayerAndMoveTheirViewOffset) {
+    ObjectHandle other = host.AddLayer("other", 2.0);
+    ObjectHandle link = host.CreateInCurrentLayer(kObjLayerRef);
+    host.Obj(link)->definition = other;
+    EXPECT_EQ(KT_GetDefinition(cbp, link), other);
+    KT_MoveObject(cbp, link, 3, -4);
+    KT_MoveObject3D(cbp, link, 10, 20, 30);
+    EXPECT_EQ(host.Obj(link)->offset3, CoordPt3(13, 16, 30));
+    // A link to anything but a layer names nothing.
+    ObjectHandle r = Rect(0, 10, 10, 0);
+    host.Obj(link)->definition = r;
+    EXPECT_EQ(KT_GetDefinition(cbp, link), 0);
+}
+
+TEST_F(Views, TheDefaultContainerIsTheDefinitionBeingEdited) {
+    EXPECT_EQ(KT_GetDefaultContainer(cbp), host.CurrentLayer());
+    ObjectHandle def = host.NewObject(kObjSymbolDef);
+    host.AttachAux(def, host.Header());
+    host.editing = def;
+    EXPECT_EQ(KT_GetDefaultContainer(cbp), def);
+    host.DeleteTree(def);
+    EXPECT_EQ(KT_GetDefaultContainer(cbp), host.CurrentLayer());
+}
+
+TEST_F(Views, TheDrawingFileKeepsScreenPageEditingLayerViewsAndLinks) {
+    const char* text = R"({"format": "velmora-drawing", "version": 1,
+        "units": {"unitsPerInch": 1000, "scale": 1, "mark": "\""},
+        "view": {"centre": [5, 6], "unitsPerPixel": 2.5, "screen": [1024, 768], "dpi": [120, 100]},
+        "page": [-100, -200, 11000, 8500],
+        "editing": 2,
+        "layers": [{"type": "layer", "name": "A", "id": 1, "viewMatrix": [[0, 1, 0], [-1, 0, 0], [0, 0, 0.5], [1, 2, 3]],
+                    "members": [{"type": "layerRef", "definition": 1, "offset3": [7, 8, 9]}]}],
+        "aux": [{"type": "symbolDefinition", "name": "S", "id": 2}]})";
+    Host loaded;
+    std::string error;
+    ASSERT_TRUE(LoadDrawing(loaded, text, "test", error)) << error;
+    EXPECT_EQ(loaded.screenWidth, 1024);
+    EXPECT_EQ(loaded.screenHeight, 768);
+    EXPECT_EQ(loaded.dpiH, 120);
+    EXPECT_EQ(loaded.dpiV, 100);
+    EXPECT_EQ(loaded.PageBounds(), CoordRect(-100, 8500, 11000, -200));
+    ASSERT_NE(loaded.editing, 0u);
+    EXPECT_EQ(loaded.Obj(loaded.editing)->type, kObjSymbolDef);
+    ObjectHandle layer = loaded.Layers().at(0);
+    const TransformMatrix& m = loaded.Obj(layer)->viewMatrix;
+    EXPECT_EQ(m.mat[0][1], 1 << 30);
+    EXPECT_EQ(m.mat[1][0], -(1 << 30));
+    EXPECT_EQ(m.mat[2][2], 1 << 29);
+    EXPECT_EQ(m.origin, CoordPt3(1, 2, 3));
+    ObjectHandle link = loaded.Members(layer).at(0);
+    EXPECT_EQ(loaded.Obj(link)->definition, layer);
+    EXPECT_EQ(loaded.Obj(link)->offset3, CoordPt3(7, 8, 9));
+
+    std::string saved = SaveDrawingToString(loaded);
+    Host again;
+    ASSERT_TRUE(LoadDrawing(again, saved, "saved", error)) << error;
+    EXPECT_EQ(SaveDrawingToString(again), saved);
+    EXPECT_TRUE(again.sheetShown);
+
+    const char* bad[] = {
+        R"({"page": [10, 0, 0, 10], "layers": [{}]})",
+        R"({"view": {"screen": [0, 600]}, "layers": [{}]})",
+        R"({"editing": 5, "layers": [{}]})",
+        R"({"layers": [{"type": "layer", "viewMatrix": [[3, 0, 0], [0, 1, 0], [0, 0, 1]]}]})",
+        R"({"layers": [{"type": "layer", "members": [{"type": "layerRef", "offset3": [1, 2]}]}]})",
+    };
+    for (const char* b : bad) {
+        Host h;
+        EXPECT_FALSE(LoadDrawing(h, b, "bad", error)) << b;
+    }
+}
+
+TEST_F(Views, ThePictureShowsTheSheetOnlyOnceAViewPageOrOriginWasSet) {
+    Rect(0, 100, 100, 0);
+    host.viewCentre = CoordPt(50, 50);  // as older files and the session's view step set it
+    EXPECT_EQ(Svg().find("id=\"sheet\""), std::string::npos);
+    EXPECT_EQ(SaveDrawingToString(host).find("\"page\""), std::string::npos);
+
+    CoordPt c(50, 50);
+    KT_SetViewCenter(cbp, &c);
+    std::string svg = Svg();
+    EXPECT_NE(svg.find("id=\"sheet\""), std::string::npos);
+    EXPECT_NE(svg.find("class=\"page\""), std::string::npos);
+    EXPECT_NE(svg.find("class=\"window\""), std::string::npos);
+    EXPECT_NE(svg.find("class=\"origin\""), std::string::npos);
+    // Saved and read back, the sheet stays shown.
+    Host back;
+    std::string error;
+    ASSERT_TRUE(LoadDrawing(back, SaveDrawingToString(host), "saved", error)) << error;
+    EXPECT_TRUE(back.sheetShown);
+}
+
+}  // namespace
