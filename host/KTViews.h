@@ -30,6 +30,9 @@ extern "C" {
 // A length on the screen, in pixels of the current view, as drawing
 // coordinates at the view's zoom.
 double KT_PixelLengthToCoordLength(CallBackBlock* cbp, double pixels);
+
+}  // extern "C"
+
 // ---- the window, the screen, layer views and the page
 extern "C" {
 
