@@ -560,7 +560,8 @@ TEST(DrawingFile, EveryObjectKeyGivenTwiceIsRefused) {
         {"width", "0"}, {"faces", "[[[0, 0], [0, 0]], [[0, 0], [0, 0]]]"}, {"offset", "0"}, {"side", "0"}, {"flip", "0"},
         {"height", "0"},
         {"font", "[1, 0, 10, 0, 2]"}, {"styles", "{}"},
-        {"definitionKind", "1"}, {"icon", IconSample()}, {"light", "{}"}};
+        {"definitionKind", "1"}, {"icon", IconSample()}, {"light", "{}"},
+        {"viewMatrix", "[[1, 0, 0], [0, 1, 0], [0, 0, 1]]"}, {"offset3", "[0, 0, 0]"}};
     std::vector<std::string> keys = ObjectKeyNames();
     for (const std::string& k : keys) {
         SCOPED_TRACE(k);
@@ -632,7 +633,8 @@ TEST(DrawingFile, EachKindsFieldsAreWrittenAsReadThroughItsUnit) {
         {"height", "250"},
         {"font", "[2, 3, 400, -15, 3]"}, {"styles", "{\"entries\": [[1, 0, 400], [3, 2, 250]], \"runs\": [[0, 0], [4, 1]], \"advance\": 500}"},
         {"definitionKind", "2"}, {"icon", IconSample()},
-        {"light", "{\"kind\": 1, \"direction\": 0.30000000000000004, \"elevation\": -0.5, \"on\": false, \"shadows\": true, \"brightness\": 0.75, \"color\": [1, 0.5, 0]}"}};
+        {"light", "{\"kind\": 1, \"direction\": 0.30000000000000004, \"elevation\": -0.5, \"on\": false, \"shadows\": true, \"brightness\": 0.75, \"color\": [1, 0.5, 0]}"},
+        {"viewMatrix", "[[0, 1, 0], [-1, 0, 0], [0, 0, 1], [10, -20, 30]]"}, {"offset3", "[1, -2, 3]"}};
     struct Refs : FieldIn {
         std::vector<int64_t> ids;
         void Refer(int64_t id) override { ids.push_back(id); }

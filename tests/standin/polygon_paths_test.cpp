@@ -112,8 +112,9 @@ TEST_F(PolygonPaths, ThePointersPixelFollowsTheView) {
     Point px;
     KT_GetCoords(cbp, &at, &px);
     EXPECT_EQ(at, CoordPt(1040, 300));
-    EXPECT_EQ(px.h, 10);
-    EXPECT_EQ(px.v, 50);  // below the centre: down the screen
+    // The centre is mid-window on the default 800 by 600 screen.
+    EXPECT_EQ(px.h, 400 + 10);
+    EXPECT_EQ(px.v, 300 + 50);  // below the centre: down the screen
 }
 
 }  // namespace
