@@ -11,6 +11,7 @@
 #include "standin/PlugIn.h"
 #include "standin/Trim.h"
 #include "tests/support/tool_fixture.h"
+#include "tests/support/vertices.h"
 
 using namespace standin;
 
@@ -18,12 +19,7 @@ namespace {
 
 const double kDeg = kPi / 180;
 
-Vertex V(int32_t x, int32_t y, int16_t type = kVertexCorner) {
-    Vertex v;
-    v.p = CoordPt(x, y);
-    v.type = type;
-    return v;
-}
+using testgeom::V;
 Vertex Bulge(int32_t x, int32_t y) { return V(x, y, kVertexArc); }
 
 // x^2/a^2 + y^2/b^2 of p about the origin: 1 on the ellipse.

@@ -13,18 +13,14 @@
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
 #include "tests/support/host_fixture.h"
+#include "tests/support/vertices.h"
 
 using namespace standin;
 using insetter::OffsetSettings;
 
 namespace {
 
-Vertex V(int32_t x, int32_t y, int16_t type = kVertexCorner) {
-    Vertex v;
-    v.p = CoordPt(x, y);
-    v.type = type;
-    return v;
-}
+using testgeom::V;
 
 std::string Str(const std::vector<Vertex>& v) {
     std::string s;

@@ -15,6 +15,9 @@
 #include "standin/PlugIn.h"
 #include "standin/kinds/Symbols.h"
 #include "tests/support/tool_fixture.h"
+#include "tests/support/vertices.h"
+
+using testgeom::V;
 
 using namespace standin;
 using pathrepeat::DupPathPrefs;
@@ -55,11 +58,6 @@ protected:
         ObjectHandle h = host.CreateInCurrentLayer(type);
         host.Obj(h)->selected = selected;
         return h;
-    }
-    static Vertex V(int32_t x, int32_t y) {
-        Vertex v;
-        v.p = CoordPt(x, y);
-        return v;
     }
     ObjectHandle Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
         ObjectHandle h = Make(kObjLine);

@@ -11,6 +11,9 @@
 #include "host/KTPort.h"
 #include "standin/Patterns.h"
 #include "tests/standin/kt_support.h"
+#include "tests/support/vertices.h"
+
+using testgeom::V;
 
 namespace {
 
@@ -32,13 +35,6 @@ public:
         ObjectHandle h = host.CreateInCurrentLayer(kObjPolyline);
         host.Obj(h)->verts = std::move(verts);
         return h;
-    }
-    static standin::Vertex V(int32_t x, int32_t y, int16_t type = kVertexCorner, int32_t radius = 0) {
-        standin::Vertex v;
-        v.p = CoordPt(x, y);
-        v.type = type;
-        v.radius = radius;
-        return v;
     }
 };
 
@@ -86,7 +82,7 @@ const CrossingCase kCrossings[] = {
     // A rounded corner of radius 50 about (250, -50): at y = -80, x = 250 - 40.
     {"PolylineRoundedCorner", -80,
      [](Extend& t) {
-         return t.Polyline({t.V(200, 100), t.V(200, -100, kVertexArc, 50), t.V(300, -100)});
+         return t.Polyline({V(200, 100), V(200, -100, kVertexArc, 50), V(300, -100)});
      },
      210},
     // Crossings at -50 and 250 lie as far from the end: the one ahead wins.

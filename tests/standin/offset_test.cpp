@@ -12,19 +12,14 @@
 #include "host/HostClasses.h"
 #include "standin/OffsetGeometry.h"
 #include "tests/standin/kt_support.h"
+#include "tests/support/vertices.h"
 
 using namespace standin;
 using namespace kttest;
 
 namespace {
 
-Vertex V(int32_t x, int32_t y, int16_t type = kVertexCorner, int32_t radius = 0) {
-    Vertex v;
-    v.p = CoordPt(x, y);
-    v.type = type;
-    v.radius = radius;
-    return v;
-}
+using testgeom::V;
 
 std::vector<Vertex> Pts(std::initializer_list<std::pair<int32_t, int32_t>> pts) {
     std::vector<Vertex> v;

@@ -9,6 +9,7 @@
 #include "host/HostClasses.h"
 #include "standin/kinds/Kind.h"
 #include "tests/standin/kt_support.h"
+#include "tests/support/vertices.h"
 
 using namespace standin;
 using namespace kttest;
@@ -25,12 +26,7 @@ protected:
     }
 };
 
-Vertex V(int32_t x, int32_t y, int16_t type = kVertexCorner) {
-    Vertex v;
-    v.p = CoordPt(x, y);
-    v.type = type;
-    return v;
-}
+using testgeom::V;
 
 // Corners at size / cos(pi / n) from the centre, the first at `degrees`
 // from +x, counter-clockwise; every edge's middle at the apothem `size`.

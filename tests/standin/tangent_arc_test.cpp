@@ -13,18 +13,13 @@
 #include "standin/Svg.h"
 #include "standin/Trim.h"
 #include "tests/standin/kt_support.h"
+#include "tests/support/vertices.h"
 
 using namespace standin;
 
 namespace {
 
-Vertex V(int32_t x, int32_t y, int16_t type = kVertexCorner, int32_t radius = 0) {
-    Vertex v;
-    v.p = CoordPt(x, y);
-    v.type = type;
-    v.radius = radius;
-    return v;
-}
+using testgeom::V;
 Vertex A0(int32_t x, int32_t y) { return V(x, y, kVertexArc, 0); }
 
 XCoordPt X(int32_t x, int32_t y) { return XCoordPt(x, y); }

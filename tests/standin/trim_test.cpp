@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "standin/Trim.h"
+#include "tests/support/vertices.h"
 
 using namespace standin;
 
@@ -14,13 +15,7 @@ namespace {
 
 const double kDeg = 180 / kPi;
 
-Vertex V(int32_t x, int32_t y, int16_t type = kVertexCorner, int32_t radius = 0) {
-    Vertex v;
-    v.p = CoordPt(x, y);
-    v.type = type;
-    v.radius = radius;
-    return v;
-}
+using testgeom::V;
 Vertex A(int32_t x, int32_t y, int32_t radius) { return V(x, y, kVertexArc, radius); }
 
 Object MakeLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
