@@ -73,7 +73,9 @@ void UndoLog::Restore(const UndoEntry& e) {
 }
 
 bool UndoLog::Undo() {
-    while (!fUndo.empty() && fUndo.back().method == 0) fUndo.pop_back();
+    // An action that registered nothing (a drag that made nothing) is no
+    // step for the user to undo.
+    while (!fUndo.empty() && (fUndo.back().method == 0 || fUndo.back().entries.empty())) fUndo.pop_back();
     if (fUndo.empty()) return false;
     UndoAction a = std::move(fUndo.back());
     fUndo.pop_back();

@@ -41,7 +41,8 @@ public:
     void SetUndoMethod(int16_t method);
     void Register(UndoEntry::Kind kind, ObjectHandle h);
     const std::vector<UndoAction>& History() const { return fUndo; }
-    // Undoes the last user action that declared an undo method; false when none.
+    // Undoes the last user action that declared an undo method and registered
+    // something; false when none.
     bool Undo();
 
 private:

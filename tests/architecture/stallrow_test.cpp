@@ -291,6 +291,16 @@ TEST_F(StallrowTest, ADragThatMakesNothingLeavesNoObjectAndNoUndoEntry) {
     EXPECT_TRUE(host.UndoHistory().back().entries.empty());
 }
 
+// Undo after a drag that made nothing takes back the row before it.
+TEST_F(StallrowTest, UndoPassesOverADragThatMadeNothing) {
+    Set(90);
+    ASSERT_NE(Row(CoordPt(0, 0), CoordPt(1000, 0)), 0u);
+    EXPECT_EQ(Row(CoordPt(0, 500), CoordPt(50, 500)), 0u);
+    EXPECT_TRUE(host.Undo());
+    EXPECT_TRUE(host.Members(host.CurrentLayer()).empty());
+    EXPECT_FALSE(host.Undo());
+}
+
 TEST_F(StallrowTest, ARowOneSpacingLongHasNoZeroLengthBackLine) {
     Set(90);
     ObjectHandle g = Row(CoordPt(0, 0), CoordPt(100, 0));
