@@ -338,6 +338,7 @@ TEST_F(ReacherTest, QuarterArcBecomesAnArcKeepingItsLookAndPlace) {
     q.color = ObjectColor{1, 2, 3, 4};
     q.classId = host.AddClass("Doors");
     q.name = "bay";
+    const int32_t doors = q.classId;  // q goes with the quarter arc
     Line(-50, -200, -50, 200);
     const std::string before = Drawing();
 
@@ -354,7 +355,7 @@ TEST_F(ReacherTest, QuarterArcBecomesAnArcKeepingItsLookAndPlace) {
     EXPECT_EQ(arc.lineWeight, 14);
     EXPECT_EQ(arc.color.fillFore, 1);
     EXPECT_EQ(arc.color.penBack, 4);
-    EXPECT_EQ(arc.classId, q.classId);
+    EXPECT_EQ(arc.classId, doors);
     EXPECT_EQ(arc.name, "bay");
 
     // The quarter arc out, the arc in; undo gives the quarter arc back alone.
