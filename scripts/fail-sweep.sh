@@ -10,8 +10,8 @@
 # every allocation up to FAIL_EVERY (default 30) and FAIL_SPREAD (default 10)
 # spread evenly beyond, the same runs every time; the output says so.
 #
-# scripts/fail-sweep-known.txt lists faults already filed and being mended
-# elsewhere, as "EXAMPLE-NAME: text the failure line holds"; such a line is
+# scripts/fail-sweep-known.txt lists failures that are known and left on
+# purpose, as "EXAMPLE-NAME: text the failure line holds"; such a line is
 # printed as KNOWN and does not fail the sweep. A crash, a sanitizer report,
 # a fault or a leak is never listed there. A line naming only the target
 # ("EXAMPLE-NAME: creation ") knows every failure of that sweep: with --ci the
