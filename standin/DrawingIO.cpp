@@ -280,15 +280,9 @@ private:
     void WriteSheet() {
         if (fHost.sheetShown || fHost.pageSet) {
             CoordRect p = fHost.PageBounds();
-            fOut.Raw("  \"page\": [");
-            fOut.Int(p.left);
-            fOut.Raw(", ");
-            fOut.Int(p.bottom);
-            fOut.Raw(", ");
-            fOut.Int(p.right);
-            fOut.Raw(", ");
-            fOut.Int(p.top);
-            fOut.Raw("],\n");
+            fOut.Raw("  \"page\": ");
+            fOut.Ints({p.left, p.bottom, p.right, p.top});
+            fOut.Raw(",\n");
         }
         if (EditingWritten()) {
             fOut.Raw("  \"editing\": ");

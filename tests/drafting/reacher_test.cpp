@@ -13,6 +13,9 @@
 #include "standin/Patterns.h"
 #include "standin/PlugIn.h"
 #include "tests/support/tool_fixture.h"
+#include "tests/support/vertices.h"
+
+using testgeom::V;
 
 using namespace standin;
 
@@ -21,13 +24,6 @@ namespace {
 const int16_t kAlerts = 11001;
 const int16_t kHelp = 11000;
 
-Vertex Vtx(int32_t x, int32_t y, int16_t type = kVertexCorner, int32_t radius = 0) {
-    Vertex v;
-    v.p = CoordPt(x, y);
-    v.type = type;
-    v.radius = radius;
-    return v;
-}
 
 class ReacherTest : public kttest::ToolFixture {
 public:
@@ -42,7 +38,7 @@ public:
     }
     ObjectHandle Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, bool selected = false) {
         ObjectHandle h = Make(kObjLine, selected);
-        host.Obj(h)->verts = {Vtx(x0, y0), Vtx(x1, y1)};
+        host.Obj(h)->verts = {V(x0, y0), V(x1, y1)};
         return h;
     }
     ObjectHandle Poly(int16_t type, std::vector<Vertex> verts, bool closed = false) {
@@ -179,7 +175,7 @@ const ExtendCase kExtends[] = {
      }},
     {"PolygonEndOut",
      [](ReacherTest& t, ObjectHandle& o) {
-         o = t.Poly(kObjPolygon, {Vtx(0, 0), Vtx(100, 0), Vtx(100, 100)});
+         o = t.Poly(kObjPolygon, {V(0, 0), V(100, 0), V(100, 100)});
          t.Line(-100, 250, 200, 250);
      },
      CoordPt(100, 90), CoordPt(-50, 250), false,
@@ -188,7 +184,7 @@ const ExtendCase kExtends[] = {
      }},
     {"PolygonEndPulledBack",
      [](ReacherTest& t, ObjectHandle& o) {
-         o = t.Poly(kObjPolygon, {Vtx(0, 0), Vtx(100, 0), Vtx(100, 100)});
+         o = t.Poly(kObjPolygon, {V(0, 0), V(100, 0), V(100, 100)});
          t.Line(-100, 50, 200, 50);
      },
      CoordPt(100, 90), CoordPt(-50, 50), false,
@@ -197,7 +193,7 @@ const ExtendCase kExtends[] = {
      }},
     {"PolygonStart",
      [](ReacherTest& t, ObjectHandle& o) {
-         o = t.Poly(kObjPolygon, {Vtx(0, 0), Vtx(100, 0), Vtx(100, 100)});
+         o = t.Poly(kObjPolygon, {V(0, 0), V(100, 0), V(100, 100)});
          t.Line(-100, -100, -100, 100);
      },
      CoordPt(10, 0), CoordPt(-100, 60), false,
@@ -206,24 +202,24 @@ const ExtendCase kExtends[] = {
      }},
     {"PolylinePastArcVertex",
      [](ReacherTest& t, ObjectHandle& o) {
-         o = t.Poly(kObjPolyline, {Vtx(0, 0), Vtx(1000, 0, kVertexArc, 200), Vtx(1000, 1000)});
+         o = t.Poly(kObjPolyline, {V(0, 0), V(1000, 0, kVertexArc, 200), V(1000, 1000)});
          t.Line(-500, 1500, 2000, 1500);
      },
      CoordPt(1000, 900), CoordPt(0, 1500), false,
      [](ReacherTest& t, ObjectHandle o) {
          EXPECT_EQ(t.host.Obj(o)->verts,
-                   (std::vector<Vertex>{Vtx(0, 0), Vtx(1000, 0, kVertexArc, 200), Vtx(1000, 1500)}));
+                   (std::vector<Vertex>{V(0, 0), V(1000, 0, kVertexArc, 200), V(1000, 1500)}));
      }},
     {"PolylineStartToSelection",
      [](ReacherTest& t, ObjectHandle& o) {
-         o = t.Poly(kObjPolyline, {Vtx(0, 0), Vtx(1000, 0, kVertexArc, 200), Vtx(1000, 1000)});
+         o = t.Poly(kObjPolyline, {V(0, 0), V(1000, 0, kVertexArc, 200), V(1000, 1000)});
          t.Line(-300, -100, -300, 100, true);
          t.Line(-200, -100, -200, 100, true);
      },
      CoordPt(100, 0), CoordPt(0, 0), true,
      [](ReacherTest& t, ObjectHandle o) {
          EXPECT_EQ(t.host.Obj(o)->verts,
-                   (std::vector<Vertex>{Vtx(-200, 0), Vtx(1000, 0, kVertexArc, 200), Vtx(1000, 1000)}));
+                   (std::vector<Vertex>{V(-200, 0), V(1000, 0, kVertexArc, 200), V(1000, 1000)}));
      }},
 };
 
@@ -399,19 +395,19 @@ const RefusalCase kRefusals[] = {
     {"ClosedPolygon",
      [](ReacherTest& t) {
          FarLine(t);
-         t.Poly(kObjPolygon, {Vtx(0, 0), Vtx(100, 0), Vtx(100, 100)}, true);
+         t.Poly(kObjPolygon, {V(0, 0), V(100, 0), V(100, 100)}, true);
      },
      false, CoordPt(500, 0), {3}, true},
     {"ClosedPolylineToSelection",
      [](ReacherTest& t) {
          t.Line(500, -100, 500, 100, true);
-         t.Poly(kObjPolyline, {Vtx(0, 0), Vtx(100, 0), Vtx(100, 100)}, true);
+         t.Poly(kObjPolyline, {V(0, 0), V(100, 0), V(100, 100)}, true);
      },
      true, CoordPt(0, 0), {3}, true},
     {"PolyVariant",
      [](ReacherTest& t) {
          FarLine(t);
-         t.Poly(kObjPolyVariant, {Vtx(0, 0), Vtx(100, 0), Vtx(100, 100)});
+         t.Poly(kObjPolyVariant, {V(0, 0), V(100, 0), V(100, 100)});
      },
      false, CoordPt(500, 0), {3}, true},
     {"ArcWithNothingAhead",

@@ -9,6 +9,9 @@
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
 #include "tests/support/host_fixture.h"
+#include "tests/support/vertices.h"
+
+using testgeom::V;
 
 using namespace standin;
 
@@ -48,20 +51,13 @@ public:
     }
     ObjectHandle Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, bool selected) {
         ObjectHandle h = Make(kObjLine, selected);
-        host.Obj(h)->verts = {Vtx(x0, y0), Vtx(x1, y1)};
+        host.Obj(h)->verts = {V(x0, y0), V(x1, y1)};
         return h;
     }
     ObjectHandle Box(int16_t type, CoordRect r, bool selected) {
         ObjectHandle h = Make(type, selected);
         host.Obj(h)->rect = r;
         return h;
-    }
-    static Vertex Vtx(int32_t x, int32_t y, int16_t type = kVertexCorner, int32_t radius = 0) {
-        Vertex v;
-        v.p = CoordPt(x, y);
-        v.type = type;
-        v.radius = radius;
-        return v;
     }
     ObjectHandle Polyline(std::vector<Vertex> verts, bool closed, bool selected) {
         ObjectHandle h = Make(kObjPolyline, selected);
@@ -72,7 +68,7 @@ public:
     ObjectHandle Hole(ObjectHandle owner, CoordRect r) {
         ObjectHandle h = host.NewObject(kObjPolyline);
         Object* o = host.Obj(h);
-        o->verts = {Vtx(r.left, r.bottom), Vtx(r.right, r.bottom), Vtx(r.right, r.top), Vtx(r.left, r.top)};
+        o->verts = {V(r.left, r.bottom), V(r.right, r.bottom), V(r.right, r.top), V(r.left, r.top)};
         o->closed = true;
         host.AttachAux(h, owner);
         return h;
@@ -204,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SnipperRefusal, ::testing::ValuesIn(kRefusals),
 class SnipperTrim : public SnipperTest {
 protected:
     void Build(bool objectSelected, bool twoCutters) {
-        object = Polyline({Vtx(0, 0), Vtx(200, 0, kVertexArc, 20), Vtx(200, 100)}, false, objectSelected);
+        object = Polyline({V(0, 0), V(200, 0, kVertexArc, 20), V(200, 100)}, false, objectSelected);
         Object& o = *host.Obj(object);
         o.penPat = 5;
         o.fillPat = 3;
@@ -262,14 +258,14 @@ TEST_P(SnipperTwoPieces, TakeHolesStyleAndSelectionAndUndoRestoresAll) {
     ObjectHandle first = layer[0], second = layer[1];
     ExpectStyled(first, objectSelected);
     ExpectStyled(second, objectSelected);
-    EXPECT_EQ(Verts(first), (std::vector<Vertex>{Vtx(0, 0), Vtx(50, 0)}));
-    EXPECT_EQ(Verts(second), (std::vector<Vertex>{Vtx(150, 0), Vtx(200, 0, kVertexArc, 20), Vtx(200, 100)}));
+    EXPECT_EQ(Verts(first), (std::vector<Vertex>{V(0, 0), V(50, 0)}));
+    EXPECT_EQ(Verts(second), (std::vector<Vertex>{V(150, 0), V(200, 0, kVertexArc, 20), V(200, 100)}));
 
     // Both holes, as they were, on the first piece; none on the second.
     std::vector<ObjectHandle> holes = host.AuxObjects(first);
     ASSERT_EQ(holes.size(), 2u);
-    EXPECT_EQ(Verts(holes[0]), (std::vector<Vertex>{Vtx(20, 40), Vtx(40, 40), Vtx(40, 60), Vtx(20, 60)}));
-    EXPECT_EQ(Verts(holes[1]), (std::vector<Vertex>{Vtx(120, 40), Vtx(140, 40), Vtx(140, 60), Vtx(120, 60)}));
+    EXPECT_EQ(Verts(holes[0]), (std::vector<Vertex>{V(20, 40), V(40, 40), V(40, 60), V(20, 60)}));
+    EXPECT_EQ(Verts(holes[1]), (std::vector<Vertex>{V(120, 40), V(140, 40), V(140, 60), V(120, 60)}));
     EXPECT_TRUE(host.Obj(holes[0])->closed);
     EXPECT_TRUE(host.AuxObjects(second).empty());
 
@@ -299,7 +295,7 @@ TEST_F(SnipperTrim, OnlySecondPieceIsRegisteredAndStyledAndGetsNoHoles) {
     ASSERT_EQ(layer.size(), 2u);  // the piece and the cutter
     ObjectHandle piece = layer[0];
     ExpectStyled(piece, false);
-    EXPECT_EQ(Verts(piece), (std::vector<Vertex>{Vtx(50, 0), Vtx(200, 0, kVertexArc, 20), Vtx(200, 100)}));
+    EXPECT_EQ(Verts(piece), (std::vector<Vertex>{V(50, 0), V(200, 0, kVertexArc, 20), V(200, 100)}));
     EXPECT_TRUE(host.AuxObjects(piece).empty());
     EXPECT_EQ(Registered(), (std::vector<UndoEntry::Kind>{UndoEntry::Before, UndoEntry::After}));
 
