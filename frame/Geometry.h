@@ -7,8 +7,59 @@
 
 #include "host/HostTypes.h"
 
-// Rounds half away from zero.
+// Rounds half away from zero. Only for values known to be coordinates: a value
+// outside the 32-bit range is undefined here; computed values go through
+// RoundCoord or TruncCoord below.
 inline int32_t Round(double v) { return v >= 0 ? static_cast<int32_t>(v + 0.5) : static_cast<int32_t>(v - 0.5); }
+
+// ---- The coordinate range: every coordinate is a signed 32-bit value. A value
+// computed in doubles or as a 64-bit sum becomes a coordinate through one of
+// these, which say whether it fits instead of wrapping; on false *out is left
+// as it was.
+constexpr int64_t kCoordMin = INT32_MIN;
+constexpr int64_t kCoordMax = INT32_MAX;
+
+inline bool FitsCoord(int64_t v) { return v >= kCoordMin && v <= kCoordMax; }
+inline bool FitsCoord(double v) { return v >= static_cast<double>(kCoordMin) && v <= static_cast<double>(kCoordMax); }
+
+// Round's rounding (half away from zero), checked; false for NaN and infinities.
+inline bool RoundCoord(double v, int32_t* out) {
+    const double r = v >= 0 ? std::floor(v + 0.5) : std::ceil(v - 0.5);
+    if (!FitsCoord(r)) return false;
+    *out = static_cast<int32_t>(r);
+    return true;
+}
+
+// Truncation toward zero, checked, forgiving floating-point error far below a
+// coordinate: a typed 40 mm at 10 per mm is 400 even when the product comes out
+// 399.99999999999994, while a genuine 399.6 still gives 399.
+// The slack is relative (a few thousand rounding steps of a double) with a
+// floor near zero, so even at 2e9 it stays a few thousandths of a coordinate.
+inline double TruncSlack(double v) { return std::fmax(1e-9, std::fabs(v) * 1e-12); }
+inline bool TruncCoord(double v, int32_t* out) {
+    if (!std::isfinite(v)) return false;
+    const double nearest = std::round(v);
+    const double t = std::fabs(v - nearest) <= TruncSlack(v) ? nearest : std::trunc(v);
+    if (!FitsCoord(t)) return false;
+    *out = static_cast<int32_t>(t);
+    return true;
+}
+
+// Sums and differences of coordinates, exact in 64 bits; the checked form
+// stores the result only when it is a coordinate.
+inline int64_t Sum64(int32_t a, int32_t b) { return static_cast<int64_t>(a) + b; }
+inline int64_t Diff64(int32_t a, int32_t b) { return static_cast<int64_t>(a) - b; }
+inline bool ToCoord(int64_t v, int32_t* out) {
+    if (!FitsCoord(v)) return false;
+    *out = static_cast<int32_t>(v);
+    return true;
+}
+inline bool AddCoord(int32_t a, int64_t b, int32_t* out) {
+    if (b > 2 * kCoordMax + 1 || b < 2 * kCoordMin) return false;  // keeps the sum itself in range
+    return ToCoord(a + b, out);
+}
+// The point half-way, floored as Half floors; always a coordinate.
+inline int32_t MidCoord(int32_t a, int32_t b) { return static_cast<int32_t>(Sum64(a, b) >> 1); }
 // Ties give the first argument.
 inline int32_t Max(int32_t a, int32_t b) { return a >= b ? a : b; }
 inline int32_t Min(int32_t a, int32_t b) { return a <= b ? a : b; }
@@ -38,6 +89,14 @@ inline XCoordPt XCoordPt::operator*(double s) const { return XCoordPt(x * s, y *
 inline double XCoordPt::Length() const { return std::sqrt(x * x + y * y); }
 inline XCoordPt XCoordPt::Normal() const { double l = Length(); return l > 0 ? XCoordPt(x / l, y / l) : XCoordPt(0, 0); }
 inline XCoordPt::operator CoordPt() const { return CoordPt(Round(x), Round(y)); }
+// The point rounded as Round rounds, checked: false (out untouched) when either
+// coordinate leaves the range.
+inline bool RoundCoordPt(const XCoordPt& p, CoordPt* out) {
+    int32_t x, y;
+    if (!RoundCoord(p.x, &x) || !RoundCoord(p.y, &y)) return false;
+    *out = CoordPt(x, y);
+    return true;
+}
 
 inline XCoordPt operator*(double s, const XCoordPt& p) { return p * s; }
 inline double DotProduct(const XCoordPt& a, const XCoordPt& b) { return a.x * b.x + a.y * b.y; }
@@ -45,7 +104,7 @@ inline double DotProduct(const XCoordPt& a, const XCoordPt& b) { return a.x * b.
 inline bool CoordPt3::operator==(const CoordPt3& o) const { return x == o.x && y == o.y && z == o.z; }
 inline bool CoordPt3::operator!=(const CoordPt3& o) const { return !(*this == o); }
 
-inline CoordPt CoordRect::Center() const { return CoordPt(Half(WrapAdd(left, right)), Half(WrapAdd(top, bottom))); }
+inline CoordPt CoordRect::Center() const { return CoordPt(MidCoord(left, right), MidCoord(top, bottom)); }
 inline bool CoordRect::IsZero() const { return top == 0 && left == 0 && bottom == 0 && right == 0; }
 inline void CoordRect::Union(const CoordRect& r) {
     top = Max(top, r.top);

@@ -153,3 +153,78 @@ TEST(Lines, UnitAndLeftPerpendicular) {
     EXPECT_EQ(p.UnitVector().Length(), 0.0);
     EXPECT_EQ(p.UnitPerpVector().Length(), 0.0);
 }
+
+// The checked conversions at the edges of the 32-bit range.
+TEST(CoordRange, RoundCoordAtTheEdges) {
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    struct Case {
+        double v;
+        bool fits;
+        int32_t want;
+    } cases[] = {
+        {2147483647.0, true, INT32_MAX},    {2147483647.49, true, INT32_MAX}, {2147483647.5, false, 0},
+        {2147483646.5, true, INT32_MAX},    {-2147483648.0, true, INT32_MIN}, {-2147483648.49, true, INT32_MIN},
+        {-2147483648.5, false, 0},          {-2147483647.5, true, INT32_MIN}, {4294967296.0, false, 0},
+        {nan, false, 0},                    {inf, false, 0},                  {-inf, false, 0},
+        {0.5, true, 1},                     {-0.5, true, -1},                 {-0.49, true, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t out = 12345;
+        EXPECT_EQ(RoundCoord(c.v, &out), c.fits) << c.v;
+        EXPECT_EQ(out, c.fits ? c.want : 12345) << c.v;  // left alone when it does not fit
+        if (c.fits) {
+            EXPECT_EQ(Round(c.v), c.want) << c.v;  // Round agrees wherever it is defined
+        }
+    }
+}
+
+TEST(CoordRange, TruncCoordForgivesOnlyErrorFarBelowACoordinate) {
+    struct Case {
+        double v;
+        bool fits;
+        int32_t want;
+    } cases[] = {
+        {40.0 / 25.4 * 254.0, true, 400},  // a typed 40 mm at 10 coordinates per mm
+        {399.99999999999994, true, 400},   {399.6, true, 399},        {-399.6, true, -399},
+        {-399.99999999999994, true, -400}, {2147483647.9, true, INT32_MAX}, {2147483648.0, false, 0},
+        {-2147483648.9, true, INT32_MIN},  {-2147483649.0, false, 0},        {HUGE_VAL, false, 0},
+        {std::nan(""), false, 0},          {0.999, true, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t out = 7;
+        EXPECT_EQ(TruncCoord(c.v, &out), c.fits) << c.v;
+        EXPECT_EQ(out, c.fits ? c.want : 7) << c.v;
+    }
+    // Every whole millimetre up to 10 m at 1 and 10 coordinates per mm comes out exact.
+    for (int mm = 1; mm <= 10000; ++mm) {
+        for (int perMm : {1, 10}) {
+            int32_t out = 0;
+            ASSERT_TRUE(TruncCoord(mm * 0.03937007874015748 * (perMm * 25.4), &out));
+            ASSERT_EQ(out, mm * perMm) << mm << " mm at " << perMm << " per mm";
+        }
+    }
+}
+
+TEST(CoordRange, SumsAndMidpointsDoNotWrap) {
+    int32_t out = 5;
+    EXPECT_FALSE(AddCoord(INT32_MAX, 1, &out));
+    EXPECT_FALSE(AddCoord(INT32_MIN, -1, &out));
+    EXPECT_FALSE(AddCoord(0, INT64_MAX, &out));
+    EXPECT_FALSE(AddCoord(0, INT64_MIN, &out));
+    EXPECT_EQ(out, 5);
+    EXPECT_TRUE(AddCoord(INT32_MAX, -1, &out));
+    EXPECT_EQ(out, INT32_MAX - 1);
+    EXPECT_TRUE(AddCoord(INT32_MIN, Diff64(INT32_MAX, INT32_MIN), &out));
+    EXPECT_EQ(out, INT32_MAX);
+    EXPECT_EQ(Diff64(INT32_MAX, INT32_MIN), 4294967295LL);
+    EXPECT_EQ(MidCoord(INT32_MAX, INT32_MAX - 2), INT32_MAX - 1);
+    EXPECT_EQ(MidCoord(INT32_MIN, INT32_MAX), -1);
+    EXPECT_EQ(MidCoord(-3, 0), -2);  // floored like Half
+    const CoordRect far(2000000000, 2000000000, 2100000000, 1900000000);  // left, top, right, bottom
+    EXPECT_EQ(far.Center(), CoordPt(2050000000, 1950000000));
+    CoordPt p(1, 2);
+    EXPECT_FALSE(RoundCoordPt(XCoordPt(1e10, 0), &p));
+    EXPECT_EQ(p, CoordPt(1, 2));
+    EXPECT_TRUE(RoundCoordPt(XCoordPt(-2.5, 2147483647.2), &p));
+    EXPECT_EQ(p, CoordPt(-3, INT32_MAX));
+}
