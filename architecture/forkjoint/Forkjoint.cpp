@@ -188,7 +188,12 @@ private:
         const TXLine target = MeetingLine(meets, end);
         XCoordPt hits[3];
         const XCoordPt* points[3];
-        for (int16_t k : kLines) points[k] = CrossLines(fCBP, fPickedWall.fLines[k], target, &hits[k]) ? &hits[k] : nullptr;
+        CoordPt at;
+        for (int16_t k : kLines) {
+            points[k] = CrossLines(fCBP, fPickedWall.fLines[k], target, &hits[k]) ? &hits[k] : nullptr;
+            // A face set at a slant may meet the line beyond the drawing's coordinates: no join.
+            if (points[k] && !RoundCoordPt(hits[k], &at)) return;
+        }
         walljoin::MoveWallEnd(fPickedWall, end, points);
     }
 

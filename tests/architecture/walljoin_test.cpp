@@ -285,6 +285,38 @@ TEST_F(WallJoinTest, AbutterFaceOfNoLengthChangesNothing) {
     EXPECT_EQ(Registered().size(), 2u);
 }
 
+// Near-parallel walls meet far away. A (0, 0)-(1000, 0) and B (0, 100)-(X, 99),
+// both 2 thick: B's lines are y = c - x / X for c = 99, 100, 101 and A's
+// y = -1, 0, 1, so the nine crossings lie at x = 98X .. 102X. With X =
+// 21053761 the farthest, 102X = 2147483622, is a coordinate and the join is
+// made; one more and it is 2147483724, past the range: nothing changes.
+TEST_F(WallJoinTest, AbutterCrossingsBeyondTheCoordinateRangeAreRefused) {
+    PlugIn* tool = Load("Abutter");
+    ASSERT_NE(tool, nullptr);
+    for (int32_t X : {21053761, 21053762}) {
+        SCOPED_TRACE(X);
+        for (ObjectHandle h : host.Members(host.CurrentLayer())) host.DeleteTree(h);
+        ObjectHandle a = NewWall({CoordPt(0, 0), CoordPt(1000, 0), 2});
+        ObjectHandle b = NewWall({CoordPt(0, 100), CoordPt(X, 99), 2});
+        Lines aBefore = LinesOf(a), bBefore = LinesOf(b);
+        std::string before = Dump();
+        host.User().drags.push_back(DragScript{CoordPt(500, 0), {CoordPt(500000, 100)}, {}, 60});
+        EXPECT_EQ(tool->Click(CoordPt(500, 0)), 0);
+        const bool inside = 102.0 * X <= 2147483647.0;
+        if (!inside) {
+            EXPECT_EQ(Dump(), before);
+            continue;
+        }
+        // A ends on B's face 1 (c = 99): centre at 99X, face 1 (y = -1) at
+        // 100X, face 2 (y = 1) at 98X. B runs to A's far face y = -1: its
+        // centre at 101X, face 1 at 100X, face 2 at 102X.
+        const double x = X;
+        ExpectEnds(a, aBefore, {2, {XCoordPt(99 * x, 0), XCoordPt(100 * x, -1), XCoordPt(98 * x, 1)}}, "first wall");
+        ExpectEnds(b, bBefore, {2, {XCoordPt(101 * x, -1), XCoordPt(100 * x, -1), XCoordPt(102 * x, -1)}},
+                   "second wall");
+    }
+}
+
 // The caps follow the faces: B's start, cut square to A's face y = -5, has
 // its faces' ends 7.5 either way along B (half its width 20, times 3/4).
 TEST_F(WallJoinTest, AbutterObliqueJoinSetsTheCaps) {
