@@ -213,6 +213,18 @@ void TFastenerDlg::RadioButtonHit(int16_t item) {
 
 // ---------------------------------------------------------------- confirmation
 
+namespace {
+
+// From one thread pitch (at least one turn) to kMaxLengthPitches of them, the
+// screw's far end inside the coordinate range.
+bool LengthInRange(const TFastener& f) {
+    const double L = f.fLength, P = f.fPitch;
+    if (!(P > 0) || L < P || L > kMaxLengthPitches * P) return false;
+    return FitsCoord(f.fCentre.x + L) && FitsCoord(f.fCentre.x - L);
+}
+
+}  // namespace
+
 Boolean TFastenerDlg::Refuse(int16_t alert) {
     KT_PostStopAlert(fCBP, kAlerts, alert);
     return true;
@@ -233,13 +245,13 @@ TFastener* TFastenerDlg::BuildFastener() {
     double v;
     if (fTable->GetDouble(fRow, 1, v) == kTableOK) {
         f->fMajorDiaInches = v / u;
-        f->fMajorDia = f->ToCoords(v / u);
+        f->fMajorDia = f->TableCoords(v, u);
     }
     if (fTable->GetDouble(fRow, fUseColumn2 ? 2 : 3, v) == kTableOK) f->fThreadsPerInch = v * u;
     double* fields[] = {nullptr, &f->fHeadDia, &f->fHeadHeight, &f->fDimE, &f->fDimF, &f->fDimG};
     for (int16_t c = 4; c < k.columns && c < 9; ++c)
         if (double* field = fields[k.fields[c - 4]])
-            if (fTable->GetDouble(fRow, c, v) == kTableOK) *field = f->ToCoords(v / u);
+            if (fTable->GetDouble(fRow, c, v) == kTableOK) *field = f->TableCoords(v, u);
     f->fLength = fVariant->lengthViaInches ? f->ToCoords(f->ToInches(fLengthCoords)) : fLengthCoords;
     f->UpdateThreadForm();
     fVariant->finish(*f, fKind, fInch);
@@ -249,13 +261,15 @@ TFastener* TFastenerDlg::BuildFastener() {
 Boolean TFastenerDlg::AnyBadValues() {
     if (!fTable) return true;
     if (fSideView) {
-        if (!GetDlgDouble(kItemLength, fLength)) return true;
+        // A length that does not read, or reads as nothing drawable, is the
+        // length's fault, said so; the table's alert is for table values.
+        if (!GetDlgDouble(kItemLength, fLength)) return Refuse(fVariant->alertLength);
         UnitsRecord units;
         KT_GetUnits(fCBP, &units);
-        const double coords = std::trunc(fLength * (fInch ? 1.0 : kMillimetresToInches) * CoordsPerInch(units));
-        if (!(coords >= 1)) return true;
-        if (coords > std::numeric_limits<int32_t>::max()) return Refuse(fVariant->alertBadValues);
-        fLengthCoords = static_cast<int32_t>(coords);
+        const double cpi = CoordsPerInch(units);
+        if (!TruncCoord(fInch ? fLength * cpi : fLength * cpi / kMillimetresPerInch, &fLengthCoords) ||
+            fLengthCoords < 1)
+            return Refuse(fVariant->alertLength);
     }
     if (fTable->RowCount() == 0) return true;
     if (fRow < 0 || fRow >= fTable->RowCount() || !RowComplete(fRow)) return Refuse(fVariant->alertIncomplete);
@@ -266,6 +280,7 @@ Boolean TFastenerDlg::AnyBadValues() {
         // A countersunk head that takes all the length: its own alert, not
         // the bad-values one the negative thread length would give.
         if (fSideView && !(fRecord->fLength > 0)) return Refuse(fVariant->alertShortLength);
+        if (fSideView && !LengthInRange(*fRecord)) return Refuse(fVariant->alertLength);
         const double t = fSideView ? fRecord->ThreadLength(fUseColumn2) : 0;
         if (!fRecord->Check(fSideView, t)) return Refuse(fVariant->alertBadValues);
         if (int16_t alert = fVariant->check(*fRecord, fKind, fSideView, t)) return Refuse(alert);
