@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "frame/Dialogs.h"
 #include "frame/Entry.h"
+#include "frame/Geometry.h"
 #include "generators/fastener/SavedSelection.h"
 #include "generators/fastener/SizeTable.h"
 #include "host/KTESDK.h"
