@@ -504,7 +504,9 @@ TEST_F(BeamshapeTest, ARowWhoseOutlineCrossesItselfIsRefusedByName) {
         auto files = OneRowEach();
         files[c.file] = std::string("units\t1\n") + c.bad + c.good;
         Folder(files);
-        if (!plugIn) ASSERT_NE(Load(), nullptr);
+        if (!plugIn) {
+            ASSERT_NE(Load(), nullptr);
+        }
         host.Transcript().seen.clear();
         host.Dialogs().In(kDialog).Choose(kItemKind, c.kind).Choose(kItemSize, 1).Confirm().Cancel();
         EXPECT_EQ(plugIn->RunMenu(0), 1);
