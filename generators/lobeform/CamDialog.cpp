@@ -282,6 +282,23 @@ void TCamDialog::EditTextUpdated(int16_t item, int16_t) {
     }
 }
 
+// Each segment of the outline in order, from the point at 0 degrees round
+// to 360: `each(law, from, to)`; false as soon as `each` is.
+template <class Each>
+bool TCamDialog::WalkCamSegments(Each each) {
+    XCoordPt prev(0.0, 0.0);
+    int32_t law = kUniformLaw;
+    TLinkedListIter it(fPoints);
+    for (void* d = it.First(); it.More(); d = it.Next()) {
+        const CamPoint* p = static_cast<const CamPoint*>(d);
+        const XCoordPt cur(p->fAngle, static_cast<double>(p->fLift));
+        if ((cur.x != prev.x || cur.y != prev.y) && !each(law, prev, cur)) return false;
+        prev = cur;
+        law = p->fLaw;
+    }
+    return each(law, prev, XCoordPt(360.0, 0.0));
+}
+
 Boolean TCamDialog::MakeCamProfile() {
     KT_SetUndoMethod(fCBP, kUndoSwap);
     const ObjectHandle h = KT_CreatePolyshape(fCBP);
@@ -291,17 +308,10 @@ Boolean TCamDialog::MakeCamProfile() {
     CoordPt first(0, 0);
     ToCoord(Diff64(fBaseRadius, fRadiusOffset), &first.y);  // checked by ProfileFits
     KT_AddVertex(fCBP, h, &first, 0, 0);
-    XCoordPt prev(0.0, 0.0);
-    int32_t law = kUniformLaw;
-    TLinkedListIter it(fPoints);
-    for (void* d = it.First(); it.More(); d = it.Next()) {
-        const CamPoint* p = static_cast<const CamPoint*>(d);
-        const XCoordPt cur(p->fAngle, static_cast<double>(p->fLift));
-        if (cur.x != prev.x || cur.y != prev.y) AddCamSegment(h, law, prev, cur);
-        prev = cur;
-        law = p->fLaw;
-    }
-    AddCamSegment(h, law, prev, XCoordPt(360.0, 0.0));
+    WalkCamSegments([&](int32_t law, XCoordPt from, XCoordPt to) {
+        AddCamSegment(h, law, from, to);
+        return true;
+    });
     return true;
 }
 
@@ -338,18 +348,9 @@ bool TCamDialog::ProfileFits() {
         CoordPt p;
         return RoundCoordPt(v, &p);
     };
-    XCoordPt prev(0.0, 0.0);
-    int32_t law = kUniformLaw;
-    TLinkedListIter it(fPoints);
-    for (void* d = it.First(); it.More(); d = it.Next()) {
-        const CamPoint* p = static_cast<const CamPoint*>(d);
-        const XCoordPt cur(p->fAngle, static_cast<double>(p->fLift));
-        if ((cur.x != prev.x || cur.y != prev.y) && !SegmentVertices(fBaseRadius, fRadiusOffset, law, prev, cur, fits))
-            return false;
-        prev = cur;
-        law = p->fLaw;
-    }
-    return SegmentVertices(fBaseRadius, fRadiusOffset, law, prev, XCoordPt(360.0, 0.0), fits);
+    return WalkCamSegments([&](int32_t law, XCoordPt from, XCoordPt to) {
+        return SegmentVertices(fBaseRadius, fRadiusOffset, law, from, to, fits);
+    });
 }
 
 // A span that is not positive adds nothing, and the segment ends once a step

@@ -73,6 +73,8 @@ public:
     void AddCamSegment(ObjectHandle h, int32_t law, XCoordPt from, XCoordPt to);
     // Every vertex of the outline the current values give is a coordinate.
     bool ProfileFits();
+    template <class Each>
+    bool WalkCamSegments(Each each);
     // The user left the angle field (another item, the diagram, OK): a text
     // that reads as a delete value deletes the current point now, never
     // while it is being typed ("0.5" passes through "0").
