@@ -282,7 +282,14 @@ Boolean TFastenerDlg::AnyBadValues() {
         if (fSideView && !(fRecord->fLength > 0)) return Refuse(fVariant->alertShortLength);
         if (fSideView && !LengthInRange(*fRecord)) return Refuse(fVariant->alertLength);
         const double t = fSideView ? fRecord->ThreadLength(fUseColumn2) : 0;
-        if (!fRecord->Check(fSideView, t)) return Refuse(fVariant->alertBadValues);
+        if (!fRecord->Check(fSideView, t)) {
+            // A screw that fits at its shortest length leaves the range by its
+            // length: that is the field to blame, not the table.
+            TFastener shortest = *fRecord;
+            shortest.fLength = shortest.fPitch;
+            const bool byLength = fSideView && shortest.Check(true, shortest.ThreadLength(fUseColumn2));
+            return Refuse(byLength ? fVariant->alertLength : fVariant->alertBadValues);
+        }
         if (int16_t alert = fVariant->check(*fRecord, fKind, fSideView, t)) return Refuse(alert);
     }
 

@@ -226,7 +226,14 @@ TEST_F(FastenerRefusals, LengthsOutsideTheirRangeAreRefusedWithTheLengthsAlert) 
         EXPECT_EQ(Run(c.plugIn, 1, c.inch, true, c.length, alert), c.drawn);
         EXPECT_EQ(alert, c.drawn ? 0 : a.length);
         Clear();
-    }
+    }    // Far from the origin the same screw leaves the coordinates by its length
+    // alone (at its shortest it fits): the length is blamed, not the table.
+    host.viewCentre = CoordPt(2147000000, 0);
+    int16_t alert = 0;
+    EXPECT_TRUE(Run("Boltcraft", 1, true, true, "480", alert));
+    Clear();
+    EXPECT_FALSE(Run("Boltcraft", 1, true, true, "483", alert));
+    EXPECT_EQ(alert, kBoltcraftAlerts.length);
 }
 
 // A countersunk head (Boltcraft 2, Threadwork 2 and 4) takes its height B
