@@ -61,10 +61,12 @@ void TFastener::UpdateThreadForm() {
 }
 
 int32_t TFastener::T(double v) {
-    // Check keeps every drawn value inside; this only keeps the conversion defined.
-    if (!(v > -kInt32Max - 1)) return std::numeric_limits<int32_t>::min();
-    if (!(v < kInt32Max)) return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(v);
+    // Forgiving floating-point error far below a coordinate: X - tan 45 x 27
+    // is X - 27. Check keeps every drawn value inside; out of range this only
+    // keeps the conversion defined.
+    int32_t c;
+    if (TruncCoord(v, &c)) return c;
+    return v > 0 ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min();
 }
 
 CoordRect TFastener::SquareAbout(double size, const CoordPt& centre) const {

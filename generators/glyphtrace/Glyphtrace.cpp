@@ -69,8 +69,11 @@ LineMetrics GetLineMetrics(CallBackBlock* cbp, int16_t font, uint8_t style, int3
         GetFontMetrics(&m);
         // The metrics are of the size asked for; scale them to the size wanted.
         const double k = points / asked;
-        out.height = Round(KT_PageLengthToCoordLength(cbp, (m.ascent + m.descent + m.leading) * k / 72));
-        out.ascent = Round(KT_PageLengthToCoordLength(cbp, m.ascent * k / 72));
+        // Past the range, the largest coordinate: the pen then leaves the
+        // range where it moves by it, and the text is refused.
+        if (!RoundCoord(KT_PageLengthToCoordLength(cbp, (m.ascent + m.descent + m.leading) * k / 72), &out.height))
+            out.height = INT32_MAX;
+        if (!RoundCoord(KT_PageLengthToCoordLength(cbp, m.ascent * k / 72), &out.ascent)) out.ascent = INT32_MAX;
     }
     SetCurrentPort(port);
     return out;
@@ -110,8 +113,8 @@ int32_t GetLineHeight(CallBackBlock* cbp, const TextRecord& t, int32_t start, in
         const LineMetrics m = GetLineMetrics(cbp, e.fFont, e.fStyle, e.fSize);
         int32_t value;
         if (t.fLines == 1 || t.First(2) >= end) value = m.ascent;
-        else if (t.fSpacing != 0) value = Round(t.fSpacing / 2.0 * m.height);
-        else value = t.fAdvance;
+        else if (t.fSpacing == 0) value = t.fAdvance;
+        else if (!RoundCoord(t.fSpacing / 2.0 * m.height, &value)) value = INT32_MAX;
         height = std::max(height, value);
     }
     return height;

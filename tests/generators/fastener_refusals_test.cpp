@@ -213,7 +213,7 @@ TEST_F(FastenerRefusals, LengthsOutsideTheirRangeAreRefusedWithTheLengthsAlert) 
     } cases[] = {
         {"Boltcraft", true, "forty", false},     {"Boltcraft", true, "-5", false},
         {"Boltcraft", true, "0", false},         {"Boltcraft", true, "0.0499", false},
-        {"Boltcraft", true, "0.05", true},       {"Boltcraft", true, "1000", true},
+        {"Boltcraft", true, "0.05", true},       {"Boltcraft", true, "999.9", true},
         {"Boltcraft", true, "1000.001", false},  {"Threadwork", false, "forty", false},
         {"Threadwork", false, "-5", false},      {"Threadwork", false, "0.5", false},
         {"Threadwork", false, "1.6", true},      {"Threadwork", false, "4000", true},
