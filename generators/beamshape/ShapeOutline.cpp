@@ -158,14 +158,21 @@ bool FoldsBack(const CoordPt& a, const CoordPt& b, const CoordPt& c) {
 
 }  // namespace
 
-bool OutlineCrossesItself(const ShapeVertex* v, int16_t count) {
+bool OutlineCrossesItself(const ShapeVertex* vertices, int16_t n) {
+    // Corners that repeat the one before are one corner (a leg of no length).
+    CoordPt v[kMaxShapeVertices];
+    int16_t count = 0;
+    for (int16_t i = 0; i < n && i < kMaxShapeVertices; ++i)
+        if (count == 0 || vertices[i].p.x != v[count - 1].x || vertices[i].p.y != v[count - 1].y)
+            v[count++] = vertices[i].p;
+    while (count > 1 && v[count - 1].x == v[0].x && v[count - 1].y == v[0].y) --count;
+    if (count < 3) return true;
     for (int16_t i = 0; i < count; ++i) {
-        const CoordPt &a = v[i].p, &b = v[(i + 1) % count].p;
-        if (a.x == b.x && a.y == b.y) return true;  // a side of no length: two thicknesses meet
+        const CoordPt &a = v[i], &b = v[(i + 1) % count];
         for (int16_t j = i + 1; j < count; ++j) {
             // Neighbouring sides share a corner; they meet only by folding back.
             const bool next = j == i + 1, wrap = i == 0 && j == count - 1;
-            const CoordPt &c = v[j].p, &d = v[(j + 1) % count].p;
+            const CoordPt &c = v[j], &d = v[(j + 1) % count];
             if (next || wrap) {
                 if (next ? FoldsBack(a, b, d) : FoldsBack(c, a, b)) return true;
                 continue;

@@ -215,10 +215,11 @@ void TFastenerDlg::RadioButtonHit(int16_t item) {
 
 namespace {
 
-// From one thread pitch (at least one turn) to kMaxLengthPitches of them, the
-// screw's far end inside the coordinate range.
-bool LengthInRange(const TFastener& f) {
-    const double L = f.fLength, P = f.fPitch;
+// The length as typed (a countersunk head's included), from one thread pitch
+// (at least one turn) to kMaxLengthPitches of them, the screw's far end
+// inside the coordinate range.
+bool LengthInRange(const TFastener& f, double L) {
+    const double P = f.fPitch;
     if (!(P > 0) || L < P || L > kMaxLengthPitches * P) return false;
     return FitsCoord(f.fCentre.x + L) && FitsCoord(f.fCentre.x - L);
 }
@@ -280,7 +281,9 @@ Boolean TFastenerDlg::AnyBadValues() {
         // A countersunk head that takes all the length: its own alert, not
         // the bad-values one the negative thread length would give.
         if (fSideView && !(fRecord->fLength > 0)) return Refuse(fVariant->alertShortLength);
-        if (fSideView && !LengthInRange(*fRecord)) return Refuse(fVariant->alertLength);
+        // A pitch below one coordinate is the table's fault (Check below).
+        if (fSideView && fRecord->fPitch >= 1 && !LengthInRange(*fRecord, fLengthCoords))
+            return Refuse(fVariant->alertLength);
         const double t = fSideView ? fRecord->ThreadLength(fUseColumn2) : 0;
         if (!fRecord->Check(fSideView, t)) {
             // A screw that fits at its shortest length leaves the range by its

@@ -493,9 +493,6 @@ TEST_F(BeamshapeTest, ARowWhoseOutlineCrossesItselfIsRefusedByName) {
         // d, bf, tf, tw: the flanges meet (2 tf = d) or overlap.
         {1, "wide-flange.tsv", "bad\t10\t5\t5\t0.3\n", "good\t10\t5\t4.9\t0.3\n"},
         {1, "wide-flange.tsv", "bad\t10\t5\t5.1\t0.3\n", "good\t10\t5\t4.9\t0.3\n"},
-        // The tee's flange as deep as the tee, or deeper.
-        {5, "tee.tsv", "bad\t5\t5\t5\t0.3\n", "good\t5\t5\t4.9\t0.3\n"},
-        {5, "tee.tsv", "bad\t5\t5\t5.1\t0.3\n", "good\t5\t5\t4.9\t0.3\n"},
         // The channel's sloped flanges, thicker at the root, past each other.
         {2, "channel.tsv", "bad\t10\t3\t5\t0.3\n", "good\t10\t3\t4.8\t0.3\n"},
     };

@@ -154,17 +154,18 @@ TEST_F(FastenerRefusals, ValuesOutsideTheDomainsAreRefused) {
          "s\t0.25\t20\t28\t0.4375\t0.132\t0.156\t0.132\n", "s\t0.25\t20\t28\t0.4375\t0.132\t0.156\t0.131\n"},
         {"B = E, top view", "Boltcraft", 3, false, "1", "s\t0.25\t20\t28\t0.4375\t0.132\t0.156\t0.132\n",
          "s\t0.25\t20\t28\t0.4375\t0.132\t0.156\t0.131\n"},
-        // The socket's corners, F / cos 30 degrees apart, past the head A.
-        {"socket wider than the head", "Boltcraft", 1, false, "1", "s\t0.25\t20\t28\t0.375\t0.25\t0.3248\t0.22\n",
-         "s\t0.25\t20\t28\t0.375\t0.25\t0.3247\t0.22\n"},
-        {"countersunk socket wider than the head", "Boltcraft", 2, false, "1", "s\t0.25\t20\t28\t0.5\t0.4331\n",
+        // The socket's corners, F / cos 30 degrees apart, past the head A
+        // (each value truncated to whole coordinates first).
+        {"socket wider than the head", "Boltcraft", 1, false, "1", "s\t0.25\t20\t28\t0.375\t0.25\t0.325\t0.22\n",
+         "s\t0.25\t20\t28\t0.375\t0.25\t0.324\t0.22\n"},
+        {"countersunk socket wider than the head", "Boltcraft", 2, false, "1", "s\t0.25\t20\t28\t0.5\t0.434\n",
          "s\t0.25\t20\t28\t0.5\t0.433\n"},
         // The button's flat top, 1.375 F across, past A.
         {"button top wider than the head", "Boltcraft", 3, false, "1",
-         "s\t0.25\t20\t28\t0.4375\t0.132\t0.3182\t0.033\n", "s\t0.25\t20\t28\t0.4375\t0.132\t0.318\t0.033\n"},
+         "s\t0.25\t20\t28\t0.4375\t0.132\t0.318\t0.033\n", "s\t0.25\t20\t28\t0.4375\t0.132\t0.317\t0.033\n"},
         // Hex head: D, tpi, tpi, F bearing face, A across flats, B, E.
         {"washer face wider than the flats", "Threadwork", 1, false, "1",
-         "s\t0.25\t20\t28\t0.4376\t0.4375\t0.163\t0.5052\n", "s\t0.25\t20\t28\t0.4375\t0.4375\t0.163\t0.5052\n"},
+         "s\t0.25\t20\t28\t0.4385\t0.4375\t0.163\t0.5052\n", "s\t0.25\t20\t28\t0.4375\t0.4375\t0.163\t0.5052\n"},
         // Round head: D, tpi, tpi, A, B, F arc radius, E.
         {"E < 0", "Threadwork", 3, true, "1", "s\t0.25\t20\t28\t0.5\t0.2\t0.25\t-0.01\n",
          "s\t0.25\t20\t28\t0.5\t0.2\t0.25\t0.2\n"},

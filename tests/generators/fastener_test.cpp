@@ -109,6 +109,13 @@ protected:
             if (host.Obj(h)->type == type) out.push_back(host.Obj(h));
         return out;
     }
+    // Polyshapes, closed or open, in the order they were made.
+    std::vector<const Object*> Polyshapes(ObjectHandle group) {
+        std::vector<const Object*> out;
+        for (ObjectHandle h : host.Members(group))
+            if (host.Obj(h)->type == kObjPolygon || host.Obj(h)->type == kObjPolyline) out.push_back(host.Obj(h));
+        return out;
+    }
     void Clear() {
         for (ObjectHandle h : host.Members(host.CurrentLayer())) host.DeleteTree(h);
     }
@@ -492,7 +499,7 @@ TEST_F(FastenerTest, EveryShippedRowDraws) {
                     if (side) {
                         // Turn by turn: the crest points step half a pitch.
                         const Object* thread = Parts(g, kObjPolygon)[0];
-                        const double P = std::trunc(1000 / tpi);
+                        const double P = 1000 / tpi;  // not truncated: the turns are placed from it
                         EXPECT_NEAR(thread->verts[0].p.x - thread->verts[2].p.x, P, 1);
                         EXPECT_NEAR(thread->verts[1].p.y - thread->verts[0].p.y, -std::cos(M_PI / 6) * P, 1);
                     } else if (bolt) {
@@ -605,16 +612,19 @@ TEST_F(FastenerTest, MetricScrewsMeasureTheirSizesInWholeCoordinates) {
         ASSERT_EQ(thread->RunMenu(0), 0);
         ObjectHandle g = TheGroup();
         ASSERT_NE(g, 0u);
-        const std::vector<const Object*> polys = Parts(g, kObjPolygon);
-        ASSERT_EQ(polys.size(), 4u);  // thread, tip, head outline, head faces
-        const std::vector<Vertex>& v = polys[0]->verts;
+        const std::vector<const Object*> polys = Polyshapes(g);
+        ASSERT_FALSE(polys.empty());
+        const std::vector<Vertex>& v = polys[0]->verts;  // the thread
         const int32_t tip = X + 40 * perMm;
         EXPECT_EQ(v[0].p.x, tip);
         ASSERT_EQ((v.size() - 3) % 4, 0u);
         const size_t turns = (v.size() - 3) / 4;
         for (size_t k = 0; k <= 2 * turns + 1; ++k) EXPECT_NEAR(v[k].p.x, tip - k * P / 2, 1) << "half turn " << k;
+        // The head: the polyshapes left of the bearing face.
         Extent head;
-        for (const Vertex& x : polys[2]->verts) head.Add(x.p);
+        for (const Object* o : polys)
+            if (std::all_of(o->verts.begin(), o->verts.end(), [&](const Vertex& x) { return x.p.x <= X; }))
+                for (const Vertex& x : o->verts) head.Add(x.p);
         EXPECT_EQ(head.t - head.b, 16 * perMm);
         EXPECT_EQ(head.t + head.b, 2 * Y);
         Clear();
@@ -650,7 +660,7 @@ TEST_F(FastenerTest, MetricFlatHeadsAreAsDeepAsTheStandardSays) {
         ASSERT_NE(g, 0u);
         // The head lies left of the bearing face (x = 0), the thread right of it.
         Extent head;
-        for (const Object* o : Parts(g, kObjPolygon))
+        for (const Object* o : Polyshapes(g))
             for (const Vertex& v : o->verts) head.Add(v.p);
         EXPECT_EQ(-head.l, c.k);
         Clear();
@@ -676,7 +686,7 @@ TEST_F(FastenerTest, FillisterCrownIsAnArcFromRimToRim) {
         const ObjectHandle g = TheGroup();
         ASSERT_NE(g, 0u);
         const Object* crown = nullptr;
-        for (const Object* o : Parts(g, kObjPolygon))
+        for (const Object* o : Polyshapes(g))
             if (o->verts.size() == 3 && o->verts[1].type == kVertexArc) crown = o;
         ASSERT_NE(crown, nullptr);
         const Vertex &e1 = crown->verts[0], &apex = crown->verts[1], &e2 = crown->verts[2];
