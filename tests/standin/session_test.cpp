@@ -104,6 +104,23 @@ TEST_F(SessionPlay, MenuRunsChangeTheDrawingAsTheCommandSays) {
     EXPECT_EQ(p.problems, 0u);
 }
 
+// Commands whose result is the same whatever happened are logged with the
+// code alone; the others say what their code means.
+TEST_F(SessionPlay, MenuResultsAreGlossedAsTheCommandMeansThem) {
+    ObjectHandle box = host.CreateInCurrentLayer(kObjRect);
+    host.Obj(box)->rect = CoordRect(0, 100, 200, 0);
+    Played p = Play(host, R"({"steps": [
+        {"menu": "Viewframe"},
+        {"menu": "Heliotrope", "dialogs": ["cancel"]},
+        {"menu": "TestMenu"}
+    ]})");
+    EXPECT_NE(host.viewCentre, CoordPt(0, 0)) << "the view was changed";
+    EXPECT_TRUE(Has(p.log, "menu Viewframe, item 0\n    main -> 1\n")) << p.log;
+    EXPECT_TRUE(Has(p.log, "main -> 0\nstep 3")) << p.log;  // Heliotrope, cancelled
+    EXPECT_TRUE(Has(p.log, "main -> 0 (carried out)\n")) << p.log;
+    EXPECT_EQ(p.faults, 0u);
+}
+
 TEST_F(SessionPlay, ToolClicksDragsAndModeEvents) {
     // TestTool: a click drops a locus; after choosing mode 2 a click drags
     // a line from the click to where the drag ends.
