@@ -143,10 +143,13 @@ public:
     CoordPt Start() const { return fStart; }
     CoordPt End() const { return fEnd; }
     CoordPt Vector() const { return fEnd - fStart; }
-    double Length() const { return static_cast<XCoordPt>(Vector()).Length(); }
+    // End minus start exactly, in doubles: Vector wraps for a line longer
+    // than half the coordinate range, so lengths and offsets use this.
+    XCoordPt XVector() const { return static_cast<XCoordPt>(fEnd) - static_cast<XCoordPt>(fStart); }
+    double Length() const { return XVector().Length(); }
     // v's signed length along the line's direction; 0 for a line of no length.
     double ScalarProjection(const XCoordPt& v) const {
-        XCoordPt d = static_cast<XCoordPt>(Vector());
+        XCoordPt d = XVector();
         double len = d.Length();
         return len > 0 ? DotProduct(v, d) / len : 0;
     }
@@ -196,7 +199,7 @@ public:
 };
 
 inline double TLine::Offset(const CoordPt& pt) const {
-    const XCoordPt v = static_cast<XCoordPt>(Vector());
+    const XCoordPt v = XVector();
     const double len = v.Length();
     if (!(len > 0)) return 0;
     const XCoordPt w = static_cast<XCoordPt>(pt) - static_cast<XCoordPt>(fStart);
@@ -207,17 +210,14 @@ inline XCoordPt TLine::UnitVector() const { return TXLine(fStart, fEnd).Vector()
 inline XCoordPt TLine::UnitPerpVector() const { return TXLine(fStart, fEnd).UnitPerpVector(); }
 
 inline bool TLine::OffsetEnds(double d, CoordPt& start, CoordPt& end) const {
-    const XCoordPt v = static_cast<XCoordPt>(Vector());
+    const XCoordPt v = XVector();
     const double len = v.Length();
     if (!(len > 0) || !std::isfinite(d)) return false;
     const XCoordPt shift(-v.y * d / len, v.x * d / len);
     const XCoordPt ends[2] = {static_cast<XCoordPt>(fStart) + shift, static_cast<XCoordPt>(fEnd) + shift};
     CoordPt out[2];
-    for (int i = 0; i < 2; ++i) {
-        const double x = std::round(ends[i].x), y = std::round(ends[i].y);
-        if (!(std::fabs(x) <= 2147483647.0 && std::fabs(y) <= 2147483647.0)) return false;
-        out[i] = CoordPt(static_cast<int32_t>(x), static_cast<int32_t>(y));
-    }
+    for (int i = 0; i < 2; ++i)
+        if (!RoundCoordPt(ends[i], &out[i])) return false;
     start = out[0];
     end = out[1];
     return true;
@@ -260,8 +260,7 @@ inline Boolean TLine::AsChord(CallBackBlock*, double factor, int16_t flag, Coord
     const XCoordPt left(-d.y / chord, d.x / chord);
     // The centre lies across the chord from the bulge, radius - sagitta from it.
     const XCoordPt centre = (a + b) * 0.5 + left * (side * (radius - sagitta));
-    const double kLimit = 2147483647.0;
-    if (!(std::fabs(centre.x) + radius + 3 < kLimit && std::fabs(centre.y) + radius + 3 < kLimit)) return false;
+    if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(radius)) return false;
 
     // Of the whole points within two units of the centre, the one whose whole
     // radius misses the two ends least, a unit of miss weighing as ten of
@@ -288,9 +287,11 @@ inline Boolean TLine::AsChord(CallBackBlock*, double factor, int16_t flag, Coord
             }
         }
     }
-    if (!(r > 0)) return false;
-    frame = CoordRect(static_cast<int32_t>(cx - r), static_cast<int32_t>(cy + r), static_cast<int32_t>(cx + r),
-                      static_cast<int32_t>(cy - r));
+    CoordRect box;
+    if (!(r > 0) || !RoundCoord(cx - r, &box.left) || !RoundCoord(cy + r, &box.top) || !RoundCoord(cx + r, &box.right) ||
+        !RoundCoord(cy - r, &box.bottom))
+        return false;
+    frame = box;
     const double kDeg = 180 / kPi;
     const double t0 = std::atan2(a.y - cy, a.x - cx) * kDeg, t1 = std::atan2(b.y - cy, b.x - cx) * kDeg;
     // A sagitta of f half-chords turns through 4 atan(f); the whole centre

@@ -675,10 +675,7 @@ Boolean TDialog::GetDlgCoord(int16_t item, int32_t& value) {
     std::string text;
     double units;
     if (!GetText(this, item, text, "GetDlgCoord") || !ParseNumber(text, units, {H().unitMark})) return false;
-    const double coords = units * CoordsPerUnit();
-    if (std::fabs(coords) >= 2147483647.5) return false;
-    value = Round(coords);
-    return true;
+    return RoundCoord(units * CoordsPerUnit(), &value);
 }
 
 void TDialog::PutDlgCoord(int16_t item, int32_t value, Boolean select) {

@@ -186,7 +186,7 @@ CoordPt TVLArc::NearestExtendPt(CallBackBlock* cbp, ObjectHandle boundary, uint8
     XCoordPt at;
     CoordPt p;
     if (!standin::ArcReach(ArcPart(*this), end ? 1 : 0, outline, at) ||
-        !standin::offset::ToCoord(at.x, p.x) || !standin::offset::ToCoord(at.y, p.y) || IsNoExtendPoint(p))
+        !RoundCoord(at.x, &p.x) || !RoundCoord(at.y, &p.y) || IsNoExtendPoint(p))
         return NoPoint();
     return p;
 }

@@ -64,13 +64,6 @@ P Meet(const Edge& e, const Edge& f, bool& two, P& second) {
 
 }  // namespace
 
-bool ToCoord(double v, int32_t& out) {
-    v = std::round(v);
-    if (!(v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())) return false;
-    out = static_cast<int32_t>(v);
-    return true;
-}
-
 double SignedDistance(const std::vector<Vertex>& raw, bool closed, const CoordPt& qc) {
     const std::vector<Vertex> v = Distinct(raw, closed);
     const size_t n = v.size();
@@ -222,13 +215,13 @@ bool OffsetVertices(const std::vector<Vertex>& raw, bool closed, double d, std::
     const size_t m = edges.size();
     auto add = [&](P p, const Vertex& from, double turn) {
         Vertex x;
-        if (!ToCoord(p.x, x.p.x) || !ToCoord(p.y, x.p.y)) return false;
+        if (!RoundCoord(p.x, &x.p.x) || !RoundCoord(p.y, &x.p.y)) return false;
         x.type = from.type;
         x.radius = from.radius;
         if (from.type == kVertexArc && from.radius != 0) {
             // A left turn's rounding lies on the left: moving left tightens it.
             const double r = turn > 0 ? from.radius - left : turn < 0 ? from.radius + left : from.radius;
-            if (!ToCoord(std::max(0.0, r), x.radius)) return false;
+            if (!RoundCoord(std::max(0.0, r), &x.radius)) return false;
         }
         made.push_back(x);
         madeP.push_back(p);
@@ -328,7 +321,8 @@ bool OffsetRect(const CoordRect& r, double d, CoordRect& out) {
     const double l = std::min(r.left, r.right) - d, rt = std::max(r.left, r.right) + d;
     const double b = std::min(r.bottom, r.top) - d, t = std::max(r.bottom, r.top) + d;
     CoordRect c;
-    if (!ToCoord(l, c.left) || !ToCoord(rt, c.right) || !ToCoord(b, c.bottom) || !ToCoord(t, c.top)) return false;
+    if (!RoundCoord(l, &c.left) || !RoundCoord(rt, &c.right) || !RoundCoord(b, &c.bottom) || !RoundCoord(t, &c.top))
+        return false;
     if (c.right <= c.left || c.top <= c.bottom) return false;
     out = c;
     return true;

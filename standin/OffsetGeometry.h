@@ -31,8 +31,5 @@ double SignedDistance(const CoordRect& r, const CoordPt& q);
 // Each side moved out by d; false when it vanishes or leaves the range.
 bool OffsetRect(const CoordRect& r, double d, CoordRect& out);
 
-// A value rounded to a coordinate; false when it does not fit in 32 bits.
-bool ToCoord(double v, int32_t& out);
-
 }  // namespace offset
 }  // namespace standin

@@ -92,8 +92,8 @@ double TVLRRect::Offset(const CoordPt& pt) const { return offset::SignedDistance
 ObjectHandle TVLRRect::OffsetRRect(CallBackBlock* cbp, double d) const {
     CoordRect r;
     int32_t xd, yd;
-    if (!offset::OffsetRect(fBounds, d, r) || !offset::ToCoord(std::max(0.0, fXDiam + 2 * d), xd) ||
-        !offset::ToCoord(std::max(0.0, fYDiam + 2 * d), yd))
+    if (!offset::OffsetRect(fBounds, d, r) || !RoundCoord(std::max(0.0, fXDiam + 2 * d), &xd) ||
+        !RoundCoord(std::max(0.0, fYDiam + 2 * d), &yd))
         return 0;
     return KT_CreateRoundRect(cbp, &r, xd, yd);
 }
@@ -141,8 +141,8 @@ ObjectHandle TVLArc::OffsetArc(double d) const {
     const double radius = fXRadius + d;
     if (!(radius > 0)) return 0;
     CoordRect frame;
-    if (!offset::ToCoord(fCentre.x - radius, frame.left) || !offset::ToCoord(fCentre.x + radius, frame.right) ||
-        !offset::ToCoord(fCentre.y - radius, frame.bottom) || !offset::ToCoord(fCentre.y + radius, frame.top) ||
+    if (!RoundCoord(fCentre.x - radius, &frame.left) || !RoundCoord(fCentre.x + radius, &frame.right) ||
+        !RoundCoord(fCentre.y - radius, &frame.bottom) || !RoundCoord(fCentre.y + radius, &frame.top) ||
         frame.right <= frame.left || frame.top <= frame.bottom)
         return 0;
     return KT_CreateArc(fCBP, &frame, fStartAngle, fSweepAngle);

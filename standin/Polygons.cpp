@@ -1,21 +1,9 @@
 // The host's polygon class over a polyshape of the drawing.
 #include <cmath>
-#include <limits>
 
 #include "host/HostClasses.h"
 #include "standin/kinds/Kind.h"
 #include "standin/kt_internal.h"
-
-namespace {
-
-bool ToCoord(double v, int32_t& out) {
-    v = std::round(v);
-    if (!(v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())) return false;
-    out = static_cast<int32_t>(v);
-    return true;
-}
-
-}  // namespace
 
 Boolean TVLPolygon::MakeRegular(const CoordPt& centre, int16_t sides, double size, double degrees) {
     KT_HOST(fCBP, false);
@@ -30,8 +18,8 @@ Boolean TVLPolygon::MakeRegular(const CoordPt& centre, int16_t sides, double siz
     std::vector<standin::Vertex> verts(static_cast<size_t>(sides));
     for (int16_t i = 0; i < sides; ++i) {
         const double a = degrees * pi / 180 + 2 * pi * i / sides;
-        if (!ToCoord(centre.x + radius * std::cos(a), verts[i].p.x) ||
-            !ToCoord(centre.y + radius * std::sin(a), verts[i].p.y))
+        if (!RoundCoord(centre.x + radius * std::cos(a), &verts[i].p.x) ||
+            !RoundCoord(centre.y + radius * std::sin(a), &verts[i].p.y))
             return false;
     }
     o->verts = std::move(verts);

@@ -25,20 +25,6 @@ struct Trace {
     size_t liveAtEnd = 0;  // plug-in allocations and blocks left after the release
 };
 
-bool IsReport(Seen::Kind k) {
-    return k == Seen::NoteAlert || k == Seen::StopAlert || k == Seen::Message || k == Seen::Dialog ||
-           k == Seen::Help;
-}
-
-// Faults that say the session's scripted answers no longer fit what the
-// plug-in asks: expected once a failure has changed its course (an alert
-// where the script has a dialog), and no rule a plug-in broke.
-bool ScriptMisfit(const std::string& fault) {
-    for (const char* s : {" meant for dialog ", "the script has no more steps", "with no scripted answer", " turned down "})
-        if (fault.find(s) != std::string::npos) return true;
-    return false;
-}
-
 // Plays the session; with fail > 0 that allocation (counted from the load)
 // fails, and `check` looks at the step it fell in as soon as that step is
 // over. Returns the trace of a clean run.
@@ -120,6 +106,17 @@ std::string StepOf(const Trace& clean, uint64_t k) {
 }
 
 }  // namespace
+
+bool IsReport(Seen::Kind k) {
+    return k == Seen::NoteAlert || k == Seen::StopAlert || k == Seen::Message || k == Seen::Dialog ||
+           k == Seen::Help;
+}
+
+bool ScriptMisfit(const std::string& fault) {
+    for (const char* s : {" meant for dialog ", "the script has no more steps", "with no scripted answer", " turned down "})
+        if (fault.find(s) != std::string::npos) return true;
+    return false;
+}
 
 std::vector<uint64_t> SweepSchedule(uint64_t total, const SweepOptions& options) {
     std::vector<uint64_t> ks;

@@ -8,7 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "standin/Transcript.h"
+
 namespace standin {
+
+// Whether what the user was shown tells of the outcome (an alert, a
+// message, a dialog, a help line).
+bool IsReport(Seen::Kind k);
+// Faults that say the session's scripted answers no longer fit what the
+// plug-in asks: expected once a failure has changed its course (an alert
+// where the script has a dialog), and no rule a plug-in broke.
+bool ScriptMisfit(const std::string& fault);
 
 struct Session;
 

@@ -72,6 +72,31 @@ void MoveTree(Host& host, ObjectHandle h, int32_t dx, int32_t dy, int32_t dz) {
     for (ObjectHandle a : host.AuxObjects(h)) MoveTree(host, a, dx, dy, dz);
 }
 
+bool MoveStaysInside(Host& host, const Object& o, int32_t dx, int32_t dy, const char* fn) {
+    CoordRect r;
+    if (!BoundsOf(host, o, r)) return true;
+    if (FitsCoord(Sum64(r.left, dx)) && FitsCoord(Sum64(r.right, dx)) && FitsCoord(Sum64(r.bottom, dy)) &&
+        FitsCoord(Sum64(r.top, dy)))
+        return true;
+    host.Fault(std::string(fn) + ": the move takes the object beyond the coordinates");
+    return false;
+}
+
+bool TurnStaysInside(Host& host, const Object& o, const Turn& turn, const char* fn) {
+    CoordRect r;
+    if (!BoundsOf(host, o, r)) return true;
+    // What is turned stays within its box's turned corners.
+    for (const XCoordPt& c : {XCoordPt(r.left, r.bottom), XCoordPt(r.right, r.bottom), XCoordPt(r.right, r.top),
+                              XCoordPt(r.left, r.top)}) {
+        CoordPt at;
+        if (!RoundCoordPt(turn.Rot(c.x, c.y), &at)) {
+            host.Fault(std::string(fn) + ": the turn takes the object beyond the coordinates");
+            return false;
+        }
+    }
+    return true;
+}
+
 bool PolygonVertices(const Object& o, std::vector<Vertex>& verts, bool& closed) {
     if (!KindOf(o).Has(kToPolygon)) return false;
     std::vector<XCoordPt> pts;

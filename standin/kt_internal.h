@@ -39,6 +39,11 @@ using ::ToPStr;
 
 // Moves the object and everything inside it.
 void MoveTree(Host& host, ObjectHandle h, int32_t dx, int32_t dy, int32_t dz);
+// Whether the object's box moved by (dx, dy) is still inside the coordinates;
+// a move that would wrap it to the far side is a fault of `fn`'s caller.
+bool MoveStaysInside(Host& host, const Object& o, int32_t dx, int32_t dy, const char* fn);
+// The same for a turn.
+bool TurnStaysInside(Host& host, const Object& o, const Turn& turn, const char* fn);
 
 // The corners of a polygon standing for the object's outline (curves
 // flattened, repeats dropped); false for kinds that have no such outline.

@@ -192,13 +192,17 @@ ObjectHandle KT_CreateTextBlock(CallBackBlock* cbp, ConstStringPtr text, const C
     const Object* layer = host.Obj(host.CurrentLayer());
     double layerScale = layer ? layer->scale : 1.0;
     double lineHeight = kTextPoints / kPointsPerInch * host.unitsPerInch * host.unitsScale * layerScale;
-    int32_t height = std::max(1, Round(lineHeight * lines));
-    int32_t width = std::max(1, Round(lineHeight * 0.6 * longest));
+    // A block that would reach beyond the coordinates is not made.
+    int32_t height, width;
+    CoordRect box(topLeft->x, topLeft->y, 0, 0);
+    if (!RoundCoord(lineHeight * lines, &height) || !RoundCoord(lineHeight * 0.6 * longest, &width) ||
+        !AddCoord(topLeft->x, std::max(1, width), &box.right) || !AddCoord(topLeft->y, -std::max(1, height), &box.bottom))
+        return 0;
     ObjectHandle h = Create(host, kObjText);
     if (!h) return 0;
     Object* o = host.Obj(h);
     o->text = s;
-    o->rect = CoordRect(topLeft->x, topLeft->y, WrapAdd(topLeft->x, width), WrapSub(topLeft->y, height));
+    o->rect = box;
     return h;
 }
 
@@ -236,16 +240,22 @@ void KT_SetEndPoints(CallBackBlock* cbp, ObjectHandle h, const CoordPt* start, c
 }
 
 // Arcs as they were made; a quarter arc as the quarter of the ellipse
-// centred on the corner of its box; an oval as a full turn.
+// centred on the corner of its box; an oval as a full turn. A quarter arc
+// whose ellipse's box leaves the coordinates gets the all-zero box and
+// angles: no ellipse a plug-in could be given.
 void KT_GetArcInfo(CallBackBlock* cbp, ObjectHandle h, CoordRect* r, double* startAngle, double* sweepAngle) {
     KT_HOST(cbp, );
     KT_OBJ(o, h, );
     CoordRect box;
     double start = 0, sweep = 0;
     const standin::Kind& kind = standin::KindOf(*o);
-    if (!kind.asArc || !kind.asArc(*o, box, start, sweep)) {
+    if (!kind.asArc) {
         host.Fault("KT_GetArcInfo: not an arc");
         return;
+    }
+    if (!kind.asArc(*o, box, start, sweep)) {
+        box = CoordRect(0, 0, 0, 0);
+        start = sweep = 0;
     }
     if (r) *r = box;
     if (startAngle) *startAngle = start;
@@ -507,6 +517,7 @@ void KT_GetObjectBounds(CallBackBlock* cbp, ObjectHandle h, CoordRect* bounds) {
 void KT_MoveObject(CallBackBlock* cbp, ObjectHandle h, int32_t dx, int32_t dy) {
     KT_HOST(cbp, );
     KT_OBJ(o, h, );
+    if (!kt::MoveStaysInside(host, *o, dx, dy, __func__)) return;
     kt::MoveTree(host, h, dx, dy, 0);
 }
 
@@ -514,6 +525,7 @@ void KT_MoveObject(CallBackBlock* cbp, ObjectHandle h, int32_t dx, int32_t dy) {
 void KT_MoveObject3D(CallBackBlock* cbp, ObjectHandle h, int32_t dx, int32_t dy, int32_t dz) {
     KT_HOST(cbp, );
     KT_OBJ(o, h, );
+    if (!kt::MoveStaysInside(host, *o, dx, dy, __func__)) return;
     kt::MoveTree(host, h, dx, dy, dz);
 }
 
@@ -563,8 +575,10 @@ void KT_RotateObject(CallBackBlock* cbp, ObjectHandle* h, const CoordPt* centre,
         host.Fault("KT_RotateObject: layers and the header cannot be turned");
         return;
     }
+    const standin::Turn turn(XCoordPt(centre->x, centre->y), degrees);
+    if (!kt::TurnStaysInside(host, *o, turn, __func__)) return;
     const int16_t before = o->type;
-    kt::RotateTree(host, *h, standin::Turn(XCoordPt(centre->x, centre->y), degrees));
+    kt::RotateTree(host, *h, turn);
     standin::Settle(host, *h);
     o = host.Obj(*h);
     if (o && o->type != before) *h = kt::ReplaceByNewHandle(host, *h);

@@ -186,10 +186,7 @@ Boolean WorldInchesToCoords(CallBackBlock* cbp, double inches, int32_t* coords) 
         return false;
     }
     // half away from zero, as the plug-ins' own rounding
-    const double v = std::round(inches * host.unitsPerInch * host.unitsScale);
-    if (!std::isfinite(v) || v < INT32_MIN || v > INT32_MAX) return false;
-    *coords = static_cast<int32_t>(v);
-    return true;
+    return RoundCoord(inches * host.unitsPerInch * host.unitsScale, coords);
 }
 
 namespace {

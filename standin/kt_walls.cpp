@@ -1,4 +1,5 @@
 // The host's callbacks on symbols and walls.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -37,6 +38,18 @@ void ReadBreakRecord(Object::Break& brk, const uint8_t* r) {
     std::memcpy(&brk.height, r + kBreakHeightAt, 4);
     brk.spare[0] = r[10];
     brk.spare[1] = r[11];
+}
+
+// Whether a member of that definition standing `offset` along the wall stays
+// inside the coordinates, turned any way: its insertion point, and the
+// circle about it that holds the definition's box.
+bool MemberFits(const Host& host, const Object& wall, ObjectHandle definition, int32_t offset) {
+    CoordPt at;
+    if (!WallPointAt(WallFrame(wall), offset, at)) return false;
+    Extent e;
+    if (!DefinitionExtent(host, definition, e)) return true;
+    const double reach = std::hypot(std::max(std::fabs(e.l), std::fabs(e.r)), std::max(std::fabs(e.b), std::fabs(e.t)));
+    return FitsCoord(at.x - reach) && FitsCoord(at.x + reach) && FitsCoord(at.y - reach) && FitsCoord(at.y + reach);
 }
 
 }  // namespace
@@ -150,6 +163,7 @@ Boolean KT_AddBreak(CallBackBlock* cbp, ObjectHandle wall, int32_t offset, int32
     std::memcpy(&symbol, r, 4);
     const Object* s = kt::Live(host, symbol, __func__);
     if (!s || s->type != kObjSymbol) return 0;
+    if (!MemberFits(host, *w, s->definition, offset)) return 0;
     ObjectHandle copy = host.CloneTree(symbol);
     if (!copy) return 0;
     host.Append(copy, wall);
@@ -213,7 +227,12 @@ void Wall::SetWallPt(int16_t line, int16_t end, const XCoordPt& p) {
         return;
     }
     if (!kt::Live(*host, fWall, "Wall::SetWallPt")) return;
-    SetWallPoint(*host, fWall, line, end == kJoinStart ? 0 : 1, p);
+    CoordPt at;
+    if (!RoundCoordPt(p, &at)) {
+        host->Fault("Wall::SetWallPt: the point lies beyond the coordinates");
+        return;
+    }
+    SetWallPoint(*host, fWall, line, end == kJoinStart ? 0 : 1, at);
     fChanged = 1;
     Setup(fCBP, fWall);
 }
@@ -310,6 +329,7 @@ Boolean KT_SetBreak(CallBackBlock* cbp, ObjectHandle wall, int16_t index, int32_
     if (kind != kSymbolBreak) return 0;
     ObjectHandle h = BreakMemberAt(host, *w, index);
     if (!h) return 0;
+    if (!MemberFits(host, *w, host.Obj(h)->definition, offset)) return 0;
     const uint8_t* r = static_cast<const uint8_t*>(record);
     Object& m = *host.Obj(h);
     m.brk.offset = offset;

@@ -22,6 +22,7 @@
 #include "standin/Session.h"
 #include "standin/IsoSvg.h"
 #include "standin/Svg.h"
+#include "standin/ShiftSweep.h"
 #include "standin/Sweep.h"
 #include "standin/Validator.h"
 
@@ -48,6 +49,10 @@ const char kUsage[] =
     "  --fail-creation-sweep  the same sweep with each object creation failing in turn\n"
     "  --fail-every N   the sweep fails every allocation up to N (default 2000)...\n"
     "  --fail-spread N  ...and N more spread evenly beyond (default 200)\n"
+    "  --shift DX,DY    the drawing and every point of the session moved by (DX, DY) before playing\n"
+    "  --shift-sweep    play the session where it is, then moved close to each corner of the\n"
+    "                   coordinate range, each run in a child process; write nothing, say which runs\n"
+    "                   did not give the same drawing moved (docs/validate.md)\n"
     "\n"
     "Exit status: 0 done; 1 bad input (nothing written); 2 written, but a plug-in broke a host rule\n"
     "or a step could not be carried out (see the log).\n";
@@ -146,7 +151,8 @@ int main(int argc, char** argv) {
                             std::cerr);
     std::string sessionPath, drawingPath, plugInDir, outDir = "out", name;
     bool quiet = false, sweep = false;
-    bool creationSweep = false;
+    bool creationSweep = false, shiftSweep = false;
+    std::string shift;
     std::string failAt, failCreation, failEvery, failSpread;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -168,6 +174,8 @@ int main(int argc, char** argv) {
         else if (a == "--fail-creation-sweep") sweep = creationSweep = true;
         else if (a == "--fail-every") ok = value(failEvery);
         else if (a == "--fail-spread") ok = value(failSpread);
+        else if (a == "--shift") ok = value(shift);
+        else if (a == "--shift-sweep") shiftSweep = true;
         else if (a == "--help" || a == "-h") {
             std::cout << kUsage;
             return 0;
@@ -204,14 +212,22 @@ int main(int argc, char** argv) {
     if (!failSpread.empty()) sweepOptions.spread = static_cast<uint64_t>(spread);
     if (creationSweep) sweepOptions.target = SweepOptions::Creations;
 
+    int32_t shiftX = 0, shiftY = 0;
+    if (!shift.empty() && !ParseShift(shift, shiftX, shiftY))
+        return Fail("--shift " + shift + ": two whole coordinates, DX,DY");
+
     std::string error;
     Session session;
     if (!LoadSessionFile(sessionPath, session, error)) return Fail(error);
     if (name.empty()) name = DefaultName(session, sessionPath);
+    if (shiftSweep) return ShiftSweep(session, drawingPath, plugInDir, ShiftSweepOptions(), std::cout);
     if (sweep) return FailSweep(session, drawingPath, plugInDir, sweepOptions, std::cout);
 
     Host host;
     if (!drawingPath.empty() && !LoadDrawingFile(host, drawingPath, error)) return Fail(error);
+    if ((shiftX || shiftY) &&
+        (!ShiftDrawing(host, shiftX, shiftY, error) || !ShiftSession(session, shiftX, shiftY, error)))
+        return Fail("--shift: " + error);
 
     std::ostringstream logText;
     Tee tee(logText.rdbuf(), quiet ? nullptr : std::cout.rdbuf());

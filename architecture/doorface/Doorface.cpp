@@ -27,8 +27,6 @@ void _DrawBox(const CoordPt* anchor, const CoordPt* current, CallBackBlock* cbp,
     KT_DrawCoordRect(cbp, &r);
 }
 
-bool FitsCoord(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
-
 bool Fits(const DoorShape& s) { return FitsCoord(s.a) && FitsCoord(s.b) && FitsCoord(s.c) && FitsCoord(s.d); }
 
 // A shape's box as the host takes it, top not below bottom (a knob or an

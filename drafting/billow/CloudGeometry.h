@@ -16,8 +16,6 @@ const double kCloudBulge = 0.8;  // sagitta in half-chords
 const int32_t kEndPixels = 3;     // a click this near the last or first ends the outline
 const double kBulgeReach = 2.0;   // the bulge point's distance from a side's midpoint, in side lengths
 
-inline bool FitsCoord(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
-
 // The box centred on `centre` with `corner` on it; the zero box when the two
 // are the same point or the box leaves the coordinates.
 inline CoordRect CenteredRect(const CoordPt& centre, const CoordPt& corner) {
@@ -74,9 +72,7 @@ inline bool CloudBulgePoint(const CoordPt& p, const CoordPt& q, bool reverse, Co
     const double reach = kBulgeReach * side.Length();
     const double x = static_cast<double>(mx) + std::round(n.x * reach);
     const double y = static_cast<double>(my) + std::round(n.y * reach);
-    if (!(x >= INT32_MIN && x <= INT32_MAX && y >= INT32_MIN && y <= INT32_MAX)) return false;
-    bulge = CoordPt(static_cast<int32_t>(x), static_cast<int32_t>(y));
-    return true;
+    return RoundCoordPt(XCoordPt(x, y), &bulge);
 }
 
 }  // namespace billow

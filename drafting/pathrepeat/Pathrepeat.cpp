@@ -90,8 +90,7 @@ bool CollectSelection(CallBackBlock* cbp, DupPathParams& p) {
         KT_GetEntityMatrix(cbp, first, &m);
         p.fObjSet.fRefPt = CoordPt(m.origin.x, m.origin.y);
     } else {
-        p.fObjSet.fRefPt = CoordPt(Half(WrapAdd(p.fBounds.left, p.fBounds.right)),
-                                   Half(WrapAdd(p.fBounds.top, p.fBounds.bottom)));
+        p.fObjSet.fRefPt = p.fBounds.Center();
     }
     return true;
 }

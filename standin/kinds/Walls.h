@@ -23,6 +23,9 @@ struct WallFrame {
     double Along(const XCoordPt& p) const { return DotProduct(p - c0, u); }
 };
 
+// The point `along` from the centre line's start, rounded; false when it
+// lies beyond the coordinates.
+bool WallPointAt(const WallFrame& f, double along, CoordPt& at);
 // Face k's start and end ([k][0], [k][1]): the stored ends once set apart,
 // else centre -/+ (w/2) n, rounded.
 void WallFaces(const Object& wall, CoordPt faces[2][2]);

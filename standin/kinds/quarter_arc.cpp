@@ -48,15 +48,21 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
     return true;
 }
 
-// The quarter of the ellipse centred on the corner of its box.
+// The quarter of the ellipse centred on the corner of its box; false when
+// that ellipse's box leaves the coordinates (a quarter spanning more than
+// half the range), box untouched.
 bool AsArc(const Object& o, CoordRect& box, double& start, double& sweep) {
     const CoordRect& r = o.rect;
-    int32_t l = std::min(r.left, r.right), rt = std::max(r.left, r.right);
-    int32_t b = std::min(r.top, r.bottom), t = std::max(r.top, r.bottom);
-    int32_t w = rt - l, ht = t - b;
-    int32_t cx = (o.quadrant == 1 || o.quadrant == 4) ? l : rt;
-    int32_t cy = (o.quadrant == 1 || o.quadrant == 2) ? b : t;
-    box = CoordRect(cx - w, cy + ht, cx + w, cy - ht);
+    const int32_t l = std::min(r.left, r.right), rt = std::max(r.left, r.right);
+    const int32_t b = std::min(r.top, r.bottom), t = std::max(r.top, r.bottom);
+    const int64_t w = Diff64(rt, l), ht = Diff64(t, b);
+    const int32_t cx = (o.quadrant == 1 || o.quadrant == 4) ? l : rt;
+    const int32_t cy = (o.quadrant == 1 || o.quadrant == 2) ? b : t;
+    CoordRect whole;
+    if (!AddCoord(cx, -w, &whole.left) || !AddCoord(cy, ht, &whole.top) || !AddCoord(cx, w, &whole.right) ||
+        !AddCoord(cy, -ht, &whole.bottom))
+        return false;
+    box = whole;
     start = (o.quadrant - 1) * 90.0;
     sweep = 90.0;
     return true;

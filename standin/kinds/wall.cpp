@@ -33,6 +33,8 @@ WallFrame::WallFrame(const Object& w) {
     ok = true;
 }
 
+bool WallPointAt(const WallFrame& f, double along, CoordPt& at) { return RoundCoordPt(f.c0 + f.u * along, &at); }
+
 void WallFaces(const Object& w, CoordPt faces[2][2]) {
     if (w.facesOwn) {
         std::memcpy(faces, w.faces, sizeof w.faces);
@@ -131,7 +133,9 @@ void PlaceMembers(Document& doc, Object& w, ObjectHandle first) {
     for (ObjectHandle h = first; h; h = doc.Obj(h)->next) {
         Object& m = *doc.Obj(h);
         if (!m.brk.on) continue;
-        CoordPt at = f.c0 + f.u * static_cast<double>(m.brk.offset);
+        // A place beyond the coordinates is never taken: the member stays where it stood.
+        CoordPt at;
+        if (!WallPointAt(f, m.brk.offset, at)) continue;
         m.at = CoordPt3(at.x, at.y, m.brk.height);
         m.angle = NormalDegrees(base + ((m.brk.side ^ m.brk.flip) ? 180 : 0));
         m.mirror = m.brk.flip != 0;
@@ -214,7 +218,11 @@ void SetWallPoint(Document& doc, ObjectHandle h, int line, int end, const CoordP
         w->verts[static_cast<size_t>(end)].p = p;
         WallFrame f(*w);
         if (end == 0 && f.ok)
-            for (const auto& [m, at] : stand) doc.Obj(m)->brk.offset = Round(f.Along(XCoordPt(at.x, at.y)));
+            for (const auto& [m, at] : stand) {
+                // An offset beyond the coordinates keeps the old one (the member then moves with the start).
+                int32_t offset;
+                if (RoundCoord(f.Along(XCoordPt(at.x, at.y)), &offset)) doc.Obj(m)->brk.offset = offset;
+            }
     } else {
         CoordPt faces[2][2];
         WallFaces(*w, faces);

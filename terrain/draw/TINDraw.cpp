@@ -104,8 +104,9 @@ int32_t FinishContainer(const TTINDrawEnv& env, ObjectHandle container, int16_t 
 void CentreTextOn(CallBackBlock* cbp, ObjectHandle text) {
     CoordRect b;
     KT_GetObjectBounds(cbp, text, &b);
-    int32_t w = WrapSub(b.right, b.left), h = WrapSub(b.bottom, b.top);
-    KT_MoveObject(cbp, text, -(w / 2), -(h / 2));
+    // Halves of 64-bit spans: a box wider than half the range does not wrap.
+    const int64_t w = Diff64(b.right, b.left), h = Diff64(b.bottom, b.top);
+    KT_MoveObject(cbp, text, static_cast<int32_t>(-(w / 2)), static_cast<int32_t>(-(h / 2)));
 }
 
 // ---------------------------------------------------------------- triangles

@@ -228,3 +228,34 @@ TEST(CoordRange, SumsAndMidpointsDoNotWrap) {
     EXPECT_TRUE(RoundCoordPt(XCoordPt(-2.5, 2147483647.2), &p));
     EXPECT_EQ(p, CoordPt(-3, INT32_MAX));
 }
+
+// Lines longer than half the range: length, offsets and parallels come from
+// the exact difference of the ends, not the wrapped 32-bit vector; a
+// parallel or an arc on a chord is made up to the edge of the range and no
+// further.
+TEST(CoordRange, LongLinesAndLinesAtTheEdge) {
+    const TLine across(CoordPt(-2000000000, 0), CoordPt(2000000000, 0));
+    EXPECT_EQ(across.Length(), 4e9);
+    EXPECT_EQ(across.Offset(CoordPt(0, 1000)), 1000.0);
+    EXPECT_EQ(across.ScalarProjection(XCoordPt(3, 4)), 3.0);
+    CoordPt s, e;
+    ASSERT_TRUE(across.OffsetEnds(10, s, e));
+    EXPECT_EQ(s, CoordPt(-2000000000, 10));
+    EXPECT_EQ(e, CoordPt(2000000000, 10));
+
+    const TLine top(CoordPt(0, INT32_MAX - 10), CoordPt(100, INT32_MAX - 10));
+    ASSERT_TRUE(top.OffsetEnds(10, s, e));
+    EXPECT_EQ(s, CoordPt(0, INT32_MAX));
+    EXPECT_FALSE(top.OffsetEnds(11, s, e));
+    EXPECT_EQ(s, CoordPt(0, INT32_MAX));  // left as it was
+
+    // A half circle on a chord of 200 ending at the edge has radius 100 and
+    // just fits; a fuller arc (sagitta 1.5 half-chords, radius 108 1/3) does not.
+    const TLine edge(CoordPt(INT32_MAX - 200, 0), CoordPt(INT32_MAX, 0));
+    CoordRect frame;
+    double start = 0, sweep = 0;
+    ASSERT_TRUE(edge.AsChord(nullptr, 1.0, 0, frame, start, sweep));
+    EXPECT_EQ(frame, CoordRect(INT32_MAX - 200, 100, INT32_MAX, -100));
+    EXPECT_FALSE(edge.AsChord(nullptr, 1.5, 0, frame, start, sweep));
+    EXPECT_TRUE(frame.IsZero());
+}
