@@ -1,11 +1,13 @@
 // Insetter end to end through its `main`, as the session player runs it: one
 // selected closed polyline of n corners (a wavy ring, by default 100,000 and
-// 1,000,000 of them) at 1000 coordinates per inch, grown by a quarter inch
-// with one click outside it. Prints the time of each click and the growth
-// exponent between the counts.
+// 1,000,000 of them) at 1000 coordinates per inch, grown by 10,000 inches
+// (1e7 coordinates) with one click outside it: more than the radius of its
+// inward bends, so long runs of the moved edges turn round there. Prints the processor and wall time of each
+// click and the growth exponent of the processor time between the counts.
 //
 //   build/bench/insetter_bench [vertices ...] [--plugins DIR]
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -44,7 +46,7 @@ void WavyRing(Host& host, long n) {
 }
 
 const char* kSession = R"({"steps": [
-  {"tool": "Insetter", "events": [{"mode": [2, 1], "dialogs": [{"type": [5, "0.25"]}, "confirm"]}]},
+  {"tool": "Insetter", "events": [{"mode": [2, 1], "dialogs": [{"type": [5, "10000"]}, "confirm"]}]},
   {"tool": "Insetter", "events": [{"click": [150000000, 0]}]}
 ]})";
 
@@ -69,6 +71,7 @@ int main(int argc, char** argv) {
         WavyRing(host, n);
         std::ostringstream log;
         const auto t0 = std::chrono::steady_clock::now();
+        const std::clock_t c0 = std::clock();
         {
             SessionPlayer player(host, plugins, log);
             if (!player.Load(session, error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
@@ -76,11 +79,12 @@ int main(int argc, char** argv) {
             player.Finish();
             if (player.Faults() || player.Problems()) return std::fprintf(stderr, "%s", log.str().c_str()), 1;
         }
-        const double seconds = Since(t0);
+        const double seconds = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC, wall = Since(t0);
         // The offset must have been made, or the time means nothing.
         const std::vector<ObjectHandle> top = host.Members(host.CurrentLayer());
         if (top.size() != 2) return std::fprintf(stderr, "%zu objects after the click\n%s", top.size(), log.str().c_str()), 1;
-        std::printf("%9ld vertices -> %9zu  %8.3f s", n, host.Obj(top[1])->verts.size(), seconds);
+        std::printf("%9ld vertices -> %9zu  %8.3f s processor, %8.3f s wall", n, host.Obj(top[1])->verts.size(), seconds,
+                    wall);
         if (lastN > 0 && lastT > 0)
             std::printf("  (growth exponent %.2f)", std::log(seconds / lastT) / std::log(static_cast<double>(n) / lastN));
         std::printf("\n");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <unordered_map>
 
@@ -63,6 +64,43 @@ P Meet(const Edge& e, const Edge& f, bool& two, P& second) {
     // e.b + t * e.dir lies on f's line.
     const double t = Cross(f.a - e.b, f.dir) / c;
     return e.b + t * e.dir;
+}
+
+// The edges from src[i] to src[i + 1] (wrapping round), i below `count`,
+// each moved by `left` along its left normal.
+std::vector<Edge> MovedEdges(const std::vector<P>& src, size_t count, double left) {
+    const size_t n = src.size();
+    std::vector<Edge> edges;
+    edges.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        const size_t j = (i + 1) % n;
+        Edge e;
+        e.length = Len(src[j] - src[i]);
+        e.dir = (1 / e.length) * (src[j] - src[i]);
+        const P shift = left * Left(e.dir);
+        e.a = src[i] + shift;
+        e.b = src[j] + shift;
+        e.start = i;
+        e.end = j;
+        edges.push_back(e);
+    }
+    return edges;
+}
+
+// The corner p of the moved outline standing for the source vertex `from`,
+// where the outline turns by `turn` (its sign), the edges moved by `left`:
+// its type kept, an arc vertex's radius following the move. False when it
+// leaves the coordinates.
+bool MovedVertex(P p, const Vertex& from, double turn, double left, Vertex& x) {
+    if (!ToCoord(p.x, x.p.x) || !ToCoord(p.y, x.p.y)) return false;
+    x.type = from.type;
+    x.radius = from.radius;
+    if (from.type == kVertexArc && from.radius != 0) {
+        // A left turn's rounding lies on the left: moving left tightens it.
+        const double r = turn > 0 ? from.radius - left : turn < 0 ? from.radius + left : from.radius;
+        if (!ToCoord(std::max(0.0, r), x.radius)) return false;
+    }
+    return true;
 }
 
 // Every vertex lies at least |d| (less a unit for the rounding) from each
@@ -182,6 +220,13 @@ double SignedDistance(const std::vector<Vertex>& raw, bool closed, const CoordPt
 }
 
 bool OffsetVertices(const std::vector<Vertex>& raw, bool closed, double d, std::vector<Vertex>& out) {
+    if (closed) {
+        // One outline without holes, or none.
+        std::vector<OffsetPart> parts;
+        if (!OffsetRegion(raw, d, parts) || parts.size() != 1 || !parts[0].holes.empty()) return false;
+        out = std::move(parts[0].outline);
+        return true;
+    }
     if (!std::isfinite(d)) return false;
     const std::vector<Vertex> v = Distinct(raw, closed);
     const size_t n = v.size();
@@ -200,21 +245,8 @@ bool OffsetVertices(const std::vector<Vertex>& raw, bool closed, double d, std::
         if (area > 0) left = -d;
     }
 
-    std::vector<Edge> edges;
     const size_t count = closed ? n : n - 1;
-    edges.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
-        const size_t j = (i + 1) % n;
-        Edge e;
-        e.length = Len(src[j] - src[i]);
-        e.dir = (1 / e.length) * (src[j] - src[i]);
-        const P shift = left * Left(e.dir);
-        e.a = src[i] + shift;
-        e.b = src[j] + shift;
-        e.start = i;
-        e.end = j;
-        edges.push_back(e);
-    }
+    std::vector<Edge> edges = MovedEdges(src, count, left);
 
     // The corner points of the moved edges: corner k opens edge k (for an
     // open shape corner k closes edge k - 1 as well; the last one closes the
@@ -285,14 +317,7 @@ bool OffsetVertices(const std::vector<Vertex>& raw, bool closed, double d, std::
     const size_t m = edges.size();
     auto add = [&](P p, const Vertex& from, double turn) {
         Vertex x;
-        if (!ToCoord(p.x, x.p.x) || !ToCoord(p.y, x.p.y)) return false;
-        x.type = from.type;
-        x.radius = from.radius;
-        if (from.type == kVertexArc && from.radius != 0) {
-            // A left turn's rounding lies on the left: moving left tightens it.
-            const double r = turn > 0 ? from.radius - left : turn < 0 ? from.radius + left : from.radius;
-            if (!ToCoord(std::max(0.0, r), x.radius)) return false;
-        }
+        if (!MovedVertex(p, from, turn, left, x)) return false;
         made.push_back(x);
         madeP.push_back(p);
         return true;
@@ -330,19 +355,32 @@ uint64_t Key(const CoordPt& p) {
     return static_cast<uint64_t>(static_cast<uint32_t>(p.x)) << 32 | static_cast<uint32_t>(p.y);
 }
 
+// A corner of the moved outline and the source vertex it stands for.
+struct KeptCorner {
+    Vertex v;
+    size_t from;
+};
+
 // A ring of the union back as vertices: the corners of the moved outline
-// keep their types, points where it crossed itself are plain corners.
-std::vector<Vertex> FromRing(const ClipperLib::Path& ring, const std::unordered_map<uint64_t, Vertex>& kept, bool reverse) {
+// keep their types, points where it crossed itself are plain corners. It
+// runs the source's way round, from the corner of the lowest source vertex.
+std::vector<Vertex> FromRing(const ClipperLib::Path& ring, const std::unordered_map<uint64_t, KeptCorner>& kept,
+                             bool reverse) {
     std::vector<Vertex> out;
     out.reserve(ring.size());
+    size_t first = 0, lowest = SIZE_MAX;
     for (const ClipperLib::IntPoint& q : ring) {
         Vertex v;
         v.p = CoordPt(static_cast<int32_t>(q.X), static_cast<int32_t>(q.Y));
         auto it = kept.find(Key(v.p));
-        if (it != kept.end()) v = it->second;
+        if (it != kept.end()) {
+            v = it->second.v;
+            if (it->second.from < lowest) lowest = it->second.from, first = out.size();
+        }
         out.push_back(v);
     }
-    if (reverse) std::reverse(out.begin(), out.end());
+    std::rotate(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+    if (reverse) std::reverse(out.begin() + 1, out.end());
     return out;
 }
 
@@ -370,39 +408,21 @@ bool OffsetRegion(const std::vector<Vertex>& raw, double d, std::vector<OffsetPa
     // Outside is on the right of a counter-clockwise outline.
     const double left = area > 0 ? -d : d;
 
-    std::vector<Edge> edges(n);
-    for (size_t i = 0; i < n; ++i) {
-        const size_t j = (i + 1) % n;
-        Edge& e = edges[i];
-        e.length = Len(src[j] - src[i]);
-        e.dir = (1 / e.length) * (src[j] - src[i]);
-        const P shift = left * Left(e.dir);
-        e.a = src[i] + shift;
-        e.b = src[j] + shift;
-        e.start = i;
-        e.end = j;
-    }
+    const std::vector<Edge> edges = MovedEdges(src, n, left);
 
     // The moved outline, every corner where its neighbouring moved edges
     // meet (two points where they run back on each other), counter-clockwise
     // for the union; edges the move turns round make loops the union drops.
     ClipperLib::Path ring;
     ring.reserve(n + n / 8);
-    std::unordered_map<uint64_t, Vertex> kept;
+    std::unordered_map<uint64_t, KeptCorner> kept;
     kept.reserve(n);
-    auto add = [&](P p, const Vertex& from, double turn) {
+    auto add = [&](P p, size_t k, double turn) {
         Vertex x;
-        if (!ToCoord(p.x, x.p.x) || !ToCoord(p.y, x.p.y)) return false;
-        x.type = from.type;
-        x.radius = from.radius;
-        if (from.type == kVertexArc && from.radius != 0) {
-            // A left turn's rounding lies on the left: moving left tightens it.
-            const double r = turn > 0 ? from.radius - left : turn < 0 ? from.radius + left : from.radius;
-            if (!ToCoord(std::max(0.0, r), x.radius)) return false;
-        }
+        if (!MovedVertex(p, v[k], turn, left, x)) return false;
         if (!ring.empty() && ring.back().X == x.p.x && ring.back().Y == x.p.y) return true;
         ring.emplace_back(x.p.x, x.p.y);
-        kept.emplace(Key(x.p), x);
+        kept.emplace(Key(x.p), KeptCorner{x, k});
         return true;
     };
     for (size_t k = 0; k < n; ++k) {
@@ -411,8 +431,8 @@ bool OffsetRegion(const std::vector<Vertex>& raw, double d, std::vector<OffsetPa
         P second;
         const P p = Meet(e, f, two, second);
         const double turn = Cross(e.dir, f.dir);
-        if (!add(p, v[k], turn)) return false;
-        if (two && !add(second, v[k], turn)) return false;
+        if (!add(p, k, turn)) return false;
+        if (two && !add(second, k, turn)) return false;
     }
     const bool clockwise = area < 0;
     if (clockwise) std::reverse(ring.begin(), ring.end());
@@ -425,15 +445,24 @@ bool OffsetRegion(const std::vector<Vertex>& raw, double d, std::vector<OffsetPa
         return false;
 
     // Outer rings with their holes; islands inside a hole are parts again.
+    // Points the outline only passes straight through (where it ran into a
+    // closed gap and out again) are dropped.
+    auto cleaned = [](const ClipperLib::Path& ring) {
+        ClipperLib::Path out;
+        ClipperLib::CleanPolygon(ring, out, 0.5);
+        return out;
+    };
     std::vector<OffsetPart> parts;
     std::vector<const ClipperLib::PolyNode*> outers(tree.Childs.begin(), tree.Childs.end());
     for (size_t i = 0; i < outers.size(); ++i) {
         const ClipperLib::PolyNode& o = *outers[i];
-        if (o.IsOpen() || !HasWidth(o.Contour)) continue;
+        const ClipperLib::Path outline = cleaned(o.Contour);
+        if (o.IsOpen() || outline.size() < 3 || !HasWidth(outline)) continue;
         OffsetPart part;
-        part.outline = FromRing(o.Contour, kept, clockwise);
+        part.outline = FromRing(outline, kept, clockwise);
         for (const ClipperLib::PolyNode* h : o.Childs) {
-            if (HasWidth(h->Contour)) part.holes.push_back(FromRing(h->Contour, kept, clockwise));
+            const ClipperLib::Path hole = cleaned(h->Contour);
+            if (hole.size() >= 3 && HasWidth(hole)) part.holes.push_back(FromRing(hole, kept, clockwise));
             outers.insert(outers.end(), h->Childs.begin(), h->Childs.end());
         }
         parts.push_back(std::move(part));

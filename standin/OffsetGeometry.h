@@ -22,7 +22,8 @@ double SignedDistance(const std::vector<Vertex>& verts, bool closed, const Coord
 // (an arc vertex's radius grows or shrinks with the turn it rounds). False,
 // and `out` untouched, when the shape vanishes (fewer than 2 edges open, 3
 // closed, a closed shape turned inside out) or a vertex leaves the
-// coordinate range. Repeated points are passed over.
+// coordinate range. Repeated points are passed over. A closed shape is
+// OffsetRegion's, when that is one outline without holes.
 bool OffsetVertices(const std::vector<Vertex>& verts, bool closed, double d, std::vector<Vertex>& out);
 
 // One part of a closed shape's offset: its outline and its holes, each

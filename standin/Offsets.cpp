@@ -66,7 +66,7 @@ ObjectHandle TVLPolygon::OffsetPoly(double d) {
     if (closed ? !offset::OffsetRegion(o->verts, d, parts) : !offset::OffsetVertices(o->verts, false, d, verts)) return 0;
     if (!closed) parts.push_back(offset::OffsetPart{std::move(verts), {}});
     ObjectHandle h;
-    Object* made = Create(host, parts.size() == 1 ? type : kObjGroup, h);  // o may move now
+    Object* made = Create(host, parts.size() == 1 ? type : static_cast<int16_t>(kObjGroup), h);  // o may move now
     if (!made) return 0;
     auto fill = [&](ObjectHandle into, offset::OffsetPart& part) {
         host.Obj(into)->verts = std::move(part.outline);

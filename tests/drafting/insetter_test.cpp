@@ -639,8 +639,10 @@ TEST_F(InsetterTest, AGapClosedByGrowingBecomesAHole) {
                            V(2500, 500), V(500, 500), V(500, 2500), V(1450, 2500), V(1450, 3000), V(0, 3000)},
                           true);
     Settings().fDistance = 0.1;
-    const size_t before = Count();
+    const size_t before = Count(), objects = host.ObjectCount();
     EXPECT_EQ(tool->Click(CoordPt(-500, 1000)), 0);
+    // The outline and its hole, nothing left over.
+    EXPECT_EQ(host.ObjectCount(), objects + 2);
     const std::vector<ObjectHandle> made = Made(before);
     ASSERT_EQ(made.size(), 1u);
     auto corners = [&](ObjectHandle h) {
@@ -656,7 +658,6 @@ TEST_F(InsetterTest, AGapClosedByGrowingBecomesAHole) {
     EXPECT_EQ(corners(holes[0]), (std::vector<CoordPt>{CoordPt(600, 600), CoordPt(600, 2400), CoordPt(2400, 600),
                                                        CoordPt(2400, 2400)}));
     EXPECT_FALSE(host.Obj(c)->selected);
-    ExpectNoStrays();
 }
 
 }  // namespace
