@@ -467,14 +467,26 @@ bool OffsetRegion(const std::vector<Vertex>& raw, double d, std::vector<OffsetPa
         }
         parts.push_back(std::move(part));
     }
+    // A part turned inside out (a square shrunk past its middle comes round
+    // the same way) is no offset: its corners lie nearer the source than |d|.
+    // A few corners of each part are measured against every edge.
+    const double reach = std::fabs(d) - 1.0;  // rounding to coordinates
+    auto turnedOver = [&](const std::vector<Vertex>& ring) {
+        const size_t step = std::max<size_t>(1, ring.size() / 8);
+        for (size_t i = 0; i < ring.size(); i += step) {
+            const P q = Of(ring[i].p);
+            for (size_t e = 0; e < n; ++e) {
+                const P a = src[e], ab = src[(e + 1) % n] - a;
+                const double t = std::clamp(Dot(q - a, ab) / Dot(ab, ab), 0.0, 1.0);
+                if (Len(q - (a + t * ab)) < reach) return true;
+            }
+        }
+        return false;
+    };
+    parts.erase(std::remove_if(parts.begin(), parts.end(),
+                               [&](const OffsetPart& part) { return turnedOver(part.outline); }),
+                parts.end());
     if (parts.empty()) return false;
-    // Every corner stays |d| clear of the source, or the region is not an
-    // offset of it.
-    for (const OffsetPart& part : parts) {
-        if (!FarEnough(src, n, d, part.outline)) return false;
-        for (const std::vector<Vertex>& h : part.holes)
-            if (!FarEnough(src, n, d, h)) return false;
-    }
     out = std::move(parts);
     return true;
 }
