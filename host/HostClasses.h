@@ -543,7 +543,11 @@ public:
     double Offset(const CoordPt& pt);
     // A new object of the same type and closed flag, every edge moved by d,
     // vertices where the moved edges meet, edges the move turns round
-    // dropped, vertex types kept; 0 when the shape would vanish.
+    // dropped, vertex types kept; 0 when the shape would vanish. A closed
+    // shape gives its offset region: parts that meet merged, slits of no
+    // width gone, an enclosed gap a hole (attached to the object); when the
+    // region comes apart, a group (in the current layer) of one object a
+    // part.
     ObjectHandle OffsetPoly(double d);
     // The outline as feedback lines.
     void DrawCoordPoly();

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (run as root on a fresh machine).
-#   ./scripts/setup.sh        what ./scripts/main.sh needs: the compiler, CMake and the JSON library
+#   ./scripts/setup.sh        what ./scripts/main.sh needs: the compiler, CMake, the JSON, font and
+#                             polygon libraries
 #   ./scripts/setup.sh --dev  that and what the tests and the fuzzer need: GoogleTest, clang and
 #                             its sanitizer and libFuzzer runtimes, Python 3 for the source checks
 # Packages already installed are left alone; nothing is fetched when all are there.
 set -euo pipefail
-runtime=(cmake make g++ nlohmann-json3-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra)
+runtime=(cmake make g++ nlohmann-json3-dev libfreetype-dev libpolyclipping-dev fonts-dejavu-core fonts-dejavu-extra)
 developer=(libgtest-dev clang libclang-rt-dev python3)
 # The runtime set needs nothing its packages only recommend; the developer set
 # keeps clang's recommendations (llvm-symbolizer for readable sanitizer reports).

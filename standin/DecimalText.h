@@ -29,4 +29,14 @@ inline std::string DecimalText(double v, int decimals, bool trim) {
     return s;
 }
 
+// `digits` significant digits (1 to 17), in the scientific form when the
+// value is below 1e-4 or from 10^digits up, as printf's %g does; trailing
+// zeros dropped. A zero never keeps a minus sign of its own.
+inline std::string SignificantText(double v, int digits) {
+    char b[64];
+    const char* e = std::to_chars(b, b + sizeof b, v, std::chars_format::general, std::clamp(digits, 1, 17)).ptr;
+    if (e - b == 2 && b[0] == '-' && b[1] == '0') return "0";
+    return std::string(static_cast<const char*>(b), e);
+}
+
 }  // namespace standin

@@ -698,8 +698,9 @@ Boolean TDialog::GetDlgDouble(int16_t item, double& value) {
     return GetText(this, item, text, "GetDlgDouble") && ParseNumber(text, value);
 }
 
+// About ten significant digits, however large or small the value.
 void TDialog::PutDlgDouble(int16_t item, double value, Boolean select) {
-    PutText(this, item, standin::DecimalText(value, 9, true), select, "PutDlgDouble");
+    PutText(this, item, standin::SignificantText(value, 10), select, "PutDlgDouble");
 }
 
 Boolean TDialog::GetDlgLong(int16_t item, int32_t& value) {

@@ -1,8 +1,12 @@
 #include "standin/OffsetGeometry.h"
 
+#include <polyclipping/clipper.hpp>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <unordered_map>
 
 namespace standin {
 namespace offset {
@@ -62,6 +66,103 @@ P Meet(const Edge& e, const Edge& f, bool& two, P& second) {
     return e.b + t * e.dir;
 }
 
+// The edges from src[i] to src[i + 1] (wrapping round), i below `count`,
+// each moved by `left` along its left normal.
+std::vector<Edge> MovedEdges(const std::vector<P>& src, size_t count, double left) {
+    const size_t n = src.size();
+    std::vector<Edge> edges;
+    edges.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        const size_t j = (i + 1) % n;
+        Edge e;
+        e.length = Len(src[j] - src[i]);
+        e.dir = (1 / e.length) * (src[j] - src[i]);
+        const P shift = left * Left(e.dir);
+        e.a = src[i] + shift;
+        e.b = src[j] + shift;
+        e.start = i;
+        e.end = j;
+        edges.push_back(e);
+    }
+    return edges;
+}
+
+// The corner p of the moved outline standing for the source vertex `from`,
+// where the outline turns by `turn` (its sign), the edges moved by `left`:
+// its type kept, an arc vertex's radius following the move. False when it
+// leaves the coordinates.
+bool MovedVertex(P p, const Vertex& from, double turn, double left, Vertex& x) {
+    if (!RoundCoord(p.x, &x.p.x) || !RoundCoord(p.y, &x.p.y)) return false;
+    x.type = from.type;
+    x.radius = from.radius;
+    if (from.type == kVertexArc && from.radius != 0) {
+        // A left turn's rounding lies on the left: moving left tightens it.
+        const double r = turn > 0 ? from.radius - left : turn < 0 ? from.radius + left : from.radius;
+        if (!RoundCoord(std::max(0.0, r), &x.radius)) return false;
+    }
+    return true;
+}
+
+// Every vertex lies at least |d| (less a unit for the rounding) from each
+// of the source's `count` edges (src[i] to src[i + 1], wrapping round).
+bool FarEnough(const std::vector<P>& src, size_t count, double d, const std::vector<Vertex>& result) {
+    const size_t n = src.size();
+    const double reach = std::fabs(d) - 1.0;  // rounding to coordinates
+    if (reach > 0) {
+        // The source edges' boxes, grown by the reach, in a grid of about one
+        // cell per edge (cells no smaller than the reach), so each corner is
+        // measured only against the edges whose boxes hold it.
+        double x0 = src[0].x, x1 = x0, y0 = src[0].y, y1 = y0;
+        for (const P& p : src) {
+            x0 = std::min(x0, p.x);
+            x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y);
+            y1 = std::max(y1, p.y);
+        }
+        x0 -= reach;
+        y0 -= reach;
+        x1 += reach;
+        y1 += reach;
+        const double cell = std::max({reach, std::sqrt((x1 - x0) * (y1 - y0) / static_cast<double>(count)), 1.0});
+        const size_t gx = static_cast<size_t>((x1 - x0) / cell) + 1, gy = static_cast<size_t>((y1 - y0) / cell) + 1;
+        auto col = [&](double x) { return std::min(gx - 1, static_cast<size_t>(std::max(0.0, (x - x0) / cell))); };
+        auto row = [&](double y) { return std::min(gy - 1, static_cast<size_t>(std::max(0.0, (y - y0) / cell))); };
+        // Edges listed by cell: counted, then placed.
+        std::vector<size_t> start(gx * gy + 1, 0), edgesOf;
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<size_t> fill;
+            if (pass == 1) {
+                for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
+                edgesOf.resize(start.back());
+                fill.assign(start.begin(), start.end() - 1);
+            }
+            for (size_t i = 0; i < count; ++i) {
+                const P a = src[i], b = src[(i + 1) % n];
+                const size_t c0 = col(std::min(a.x, b.x) - reach), c1 = col(std::max(a.x, b.x) + reach);
+                const size_t r0 = row(std::min(a.y, b.y) - reach), r1 = row(std::max(a.y, b.y) + reach);
+                for (size_t r = r0; r <= r1; ++r)
+                    for (size_t c = c0; c <= c1; ++c) {
+                        if (pass == 0) ++start[r * gx + c + 1];
+                        else edgesOf[fill[r * gx + c]++] = i;
+                    }
+            }
+        }
+        const double reach2 = reach * reach;
+        for (const Vertex& x : result) {
+            const P q = Of(x.p);
+            if (q.x < x0 || q.x > x1 || q.y < y0 || q.y > y1) continue;
+            const size_t c = row(q.y) * gx + col(q.x);
+            for (size_t k = start[c]; k < start[c + 1]; ++k) {
+                const P a = src[edgesOf[k]], ab = src[(edgesOf[k] + 1) % n] - a;
+                const double t = std::clamp(Dot(q - a, ab) / Dot(ab, ab), 0.0, 1.0);
+                const P off = q - (a + t * ab);
+                if (Dot(off, off) < reach2) return false;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 double SignedDistance(const std::vector<Vertex>& raw, bool closed, const CoordPt& qc) {
@@ -112,6 +213,13 @@ double SignedDistance(const std::vector<Vertex>& raw, bool closed, const CoordPt
 }
 
 bool OffsetVertices(const std::vector<Vertex>& raw, bool closed, double d, std::vector<Vertex>& out) {
+    if (closed) {
+        // One outline without holes, or none.
+        std::vector<OffsetPart> parts;
+        if (!OffsetRegion(raw, d, parts) || parts.size() != 1 || !parts[0].holes.empty()) return false;
+        out = std::move(parts[0].outline);
+        return true;
+    }
     if (!std::isfinite(d)) return false;
     const std::vector<Vertex> v = Distinct(raw, closed);
     const size_t n = v.size();
@@ -130,21 +238,8 @@ bool OffsetVertices(const std::vector<Vertex>& raw, bool closed, double d, std::
         if (area > 0) left = -d;
     }
 
-    std::vector<Edge> edges;
     const size_t count = closed ? n : n - 1;
-    edges.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
-        const size_t j = (i + 1) % n;
-        Edge e;
-        e.length = Len(src[j] - src[i]);
-        e.dir = (1 / e.length) * (src[j] - src[i]);
-        const P shift = left * Left(e.dir);
-        e.a = src[i] + shift;
-        e.b = src[j] + shift;
-        e.start = i;
-        e.end = j;
-        edges.push_back(e);
-    }
+    std::vector<Edge> edges = MovedEdges(src, count, left);
 
     // The corner points of the moved edges: corner k opens edge k (for an
     // open shape corner k closes edge k - 1 as well; the last one closes the
@@ -215,14 +310,7 @@ bool OffsetVertices(const std::vector<Vertex>& raw, bool closed, double d, std::
     const size_t m = edges.size();
     auto add = [&](P p, const Vertex& from, double turn) {
         Vertex x;
-        if (!RoundCoord(p.x, &x.p.x) || !RoundCoord(p.y, &x.p.y)) return false;
-        x.type = from.type;
-        x.radius = from.radius;
-        if (from.type == kVertexArc && from.radius != 0) {
-            // A left turn's rounding lies on the left: moving left tightens it.
-            const double r = turn > 0 ? from.radius - left : turn < 0 ? from.radius + left : from.radius;
-            if (!RoundCoord(std::max(0.0, r), &x.radius)) return false;
-        }
+        if (!MovedVertex(p, from, turn, left, x)) return false;
         made.push_back(x);
         madeP.push_back(p);
         return true;
@@ -243,59 +331,7 @@ bool OffsetVertices(const std::vector<Vertex>& raw, bool closed, double d, std::
     // Every corner of an offset lies at least |d| from the whole source;
     // one nearer means parts of the offset ran over each other (a part
     // narrower than the offset closed up), and there is no one shape.
-    const double reach = std::fabs(d) - 1.0;  // rounding to coordinates
-    if (reach > 0) {
-        // The source edges' boxes, grown by the reach, in a grid of about one
-        // cell per edge (cells no smaller than the reach), so each corner is
-        // measured only against the edges whose boxes hold it.
-        double x0 = src[0].x, x1 = x0, y0 = src[0].y, y1 = y0;
-        for (const P& p : src) {
-            x0 = std::min(x0, p.x);
-            x1 = std::max(x1, p.x);
-            y0 = std::min(y0, p.y);
-            y1 = std::max(y1, p.y);
-        }
-        x0 -= reach;
-        y0 -= reach;
-        x1 += reach;
-        y1 += reach;
-        const double cell = std::max({reach, std::sqrt((x1 - x0) * (y1 - y0) / static_cast<double>(count)), 1.0});
-        const size_t gx = static_cast<size_t>((x1 - x0) / cell) + 1, gy = static_cast<size_t>((y1 - y0) / cell) + 1;
-        auto col = [&](double x) { return std::min(gx - 1, static_cast<size_t>(std::max(0.0, (x - x0) / cell))); };
-        auto row = [&](double y) { return std::min(gy - 1, static_cast<size_t>(std::max(0.0, (y - y0) / cell))); };
-        // Edges listed by cell: counted, then placed.
-        std::vector<size_t> start(gx * gy + 1, 0), edgesOf;
-        for (int pass = 0; pass < 2; ++pass) {
-            std::vector<size_t> fill;
-            if (pass == 1) {
-                for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
-                edgesOf.resize(start.back());
-                fill.assign(start.begin(), start.end() - 1);
-            }
-            for (size_t i = 0; i < count; ++i) {
-                const P a = src[i], b = src[(i + 1) % n];
-                const size_t c0 = col(std::min(a.x, b.x) - reach), c1 = col(std::max(a.x, b.x) + reach);
-                const size_t r0 = row(std::min(a.y, b.y) - reach), r1 = row(std::max(a.y, b.y) + reach);
-                for (size_t r = r0; r <= r1; ++r)
-                    for (size_t c = c0; c <= c1; ++c) {
-                        if (pass == 0) ++start[r * gx + c + 1];
-                        else edgesOf[fill[r * gx + c]++] = i;
-                    }
-            }
-        }
-        const double reach2 = reach * reach;
-        for (const Vertex& x : result) {
-            const P q = Of(x.p);
-            if (q.x < x0 || q.x > x1 || q.y < y0 || q.y > y1) continue;
-            const size_t c = row(q.y) * gx + col(q.x);
-            for (size_t k = start[c]; k < start[c + 1]; ++k) {
-                const P a = src[edgesOf[k]], ab = src[(edgesOf[k] + 1) % n] - a;
-                const double t = std::clamp(Dot(q - a, ab) / Dot(ab, ab), 0.0, 1.0);
-                const P off = q - (a + t * ab);
-                if (Dot(off, off) < reach2) return false;
-            }
-        }
-    }
+    if (!FarEnough(src, count, d, result)) return false;
     if (closed) {
         std::vector<P> rp(result.size());
         for (size_t i = 0; i < result.size(); ++i) rp[i] = Of(result[i].p);
@@ -303,6 +339,148 @@ bool OffsetVertices(const std::vector<Vertex>& raw, bool closed, double d, std::
         if (a == 0 || (a > 0) != (area > 0)) return false;
     }
     out = std::move(result);
+    return true;
+}
+
+namespace {
+
+uint64_t Key(const CoordPt& p) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(p.x)) << 32 | static_cast<uint32_t>(p.y);
+}
+
+// A corner of the moved outline and the source vertex it stands for.
+struct KeptCorner {
+    Vertex v;
+    size_t from;
+};
+
+// A ring of the union back as vertices: the corners of the moved outline
+// keep their types, points where it crossed itself are plain corners. It
+// runs the source's way round, from the corner of the lowest source vertex.
+std::vector<Vertex> FromRing(const ClipperLib::Path& ring, const std::unordered_map<uint64_t, KeptCorner>& kept,
+                             bool reverse) {
+    std::vector<Vertex> out;
+    out.reserve(ring.size());
+    size_t first = 0, lowest = SIZE_MAX;
+    for (const ClipperLib::IntPoint& q : ring) {
+        Vertex v;
+        v.p = CoordPt(static_cast<int32_t>(q.X), static_cast<int32_t>(q.Y));
+        auto it = kept.find(Key(v.p));
+        if (it != kept.end()) {
+            v = it->second.v;
+            if (it->second.from < lowest) lowest = it->second.from, first = out.size();
+        }
+        out.push_back(v);
+    }
+    std::rotate(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+    if (reverse) std::reverse(out.begin() + 1, out.end());
+    return out;
+}
+
+// Wider than a unit on average: twice the area over the perimeter.
+bool HasWidth(const ClipperLib::Path& ring) {
+    double perimeter = 0;
+    for (size_t i = 0, n = ring.size(); i < n; ++i) {
+        const ClipperLib::IntPoint &a = ring[i], &b = ring[(i + 1) % n];
+        perimeter += std::hypot(static_cast<double>(b.X - a.X), static_cast<double>(b.Y - a.Y));
+    }
+    return perimeter > 0 && 2 * std::fabs(ClipperLib::Area(ring)) >= perimeter;
+}
+
+}  // namespace
+
+bool OffsetRegion(const std::vector<Vertex>& raw, double d, std::vector<OffsetPart>& out) {
+    if (!std::isfinite(d)) return false;
+    const std::vector<Vertex> v = Distinct(raw, true);
+    const size_t n = v.size();
+    if (n < 3) return false;
+    std::vector<P> src(n);
+    for (size_t i = 0; i < n; ++i) src[i] = Of(v[i].p);
+    const double area = TwiceArea(src);
+    if (area == 0) return false;
+    // Outside is on the right of a counter-clockwise outline.
+    const double left = area > 0 ? -d : d;
+
+    const std::vector<Edge> edges = MovedEdges(src, n, left);
+
+    // The moved outline, every corner where its neighbouring moved edges
+    // meet (two points where they run back on each other), counter-clockwise
+    // for the union; edges the move turns round make loops the union drops.
+    ClipperLib::Path ring;
+    ring.reserve(n + n / 8);
+    std::unordered_map<uint64_t, KeptCorner> kept;
+    kept.reserve(n);
+    auto add = [&](P p, size_t k, double turn) {
+        Vertex x;
+        if (!MovedVertex(p, v[k], turn, left, x)) return false;
+        if (!ring.empty() && ring.back().X == x.p.x && ring.back().Y == x.p.y) return true;
+        ring.emplace_back(x.p.x, x.p.y);
+        kept.emplace(Key(x.p), KeptCorner{x, k});
+        return true;
+    };
+    for (size_t k = 0; k < n; ++k) {
+        const Edge &e = edges[(k + n - 1) % n], &f = edges[k];
+        bool two = false;
+        P second;
+        const P p = Meet(e, f, two, second);
+        const double turn = Cross(e.dir, f.dir);
+        if (!add(p, k, turn)) return false;
+        if (two && !add(second, k, turn)) return false;
+    }
+    const bool clockwise = area < 0;
+    if (clockwise) std::reverse(ring.begin(), ring.end());
+
+    ClipperLib::Clipper clipper;
+    clipper.StrictlySimple(true);
+    ClipperLib::PolyTree tree;
+    if (!clipper.AddPath(ring, ClipperLib::ptSubject, true) ||
+        !clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftPositive, ClipperLib::pftPositive))
+        return false;
+
+    // Outer rings with their holes; islands inside a hole are parts again.
+    // Points the outline only passes straight through (where it ran into a
+    // closed gap and out again) are dropped.
+    auto cleaned = [](const ClipperLib::Path& ring) {
+        ClipperLib::Path out;
+        ClipperLib::CleanPolygon(ring, out, 0.5);
+        return out;
+    };
+    std::vector<OffsetPart> parts;
+    std::vector<const ClipperLib::PolyNode*> outers(tree.Childs.begin(), tree.Childs.end());
+    for (size_t i = 0; i < outers.size(); ++i) {
+        const ClipperLib::PolyNode& o = *outers[i];
+        const ClipperLib::Path outline = cleaned(o.Contour);
+        if (o.IsOpen() || outline.size() < 3 || !HasWidth(outline)) continue;
+        OffsetPart part;
+        part.outline = FromRing(outline, kept, clockwise);
+        for (const ClipperLib::PolyNode* h : o.Childs) {
+            const ClipperLib::Path hole = cleaned(h->Contour);
+            if (hole.size() >= 3 && HasWidth(hole)) part.holes.push_back(FromRing(hole, kept, clockwise));
+            outers.insert(outers.end(), h->Childs.begin(), h->Childs.end());
+        }
+        parts.push_back(std::move(part));
+    }
+    // A part turned inside out (a square shrunk past its middle comes round
+    // the same way) is no offset: its corners lie nearer the source than |d|.
+    // A few corners of each part are measured against every edge.
+    const double reach = std::fabs(d) - 1.0;  // rounding to coordinates
+    auto turnedOver = [&](const std::vector<Vertex>& ring) {
+        const size_t step = std::max<size_t>(1, ring.size() / 8);
+        for (size_t i = 0; i < ring.size(); i += step) {
+            const P q = Of(ring[i].p);
+            for (size_t e = 0; e < n; ++e) {
+                const P a = src[e], ab = src[(e + 1) % n] - a;
+                const double t = std::clamp(Dot(q - a, ab) / Dot(ab, ab), 0.0, 1.0);
+                if (Len(q - (a + t * ab)) < reach) return true;
+            }
+        }
+        return false;
+    };
+    parts.erase(std::remove_if(parts.begin(), parts.end(),
+                               [&](const OffsetPart& part) { return turnedOver(part.outline); }),
+                parts.end());
+    if (parts.empty()) return false;
+    out = std::move(parts);
     return true;
 }
 

@@ -22,8 +22,25 @@ double SignedDistance(const std::vector<Vertex>& verts, bool closed, const Coord
 // (an arc vertex's radius grows or shrinks with the turn it rounds). False,
 // and `out` untouched, when the shape vanishes (fewer than 2 edges open, 3
 // closed, a closed shape turned inside out) or a vertex leaves the
-// coordinate range. Repeated points are passed over.
+// coordinate range. Repeated points are passed over. A closed shape is
+// OffsetRegion's, when that is one outline without holes.
 bool OffsetVertices(const std::vector<Vertex>& verts, bool closed, double d, std::vector<Vertex>& out);
+
+// One part of a closed shape's offset: its outline and its holes, each
+// running the way the source runs.
+struct OffsetPart {
+    std::vector<Vertex> outline;
+    std::vector<std::vector<Vertex>> holes;
+};
+
+// The offset region of a closed shape: each edge moved by d as above, with
+// the same mitred corners and arc vertices, and where the moved outline runs
+// over itself the region it encloses: parts that meet are merged, a part
+// that closes up or narrows to no width is gone, parts that come apart are
+// parts of their own, an enclosed gap is a hole. Parts and holes narrower
+// than a unit are left out. False, and `out` untouched, when nothing
+// remains or a vertex leaves the coordinate range.
+bool OffsetRegion(const std::vector<Vertex>& verts, double d, std::vector<OffsetPart>& out);
 
 // The rectangle's signed distance: outside positive, inside negative.
 double SignedDistance(const CoordRect& r, const CoordPt& q);

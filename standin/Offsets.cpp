@@ -52,19 +52,41 @@ double TVLPolygon::Offset(const CoordPt& pt) {
     return offset::SignedDistance(outline, closed, pt);
 }
 
+// A closed shape's offset is its offset region: one object of its type
+// (with the region's holes attached), or, when the region comes apart, a
+// group of such objects, one a part.
 ObjectHandle TVLPolygon::OffsetPoly(double d) {
     KT_HOST(fCBP, 0);
     KT_OBJ(o, fHandle, 0);
     if (!IsPolyshape(host, *o, "TVLPolygon::OffsetPoly")) return 0;
-    std::vector<Vertex> verts;
-    if (!offset::OffsetVertices(o->verts, o->closed, d, verts)) return 0;
     const int16_t type = o->type;
     const bool closed = o->closed;
+    std::vector<Vertex> verts;
+    std::vector<offset::OffsetPart> parts;
+    if (closed ? !offset::OffsetRegion(o->verts, d, parts) : !offset::OffsetVertices(o->verts, false, d, verts)) return 0;
+    if (!closed) parts.push_back(offset::OffsetPart{std::move(verts), {}});
     ObjectHandle h;
-    Object* made = Create(host, type, h);  // o may move now
+    Object* made = Create(host, parts.size() == 1 ? type : static_cast<int16_t>(kObjGroup), h);  // o may move now
     if (!made) return 0;
-    made->verts = std::move(verts);
-    made->closed = closed;
+    auto fill = [&](ObjectHandle into, offset::OffsetPart& part) {
+        host.Obj(into)->verts = std::move(part.outline);
+        host.Obj(into)->closed = closed;
+        for (std::vector<Vertex>& ring : part.holes) {
+            const ObjectHandle hole = host.NewObject(type);
+            host.Obj(hole)->verts = std::move(ring);
+            host.Obj(hole)->closed = true;
+            host.AttachAux(hole, into);
+        }
+    };
+    if (parts.size() == 1) {
+        fill(h, parts[0]);
+        return h;
+    }
+    for (offset::OffsetPart& part : parts) {
+        const ObjectHandle member = host.NewObject(type);
+        fill(member, part);
+        host.Append(member, h);
+    }
     return h;
 }
 

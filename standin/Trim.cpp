@@ -438,6 +438,19 @@ bool AsCorner(const PathPart& p, const Span& s) {
     return sweep > 1e-9 && sweep < kPi * 0.99 && Round(p.rx) > 0;
 }
 
+// The direction the part runs in at fraction u.
+XCoordPt Heading(const PathPart& p, double u) {
+    if (p.kind == PathPart::Segment) return (p.b - p.a).Normal();
+    const double t = p.t0 + p.dt * u;
+    return (XCoordPt(-p.rx * std::sin(t), p.ry * std::cos(t)) * p.dt).Normal();
+}
+
+// The outline runs on without a kink from p (at u1) into q (at u0).
+bool Smooth(const PathPart& p, double u1, const PathPart& q, double u0) {
+    const XCoordPt a = Heading(p, u1), b = Heading(q, u0);
+    return std::fabs(Cross(a, b)) < 1e-6 && DotProduct(a, b) > 0;
+}
+
 void PushVertex(std::vector<Vertex>& out, const Vertex& v) {
     if (!out.empty() && out.back().p == v.p) {
         // The same point twice: keep one, a plain corner when either was.
@@ -478,11 +491,15 @@ std::vector<Vertex> PolyVertices(const Path& path, const std::vector<Span>& span
             }
         }
         // The end point is a vertex of its own unless a rounded corner
-        // meets a straight edge or another rounded corner there.
+        // meets a straight edge or another rounded corner there, running on
+        // along it: where two scallops of a cloud meet at a kink, the point
+        // stays, or the two corners would share an edge neither runs along.
         bool last = k + 1 == spans.size();
-        bool nextCorner = !last && AsCorner(path.parts[spans[k + 1].part], spans[k + 1]);
-        bool nextSegment = !last && path.parts[spans[k + 1].part].kind == PathPart::Segment;
-        bool implied = (corner && (nextCorner || nextSegment)) || (p.kind == PathPart::Segment && nextCorner);
+        const PathPart* next = last ? nullptr : &path.parts[spans[k + 1].part];
+        bool nextCorner = !last && AsCorner(*next, spans[k + 1]);
+        bool nextSegment = !last && next->kind == PathPart::Segment;
+        bool implied = ((corner && (nextCorner || nextSegment)) || (p.kind == PathPart::Segment && nextCorner)) &&
+                       Smooth(p, s.u1, *next, spans[k + 1].u0);
         if (last || !implied) {
             Vertex v;
             v.p = Rounded(p.At(s.u1));

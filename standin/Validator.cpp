@@ -414,9 +414,19 @@ int CheckCursors(Bench& b, const Say& say) {
     return Faulted(b, 0, "moving the pointer", say) ? 1 : 0;
 }
 
+// Every icon the mode bar names is looked up in the plug-in's resources, so
+// one they lack is reported with the missing ids.
+void LookUpModeIcons(Bench& b) {
+    for (const ModeGroup& g : b.host.ToolBar().modeBar)
+        for (int16_t id : g.icons)
+            if (id != 0) b.P()->Res().Icon(id);
+}
+
 int CheckModeBar(Bench& b, const Say& say) {
     b.Create();
     b.P()->Choose();
+    LookUpModeIcons(b);
+    b.SayMissing(say);
     const std::vector<ModeGroup> bar = b.host.ToolBar().modeBar;
     for (size_t g = 0; g < bar.size(); ++g) {
         int32_t values = bar[g].radio ? bar[g].count : 1;

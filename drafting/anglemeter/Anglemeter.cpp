@@ -151,15 +151,15 @@ bool PickEdge(CallBackBlock* cbp, ObjectHandle h, const CoordPt& p, CoordPt& nea
 
 // The end of an edge on the pressed point's side of the intersection;
 // when the point stands square to the edge there, the far end decides.
-CoordPt FarEnd(const CoordPt& nearEnd, const CoordPt& farEnd, const CoordPt& at, const CoordPt& pressed) {
-    XCoordPt toPressed = (X(pressed) - X(at)).Normal();
-    double d = DotProduct(toPressed, (X(nearEnd) - X(at)).Normal());
+CoordPt FarEnd(const CoordPt& nearEnd, const CoordPt& farEnd, const XCoordPt& at, const CoordPt& pressed) {
+    XCoordPt toPressed = (X(pressed) - at).Normal();
+    double d = DotProduct(toPressed, (X(nearEnd) - at).Normal());
     if (d != 0) return d >= 0 ? nearEnd : farEnd;
-    double e = DotProduct(toPressed, (X(farEnd) - X(at)).Normal());
+    double e = DotProduct(toPressed, (X(farEnd) - at).Normal());
     return e >= 0 ? farEnd : nearEnd;
 }
 
-void TakeSide(CoordPt& nearEnd, CoordPt& farEnd, const CoordPt& at, const CoordPt& pressed) {
+void TakeSide(CoordPt& nearEnd, CoordPt& farEnd, const XCoordPt& at, const CoordPt& pressed) {
     CoordPt e = FarEnd(nearEnd, farEnd, at, pressed);
     if (e != nearEnd) {
         farEnd = nearEnd;
@@ -184,10 +184,11 @@ void TrackSecondEdge(CallBackBlock* cbp, ProtractorEdges& e) {
         ShowAngle(cbp, 0.0);
         return;
     }
-    const CoordPt at = static_cast<CoordPt>(crossing);
-    TakeSide(e.fEdge1Near, e.fEdge1Far, at, e.fClick1);
-    TakeSide(e.fEdge2Near, e.fEdge2Far, at, e.fClick2);
-    ShowAngle(cbp, AngleBetween(X(e.fEdge1Near) - X(at), X(e.fEdge2Near) - X(at)));
+    // The crossing as computed: rounded to whole coordinates it would
+    // tilt both legs of a short edge by degrees.
+    TakeSide(e.fEdge1Near, e.fEdge1Far, crossing, e.fClick1);
+    TakeSide(e.fEdge2Near, e.fEdge2Far, crossing, e.fClick2);
+    ShowAngle(cbp, AngleBetween(X(e.fEdge1Near) - crossing, X(e.fEdge2Near) - crossing));
 }
 
 void DoDrawLine(const CoordPt* anchor, const CoordPt* current, CallBackBlock* cbp, void* env) {

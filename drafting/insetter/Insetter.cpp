@@ -117,6 +117,37 @@ void OffsetFromPoint(CallBackBlock* cbp, const CoordPt& pt, TOffsetJob& job) {
 
 // ---------------------------------------------------------------- offsetting
 
+// A polygon or polyline offset drawn as feedback: a region that came apart
+// is a group of its parts.
+void DrawParts(CallBackBlock* cbp, ObjectHandle made) {
+    if (KT_GetObjectType(cbp, made) != kObjGroup) {
+        TVLPolygon(cbp, made).DrawCoordPoly();
+        return;
+    }
+    for (ObjectHandle part = KT_FirstMemberObj(cbp, made); part; part = KT_NextObject(cbp, part))
+        TVLPolygon(cbp, part).DrawCoordPoly();
+}
+
+// An offset made into the drawing and the undo step: a group of the parts a
+// region came apart into is dissolved, each part an object of its own with
+// the source's attributes. The number of objects it became.
+int32_t Register(CallBackBlock* cbp, ObjectHandle copy, ObjectHandle made) {
+    if (KT_GetObjectType(cbp, made) != kObjGroup) {
+        KT_AddAfterSwapObject(cbp, made);
+        return 1;
+    }
+    int32_t parts = 0;
+    for (ObjectHandle part = KT_FirstMemberObj(cbp, made); part; part = KT_FirstMemberObj(cbp, made)) {
+        KT_InsertObjectBefore(cbp, part, made);
+        CopyAttributes(cbp, copy, part);
+        KT_SelectObject(cbp, part, true);
+        KT_AddAfterSwapObject(cbp, part);
+        ++parts;
+    }
+    KT_DeleteObject(cbp, made);
+    return parts;
+}
+
 // The item's offset by d, drawn as feedback when previewing; 0 for none.
 ObjectHandle OffsetItemObject(CallBackBlock* cbp, ObjectHandle copy, int32_t d, bool preview) {
     const bool draw = preview && d != 0;
@@ -142,7 +173,7 @@ ObjectHandle OffsetItemObject(CallBackBlock* cbp, ObjectHandle copy, int32_t d, 
         case kObjPolygon:
         case kObjPolyVariant:
             made = TVLPolygon(cbp, copy).OffsetPoly(d);
-            if (made && draw) TVLPolygon(cbp, made).DrawCoordPoly();
+            if (made && draw) DrawParts(cbp, made);
             break;
         case kObjArc: {
             TVLArc arc(cbp, copy);
@@ -169,7 +200,7 @@ ObjectHandle OffsetItemObject(CallBackBlock* cbp, ObjectHandle copy, int32_t d, 
         }
         case kObjPolyline:
             made = TVLPolyline(cbp, copy).OffsetPoly(d);
-            if (made && draw) TVLPolyline(cbp, made).DrawCoordPoly();
+            if (made && draw) DrawParts(cbp, made);
             break;
         default: break;
     }
@@ -194,7 +225,8 @@ bool HasOffsetRule(CallBackBlock* cbp, ObjectHandle copy) {
 // The number of objects made (previews are not counted), or -1 when an
 // offset with a rule could not be made: then nothing made is kept, since a
 // part of the set would leave a drawing the user asked for neither way.
-int32_t OffsetJobObjects(CallBackBlock* cbp, TOffsetJob& job) {
+// `apart` tells whether an offset came apart into several objects.
+int32_t OffsetJobObjects(CallBackBlock* cbp, TOffsetJob& job, bool* apart = nullptr) {
     int32_t d;
     if (!WorldInchesToCoords(cbp, job.Distance(), &d)) return 0;
     const bool preview = job.Preview();
@@ -209,7 +241,7 @@ int32_t OffsetJobObjects(CallBackBlock* cbp, TOffsetJob& job) {
             if (preview) {
                 KT_DeleteObject(cbp, made);
             } else {
-                if (item.fType == kObjOval) {
+                if (item.fType == kObjOval && KT_GetObjectType(cbp, made) == kObjPolygon) {
                     // The oval inscribed in its offset outline's bounds.
                     CoordRect bounds;
                     KT_GetObjectBounds(cbp, made, &bounds);
@@ -237,8 +269,9 @@ int32_t OffsetJobObjects(CallBackBlock* cbp, TOffsetJob& job) {
         if (failed) {
             KT_DeleteObject(cbp, made);
         } else {
-            KT_AddAfterSwapObject(cbp, made);
-            ++count;
+            const int32_t parts = Register(cbp, job.Get(i).fObject, made);
+            if (parts > 1 && apart) *apart = true;
+            count += parts;
         }
         job.SetMade(i, 0);
     }
@@ -282,11 +315,16 @@ int32_t Click(OffsetSettings& settings, const CoordPt& click) {
     if (drag) KT_Interactive2DDraw(cbp, 0, kDragMode, I2DDoOffset, &job);
     else OffsetFromPoint(cbp, click, job);
     job.SetPreview(false);
-    // A click or a drag ending on the object, or a zero distance never
-    // replaced by a drag step, would stack a copy on the source.
-    int32_t made = 0;
-    if (job.Distance() != 0) made = OffsetJobObjects(cbp, job);
-    else KT_PostNoteAlert(cbp, kAlertList, kAlertZeroDistance);
+    // A click or a drag ending on the object or within half a coordinate
+    // of it, or a zero distance never replaced by a drag step, would stack
+    // a copy on the source. A distance beyond the coordinates makes
+    // nothing, without a word.
+    int32_t made = 0, coords = 0;
+    bool apart = false;
+    if (WorldInchesToCoords(cbp, job.Distance(), &coords) && coords == 0)
+        KT_PostNoteAlert(cbp, kAlertList, kAlertZeroDistance);
+    else
+        made = OffsetJobObjects(cbp, job, &apart);
     job.SetPreview(drag);
     if (made < 0) {
         ReselectSources(cbp, job);
@@ -295,6 +333,7 @@ int32_t Click(OffsetSettings& settings, const CoordPt& click) {
     }
     // A click that made nothing leaves the selection as it found it.
     if (made == 0) ReselectSources(cbp, job);
+    if (apart) KT_PostNoteAlert(cbp, kAlertList, kAlertCameApart);
     return 0;
 }
 

@@ -109,7 +109,7 @@ bool TEngProperties::SelectShape(ObjectHandle& shape) {
             CoordRect box(0, 0, 0, 0);
             double start = 0, sweep = 0;
             KT_GetArcInfo(fCBP, shape, &box, &start, &sweep);
-            if (sweep == 360.0 && box.right - box.left == box.top - box.bottom) return true;
+            if (sweep == 360.0 && Diff64(box.right, box.left) == Diff64(box.top, box.bottom)) return true;
             return MakePolygonShape(shape);
         }
         default: return MakePolygonShape(shape);
@@ -137,9 +137,13 @@ bool TEngProperties::ComputeProperties(ObjectHandle shape, SectionProperties& r)
     switch (KT_GetObjectType(fCBP, shape)) {
         case kObjOval:
         case kObjArc: engine.OvalProperties(shape, r); return true;
-        case kObjPolygon: engine.PolygonProperties(shape, r); return true;
+        case kObjPolygon:
+            // A polygon may carry holes as a polyline does.
+            if (KT_FirstAuxObject(fCBP, shape)) return engine.HoledShapeProperties(shape, r);
+            engine.PolygonProperties(shape, r);
+            return true;
         case kObjQuarterArc: return QuarterArcProperties(shape, r);
-        case kObjPolyline: return engine.HoledPolylineProperties(shape, r);
+        case kObjPolyline: return engine.HoledShapeProperties(shape, r);
         default: return false;
     }
 }
@@ -152,7 +156,7 @@ bool TEngProperties::QuarterArcProperties(ObjectHandle arc, SectionProperties& r
     double start = 0, sweep = 0;
     KT_GetArcInfo(fCBP, arc, &box, &start, &sweep);
     const SectionEngine engine(fCBP, fLocus);
-    if (box.right - box.left == box.top - box.bottom) {
+    if (Diff64(box.right, box.left) == Diff64(box.top, box.bottom)) {
         engine.CircularQuarterProperties(arc, r);
         return true;
     }
@@ -179,8 +183,11 @@ bool TEngProperties::ShowResults(const SectionProperties& r) {
     }
     bool placed = false;
     if (!dialog->IPropertiesDlg(fCBP, r, fLocus != 0)) KT_PostNoteAlert(fCBP, kAlertList, kAlertNoMemory);
-    else if (dialog->DoDialog() && dialog->GetDlgChkRadio(kItemPlaceLocus))
-        placed = PlaceCentroidLocus(fCBP, static_cast<CoordPt>(r.fCentroid));
+    else if (dialog->DoDialog() && dialog->GetDlgChkRadio(kItemPlaceLocus)) {
+        // The centroid of a shape lies inside its bounds, so it fits.
+        CoordPt at(0, 0);
+        placed = RoundCoordPt(r.fCentroid, &at) && PlaceCentroidLocus(fCBP, at);
+    }
     dialog->Free();
     delete dialog;
     return placed;

@@ -7,30 +7,27 @@
 
 namespace {
 
-XCoordPt Midpoint(const XCoordPt& a, const XCoordPt& b) { return XCoordPt((a.x + b.x) / 2, (a.y + b.y) / 2); }
 XCoordPt Swapped(const XCoordPt& p) { return XCoordPt(p.y, p.x); }
-XCoordPt Rounded(const XCoordPt& p) { return XCoordPt(std::round(p.x), std::round(p.y)); }
 double Square(double v) { return v * v; }
 
 // Side p-q horizontal, r the third corner: the moment about the x axis is
-// the triangle's own b h^3 / 36 moved out to its centroid. The centroid is
-// taken from the corners rounded to whole coordinates; with whole corners
-// and split points on a whole height its y is exact all the same.
+// the triangle's own b h^3 / 36 moved out to its centroid. The corners are
+// taken as they are: a split point rounded to a whole coordinate could
+// fall on a corner and flatten the triangle, losing its term.
 double FlatTriangleMomentX(CallBackBlock* cbp, const XCoordPt& p, const XCoordPt& q, const XCoordPt& r) {
     const double h = std::fabs(r.y - q.y);
-    const double b = (q - p).Length();
-    const XCoordPt g = TriangleCentroid(cbp, Rounded(p), Rounded(q), Rounded(r));
+    const double b = std::fabs(q.x - p.x);
+    const XCoordPt g = TriangleCentroid(cbp, p, q, r);
     return b * h * h * h / 36 + (b * h / 2) * Square(g.y);
 }
 
 }  // namespace
 
-XCoordPt TriangleCentroid(CallBackBlock* cbp, const XCoordPt& a, const XCoordPt& b, const XCoordPt& c) {
-    const XCoordPt toA = Midpoint(b, c), toB = Midpoint(a, c);
-    Boolean parallel = 1, onBoth = 0;
-    XCoordPt at(0, 0);
-    KT_LineLineIntersect(cbp, &a, &toA, &b, &toB, &parallel, &onBoth, &at);
-    return parallel ? XCoordPt(0, 0) : at;
+// The medians meet a third of the way along each: the mean of the corners,
+// free of the rounding a general line intersection brings.
+XCoordPt TriangleCentroid(CallBackBlock*, const XCoordPt& a, const XCoordPt& b, const XCoordPt& c) {
+    if ((b - a).x * (c - a).y - (b - a).y * (c - a).x == 0) return XCoordPt(0, 0);
+    return XCoordPt((a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3);
 }
 
 double SplitTriangleMomentX(CallBackBlock* cbp, const XCoordPt& p, const XCoordPt& q, const XCoordPt& r) {
@@ -50,11 +47,7 @@ double SplitTriangleMomentX(CallBackBlock* cbp, const XCoordPt& p, const XCoordP
 
     // Where the long side lo-hi passes the middle vertex's height.
     XCoordPt s(lo->x, mid->y);
-    if (lo->x != hi->x) {
-        const TXLine side(*lo, *hi);
-        const double slope = (hi->y - lo->y) / (hi->x - lo->x);
-        s.x = (mid->y - side.YIntercept()) / slope;
-    }
+    if (lo->x != hi->x) s.x = lo->x + (hi->x - lo->x) * ((mid->y - lo->y) / (hi->y - lo->y));
     return FlatTriangleMomentX(cbp, s, *mid, *hi) + FlatTriangleMomentX(cbp, s, *mid, *lo);
 }
 
@@ -64,8 +57,7 @@ double SplitTriangleMomentY(CallBackBlock* cbp, const XCoordPt& p, const XCoordP
 
 // A fan of triangles from the first vertex, worked in coordinates relative
 // to it: far from the drawing origin the moments about the origin would be
-// huge and the step back to the centroid would cancel their digits. The
-// shift is by whole coordinates, so the rounding above stays exact.
+// huge and the step back to the centroid would cancel their digits.
 void SectionEngine::PolygonProperties(ObjectHandle polygon, SectionProperties& r) const {
     r.fArea = r.fPerimeter = 0;
     const int32_t n = KT_CountVertices(fCBP, polygon);
@@ -110,8 +102,9 @@ void SectionEngine::PolygonProperties(ObjectHandle polygon, SectionProperties& r
 void SectionEngine::OvalProperties(ObjectHandle shape, SectionProperties& r) const {
     CoordRect b(0, 0, 0, 0);
     KT_GetObjectBounds(fCBP, shape, &b);
-    const double ra = static_cast<double>((static_cast<int64_t>(b.right) - b.left) / 2);
-    const double rb = static_cast<double>((static_cast<int64_t>(b.top) - b.bottom) / 2);
+    // Half extents as they are: a 3 x 5 oval has semi-axes 1.5 and 2.5.
+    const double ra = static_cast<double>(Diff64(b.right, b.left)) / 2;
+    const double rb = static_cast<double>(Diff64(b.top, b.bottom)) / 2;
     r.fArea = rb * ra * kPi;
     r.fPerimeter = std::sqrt((ra * ra + rb * rb) / 2) * 2 * kPi;
     r.fCentroid = XCoordPt(b.left + ra, b.bottom + rb);
@@ -120,44 +113,52 @@ void SectionEngine::OvalProperties(ObjectHandle shape, SectionProperties& r) con
     MomentsAboutLocus(r);
 }
 
-// The centroid lies 4r / 3 pi from both straight edges, taken in whole
-// coordinates toward the quadrant the arc lies in.
+// The centroid lies 4r / 3 pi from both straight edges, toward the
+// quadrant the arc lies in; the outline is the arc and its two radii.
 void SectionEngine::CircularQuarterProperties(ObjectHandle arc, SectionProperties& r) const {
     CoordRect box(0, 0, 0, 0), bounds(0, 0, 0, 0);
     double start = 0, sweep = 0;
     KT_GetArcInfo(fCBP, arc, &box, &start, &sweep);
     KT_GetObjectBounds(fCBP, arc, &bounds);
-    const double radius = static_cast<double>((static_cast<int64_t>(box.right) - box.left) / 2);
+    const double radius = static_cast<double>(Diff64(box.right, box.left)) / 2;
     const XCoordPt centre((static_cast<double>(box.left) + box.right) / 2, (static_cast<double>(box.top) + box.bottom) / 2);
-    const double d = std::trunc(radius * 4 / (3 * kPi));
+    const double d = radius * 4 / (3 * kPi);
     r.fCentroid.x = centre.x > bounds.left ? centre.x - d : centre.x + d;
     r.fCentroid.y = centre.y > bounds.bottom ? centre.y - d : centre.y + d;
     r.fArea = radius * radius * kPi / 4;
-    r.fPerimeter = radius * kPi / 2;
+    r.fPerimeter = radius * kPi / 2 + 2 * radius;
     const double aboutEdges = std::fabs(Square(Square(radius)) * kPi / 16);
     r.fCentroidalMoments.x = r.fCentroidalMoments.y = aboutEdges - r.fArea * d * d;
     MomentsAboutLocus(r);
 }
 
-// The holes are read from a copy, so the user's polyline is never changed.
-// A hole that does not convert, or has no area, is passed over.
-bool SectionEngine::HoledPolylineProperties(ObjectHandle polyline, SectionProperties& r) const {
-    const ObjectHandle outer = KT_ConvertToPolygon(fCBP, polyline, 1);
-    const ObjectHandle dup = outer && outer != polyline ? KT_DuplicateObject(fCBP, polyline) : 0;
-    if (!outer || outer == polyline || !dup) {
-        if (outer && outer != polyline) KT_DeleteObject(fCBP, outer);
-        KT_PostNoteAlert(fCBP, kAlertList, kAlertNoPolygon);
+// A polyline is measured through a polygon made of it; a polygon as it is.
+// The holes, polylines or polygons attached to the shape, are read from a
+// copy, so the user's shape is never changed. A hole that does not
+// convert, or has no area, is passed over.
+bool SectionEngine::HoledShapeProperties(ObjectHandle shape, SectionProperties& r) const {
+    const bool polygon = KT_GetObjectType(fCBP, shape) == kObjPolygon;
+    const ObjectHandle outer = polygon ? shape : KT_ConvertToPolygon(fCBP, shape, 1);
+    const bool madeOuter = outer && outer != shape;
+    const ObjectHandle dup = polygon || madeOuter ? KT_DuplicateObject(fCBP, shape) : 0;
+    if (!dup) {
+        if (madeOuter) KT_DeleteObject(fCBP, outer);
+        KT_PostNoteAlert(fCBP, kAlertList, polygon ? kAlertNoMemory : kAlertNoPolygon);
         return false;
     }
+    auto isHole = [&](ObjectHandle aux) {
+        const int16_t type = KT_GetObjectType(fCBP, aux);
+        return type == kObjPolyline || type == kObjPolygon;
+    };
     // The holes' records are held in one block sized beforehand: a new of
     // the plug-in yields 0 when the host has no memory, which a growing
     // std::vector would not check.
     int32_t candidates = 0;
     for (ObjectHandle aux = KT_FirstAuxObject(fCBP, dup); aux; aux = KT_NextObject(fCBP, aux))
-        if (KT_GetObjectType(fCBP, aux) == kObjPolyline) ++candidates;
+        if (isHole(aux)) ++candidates;
     SectionProperties* holes = candidates > 0 ? new SectionProperties[candidates] : nullptr;
     if (candidates > 0 && !holes) {
-        KT_DeleteObject(fCBP, outer);
+        if (madeOuter) KT_DeleteObject(fCBP, outer);
         KT_DeleteObject(fCBP, dup);
         KT_PostNoteAlert(fCBP, kAlertList, kAlertNoMemory);
         return false;
@@ -166,15 +167,15 @@ bool SectionEngine::HoledPolylineProperties(ObjectHandle polyline, SectionProper
     PolygonProperties(outer, o);
     int32_t nHoles = 0;
     for (ObjectHandle aux = KT_FirstAuxObject(fCBP, dup); aux && nHoles < candidates; aux = KT_NextObject(fCBP, aux)) {
-        if (KT_GetObjectType(fCBP, aux) != kObjPolyline) continue;
+        if (!isHole(aux)) continue;
         const ObjectHandle h = KT_ConvertToPolygon(fCBP, aux, 1);
-        if (!h || h == aux) continue;
+        if (!h) continue;
         SectionProperties hole;
         PolygonProperties(h, hole);
-        KT_DeleteObject(fCBP, h);
+        if (h != aux) KT_DeleteObject(fCBP, h);
         if (hole.fArea > 0) holes[nHoles++] = hole;
     }
-    KT_DeleteObject(fCBP, outer);
+    if (madeOuter) KT_DeleteObject(fCBP, outer);
     KT_DeleteObject(fCBP, dup);
 
     // The centroid is moved from the outline's by the holes' offsets from

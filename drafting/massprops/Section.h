@@ -32,9 +32,9 @@ public:
     void OvalProperties(ObjectHandle shape, SectionProperties& r) const;
     // A circular quarter arc, measured as the quarter disc.
     void CircularQuarterProperties(ObjectHandle arc, SectionProperties& r) const;
-    // The outline less its holes; false (with the alert shown) when the
-    // outline cannot be made into a polygon.
-    bool HoledPolylineProperties(ObjectHandle polyline, SectionProperties& r) const;
+    // A polyline or polygon less its holes; false (with the alert shown)
+    // when the outline cannot be made into a polygon.
+    bool HoledShapeProperties(ObjectHandle shape, SectionProperties& r) const;
 
 private:
     void MomentsAboutLocus(SectionProperties& r) const;

@@ -14,13 +14,16 @@ namespace {
 // The point argument the host's line member takes: always none here.
 CoordPt NoPoint() { return CoordPt(kNoExtendCoord, kNoExtendCoord); }
 
-// `from` moved `distance` along the unit vector u, the move rounded first;
-// false when the point leaves the coordinates.
+// `from` moved `distance` along the unit vector u, the move rounded first
+// as Round rounds; false when the point leaves the coordinates. A move may
+// be longer than a coordinate holds and still end inside the range.
 bool PointAlong(const CoordPt& from, const XCoordPt& u, double distance, CoordPt& out) {
     const double dx = distance * u.x, dy = distance * u.y;
-    const double x = from.x + std::round(dx), y = from.y + std::round(dy);
-    if (!(std::fabs(x) <= 2147483647.0 && std::fabs(y) <= 2147483647.0)) return false;
-    out = CoordPt(from.x + Round(dx), from.y + Round(dy));
+    const double kLongest = 4 * static_cast<double>(kCoordMax);  // longer can never land inside
+    if (!(std::fabs(dx) <= kLongest && std::fabs(dy) <= kLongest)) return false;
+    int32_t x, y;
+    if (!AddCoord(from.x, std::llround(dx), &x) || !AddCoord(from.y, std::llround(dy), &y)) return false;
+    out = CoordPt(x, y);
     return true;
 }
 
@@ -52,7 +55,10 @@ void LineExtendData(CallBackBlock* cbp, ObjectHandle boundary, TExtendJob& job) 
     const TLine line(cbp, job.fObject);
     uint8_t end = 0;
     line.Picked(job.fClick, &end);
-    const double found = line.NearestExtendOffset(cbp, boundary, end, NoPoint());
+    double found = line.NearestExtendOffset(cbp, boundary, end, NoPoint());
+    // The clicked end is the one that moves: a crossing behind the other
+    // end would move that one instead, and counts as none.
+    if (end ? found < 0 : found > line.Length()) found = 0.0;
     job.fBestOffset = line.MinExtendOffset(found, job.fBestOffset, end);
 }
 
@@ -62,7 +68,9 @@ void PolyExtendData(CallBackBlock* cbp, ObjectHandle boundary, TExtendJob& job) 
     TLine segment;
     int32_t endVertex = 0;
     if (!boundary || !EndSegment(cbp, job.fObject, job.fClick, segment, endVertex)) return;
-    const double found = segment.NearestExtendOffset(cbp, boundary, 1, NoPoint());
+    double found = segment.NearestExtendOffset(cbp, boundary, 1, NoPoint());
+    // At or behind the segment's start the end would fold back over it.
+    if (found < 0) found = 0.0;
     job.fBestOffset = segment.MinExtendOffset(found, job.fBestOffset, 1);
 }
 
@@ -89,7 +97,7 @@ bool ExtendLine(CallBackBlock* cbp, const TExtendJob& job) {
 bool ExtendPolyEnd(CallBackBlock* cbp, const TExtendJob& job) {
     TLine segment;
     int32_t endVertex = 0;
-    if (job.fBestOffset == 0.0 || !EndSegment(cbp, job.fObject, job.fClick, segment, endVertex)) return false;
+    if (!(job.fBestOffset > 0.0) || !EndSegment(cbp, job.fObject, job.fClick, segment, endVertex)) return false;
     CoordPt moved;
     if (!PointAlong(segment.fStart, segment.UnitVector(), job.fBestOffset, moved)) return false;
     KT_SetVertex(cbp, job.fObject, endVertex, &moved, kVertexCorner, 0);

@@ -285,4 +285,30 @@ TEST_F(AnglemeterTest, TheModeIsKeptAcrossChoicesOfTheTool) {
     EXPECT_EQ(tool->CallTool(9), 0);
 }
 
+// Short edges: the angle is taken at their crossing as computed, not at the
+// crossing rounded to whole coordinates. The truth comes from the crossing
+// found here by Cramer's rule and atan2 of the pressed legs.
+TEST_F(AnglemeterTest, ShortEdgesMeasureAtTheExactCrossing) {
+    struct Case {
+        CoordPt a0, a1, b0, b1, press, pointer;
+    };
+    const Case cases[] = {
+        {CoordPt(0, 0), CoordPt(30, 7), CoordPt(5, -20), CoordPt(8, 25), CoordPt(0, 0), CoordPt(8, 25)},
+        {CoordPt(0, 0), CoordPt(30, 7), CoordPt(5, -20), CoordPt(8, 25), CoordPt(30, 7), CoordPt(5, -20)},
+        {CoordPt(0, 0), CoordPt(29, 3), CoordPt(10, -15), CoordPt(13, 14), CoordPt(0, 0), CoordPt(13, 14)},
+    };
+    for (const Case& c : cases) {
+        for (ObjectHandle h : host.Members(host.CurrentLayer())) host.DeleteTree(h);
+        Line(c.a0, c.a1);
+        Line(c.b0, c.b1);
+        EdgeToEdge(c.press, {c.pointer});
+        const long double ux = c.a1.x - c.a0.x, uy = c.a1.y - c.a0.y, vx = c.b1.x - c.b0.x, vy = c.b1.y - c.b0.y;
+        const long double t = ((c.b0.x - c.a0.x) * vy - (c.b0.y - c.a0.y) * vx) / (ux * vy - uy * vx);
+        const double ix = static_cast<double>(c.a0.x + t * ux), iy = static_cast<double>(c.a0.y + t * uy);
+        EXPECT_NEAR(Shown(), Degrees(c.press.x - ix, c.press.y - iy, c.pointer.x - ix, c.pointer.y - iy), 1e-4)
+            << c.a1.x << "," << c.a1.y << " pressed at " << c.press.x << "," << c.press.y;
+    }
+    EXPECT_EQ(Beeps(), 0u);
+}
+
 }  // namespace

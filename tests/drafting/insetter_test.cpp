@@ -3,6 +3,7 @@
 // all objects, undo, refusals and the settings dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -54,6 +55,12 @@ protected:
     }
 
     OffsetSettings& Settings() { return *static_cast<OffsetSettings*>(tool->UserData()); }
+    void Drag(CoordPt anchor, CoordPt end) {
+        DragScript d;
+        d.anchor = anchor;
+        d.steps = {end};
+        host.User().drags.push_back(d);
+    }
     void Mode(int32_t group, int32_t value) { host.ToolBar().UseMode(*tool, ModeEvent{group, value}); }
 
     ObjectHandle Make(int16_t type, bool selected = true) {
@@ -519,6 +526,138 @@ TEST_F(InsetterTest, AnInsetThatWouldVanishOneShapeMakesNoneAndSaysSo) {
     EXPECT_EQ(host.Selected(), selected);
     EXPECT_EQ(Alerts(), std::vector<int16_t>{insetter::kAlertNotMade});
     ExpectNoStrays();
+}
+
+// A distance that rounds to no whole coordinate would put the copy on its
+// source: a drag ending 0.4 off a slanted line, or a set distance of 0.4
+// coordinates, is refused; 0.6 makes an offset of one coordinate.
+TEST_F(InsetterTest, ADistanceUnderHalfACoordinateMakesNothing) {
+    struct Case {
+        bool drag;
+        double inches;
+        CoordPt end;  // where the drag ends, or the click
+        bool made;
+    };
+    // The line runs along (3, 4): a point is |3y - 4x| / 5 off it.
+    const Case cases[] = {
+        {true, 0.1, CoordPt(1, 2), false},
+        {true, 0.1, CoordPt(0, 1), true},
+        {false, 0.0004, CoordPt(-100, 300), false},
+        {false, 0.0006, CoordPt(-100, 300), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.drag ? "drag to " : "click at ") + std::to_string(c.end.x) + "," +
+                     std::to_string(c.end.y));
+        for (ObjectHandle h : host.Members(host.CurrentLayer())) host.DeleteTree(h);
+        host.Transcript().seen.clear();
+        Mode(insetter::kModeGroup, c.drag ? 2 : 1);
+        Settings().fDistance = c.inches;
+        ObjectHandle source = Line(0, 0, 750, 1000);
+        if (c.drag) Drag(CoordPt(300, 400), c.end);
+        const size_t before = Count();
+        EXPECT_EQ(tool->Click(c.drag ? CoordPt(300, 400) : c.end), 0);
+        if (c.made) {
+            ASSERT_EQ(Count(), before + 1);
+            const Object& made = *host.Obj(Made(before)[0]);
+            EXPECT_NE(Str(made.verts), Str(host.Obj(source)->verts));
+            EXPECT_TRUE(Alerts().empty());
+        } else {
+            EXPECT_EQ(Count(), before);
+            EXPECT_EQ(Alerts(), std::vector<int16_t>{insetter::kAlertZeroDistance});
+            EXPECT_TRUE(host.Obj(source)->selected);
+        }
+        ExpectNoStrays();
+    }
+}
+
+// A 4000 x 2000 outline with a recess 200 wide and 1200 deep from its top
+// edge. Grown by 100 the recess closes to a slit of no width, which goes;
+// grown by 400 it is filled; shrunk by 400 the strip under the recess
+// (800 high) narrows to nothing and the outline comes apart into two, each
+// its own selected object, and the user is told. Areas by closed forms,
+// measured here by the shoelace sum of the made outlines.
+TEST_F(InsetterTest, AnOutlineWhosePartsMeetOrComeApartGivesItsOffsetRegion) {
+    const std::vector<Vertex> recess = {V(0, 0),       V(4000, 0),   V(4000, 2000), V(2100, 2000),
+                                        V(2100, 800),  V(1900, 800), V(1900, 2000), V(0, 2000)};
+    struct Case {
+        const char* name;
+        double inches;
+        CoordPt click;
+        std::vector<double> areas;  // of the objects made, in order
+        bool apart;
+    };
+    const Case cases[] = {
+        {"in by 100", 0.1, CoordPt(500, 500), {3800.0 * 1800 - 400.0 * 1200}, false},
+        {"out by 100", 0.1, CoordPt(-500, 1000), {4200.0 * 2200}, false},
+        {"out by 400", 0.4, CoordPt(-500, 1000), {4800.0 * 2800}, false},
+        {"in by 400", 0.4, CoordPt(500, 500), {1100.0 * 1200, 1100.0 * 1200}, true},
+    };
+    auto area = [](const std::vector<Vertex>& v) {
+        long long twice = 0;
+        for (size_t i = 0; i < v.size(); ++i) {
+            const CoordPt a = v[i].p, b = v[(i + 1) % v.size()].p;
+            twice += static_cast<long long>(a.x) * b.y - static_cast<long long>(b.x) * a.y;
+        }
+        return std::fabs(static_cast<double>(twice)) / 2;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (ObjectHandle h : host.Members(host.CurrentLayer())) host.DeleteTree(h);
+        host.Transcript().seen.clear();
+        Settings().fDistance = c.inches;
+        ObjectHandle source = Poly(kObjPolygon, recess, true);
+        const size_t before = Count();
+        EXPECT_EQ(tool->Click(c.click), 0);
+        const std::vector<ObjectHandle> made = Made(before);
+        ASSERT_EQ(made.size(), c.areas.size());
+        for (size_t i = 0; i < made.size(); ++i) {
+            const Object& o = *host.Obj(made[i]);
+            EXPECT_EQ(o.type, kObjPolygon);
+            EXPECT_TRUE(o.closed);
+            EXPECT_TRUE(o.selected);
+            EXPECT_TRUE(host.AuxObjects(made[i]).empty());
+            EXPECT_DOUBLE_EQ(area(o.verts), c.areas[i]) << Str(o.verts);
+            // No two corners stand on one point, as a slit's would.
+            for (size_t j = 0; j < o.verts.size(); ++j)
+                for (size_t k = j + 1; k < o.verts.size(); ++k) EXPECT_NE(o.verts[j].p, o.verts[k].p) << Str(o.verts);
+        }
+        EXPECT_FALSE(host.Obj(source)->selected);
+        EXPECT_EQ(Alerts(), c.apart ? std::vector<int16_t>{insetter::kAlertCameApart} : std::vector<int16_t>{});
+        ExpectNoStrays();
+        // One undo step takes every part away.
+        ASSERT_TRUE(host.Undo());
+        EXPECT_EQ(Count(), before);
+    }
+}
+
+// A C-shaped outline grown until its mouth closes keeps the enclosed gap
+// as a hole of the one outline made.
+TEST_F(InsetterTest, AGapClosedByGrowingBecomesAHole) {
+    // 3000 square, walls 500 thick, a mouth 100 wide in the middle of the top.
+    ObjectHandle c = Poly(kObjPolyline,
+                          {V(0, 0), V(3000, 0), V(3000, 3000), V(1550, 3000), V(1550, 2500), V(2500, 2500),
+                           V(2500, 500), V(500, 500), V(500, 2500), V(1450, 2500), V(1450, 3000), V(0, 3000)},
+                          true);
+    Settings().fDistance = 0.1;
+    const size_t before = Count(), objects = host.ObjectCount();
+    EXPECT_EQ(tool->Click(CoordPt(-500, 1000)), 0);
+    // The outline and its hole, nothing left over.
+    EXPECT_EQ(host.ObjectCount(), objects + 2);
+    const std::vector<ObjectHandle> made = Made(before);
+    ASSERT_EQ(made.size(), 1u);
+    auto corners = [&](ObjectHandle h) {
+        std::vector<CoordPt> out;
+        for (const Vertex& v : host.Obj(h)->verts) out.push_back(v.p);
+        std::sort(out.begin(), out.end(), [](CoordPt a, CoordPt b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+        return out;
+    };
+    EXPECT_EQ(corners(made[0]), (std::vector<CoordPt>{CoordPt(-100, -100), CoordPt(-100, 3100), CoordPt(3100, -100),
+                                                      CoordPt(3100, 3100)}));
+    const std::vector<ObjectHandle> holes = host.AuxObjects(made[0]);
+    ASSERT_EQ(holes.size(), 1u);
+    EXPECT_EQ(corners(holes[0]), (std::vector<CoordPt>{CoordPt(600, 600), CoordPt(600, 2400), CoordPt(2400, 600),
+                                                       CoordPt(2400, 2400)}));
+    EXPECT_FALSE(host.Obj(c)->selected);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // back from the dialog and checked against closed forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -188,7 +189,7 @@ std::vector<Vertex> Moved(std::vector<Vertex> v, int64_t dx, int64_t dy) {
     return v;
 }
 
-const double kR100 = 100, kQ = 300, kQd = 127;  // 4 x 300 / 3 pi is 127.3: the centroid is taken whole
+const double kR100 = 100, kQ = 300, kQd = 4 * kQ / (3 * kPi);
 
 const ShapeCase kShapes[] = {
     {"rectangle 200 x 100", [](MasspropsTest& t, int64_t dx, int64_t dy) {
@@ -244,7 +245,7 @@ const ShapeCase kShapes[] = {
     {"quarter circle r 300 at (1000, 1000)", [](MasspropsTest& t, int64_t dx, int64_t dy) {
          t.QuarterArc(dx + 1000, dy + 1000, 300, 300); },
      {kPi * kQ * kQ / 4, 1000 + kQd, 1000 + kQd, kPi * std::pow(kQ, 4) / 16 - kPi * kQ * kQ / 4 * kQd * kQd,
-      kPi * std::pow(kQ, 4) / 16 - kPi * kQ * kQ / 4 * kQd * kQd, kPi * kQ / 2}},
+      kPi * std::pow(kQ, 4) / 16 - kPi * kQ * kQ / 4 * kQd * kQd, kPi * kQ / 2 + 2 * kQ}},
 };
 
 TEST_F(MasspropsShapes, EachShapeMatchesItsClosedFormNearAndFarFromTheOrigin) {
@@ -523,6 +524,171 @@ TEST_F(MasspropsTest, HoledPolylineWhicheverAllocationFails) {
         if (host.Memory().AllocationsAsked() - asked < static_cast<uint64_t>(n)) break;  // none failed
     }
     EXPECT_TRUE(refused);
+}
+
+// ------------------------------------------------------------ small shapes
+
+// Area, centroid and centroidal moments from the exact sums over the edges
+// (twice the area, six times the first moments, twelve times the second
+// moments about the origin), in 128-bit integers; only the last step, to
+// the centroid, is in long double.
+Expected ExactSums(const std::vector<Vertex>& v) {
+    __int128 a2 = 0, sx6 = 0, sy6 = 0, ix12 = 0, iy12 = 0;
+    for (size_t i = 0; i < v.size(); ++i) {
+        const __int128 x0 = v[i].p.x, y0 = v[i].p.y;
+        const __int128 x1 = v[(i + 1) % v.size()].p.x, y1 = v[(i + 1) % v.size()].p.y;
+        const __int128 c = x0 * y1 - x1 * y0;
+        a2 += c;
+        sx6 += (x0 + x1) * c;
+        sy6 += (y0 + y1) * c;
+        ix12 += (y0 * y0 + y0 * y1 + y1 * y1) * c;
+        iy12 += (x0 * x0 + x0 * x1 + x1 * x1) * c;
+    }
+    const long double a = static_cast<long double>(a2) / 2;
+    const long double cx = static_cast<long double>(sx6) / (3 * static_cast<long double>(a2));
+    const long double cy = static_cast<long double>(sy6) / (3 * static_cast<long double>(a2));
+    const long double ix = static_cast<long double>(ix12) / 12 - a * cy * cy;
+    const long double iy = static_cast<long double>(iy12) / 12 - a * cx * cx;
+    return {static_cast<double>(std::fabs(a)), static_cast<double>(cx), static_cast<double>(cy),
+            static_cast<double>(std::fabs(ix)), static_cast<double>(std::fabs(iy))};
+}
+
+// The corners of a circle of radius r, n of them, on whole coordinates.
+std::vector<Vertex> TracedCircle(int64_t cx, int64_t cy, double r, int n) {
+    std::vector<Vertex> v;
+    for (int i = 0; i < n; ++i) {
+        const Vertex p = V(cx + std::llround(r * std::cos(2 * kPi * i / n)), cy + std::llround(r * std::sin(2 * kPi * i / n)));
+        if (v.empty() || !(v.back().p == p.p)) v.push_back(p);
+    }
+    if (v.size() > 1 && v.front().p == v.back().p) v.pop_back();
+    return v;
+}
+
+// Small polygons on whole coordinates, where a split point of the fan lands
+// within half a unit of a corner, against the exact sums.
+TEST_F(MasspropsTest, SmallPolygonsOnWholeCoordinatesAgreeWithTheExactSums) {
+    struct Case {
+        const char* name;
+        std::vector<Vertex> verts;
+    };
+    std::vector<Case> cases = {
+        {"triangle (0,0) (-12,9) (-10,8)", {V(0, 0), V(-12, 9), V(-10, 8)}},
+        {"the same far out", {V(700001, -3), V(699989, 6), V(699991, 5)}},
+        {"sliver triangle", {V(0, 0), V(7, 1), V(13, 2)}},
+        {"traced circle of radius 100", TracedCircle(0, 0, 100, 688)},
+        {"traced circle of radius 10", TracedCircle(3, -7, 10, 60)},
+    };
+    // Random star-shaped polygons of radius about 10, on whole coordinates.
+    std::mt19937 rng(4301);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int n = 0; n < 30; ++n) {
+        const int count = 3 + static_cast<int>(unit(rng) * 9);
+        std::vector<double> angles;
+        for (int i = 0; i < count; ++i) angles.push_back(unit(rng) * 2 * kPi);
+        std::sort(angles.begin(), angles.end());
+        std::vector<Vertex> verts;
+        for (double t : angles) {
+            const double radius = 3 + unit(rng) * 9;
+            const Vertex p = V(std::llround(radius * std::cos(t)), std::llround(radius * std::sin(t)));
+            if (verts.empty() || !(verts.back().p == p.p)) verts.push_back(p);
+        }
+        if (n % 2) std::reverse(verts.begin(), verts.end());
+        cases.push_back({"random", verts});
+    }
+    for (const Case& c : cases) {
+        const Expected e = ExactSums(c.verts);
+        if (!(e.area > 0)) continue;  // all on one line
+        SCOPED_TRACE(c.name);
+        Clear();
+        Polygon(c.verts);
+        const Shown s = Measure();
+        // The shown values carry ten significant digits.
+        EXPECT_TRUE(Near("area", s.area, e.area, 1e-9));
+        EXPECT_TRUE(Near("Ix", s.ix, e.ix, 1e-8));
+        EXPECT_TRUE(Near("Iy", s.iy, e.iy, 1e-8));
+        EXPECT_NEAR(s.cx, e.cx, 1e-8 * std::max(1.0, std::fabs(e.cx)));
+        EXPECT_NEAR(s.cy, e.cy, 1e-8 * std::max(1.0, std::fabs(e.cy)));
+        EXPECT_TRUE(Near("radius of gyration y", s.ry, std::sqrt(e.iy / e.area), 1e-8));
+    }
+    EXPECT_TRUE(Alerts().empty());
+}
+
+// Ovals of odd extents keep their half units; a quarter disc's outline is
+// its arc and its two radii.
+TEST_F(MasspropsTest, OvalsOfOddExtentsAreMeasuredWithTheirHalfUnits) {
+    struct Case {
+        int64_t w, h;
+    };
+    for (const Case c : {Case{201, 101}, Case{3, 5}, Case{1, 1}}) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        Clear();
+        Boxed(kObjOval, 10, 20, 10 + c.w, 20 + c.h);
+        const double a = c.w / 2.0, b = c.h / 2.0;
+        ExpectShown(Measure(), {kPi * a * b, 10 + a, 20 + b, kPi * a * b * b * b / 4, kPi * a * a * a * b / 4}, 1e-9);
+    }
+    EXPECT_TRUE(Alerts().empty());
+}
+
+// A polygon's holes are cut out, as a polyline's are: a 1 m square with a
+// 0.5 m square hole at 1000 coordinates a metre.
+TEST_F(MasspropsTest, APolygonsHolesAreCutOut) {
+    host.unitsPerInch = 1000;
+    for (int16_t holeType : {kObjPolygon, kObjPolyline}) {
+        SCOPED_TRACE(holeType);
+        Clear();
+        ObjectHandle h = Polygon(Box(0, 0, 1000, 1000));
+        Closed(holeType, Box(250, 250, 750, 750), h);
+        // Both squares centred on (0.5, 0.5): the moments subtract.
+        ExpectShown(Measure(), {0.75, 0.5, 0.5, (1 - 0.0625) / 12, (1 - 0.0625) / 12, 4}, 1e-9);
+        EXPECT_EQ(host.AuxObjects(h).size(), 1u);
+    }
+    EXPECT_TRUE(Alerts().empty());
+}
+
+// Values far below or above one are shown with ten significant digits.
+TEST_F(MasspropsTest, ValuesKeepTenSignificantDigitsAtAnyScale) {
+    struct Case {
+        int32_t unitsPerInch;
+        int64_t side;
+    };
+    for (const Case c : {Case{1000000000, 100}, Case{1000, 25}, Case{1, 123457}}) {
+        SCOPED_TRACE(std::to_string(c.unitsPerInch) + " per unit, side " + std::to_string(c.side));
+        Clear();
+        host.unitsPerInch = c.unitsPerInch;
+        Polygon(Box(0, 0, c.side, c.side));
+        EXPECT_EQ(Run(), 1);
+        const DialogSnapshot& d = *host.Dialogs().Last(kResultsDialog);
+        const double u = c.unitsPerInch, side = static_cast<double>(c.side) / u;
+        const struct {
+            int16_t item;
+            double want;
+        } shown[] = {{kItemArea, side * side}, {kItemPerimeter, 4 * side}, {kItemCentroidalX, std::pow(side, 4) / 12}};
+        for (const auto& v : shown) {
+            const std::string text = d.Text(v.item);
+            EXPECT_TRUE(Near(text.c_str(), std::strtod(text.c_str(), nullptr) / v.want, 1, 1e-9));
+            size_t digits = 0;
+            for (char ch : text.substr(0, text.find('e'))) digits += ch >= '0' && ch <= '9';
+            EXPECT_LE(digits, 10u) << text;
+        }
+    }
+}
+
+// Shapes whose box is wider than 2^31 coordinates, within the range.
+TEST_F(MasspropsTest, CirclesAndQuarterDiscsWiderThanHalfTheRange) {
+    const double r = 2147483647;
+    Boxed(kObjOval, -2147483647, -2147483647, 2147483647, 2147483647);
+    ExpectShown(Measure(), {kPi * r * r, 0, 0, kPi * std::pow(r, 4) / 4, kPi * std::pow(r, 4) / 4, 2 * kPi * r}, 1e-9);
+    Clear();
+    Arc(0, 0, 1500000000, 0, 360);
+    const double c = 1500000000;
+    ExpectShown(Measure(), {kPi * c * c, 0, 0, kPi * std::pow(c, 4) / 4, kPi * std::pow(c, 4) / 4, 2 * kPi * c}, 1e-9);
+    Clear();
+    const double q = 1200000000, d = 4 * q / (3 * kPi);
+    QuarterArc(-100, 0, 1200000000, 1200000000);
+    ExpectShown(Measure(), {kPi * q * q / 4, -100 + d, d, kPi * std::pow(q, 4) / 16 - kPi * q * q / 4 * d * d,
+                            kPi * std::pow(q, 4) / 16 - kPi * q * q / 4 * d * d, kPi * q / 2 + 2 * q},
+                1e-9);
+    EXPECT_TRUE(Alerts().empty());
 }
 
 }  // namespace

@@ -500,4 +500,68 @@ TEST_F(ReacherTest, QuarterArcThatCannotBeMadeAnArcIsLeftAlone) {
     EXPECT_TRUE(GroupEnabled());
 }
 
+// The end clicked is the end that moves. A boundary behind the other end
+// of a line, or at or behind the start of an open shape's end segment,
+// extends nothing: the user is told and the drawing stays as it was.
+struct BehindCase {
+    const char* name;
+    void (*build)(ReacherTest&);
+    CoordPt click, dragEnd;
+    bool toSelection;
+};
+void PrintTo(const BehindCase& c, std::ostream* os) { *os << c.name; }
+
+void LineWithBoundaryBehindItsStart(ReacherTest& t) {
+    t.Line(0, 0, 1000, 0);
+    t.Line(-700, -500, -700, 500, true);
+}
+void OpenPolygonWithBoundaryBelowItsEndSegment(ReacherTest& t) {
+    t.Poly(kObjPolygon, {V(0, 3000), V(1000, 3000), V(1000, 4000)});
+    t.Line(-500, 2700, 2000, 2700, true);
+}
+void OpenPolylineWithBoundaryBelowItsEndSegment(ReacherTest& t) {
+    t.Poly(kObjPolyline, {V(0, 3000), V(1000, 3000), V(1000, 4000)});
+    t.Line(-500, 2700, 2000, 2700, true);
+}
+
+const BehindCase kBehind[] = {
+    {"LineConnect", LineWithBoundaryBehindItsStart, CoordPt(900, 0), CoordPt(-700, 100), false},
+    {"LineToSelection", LineWithBoundaryBehindItsStart, CoordPt(900, 0), CoordPt(0, 0), true},
+    {"PolygonConnect", OpenPolygonWithBoundaryBelowItsEndSegment, CoordPt(1000, 3900), CoordPt(1500, 2700), false},
+    {"PolygonToSelection", OpenPolygonWithBoundaryBelowItsEndSegment, CoordPt(1000, 3900), CoordPt(0, 0), true},
+    {"PolylineConnect", OpenPolylineWithBoundaryBelowItsEndSegment, CoordPt(1000, 3900), CoordPt(1500, 2700), false},
+};
+
+class ReacherBehind : public ReacherTest, public ::testing::WithParamInterface<BehindCase> {};
+
+TEST_P(ReacherBehind, ExtendsNothingAndSaysSo) {
+    const BehindCase& c = GetParam();
+    c.build(*this);
+    if (c.toSelection) ToSelectionMode();
+    const std::string before = Drawing();
+    if (c.toSelection) EXPECT_EQ(tool->Click(c.click), 0);
+    else EXPECT_EQ(ConnectDrag(c.click, c.dragEnd), 0);
+    EXPECT_EQ(NoteAlerts(kAlerts), std::vector<int16_t>{3});
+    EXPECT_EQ(Drawing(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReacherBehind, ::testing::ValuesIn(kBehind),
+                         [](const ::testing::TestParamInfo<BehindCase>& i) { return std::string(i.param.name); });
+
+// Moves longer than a coordinate holds, ending inside the range, land on
+// the boundary.
+TEST_F(ReacherTest, MovesLongerThanTwoToThe31LandOnTheBoundary) {
+    ObjectHandle line = Line(-2000000000, 9000, -1999999000, 9000);
+    Line(2000000000, 0, 2000000000, 20000);
+    EXPECT_EQ(ConnectDrag(CoordPt(-1999999100, 9000), CoordPt(2000000000, 9500)), 0);
+    EXPECT_EQ(Points(line), (std::vector<CoordPt>{CoordPt(-2000000000, 9000), CoordPt(2000000000, 9000)}));
+
+    ObjectHandle poly = Poly(kObjPolygon, {V(2147483000, -5000), V(2147483000, -2100000000), V(2147482000, -2100000000)});
+    Line(-2147483647, 2147483600, 2147483647, 2147483600);
+    EXPECT_EQ(ConnectDrag(CoordPt(2147483000, -5200), CoordPt(0, 2147483600)), 0);
+    EXPECT_EQ(Points(poly), (std::vector<CoordPt>{CoordPt(2147483000, 2147483600), CoordPt(2147483000, -2100000000),
+                                                  CoordPt(2147482000, -2100000000)}));
+    EXPECT_TRUE(NoteAlerts(kAlerts).empty());
+}
+
 }  // namespace

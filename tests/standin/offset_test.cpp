@@ -179,7 +179,7 @@ TEST(OffsetGeometry, RepeatedPointsAreIgnoredAndOutOfRangeRefused) {
     EXPECT_FALSE(offset::OffsetVertices(Pts({{0, 0}, {100, 0}, {200, 0}}), true, 10, out));
 }
 
-TEST(OffsetGeometry, AShapeWhosePartsCloseUpGivesNone) {
+TEST(OffsetGeometry, PartsThatCloseUpGoAndAGapThatClosesIsFilled) {
     // The L's arms are 1000 wide: shrunk by 600 they close up, though
     // only two edges turn round.
     std::vector<Vertex> out;
@@ -187,11 +187,16 @@ TEST(OffsetGeometry, AShapeWhosePartsCloseUpGivesNone) {
     EXPECT_FALSE(offset::OffsetVertices(kL, true, -500, out));
     ASSERT_TRUE(offset::OffsetVertices(kL, true, -499, out));
     EXPECT_EQ(out.size(), 6u);
-    // A U whose gap (200 wide) closes when grown by 100 or more.
+    // A U whose gap (200 wide) closes when grown by 100 or more: then the
+    // outline is the square grown, the gap gone.
     const std::vector<Vertex> u =
         Pts({{0, 0}, {1000, 0}, {1000, 1000}, {600, 1000}, {600, 200}, {400, 200}, {400, 1000}, {0, 1000}});
-    EXPECT_TRUE(offset::OffsetVertices(u, true, 90, out));
-    EXPECT_FALSE(offset::OffsetVertices(u, true, 150, out));
+    ASSERT_TRUE(offset::OffsetVertices(u, true, 90, out));
+    EXPECT_EQ(Str(out), "(-90,-90)(1090,-90)(1090,1090)(510,1090)(510,290)(490,290)(490,1090)(-90,1090)");
+    ASSERT_TRUE(offset::OffsetVertices(u, true, 150, out));
+    EXPECT_EQ(Str(out), "(-150,-150)(1150,-150)(1150,1150)(-150,1150)");
+    ASSERT_TRUE(offset::OffsetVertices(Reversed(u), true, 150, out));
+    EXPECT_EQ(Str(out), "(-150,1150)(1150,1150)(1150,-150)(-150,-150)");
 }
 
 // ------------------------------------------------------------ signed distances

@@ -97,13 +97,18 @@ TEST(TangentArcVertex, EndsOfAnOpenShapeAndNegativeRadiiStayCorners) {
     }
 }
 
-// Left open: the pieces' partial arcs come back off the bulge's circle.
-TEST(TangentArcVertex, DISABLED_TrimmingACloudSideKeepsItsArc) {
+// A cloud: two scallops meeting at a kink in (1000, 0). Each piece keeps
+// what is left of the cut scallop on its circle, and the second keeps the
+// untouched scallop on its own.
+TEST(TangentArcVertex, TrimmingACloudSideKeepsItsArc) {
     Object cloud;
     cloud.type = kObjPolyline;
     cloud.verts = {V(0, 0), A0(500, -2000), V(1000, 0), A0(3000, 500), V(1000, 1000)};
-    const PathPart bulge = PolyPath(cloud.verts, false).parts.at(0);
+    const Path whole = PolyPath(cloud.verts, false);
+    ASSERT_EQ(whole.parts.size(), 2u);
+    const PathPart bulge = whole.parts[0], beside = whole.parts[1];
     ASSERT_TRUE(bulge.Circular());
+    ASSERT_TRUE(beside.Circular());
     // The line y = -300 crosses the first bulge twice; the click at its
     // lowest point cuts the span between away.
     Object cutter;
@@ -117,19 +122,29 @@ TEST(TangentArcVertex, DISABLED_TrimmingACloudSideKeepsItsArc) {
     EXPECT_EQ(r.first.verts.back().p, CoordPt(Round(bulge.c.x - dx), -300));
     EXPECT_EQ(r.second.verts.front().p, CoordPt(Round(bulge.c.x + dx), -300));
     EXPECT_EQ(r.second.verts.back().p, CoordPt(1000, 1000));
-    // What is left of the bulge on either side still runs along its circle.
-    for (const TrimPiece* piece : {&r.first, &r.second}) {
+    // The kink between the scallops is still a point of the outline.
+    bool kink = false;
+    for (const Vertex& v : r.second.verts) kink = kink || v.p == CoordPt(1000, 0);
+    EXPECT_TRUE(kink);
+    auto arcs = [](const TrimPiece& piece) {
         Object o;
-        o.type = piece->type;
-        o.verts = piece->verts;
-        const Path left = PathOf(o);
-        const PathPart* arc = nullptr;
-        for (const PathPart& part : left.parts)
-            if (!arc && part.kind == PathPart::Arc) arc = &part;
-        ASSERT_NE(arc, nullptr);
-        ASSERT_TRUE(arc->Circular());
-        for (double u : {0.0, 0.5, 1.0}) EXPECT_NEAR(Dist(arc->At(u), bulge.c), bulge.rx, 1.5) << u;
-    }
+        o.type = piece.type;
+        o.verts = piece.verts;
+        std::vector<PathPart> out;
+        for (const PathPart& part : PathOf(o).parts)
+            if (part.kind == PathPart::Arc) out.push_back(part);
+        return out;
+    };
+    auto expectOn = [](const PathPart& arc, const PathPart& circle) {
+        ASSERT_TRUE(arc.Circular());
+        for (double u : {0.0, 0.25, 0.5, 0.75, 1.0}) EXPECT_NEAR(Dist(arc.At(u), circle.c), circle.rx, 1.5) << u;
+    };
+    const std::vector<PathPart> first = arcs(r.first), second = arcs(r.second);
+    ASSERT_EQ(first.size(), 1u);
+    expectOn(first[0], bulge);
+    ASSERT_EQ(second.size(), 2u);
+    expectOn(second[0], bulge);
+    expectOn(second[1], beside);
 }
 
 TEST(TangentArcVertex, SvgDrawsTheArc) {
