@@ -6,7 +6,7 @@
 # OUT_DIR/NAME.json, .svg and .log; then plays session-2.json, session-3.json
 # ... in turn, each on the drawing the one before saved, into NAME-2, NAME-3 ...
 # A session went well when velmora exits 0 and its log records no plug-in
-# fault. Every example is played even when one fails; the exit status says
+# fault or session problem (exit 2 or 3). Every example is played even when one fails; the exit status says
 # whether all went well.
 set -uo pipefail
 usage="usage: scripts/run-examples.sh BUILD_DIR OUT_DIR"
@@ -34,7 +34,7 @@ play() {  # NAME SESSION [DRAWING]
     echo "  $name: $out/$name.svg"
     return 0
   fi
-  if [ $status -eq 0 ] || [ $status -eq 2 ]; then
+  if [ $status -eq 0 ] || [ $status -eq 2 ] || [ $status -eq 3 ]; then
     echo "  $name: went wrong (exit $status); faults and problems in $log:" >&2
     grep -E "FAULT:|SESSION:|^faults:" "$log" | sed 's/^/    /' >&2
   fi

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <map>
 #include <ostream>
 #include <sstream>
@@ -556,6 +557,7 @@ void SessionPlayer::LogSeen(const char* indent) {
             case Seen::Feedback: fLog << "feedback " << s.text; break;
             case Seen::Redraw: fLog << "redraw " << s.text; break;
             case Seen::ButtonAlert: fLog << "alert " << s.list << ": " << s.text; break;
+            case Seen::SessionProblem: fLog << "SESSION: " << s.text; break;
         }
         fLog << "\n";
     }
@@ -679,6 +681,20 @@ void SessionPlayer::PlayTool(const SessionStep& s) {
     Disarm("    ");
 }
 
+void SessionPlayer::KeepResult(const PlugIn& p, const CoordPt& at, size_t drawnMark, size_t seenMark) {
+    const standin::Transcript& t = fHost.Transcript();
+    ToolResult r;
+    r.tool = p.Name();
+    r.at = at;
+    size_t last = 0;
+    for (size_t i = drawnMark; i < t.drawn.size(); ++i) last = std::max(last, t.drawn[i].dragStep);
+    for (size_t i = drawnMark; i < t.drawn.size(); ++i)
+        if (t.drawn[i].dragStep == last) r.shapes.push_back(t.drawn[i]);
+    for (size_t i = seenMark; i < t.seen.size(); ++i)
+        if (t.seen[i].kind == Seen::DataBar) r.dataBar = t.seen[i].text;
+    if (!r.shapes.empty() || !r.dataBar.empty()) fResults.push_back(std::move(r));
+}
+
 void SessionPlayer::PlayEvent(PlugIn& p, const ToolEvent& e) {
     ScriptedUser& user = fHost.User();
     std::string held = user.keysDown.empty() ? "" : ", holding " + KeysText(user.keysDown);
@@ -704,8 +720,10 @@ void SessionPlayer::PlayEvent(PlugIn& p, const ToolEvent& e) {
             }
             fLog << "\n";
             user.drags.assign(e.drags.begin(), e.drags.end());
+            const size_t drawnMark = fHost.Transcript().drawn.size(), seenMark = fHost.Transcript().seen.size();
             int32_t r = p.Click(e.at);
             fLastResult = r;
+            KeepResult(p, e.at, drawnMark, seenMark);
             LogSeen("        ");
             fLog << "        DoInterface -> " << r << "\n";
             if (!user.drags.empty()) {

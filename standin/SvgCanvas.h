@@ -64,8 +64,13 @@ public:
     // The outline as a path; a pie is closed through centre.
     void WritePath(const Object& o, const Path& p, bool pie, const XCoordPt& centre, int depth);
     void WriteObject(const Object& o, int depth);  // the object, or its points or box when it draws nothing
-    void Crosses(const std::vector<XCoordPt>& pts, const Object& o, int depth);
-    void Dots(const std::vector<XCoordPt>& pts, const Object& o, int depth);
+    // A cross of a fixed size on the picture at each point, halfPixels each way.
+    void Crosses(const std::vector<XCoordPt>& pts, const Object& o, int depth, double halfPixels = 4);
+    // The fill attributes: a solid fill at kFillOpacity, a bit pattern as
+    // the hatch HatchId names (defined once at the picture's top).
+    void Fill(const Object& o);
+    static std::string HatchId(const Object& o);
+    static constexpr const char* kFillOpacity = "0.5";
     // The id of the arrowhead marker for the object's end (start or end).
     std::string ArrowMarker(const Object& o, bool atStart);
     // The marker-start and marker-end attributes of its arrowheads, if it

@@ -50,7 +50,11 @@ const char kUsage[] =
     "  --fail-spread N  ...and N more spread evenly beyond (default 200)\n"
     "\n"
     "Exit status: 0 done; 1 bad input (nothing written); 2 written, but a plug-in broke a host rule\n"
-    "or a step could not be carried out (see the log).\n";
+    "(FAULT in the log); 3 written, no rule broken, but the session asked for what cannot be done\n"
+    "(SESSION in the log: a grey item, a pop-up entry past its end, a dialog left open).\n";
+
+// A plug-in broke a host rule; else the session's script asked the impossible.
+constexpr int kExitFault = 2, kExitSessionProblem = 3;
 
 int Fail(const std::string& message) {
     std::cerr << "velmora: " << message << "\n";
@@ -219,6 +223,8 @@ int main(int argc, char** argv) {
     log << "velmora: session " << sessionPath << " on "
         << (drawingPath.empty() ? std::string("an empty drawing") : "drawing " + drawingPath) << "\n";
     size_t faults = 0, problems = 0;
+    SvgOptions svgOptions;
+    svgOptions.overlay = true;
     {
         SessionPlayer player(host, plugInDir, log);
         if (failK) host.Memory().FailNthAllocation(static_cast<int>(failK));
@@ -228,6 +234,7 @@ int main(int argc, char** argv) {
         player.Finish();
         faults = player.Faults();
         problems = player.Problems();
+        svgOptions.results = player.Results();
     }
     size_t objects = 0, selected = 0;
     for (ObjectHandle l : host.Layers())
@@ -259,7 +266,7 @@ int main(int argc, char** argv) {
     std::string logCopy = logText.str();
     OutputFiles files;
     bool ok = files.Add(base + ".json", [&](std::ostream& os) { SaveDrawing(host, os); }, error) &&
-              files.Add(base + ".svg", [&](std::ostream& os) { WriteSvg(host, os); }, error);
+              files.Add(base + ".svg", [&](std::ostream& os) { WriteSvg(host, os, svgOptions); }, error);
     for (const auto& [key, d] : host.Dialogs().drawings)
         if (ok && d.item > 0)
             ok = files.Add(outDir + "/" + ViewSvgName(name, d), [&d = d](std::ostream& os) { WriteViewSvg(d, os); },
@@ -274,7 +281,7 @@ int main(int argc, char** argv) {
     if (faults || problems) {
         std::cerr << "velmora: " << sessionPath << ": " << faults << " fault(s), " << problems
                   << " session problem(s); see " << base << ".log\n";
-        return 2;
+        return faults ? kExitFault : kExitSessionProblem;
     }
     return 0;
 }
