@@ -144,6 +144,26 @@ std::string StepName(const DialogStep& s) {
     return out;
 }
 
+// A scripted step as the log tells it: what the user did in the dialog.
+std::string StepDone(const DialogStep& s) {
+    const std::string item = "item " + std::to_string(s.item);
+    switch (s.kind) {
+        case DialogStep::SetText: return "typed \"" + s.text + "\" in " + item;
+        case DialogStep::Click: return "clicked " + item;
+        case DialogStep::ChoosePopUp: return "chose entry " + std::to_string(s.value) + " of " + item;
+        case DialogStep::ClickView:
+            return "clicked the view of " + item + " at (" + std::to_string(s.where.h) + ", " +
+                   std::to_string(s.where.v) + ")";
+        case DialogStep::ClickRow:
+            return std::string(s.twice ? "double-clicked" : "clicked") + " row " + std::to_string(s.value) + " of " + item;
+        case DialogStep::Confirm: return "OK";
+        case DialogStep::Cancel: return "Cancel";
+        case DialogStep::PressReturn: return "Return";
+        case DialogStep::Check: return "";
+    }
+    return "";
+}
+
 }  // namespace
 
 namespace standin {
@@ -480,7 +500,12 @@ bool DialogDriver::Run(TDialog* dialog) {
         DialogStep step = std::move(steps.front());
         steps.pop_front();
         const int16_t id = w->state.id;
+        const int refusedBefore = w->state.refusedConfirms;
+        // Said before it is played, so what it brings follows it in the log.
+        const std::string done = StepDone(step);
+        const size_t said = done.empty() ? 0 : host.Transcript().Show(Seen::DialogUse, id, step.item, done);
         const bool accepted = Play(dialog, step);
+        if (!done.empty()) host.Transcript().seen[said].text += StepOutcome(w, step, accepted, refusedBefore);
         if (!accepted && !step.refused)
             host.Transcript().Problem("dialog " + std::to_string(id) + " turned down " + StepName(step) + ": " +
                                       (Live(w) ? TurnedDownWhy(w, step) : std::string("it closed")));
@@ -496,6 +521,14 @@ bool DialogDriver::Run(TDialog* dialog) {
     }
     w->running = false;
     return w->state.outcome == DialogSnapshot::Confirmed;
+}
+
+std::string DialogDriver::StepOutcome(const DialogWindowRec* w, const DialogStep& step, bool accepted,
+                                      int refusedBefore) const {
+    const bool open = Live(w) && w->state.outcome == DialogSnapshot::Open;
+    if (!accepted) return step.refused ? ": turned down, as the script expects" : ": turned down";
+    if (open && w->state.refusedConfirms > refusedBefore) return ": refused, the dialog stays open";
+    return "";
 }
 
 bool DialogDriver::PlayConfirm(TDialog* dialog) {

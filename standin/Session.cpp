@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "standin/DrawingIO.h"
+#include "standin/LogText.h"
 #include "standin/PlugIn.h"
 #include "standin/JsonReader.h"
 #include "standin/kinds/Symbols.h"
@@ -454,6 +455,28 @@ const char* ItemKind(DialogItemRes::Kind k) {
     }
 }
 
+// What a person would call the item: a button's own title, else the label
+// beside it: the static text that ends on its left in the same row, or
+// the static text just before it when that ends in a colon.
+std::string ItemLabel(const DialogSnapshot& d, const DialogItemState& it) {
+    if (it.kind == DialogItemRes::CheckBox || it.kind == DialogItemRes::Radio || it.kind == DialogItemRes::Button)
+        return it.text;
+    const DialogItemState* best = nullptr;
+    for (const DialogItemState& s : d.items) {
+        if (s.kind != DialogItemRes::StaticText || s.hidden || s.box.right > it.box.left + 4) continue;
+        if (s.box.top >= it.box.bottom || s.box.bottom <= it.box.top || s.box.right <= s.box.left) continue;
+        if (!best || s.box.right > best->box.right) best = &s;
+    }
+    if (best) return d.Shown(best->number);
+    const DialogItemState* before = d.Item(static_cast<int16_t>(it.number - 1));
+    if (before && before->kind == DialogItemRes::StaticText && !before->hidden) {
+        std::string t = d.Shown(before->number);
+        while (!t.empty() && t.back() == ' ') t.pop_back();
+        if (!t.empty() && t.back() == ':') return t;
+    }
+    return "";
+}
+
 }  // namespace
 
 SessionPlayer::SessionPlayer(Host& host, std::string plugInDir, std::ostream& log)
@@ -529,7 +552,7 @@ void SessionPlayer::LogSeen(const char* indent) {
                 fLog << (s.answer > 0 ? "yes" : s.answer == 0 ? "no" : "no (no answer scripted)");
                 break;
             case Seen::Help: fLog << "help line: " << Quote(s.text); break;
-            case Seen::DataBar: fLog << "data bar: " << s.text; break;
+            case Seen::DataBar: fLog << "data bar: " << ReadableNumbers(s.text); break;
             case Seen::Dialog:
                 fLog << "dialog " << s.list << " " << Quote(s.text) << " "
                      << (s.index == kSeenDialogShown ? "shown" : s.index == kSeenDialogConfirmed ? "confirmed" : "cancelled");
@@ -538,15 +561,20 @@ void SessionPlayer::LogSeen(const char* indent) {
                     for (const DialogItemState& it : d.items) {
                         const char* kind = ItemKind(it.kind);
                         if (!*kind || it.hidden) continue;
-                        fLog << "\n" << indent << "    item " << it.number << " (" << kind << "): ";
-                        if (it.kind == DialogItemRes::EditText) fLog << Quote(d.Shown(it.number));
+                        const std::string label = ItemLabel(d, it);
+                        fLog << "\n" << indent << "    item " << it.number;
+                        if (!label.empty()) fLog << " " << Quote(label);
+                        fLog << " (" << kind << (it.Usable() ? "" : ", grey") << "): ";
+                        if (it.kind == DialogItemRes::EditText) fLog << Quote(ReadableNumbers(d.Shown(it.number)));
                         else if (it.kind == DialogItemRes::PopUp || it.hasPopUp)
                             fLog << "entry " << it.choice << " " << Quote(d.ChoiceText(it.number));
                         else fLog << (it.value ? "on" : "off");
                     }
                 }
                 break;
-            case Seen::Message: fLog << "text in dialog " << s.list << ", item " << s.index << ": " << Quote(s.text); break;
+            case Seen::Message:
+                fLog << "text in dialog " << s.list << ", item " << s.index << ": " << Quote(ReadableNumbers(s.text));
+                break;
             case Seen::Beep: fLog << "beep"; break;
             case Seen::Cursor:
                 fLog << "cursor " << s.index;
@@ -558,6 +586,7 @@ void SessionPlayer::LogSeen(const char* indent) {
             case Seen::Redraw: fLog << "redraw " << s.text; break;
             case Seen::ButtonAlert: fLog << "alert " << s.list << ": " << s.text; break;
             case Seen::SessionProblem: fLog << "SESSION: " << s.text; break;
+            case Seen::DialogUse: fLog << "in dialog " << s.list << ": " << s.text; break;
         }
         fLog << "\n";
     }

@@ -19,7 +19,7 @@ struct DialogSnapshot;
 
 struct Seen {
     enum Kind { NoteAlert, StopAlert, Confirm, Help, DataBar, Dialog, Message, Beep, Cursor, MenuCommand, Fault, Feedback,
-                Redraw, ButtonAlert, SessionProblem };
+                Redraw, ButtonAlert, SessionProblem, DialogUse };
     Kind kind = NoteAlert;
     int16_t list = 0;
     int16_t index = 0;
@@ -27,6 +27,7 @@ struct Seen {
     // Confirm: the user's answer, 1 yes, 0 no, -1 none was scripted.
     // ButtonAlert: the button pressed, from 1 (list is the alert's id).
     int answer = -1;
+    // DialogUse: a scripted step in dialog `list` and what came of it.
     // Dialog, when confirmed or cancelled: the dialog as it closed.
     std::shared_ptr<const DialogSnapshot> dialog;
 };

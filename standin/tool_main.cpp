@@ -18,6 +18,7 @@
 
 #include "standin/DialogView.h"
 #include "standin/DrawingIO.h"
+#include "standin/IndexPage.h"
 #include "standin/OutputFiles.h"
 #include "standin/Session.h"
 #include "standin/IsoSvg.h"
@@ -36,8 +37,9 @@ const char kUsage[] =
     "  --session FILE   the steps to play (docs/session-format.md)\n"
     "  --drawing FILE   the drawing to start from (docs/drawing-format.md); default: an empty drawing\n"
     "  --plugins DIR    where the plug-ins are; default: plugins/ beside this program\n"
-    "  --out DIR        where to write NAME.json, NAME.svg and NAME.log (and NAME.iso.svg\n"
-    "                   when the drawing holds 3D objects); default: out\n"
+    "  --out DIR        where to write NAME.json, NAME.svg, NAME.before.svg (the drawing as loaded)\n"
+    "                   and NAME.log (and NAME.iso.svg when the drawing holds 3D objects), and\n"
+    "                   index.html, a page of every session there; default: out\n"
     "  --name NAME      default: the session's \"name\", else the session file's name without .json\n"
     "                   (for a file named session.json: the name of its folder)\n"
     "  --quiet          do not print the log\n"
@@ -142,6 +144,19 @@ std::string DefaultName(const Session& s, const std::string& path) {
     return base.empty() ? "session" : base;
 }
 
+bool AddBeforePicture(OutputFiles& files, const Host& host, const std::string& base, std::string& error) {
+    return files.Add(base + ".before.svg", [&](std::ostream& os) { WriteSvg(host, os); }, error);
+}
+
+// The folder's index page, rewritten after every run; a page that cannot
+// be written is said, and spoils nothing else.
+void WriteIndex(const std::string& outDir) {
+    std::string error;
+    std::vector<std::string> names = FolderFiles(outDir);
+    if (!WriteFileAtomically(outDir + "/index.html", [&](std::ostream& os) { WriteIndexPage(names, os); }, error))
+        std::cerr << "velmora: " << error << "\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -217,6 +232,12 @@ int main(int argc, char** argv) {
     Host host;
     if (!drawingPath.empty() && !LoadDrawingFile(host, drawingPath, error)) return Fail(error);
 
+    // The drawing as loaded, staged now and renamed into place with the rest.
+    if (!MakeDirs(outDir, error)) return Fail(error);
+    const std::string base = outDir + "/" + name;
+    OutputFiles files;
+    if (!AddBeforePicture(files, host, base, error)) return Fail(error + "; nothing was written");
+
     std::ostringstream logText;
     Tee tee(logText.rdbuf(), quiet ? nullptr : std::cout.rdbuf());
     std::ostream log(&tee);
@@ -260,11 +281,8 @@ int main(int argc, char** argv) {
     log << "faults: " << faults << ", session problems: " << problems << "\n";
     log.flush();
 
-    if (!MakeDirs(outDir, error)) return Fail(error);
-    // All three or none: a run never leaves its drawing beside another run's SVG and log.
-    std::string base = outDir + "/" + name;
+    // All or none: a run never leaves its drawing beside another run's SVG and log.
     std::string logCopy = logText.str();
-    OutputFiles files;
     bool ok = files.Add(base + ".json", [&](std::ostream& os) { SaveDrawing(host, os); }, error) &&
               files.Add(base + ".svg", [&](std::ostream& os) { WriteSvg(host, os, svgOptions); }, error);
     for (const auto& [key, d] : host.Dialogs().drawings)
@@ -277,6 +295,7 @@ int main(int argc, char** argv) {
     if (!ok) return Fail(error + "; nothing was written");
     // No 3D: no picture, and none left from an earlier run.
     if (!iso) std::remove((base + ".iso.svg").c_str());
+    WriteIndex(outDir);
     if (!quiet) std::cout << "wrote " << base << ".json, " << base << ".svg, " << base << ".log\n";
     if (faults || problems) {
         std::cerr << "velmora: " << sessionPath << ": " << faults << " fault(s), " << problems

@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 
 #include "standin/DrawingIO.h"
@@ -693,15 +695,36 @@ TEST_F(Program, APlantedLinkIsNotFollowed) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(Read("victim"), "keep me\n");
     std::set<std::string> files = FilesIn(out);
-    EXPECT_EQ(files.size(), 6u);  // the three outputs and the three links, untouched
-    for (const char* f : {"linked.json", "linked.svg", "linked.log"}) EXPECT_TRUE(files.count(f)) << f;
+    EXPECT_EQ(files.size(), 8u);  // the five outputs and the three links, untouched
+    for (const char* f : {"linked.json", "linked.svg", "linked.before.svg", "linked.log", "index.html"})
+        EXPECT_TRUE(files.count(f)) << f;
 }
 
-TEST_F(Program, ProblemsStillWriteTheOutputsButExitTwo) {
+TEST_F(Program, SessionProblemsStillWriteTheOutputsButExitThree) {
     Write("s.json", R"({"name": "odd", "steps": [{"tool": "TestTool", "events": [{"mode": [9, 1]}]}]})");
-    EXPECT_EQ(Run("--session " + fDir + "/s.json --out " + fDir + "/out"), 2);
+    EXPECT_EQ(Run("--session " + fDir + "/s.json --out " + fDir + "/out"), 3);
     EXPECT_TRUE(Exists("out/odd.json"));
     EXPECT_TRUE(Exists("out/odd.svg"));
     EXPECT_TRUE(Has(Read("out/odd.log"), "faults: 0, session problems: 1")) << Read("out/odd.log");
     EXPECT_TRUE(Has(fErr, "0 fault(s), 1 session problem(s)")) << fErr;
+}
+
+// Two sessions into one folder: the page lists both, each with its picture
+// before and after, and every file it names is there beside it.
+TEST_F(Program, TheIndexPageNamesOnlyFilesThatAreThere) {
+    Write("one.json", R"({"steps": [{"menu": "TestMenu"}]})");
+    Write("two.json", R"({"steps": [{"menu": "TestMenu"}, {"menu": "TestMenu"}]})");
+    ASSERT_EQ(Run("--session " + fDir + "/one.json --out " + fDir + "/out"), 0) << fErr;
+    ASSERT_EQ(Run("--session " + fDir + "/two.json --out " + fDir + "/out"), 0) << fErr;
+    const std::string page = Read("out/index.html");
+    ASSERT_FALSE(page.empty());
+    std::regex link(" (?:href|src)=\"\\./([^\"#]*)\"");
+    std::set<std::string> named;
+    for (std::sregex_iterator it(page.begin(), page.end(), link), end; it != end; ++it) named.insert((*it)[1]);
+    for (const std::string& f : named) EXPECT_TRUE(Exists("out/" + f)) << f;
+    for (const char* f : {"one.before.svg", "one.svg", "one.log", "one.json", "two.before.svg", "two.svg", "two.log"})
+        EXPECT_TRUE(named.count(f)) << f;
+    // The picture before is the drawing as loaded: an empty one here.
+    EXPECT_EQ(Read("out/one.before.svg").find("<line"), std::string::npos);
+    EXPECT_NE(Read("out/one.svg").find("<line"), std::string::npos);
 }
