@@ -416,7 +416,7 @@ const char* KindName(DialogItemRes::Kind k) {
 
 // Why a step the dialog turned down could not be done, as the session's
 // writer needs to hear it.
-std::string TurnedDownWhy(const DialogWindowRec* w, const DialogStep& step) {
+std::string TurnedDownWhy(DialogWindowRec* w, const DialogStep& step) {
     const int16_t n = step.kind == DialogStep::Confirm ? 1 : step.item;
     const DialogItemState* it = w->Item(n);
     const std::string item = "item " + std::to_string(n);

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "standin/DrawingIO.h"
+#include "standin/ItemLabel.h"
 #include "standin/LogText.h"
 #include "standin/PlugIn.h"
 #include "standin/JsonReader.h"
@@ -455,28 +456,6 @@ const char* ItemKind(DialogItemRes::Kind k) {
     }
 }
 
-// What a person would call the item: a button's own title, else the label
-// beside it: the static text that ends on its left in the same row, or
-// the static text just before it when that ends in a colon.
-std::string ItemLabel(const DialogSnapshot& d, const DialogItemState& it) {
-    if (it.kind == DialogItemRes::CheckBox || it.kind == DialogItemRes::Radio || it.kind == DialogItemRes::Button)
-        return it.text;
-    const DialogItemState* best = nullptr;
-    for (const DialogItemState& s : d.items) {
-        if (s.kind != DialogItemRes::StaticText || s.hidden || s.box.right > it.box.left + 4) continue;
-        if (s.box.top >= it.box.bottom || s.box.bottom <= it.box.top || s.box.right <= s.box.left) continue;
-        if (!best || s.box.right > best->box.right) best = &s;
-    }
-    if (best) return d.Shown(best->number);
-    const DialogItemState* before = d.Item(static_cast<int16_t>(it.number - 1));
-    if (before && before->kind == DialogItemRes::StaticText && !before->hidden) {
-        std::string t = d.Shown(before->number);
-        while (!t.empty() && t.back() == ' ') t.pop_back();
-        if (!t.empty() && t.back() == ':') return t;
-    }
-    return "";
-}
-
 }  // namespace
 
 SessionPlayer::SessionPlayer(Host& host, std::string plugInDir, std::ostream& log)
@@ -561,7 +540,11 @@ void SessionPlayer::LogSeen(const char* indent) {
                     for (const DialogItemState& it : d.items) {
                         const char* kind = ItemKind(it.kind);
                         if (!*kind || it.hidden) continue;
-                        const std::string label = ItemLabel(d, it);
+                        const std::string label =
+                            it.hidden ? std::string()
+                                      : ItemLabel(d.items, it, [&d](const DialogItemState& x) {
+                                            return x.hidden ? std::string() : d.Shown(x.number);
+                                        });
                         fLog << "\n" << indent << "    item " << it.number;
                         if (!label.empty()) fLog << " " << Quote(label);
                         fLog << " (" << kind << (it.Usable() ? "" : ", grey") << "): ";

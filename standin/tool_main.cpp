@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "standin/Describe.h"
 #include "standin/DialogView.h"
 #include "standin/DrawingIO.h"
 #include "standin/IndexPage.h"
@@ -33,6 +34,7 @@ namespace {
 const char kUsage[] =
     "usage: velmora --session FILE [--drawing FILE] [--plugins DIR] [--out DIR] [--name NAME] [--quiet]\n"
     "       velmora validate [--plugins DIR] [NAME...]   (see velmora validate --help)\n"
+    "       velmora describe [--plugins DIR] NAME...     (a plug-in's mode bar, dialogs, items and pop-ups)\n"
     "\n"
     "  --session FILE   the steps to play (docs/session-format.md)\n"
     "  --drawing FILE   the drawing to start from (docs/drawing-format.md); default: an empty drawing\n"
@@ -160,6 +162,9 @@ void WriteIndex(const std::string& outDir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "describe")
+        return DescribeMain(std::vector<std::string>(argv + 2, argv + argc), ProgramDir(argv[0]) + "/plugins", std::cout,
+                            std::cerr);
     if (argc > 1 && std::string(argv[1]) == "validate")
         return ValidateMain(std::vector<std::string>(argv + 2, argv + argc), ProgramDir(argv[0]) + "/plugins", std::cout,
                             std::cerr);
