@@ -117,6 +117,13 @@ public:
             }
             fOut << "</g>\n";
         }
+        if (labelsLeftOut > 0) {
+            fOut << "<text id=\"labels-left-out\" x=\"";
+            fOut.Num(box.l + 8 * fUnitsPerPixel) << "\" y=\"";
+            fOut.Num(-box.b - 8 * fUnitsPerPixel) << "\" font-family=\"sans-serif\" font-size=\"";
+            fOut.Num(11 * fUnitsPerPixel) << "\" fill=\"#808080\">";
+            fOut.Int(static_cast<int64_t>(labelsLeftOut)) << " text(s) left out where they covered another</text>\n";
+        }
         if (fOpt.overlay) WriteOverlay();
         WriteSheet();
         fOut << "</svg>\n";
@@ -600,6 +607,23 @@ void SvgCanvas::WritePath(const Object& o, const Path& p, bool pie, const XCoord
     // An open polyshape with a fill is filled as if closed, as the host draws it.
     Style(o, p.closed || pie || KindOf(o).Has(kPolyshape));
     fOut << "/>\n";
+}
+
+bool SvgCanvas::ClaimLabel(const Extent& box) {
+    if (placedDepth > 0) return true;
+    const double area = (box.r - box.l) * (box.t - box.b);
+    for (const Extent& e : fLabels) {
+        const double w = std::min(box.r, e.r) - std::max(box.l, e.l), h = std::min(box.t, e.t) - std::max(box.b, e.b);
+        if (w <= 0 || h <= 0) continue;
+        // A third of the smaller of the two covered: they would read as one smudge.
+        const double smaller = std::min(area, (e.r - e.l) * (e.t - e.b));
+        if (w * h > smaller / 3) {
+            ++labelsLeftOut;
+            return false;
+        }
+    }
+    fLabels.push_back(box);
+    return true;
 }
 
 bool SvgOutline(SvgCanvas& c, const Object& o, int depth) {

@@ -11,6 +11,7 @@
 #include "standin/Host.h"
 #include "standin/TextSupport.h"
 #include "standin/Trim.h"
+#include "standin/kinds/Kind.h"
 
 namespace standin {
 
@@ -79,8 +80,17 @@ public:
     // An unstroked, unfilled copy of the path that carries only its arrowheads.
     void MarkersAlong(const Object& o, const Path& p, int depth);
 
+    // Labels may not pile up: false when the box covers much of a label
+    // already drawn (the caller then leaves it out and it is counted),
+    // else the box is taken. Only boxes in the picture's own coordinates
+    // count: not inside a placed symbol.
+    bool ClaimLabel(const Extent& box);
+    int placedDepth = 0;  // how many placed symbols' transforms the output is inside
+    size_t labelsLeftOut = 0;
+
 protected:
     const Host& fHost;
+    std::vector<Extent> fLabels;
     SvgOut fOut;
     double fUnitsPerPixel = 1;
     void PathData(const Path& path, bool pieCentre, const XCoordPt& centre);

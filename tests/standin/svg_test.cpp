@@ -316,7 +316,7 @@ TEST(Svg, TextFillsItsBlock) {
     narrow.rect = CoordRect(0, 10, 12, 0);
     Object& lines = Add(host, kObjText);
     lines.text = "a\rb\rc";  // three lines share a block 30 high: size 10 each
-    lines.rect = CoordRect(0, 30, 100, 0);
+    lines.rect = CoordRect(200, 30, 300, 0);
     Element root = ParseSvg(Render(host));
     const Element& layer = root.kids.back();
     ASSERT_EQ(layer.kids.size(), 2u);
@@ -766,4 +766,32 @@ TEST(IsoSvg, FlatTerrainIsExaggeratedAndSaysSo) {
             EXPECT_NE(note->text.find(std::to_string(static_cast<int>(k.lift))), std::string::npos) << note->text;
         }
     }
+}
+
+// A label that would cover much of one drawn before is left out, and the
+// picture says how many were; labels apart, or only touching, all stay.
+TEST(Svg, LabelsDoNotPileUp) {
+    Host host;
+    auto label = [&](const char* text, int32_t x, int32_t y) {
+        Object& t = Add(host, kObjText);
+        t.text = text;
+        t.rect = CoordRect(x, y + 10, x + 60, y);  // ten units high, six characters wide
+    };
+    label("250 m", 0, 0);
+    label("500 m", 10, 2);    // mostly over the first: left out
+    label("750 m", 0, 40);    // clear of both
+    label("1000 m", 25, 40);  // overlaps the third by a sliver only
+    Element root = ParseSvg(Render(host));
+    std::vector<const Element*> all;
+    Collect(root, all);
+    std::vector<std::string> drawn;
+    const Element* note = nullptr;
+    for (const Element* e : all) {
+        if (e->name != "text") continue;
+        if (e->attrs.count("id") && e->attrs.at("id") == "labels-left-out") note = e;
+        else drawn.push_back(e->text);
+    }
+    EXPECT_EQ(drawn, (std::vector<std::string>{"250 m", "750 m", "1000 m"}));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text.rfind("1 ", 0), 0u) << note->text;
 }
