@@ -86,7 +86,7 @@ void ShowDataBar(Host& host) {
 }
 
 // Whether the bar shows a quantity the host keeps up to date as the pointer moves.
-bool ShowsHostQuantities(const Host& host) {
+bool ShowsHostQuantities(Host& host) {
     for (int16_t i = 1; i <= 6; ++i) {
         const int16_t k = host.ToolBar().dataBar[i].kind;
         if (k >= 1 && k <= 6) return true;
