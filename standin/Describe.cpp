@@ -19,19 +19,6 @@ const char kUsage[] =
     "  NAME   a plug-in in the plug-in folder (NAME.so and NAME.rsrc.json); default folder: plugins/\n"
     "         beside this program\n";
 
-const char* KindText(DialogItemRes::Kind k) {
-    switch (k) {
-        case DialogItemRes::Button: return "button";
-        case DialogItemRes::EditText: return "edit";
-        case DialogItemRes::CheckBox: return "check box";
-        case DialogItemRes::Radio: return "radio button";
-        case DialogItemRes::PopUp: return "pop-up";
-        case DialogItemRes::UserItem: return "view";
-        case DialogItemRes::StaticText: return "static text";
-    }
-    return "item";
-}
-
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 
 bool IsFolder(const std::string& path) {
@@ -67,7 +54,7 @@ void DescribeDialogs(const PlugIn& p, const std::string& dir, std::ostream& out)
     for (const auto& [id, d] : res.dialogs) {
         out << "dialog " << id << " " << Quote(d.title) << ": " << d.items.size() << " item(s)\n";
         for (const DialogItemRes& it : d.items) {
-            out << "  item " << it.number << " (" << KindText(it.kind) << ")";
+            out << "  item " << it.number << " (" << ItemKindName(it.kind) << ")";
             std::string label = ItemLabel(d.items, it, [](const DialogItemRes& x) { return x.text; });
             if (it.kind == DialogItemRes::StaticText || it.kind == DialogItemRes::EditText) {
                 if (!it.text.empty()) out << ": " << Quote(it.text);

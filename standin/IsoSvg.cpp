@@ -79,7 +79,7 @@ void WriteIsoSvg(const Host& host, std::ostream& os, int longSide) {
         if (o.type == kObjLocus3D) loci += o.pts3.size();
     });
     // Thousands of survey points read as points beside the triangles, not as crosses.
-    const bool dots = loci > kIsoDotsFrom;
+    const bool dots = loci > kLociAsDotsFrom;
     Extent box;
     ForEachIso(host, [&](const Object& o) {
         for (const CoordPt3& p : o.pts3) {

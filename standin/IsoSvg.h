@@ -16,8 +16,9 @@ namespace standin {
 
 // Whether a visible layer holds a 3D polygon or 3D locus, at any depth.
 bool HasIsoContent(const Host& host);
-// From this many 3D locus points on, loci are dots rather than crosses.
-constexpr size_t kIsoDotsFrom = 500;
+// From this many locus points on, loci are dots (in the plan, crosses a pixel
+// each way) rather than crosses: thousands of survey points read as points.
+constexpr size_t kLociAsDotsFrom = 500;
 void WriteIsoSvg(const Host& host, std::ostream& out, int longSide = 1200);
 
 // Where the picture puts a 3D point, before y is turned to grow downwards.

@@ -13,6 +13,20 @@
 
 namespace standin {
 
+// The kind as the log and `velmora describe` name it.
+inline const char* ItemKindName(DialogItemRes::Kind k) {
+    switch (k) {
+        case DialogItemRes::Button: return "button";
+        case DialogItemRes::EditText: return "edit";
+        case DialogItemRes::CheckBox: return "check box";
+        case DialogItemRes::Radio: return "radio button";
+        case DialogItemRes::PopUp: return "pop-up";
+        case DialogItemRes::UserItem: return "view";
+        case DialogItemRes::StaticText: return "static text";
+    }
+    return "item";
+}
+
 // Item is DialogItemRes or DialogItemState; text(item) gives what it shows.
 template <typename Item, typename TextOf>
 std::string ItemLabel(const std::vector<Item>& items, const Item& it, TextOf text) {

@@ -446,14 +446,11 @@ std::string KeysText(const std::set<int16_t>& keys) {
     return out;
 }
 
+// The kinds the dialog dump lists: those with a value the user sets.
 const char* ItemKind(DialogItemRes::Kind k) {
-    switch (k) {
-        case DialogItemRes::EditText: return "edit";
-        case DialogItemRes::CheckBox: return "check box";
-        case DialogItemRes::Radio: return "radio button";
-        case DialogItemRes::PopUp: return "pop-up";
-        default: return "";
-    }
+    const bool valued = k == DialogItemRes::EditText || k == DialogItemRes::CheckBox || k == DialogItemRes::Radio ||
+                        k == DialogItemRes::PopUp;
+    return valued ? ItemKindName(k) : "";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "frame/Geometry.h"
 #include "standin/DecimalText.h"
 #include "standin/DrawingIO.h"
+#include "standin/IsoSvg.h"
 #include "standin/SvgCanvas.h"
 #include "standin/kinds/Kind.h"
 
@@ -101,6 +102,12 @@ public:
         fOut.Num(fUnitsPerPixel) << "\"/>\n";
         WriteArrowMarkers();
         WriteHatches();
+
+        size_t loci = 0;
+        for (ObjectHandle l : fHost.Layers())
+            for (ObjectHandle m = fHost.Obj(l)->firstMember; m; m = fHost.Obj(m)->next)
+                if (KindOf(*fHost.Obj(m)).Has(kPointLike)) loci += PointsOf(*fHost.Obj(m)).size();
+        if (loci > kLociAsDotsFrom) lociHalfPixels = 1;
 
         int n = 0;
         for (ObjectHandle l : fHost.Layers()) {

@@ -85,6 +85,9 @@ public:
     // else the box is taken. Only boxes in the picture's own coordinates
     // count: not inside a placed symbol.
     bool ClaimLabel(const Extent& box);
+    // Loci's crosses: 3 pixels each way, 1 in a drawing of thousands of
+    // survey points, where larger ones would read as a pattern.
+    double lociHalfPixels = 3;
     int placedDepth = 0;  // how many placed symbols' transforms the output is inside
     size_t labelsLeftOut = 0;
 

@@ -9,7 +9,7 @@ namespace {
 bool Svg(SvgCanvas& c, const Object& o, int depth) {
     std::vector<XCoordPt> pts = PointsOf(o);
     if (pts.empty()) return false;
-    c.Crosses(pts, o, depth, 3);
+    c.Crosses(pts, o, depth, c.lociHalfPixels);
     return true;
 }
 
