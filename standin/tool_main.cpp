@@ -237,12 +237,8 @@ int main(int argc, char** argv) {
     Host host;
     if (!drawingPath.empty() && !LoadDrawingFile(host, drawingPath, error)) return Fail(error);
 
-    // The drawing as loaded, staged now and renamed into place with the rest.
-    if (!MakeDirs(outDir, error)) return Fail(error);
     const std::string base = outDir + "/" + name;
     OutputFiles files;
-    if (!AddBeforePicture(files, host, base, error)) return Fail(error + "; nothing was written");
-
     std::ostringstream logText;
     Tee tee(logText.rdbuf(), quiet ? nullptr : std::cout.rdbuf());
     std::ostream log(&tee);
@@ -256,6 +252,9 @@ int main(int argc, char** argv) {
         if (failK) host.Memory().FailNthAllocation(static_cast<int>(failK));
         if (failC) host.FailNthCreation(static_cast<int>(failC));
         if (!player.Load(session, error)) return Fail(error);
+        // The drawing as loaded, staged now and renamed into place with the rest.
+        if (!MakeDirs(outDir, error)) return Fail(error);
+        if (!AddBeforePicture(files, host, base, error)) return Fail(error + "; nothing was written");
         player.Play(session);
         player.Finish();
         faults = player.Faults();

@@ -707,15 +707,27 @@ TEST_F(DialogTest, NestedDialogsTakeTheStepsMeantForThem) {
     EXPECT_EQ(Script().history[1].id, kSettings);
     EXPECT_EQ(Script().history[1].Text(kName), "b");
 
+    // The scripted steps are told as they are played, each in its own dialog,
+    // before what they bring; the rest is what the user saw.
     std::vector<std::pair<Seen::Kind, int16_t>> order;
-    for (const Seen& s : host.Transcript().seen) order.emplace_back(s.kind, s.list);
+    std::vector<std::string> steps;
+    std::vector<Seen> seen;
+    for (const Seen& s : host.Transcript().seen) {
+        if (s.kind == Seen::DialogUse) {
+            steps.push_back(std::to_string(s.list) + ": " + s.text);
+            continue;
+        }
+        order.emplace_back(s.kind, s.list);
+        seen.push_back(s);
+    }
+    EXPECT_EQ(steps, (std::vector<std::string>{"500: typed \"a\" in item 4", "500: clicked item 12", "501: OK",
+                                               "500: typed \"b\" in item 4", "500: Cancel"}));
     EXPECT_EQ(order, (std::vector<std::pair<Seen::Kind, int16_t>>{{Seen::Dialog, kSettings},
                                                                  {Seen::Dialog, kMessage},
                                                                  {Seen::Message, kMessage},
                                                                  {Seen::Dialog, kMessage},
                                                                  {Seen::Dialog, kSettings}}));
     // Each closing entry holds its own dialog as it closed, the inner one first.
-    const std::vector<Seen>& seen = host.Transcript().seen;
     for (size_t i : {size_t{0}, size_t{1}, size_t{2}}) EXPECT_EQ(seen[i].dialog, nullptr) << i;
     ASSERT_NE(seen[3].dialog, nullptr);
     EXPECT_EQ(seen[3].dialog->id, kMessage);

@@ -15,6 +15,7 @@
 
 #include "standin/DrawingIO.h"
 #include "standin/JsonReader.h"
+#include "standin/Resources.h"
 #include "standin/Session.h"
 #include "tests/support/host_fixture.h"
 
@@ -557,7 +558,8 @@ TEST_F(Program, PlaysASessionAndAgainOnItsOwnOutput) {
                 files.insert(e->d_name);
         ::closedir(dir);
     }
-    EXPECT_EQ(files, (std::set<std::string>{"again.json", "again.log", "again.svg", "demo.json", "demo.log", "demo.svg"}));
+    EXPECT_EQ(files, (std::set<std::string>{"again.before.svg", "again.json", "again.log", "again.svg", "demo.before.svg",
+                                            "demo.json", "demo.log", "demo.svg", "index.html"}));
 }
 
 TEST_F(Program, BadInputStopsWithOneMessageAndWritesNothing) {
@@ -727,4 +729,48 @@ TEST_F(Program, TheIndexPageNamesOnlyFilesThatAreThere) {
     // The picture before is the drawing as loaded: an empty one here.
     EXPECT_EQ(Read("out/one.before.svg").find("<line"), std::string::npos);
     EXPECT_NE(Read("out/one.svg").find("<line"), std::string::npos);
+}
+
+// describe reads the plug-in as a session writer needs it: every dialog
+// item of the resource file with its number, kind and label, a tool's mode
+// bar and help line as it sets them up.
+TEST_F(Program, DescribeListsWhatTheResourceFileHolds) {
+    const std::string out = fDir + "/describe.txt";
+    auto describe = [&](const std::string& name) {
+        std::string cmd = "'" + fBin + "' describe --plugins '" + kPlugIns + "' " + name + " >'" + out + "' 2>'" + fDir +
+                          "/stderr'";
+        int status = std::system(cmd.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Read("stderr");
+        return Read("describe.txt");
+    };
+
+    const std::string latticer = describe("Latticer");
+    EXPECT_EQ(latticer.rfind("Latticer: menu command", 0), 0u) << latticer;
+    Resources res;
+    ASSERT_TRUE(res.Load(kPlugIns + "/Latticer.rsrc.json")) << res.error;
+    ASSERT_FALSE(res.dialogs.empty());
+    for (const auto& [id, d] : res.dialogs) {
+        EXPECT_TRUE(Has(latticer, "dialog " + std::to_string(id) + " \"" + d.title + "\"")) << id;
+        for (const DialogItemRes& it : d.items) {
+            const std::string line = "  item " + std::to_string(it.number) + " (";
+            EXPECT_TRUE(Has(latticer, line)) << line;
+            if (it.kind == DialogItemRes::CheckBox || it.kind == DialogItemRes::Radio) {
+                EXPECT_TRUE(Has(latticer, line + (it.kind == DialogItemRes::CheckBox ? "check box" : "radio button") +
+                                              "): \"" + it.text + "\""))
+                    << it.number;
+            }
+        }
+    }
+    // An edit field is known by the label beside it.
+    EXPECT_TRUE(Has(latticer, "item 4 (edit)")) << latticer;
+    EXPECT_TRUE(Has(latticer, "labelled \"Columns:\"")) << latticer;
+
+    const std::string tool = describe("TestTool");
+    EXPECT_EQ(tool.rfind("TestTool: tool", 0), 0u) << tool;
+    EXPECT_TRUE(Has(tool, "group 1: radio, 2 choices, starts at 1")) << tool;
+    EXPECT_TRUE(Has(tool, "help line: \"Click to drop a locus; in line mode, drag a line.\"")) << tool;
+
+    std::string cmd = "'" + fBin + "' describe --plugins '" + kPlugIns + "' NoSuchPlugIn >/dev/null 2>&1";
+    int status = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
 }
