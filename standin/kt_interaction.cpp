@@ -96,7 +96,18 @@ bool ShowsHostQuantities(Host& host) {
 
 void Alert(Host& host, Seen::Kind kind, int16_t list, int16_t index, const char* fn) {
     const standin::Resources& res = host.PlugIns().CurrentResources();
-    host.Transcript().Show(kind, list, index, res.String(list, index));
+    // ^0 to ^3 stand for the texts SetAlertTexts gave last, as in dialogs.
+    const std::string raw = res.String(list, index);
+    std::string text;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '^' && i + 1 < raw.size() && raw[i + 1] >= '0' && raw[i + 1] <= '3') {
+            text += host.Dialogs().alertTexts[raw[i + 1] - '0'];
+            ++i;
+        } else {
+            text += raw[i];
+        }
+    }
+    host.Transcript().Show(kind, list, index, text);
     if (!res.HasString(list, index))
         host.Fault(std::string(fn) + ": string " + std::to_string(list) + "/" + std::to_string(index) + " is missing");
 }
