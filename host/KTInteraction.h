@@ -8,13 +8,22 @@
 extern "C" {
 
 // ---- interaction
+// Tracks a drag from the click: proc is called at every step with the anchor
+// and the current point (drawing coordinates, the host's copies) and env
+// untouched, and draws the feedback (KT_DrawCoord*); on return
+// KT_GetCoords gives the end point. Not to be called inside a drag.
 typedef void (*Interactive2DProc)(const CoordPt* anchor, const CoordPt* current, CallBackBlock* cbp, void* env);
 void KT_Interactive2DDraw(CallBackBlock* cbp, int16_t mode, int32_t mode2, Interactive2DProc proc, void* env);
 // Where the pointer is, and optionally its pixel in the drawing window: h
 // to the right and v down from the window's centre, which shows the view's
 // centre (KTViews.h), at the view's units per pixel.
 void KT_GetCoords(CallBackBlock* cbp, CoordPt* p, Point* pixel = nullptr);
+// The topmost object under the pointer (0 for none) and the part hit.
 void KT_TrackTool(CallBackBlock* cbp, ObjectHandle* h, int16_t* part, int32_t* extra);
+// Mode-bar groups, numbered from 1 in the order added (in DoSetup): a radio
+// group of count icons (resource ids, the host copies the array) starting
+// at choice `initial`, or a push button. A group number out of range is a
+// fault; KT_GetModeValue then gives 0.
 void KT_AddRadioMode(CallBackBlock* cbp, int16_t initial, int16_t count, const int16_t* iconIds);
 void KT_AddButtonMode(CallBackBlock* cbp, int16_t iconId);
 int16_t KT_GetModeValue(CallBackBlock* cbp, int16_t group);
@@ -31,7 +40,11 @@ Boolean KT_GetCallBackInval(CallBackBlock* cbp);
 int32_t KT_GetModifierFlags(CallBackBlock* cbp);
 int32_t KT_GetTickCount(CallBackBlock* cbp);
 
-// ---- data display bar
+// ---- data display bar: fields 1 to 6; kind 0 empty, 1-6 quantities the
+// host keeps up to date itself (x, y, dx, dy, distance, angle of the
+// pointer from the drag's anchor), 65 a value the plug-in sets with the
+// Set*UserBarValue calls (lengths in coordinates, shown in the document's
+// units). Nothing shows until KT_DrawDataDisplayBar. The label is copied.
 void KT_ClearDataDisplayBar(CallBackBlock* cbp);
 void KT_SetDataDisplayBarField(CallBackBlock* cbp, int16_t field, int16_t kind, ConstStringPtr label);
 void KT_SetDimUserBarValue(CallBackBlock* cbp, int16_t field, int32_t length);
@@ -39,7 +52,9 @@ void KT_SetFloatUserBarValue(CallBackBlock* cbp, int16_t field, double value, in
 void KT_SetTextUserBarValue(CallBackBlock* cbp, int16_t field, ConstStringPtr text);
 void KT_DrawDataDisplayBar(CallBackBlock* cbp);
 
-// ---- messages
+// ---- messages: the text is string `index` (from 1) of list `list` in the
+// plug-in's resource file; a missing string is a fault. KT_Confirm is true
+// when the user answered yes.
 void KT_PostNoteAlert(CallBackBlock* cbp, int16_t list, int16_t index);
 void KT_PostStopAlert(CallBackBlock* cbp, int16_t list, int16_t index);
 Boolean KT_Confirm(CallBackBlock* cbp, int16_t list, int16_t index, int32_t unused);

@@ -1,13 +1,22 @@
 // The host's callbacks that make and read shapes: creation, lines,
 // rectangles and arcs, arrowheads, polyshapes and their vertices, 3D loci and
 // polygons, and the geometry services on them.
+//
+// Common to all: every point, rectangle and length is in drawing coordinates
+// (32-bit, y up; KTDocument.h converts to and from the document's units), and
+// every pointer argument is the caller's, read or written during the call
+// only. Objects made here belong to the host: a plug-in never frees them, it
+// deletes them with KT_DeleteObject. A call on a handle that names no object
+// of the right kind is a fault the host records, and getters then give zeros.
 #pragma once
 
 #include "host/HostTypes.h"
 
 extern "C" {
 
-// ---- creation (new objects go into the current layer, selected)
+// ---- creation: new objects go into the current layer (or the symbol being
+// edited), selected; each returns the new object's handle, or 0 when nothing
+// was made (no memory, a required address of 0), which the plug-in must check.
 ObjectHandle KT_CreateLine(CallBackBlock* cbp, const CoordPt* start, const CoordPt* end);
 ObjectHandle KT_CreateRectangle(CallBackBlock* cbp, const CoordRect* r);
 ObjectHandle KT_CreateRoundRect(CallBackBlock* cbp, const CoordRect* r, int32_t xDiam, int32_t yDiam);
@@ -16,6 +25,7 @@ ObjectHandle KT_CreateOval(CallBackBlock* cbp, const CoordRect* r);
 ObjectHandle KT_CreateArc(CallBackBlock* cbp, const CoordRect* r, double startAngle, double sweepAngle);
 ObjectHandle KT_CreateQArc(CallBackBlock* cbp, const CoordRect* r, int16_t quadrant);
 ObjectHandle KT_CreatePolyshape(CallBackBlock* cbp);  // an empty polygon; a curve vertex makes it a polyline
+// topLeft: the block's top-left corner; the block is sized for 12-point type at the layer's scale.
 ObjectHandle KT_CreatePolygon(CallBackBlock* cbp);    // an empty polygon
 ObjectHandle KT_CreateLocus(CallBackBlock* cbp, const CoordPt* p);
 ObjectHandle KT_CreateLocus3D(CallBackBlock* cbp, const CoordPt3* p);
@@ -37,7 +47,10 @@ void KT_SetArrowHeads(CallBackBlock* cbp, ObjectHandle line, Boolean atStart, Bo
 void KT_GetArrowHeads(CallBackBlock* cbp, ObjectHandle line, Boolean* atStart, Boolean* atEnd, int16_t* style,
                       int16_t* size);
 
-// ---- polyshapes (1-based vertex indexes)
+// ---- polyshapes (1-based vertex indexes; vertex types kVertexCorner and
+// the curve kinds of HostTypes.h, radius in coordinates for arc vertices).
+// The Booleans are false, and nothing changes, for an object that is no
+// polyshape, an index out of range or an unknown vertex type.
 int32_t KT_CountVertices(CallBackBlock* cbp, ObjectHandle h);
 Boolean KT_AddVertex(CallBackBlock* cbp, ObjectHandle h, const CoordPt* p, int16_t vertexType, int32_t radius);
 Boolean KT_InsertVertex(CallBackBlock* cbp, ObjectHandle h, const CoordPt* p, int32_t beforeIndex, int16_t vertexType,
@@ -48,6 +61,8 @@ void KT_DeleteVertex(CallBackBlock* cbp, ObjectHandle h, int32_t index);
 Boolean KT_GetPolyShapeClose(CallBackBlock* cbp, ObjectHandle h);
 void KT_SetPolyShapeClose(CallBackBlock* cbp, ObjectHandle h, Boolean closed);
 void KT_MakePolyshapeValid(CallBackBlock* cbp, ObjectHandle h);
+// The object as a polygon: h itself, changed in place, or with keepOriginal a
+// new polygon beside it; 0 when the kind has no polygon form.
 ObjectHandle KT_ConvertToPolygon(CallBackBlock* cbp, ObjectHandle h, Boolean keepOriginal);
 
 // ---- 3D
@@ -64,6 +79,9 @@ void KT_GetObjectCube(CallBackBlock* cbp, ObjectHandle h, CoordPt3* first, Coord
 // onBoth: it lies on both segments.
 void KT_LineLineIntersect(CallBackBlock* cbp, const XCoordPt* a1, const XCoordPt* a2, const XCoordPt* b1,
                           const XCoordPt* b2, Boolean* parallel, Boolean* onBoth, XCoordPt* at);
+// Cuts h at its crossings with the selected objects and takes out the span
+// under click; first and second receive the pieces left (new, unregistered
+// objects the plug-in registers for undo), 0 where there is none.
 void KT_TrimToSelectedObjects(CallBackBlock* cbp, ObjectHandle h, const CoordPt* click, ObjectHandle* first,
                               ObjectHandle* second);
 

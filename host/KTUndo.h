@@ -1,4 +1,10 @@
-// Undo: how the host records what a command changes.
+// Undo: how the host records what a command changes. A plug-in declares
+// the method (kUndoSwap, kUndoEditSelection) before its first change in a
+// user action, then names each object once: new ones after they are
+// complete (after-swap), ones about to be deleted before deleting them
+// (before-swap), ones changed in place before the change (both-swap). The
+// host keeps copies; the plug-in keeps ownership of nothing. Naming an
+// object without a method declared is a fault the host records.
 #pragma once
 
 #include "host/HostTypes.h"

@@ -12,12 +12,17 @@ echo "main: checking the packages the build needs (scripts/setup.sh)"
 ./scripts/setup.sh
 echo "main: building the host program and the plug-ins into $build/ ($jobs jobs; tests and benchmarks are not built)"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TESTS=OFF -DVELMORA_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" -j"$jobs" >"$build/main-build.log" 2>&1 || {
+# The build's own output goes to the log; the terminal gets its progress on one line.
+progress() {
+  sed -nu 's/^\[ *\([0-9]*\)%\].*/\1/p' |
+    awk '$1 != last { printf "\rmain: building, %s%% done", $1; last = $1; fflush() } END { printf "\n" }'
+}
+if ! cmake --build "$build" -j"$jobs" 2>&1 | tee "$build/main-build.log" | progress; then
   tail -n 40 "$build/main-build.log" >&2
   echo "main: the build failed; the whole output is in $build/main-build.log" >&2
   exit 1
-}
+fi
 echo "main: built $build/velmora and the plug-ins in $build/plugins/"
 echo "main: playing every example in examples/ into out/"
 ./scripts/run-examples.sh "$build" out
-echo "main: done. Open out/NAME.svg in a web browser; out/NAME.log says what the user saw, out/NAME.json is the drawing."
+echo "main: done. Open out/index.html in a web browser: every session's pictures before and after, its log and drawing."

@@ -6,7 +6,8 @@
 # folder's drawing.json (or an empty drawing when there is none) into
 # OUT_DIR/NAME.json, .svg and .log; then plays session-2.json, session-3.json
 # ... in turn, each on the drawing the one before saved, into NAME-2, NAME-3 ...
-# A session went well when velmora exits 0, its log records no plug-in fault,
+# A session went well when velmora exits 0 (not 2, a plug-in fault, nor 3, a
+# session problem), its log records no plug-in fault,
 # and its drawing and log equal examples/NAME/expected/NAME[-N].json and .log
 # (in the log, the source, build and out folders read <root>, <build> and
 # <out>, so the outputs do not depend on where the project lies).
@@ -105,7 +106,7 @@ play() {  # NAME SESSION [DRAWING]
     echo "  $name: $out/$name.svg"
     return 0
   fi
-  if [ $status -eq 0 ] || [ $status -eq 2 ]; then
+  if [ $status -eq 0 ] || [ $status -eq 2 ] || [ $status -eq 3 ]; then
     echo "  $name: went wrong (exit $status); faults and problems in $log:" >&2
     grep -E "FAULT:|SESSION:|^faults:" "$log" | sed 's/^/    /' >&2
   fi

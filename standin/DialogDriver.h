@@ -191,6 +191,8 @@ private:
     bool PlayClick(TDialog* dialog, int16_t item, Point where, bool atCentre);
     bool PlayConfirm(TDialog* dialog);
     bool PlayRow(TDialog* dialog, const DialogStep& step);
+    // What came of a step, as the log adds it to the step: nothing when it was simply done.
+    std::string StepOutcome(const DialogWindowRec* w, const DialogStep& step, bool accepted, int refusedBefore) const;
 
 public:
     // ConfirmDialog: OK pressed by the plug-in's own code.

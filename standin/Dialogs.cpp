@@ -144,6 +144,26 @@ std::string StepName(const DialogStep& s) {
     return out;
 }
 
+// A scripted step as the log tells it: what the user did in the dialog.
+std::string StepDone(const DialogStep& s) {
+    const std::string item = "item " + std::to_string(s.item);
+    switch (s.kind) {
+        case DialogStep::SetText: return "typed \"" + s.text + "\" in " + item;
+        case DialogStep::Click: return "clicked " + item;
+        case DialogStep::ChoosePopUp: return "chose entry " + std::to_string(s.value) + " of " + item;
+        case DialogStep::ClickView:
+            return "clicked the view of " + item + " at (" + std::to_string(s.where.h) + ", " +
+                   std::to_string(s.where.v) + ")";
+        case DialogStep::ClickRow:
+            return std::string(s.twice ? "double-clicked" : "clicked") + " row " + std::to_string(s.value) + " of " + item;
+        case DialogStep::Confirm: return "OK";
+        case DialogStep::Cancel: return "Cancel";
+        case DialogStep::PressReturn: return "Return";
+        case DialogStep::Check: return "";
+    }
+    return "";
+}
+
 }  // namespace
 
 namespace standin {
@@ -379,6 +399,65 @@ void DialogDriver::DisposeMenu(MenuRec* m) {
 
 // ---------------------------------------------------------------- running a dialog
 
+namespace {
+
+const char* KindName(DialogItemRes::Kind k) {
+    switch (k) {
+        case DialogItemRes::Button: return "a button";
+        case DialogItemRes::EditText: return "a text field";
+        case DialogItemRes::CheckBox: return "a check box";
+        case DialogItemRes::Radio: return "a radio button";
+        case DialogItemRes::PopUp: return "a pop-up";
+        case DialogItemRes::UserItem: return "a view";
+        case DialogItemRes::StaticText: return "static text";
+    }
+    return "an item";
+}
+
+// Why a step the dialog turned down could not be done, as the session's
+// writer needs to hear it.
+std::string TurnedDownWhy(DialogWindowRec* w, const DialogStep& step) {
+    const int16_t n = step.kind == DialogStep::Confirm ? 1 : step.item;
+    const DialogItemState* it = w->Item(n);
+    const std::string item = "item " + std::to_string(n);
+    if (step.kind == DialogStep::PressReturn && !it) return "the dialog has no default item";
+    if (!it) return "the dialog has no " + item;
+    if (it->hidden) return item + " is hidden";
+    if (!it->Usable()) return item + " is grey";
+    switch (step.kind) {
+        case DialogStep::SetText:
+            if (it->kind != DialogItemRes::EditText)
+                return item + " is " + KindName(it->kind) + ", not a text field: nothing to type into";
+            break;
+        case DialogStep::Click:
+            if (it->kind == DialogItemRes::PopUp || it->kind == DialogItemRes::StaticText)
+                return item + " is " + KindName(it->kind) + ": nothing to click";
+            break;
+        case DialogStep::ClickView:
+            if (it->kind != DialogItemRes::UserItem) return item + " is " + KindName(it->kind) + ", not a view";
+            break;
+        case DialogStep::ChoosePopUp: {
+            auto p = w->popUps.find(n);
+            if (p == w->popUps.end() || !p->second->fVisible || !p->second->fMenu)
+                return item + " is " + KindName(it->kind) + " with no pop-up";
+            const size_t count = p->second->fMenu->texts.size();
+            if (step.value < 1 || static_cast<size_t>(step.value) > count)
+                return "entry " + std::to_string(step.value) + " of a " + std::to_string(count) + "-entry pop-up";
+            return "entry " + std::to_string(step.value) + " of " + item + " is grey";
+        }
+        case DialogStep::ClickRow: {
+            auto l = w->lists.find(n);
+            if (l == w->lists.end() || !l->second->fList) return item + " is " + KindName(it->kind) + " with no list";
+            return "row " + std::to_string(step.value) + " of a list of " + std::to_string(l->second->NumRows()) +
+                   " rows (counted from 0)";
+        }
+        default: break;
+    }
+    return "the dialog turned it down";
+}
+
+}  // namespace
+
 void DialogDriver::Close(DialogWindowRec* w, DialogSnapshot::Outcome outcome) {
     w->state.outcome = outcome;
     w->shown = false;
@@ -407,22 +486,29 @@ bool DialogDriver::Run(TDialog* dialog) {
 
     while (Live(w) && w->state.outcome == DialogSnapshot::Open) {
         if (steps.empty()) {
-            host.Fault(Name(w) + " was left open: the script has no more steps; cancelled");
+            host.Transcript().Problem(Name(w) + " was left open: the script has no more steps; cancelled");
             Close(w, DialogSnapshot::Cancelled);
             break;
         }
         if (steps.front().dialog != 0 && steps.front().dialog != w->state.id) {
-            host.Fault(StepName(steps.front()) + " meant for dialog " + std::to_string(steps.front().dialog) +
-                       " came while " + Name(w) + " was open; cancelled");
+            host.Transcript().Problem(StepName(steps.front()) + " meant for dialog " +
+                                      std::to_string(steps.front().dialog) + " came while " + Name(w) +
+                                      " was open; cancelled");
             Close(w, DialogSnapshot::Cancelled);
             break;
         }
         DialogStep step = std::move(steps.front());
         steps.pop_front();
         const int16_t id = w->state.id;
+        const int refusedBefore = w->state.refusedConfirms;
+        // Said before it is played, so what it brings follows it in the log.
+        const std::string done = StepDone(step);
+        const size_t said = done.empty() ? 0 : host.Transcript().Show(Seen::DialogUse, id, step.item, done);
         const bool accepted = Play(dialog, step);
+        if (!done.empty()) host.Transcript().seen[said].text += StepOutcome(w, step, accepted, refusedBefore);
         if (!accepted && !step.refused)
-            host.Fault("dialog " + std::to_string(id) + " turned down " + StepName(step));
+            host.Transcript().Problem("dialog " + std::to_string(id) + " turned down " + StepName(step) + ": " +
+                                      (Live(w) ? TurnedDownWhy(w, step) : std::string("it closed")));
         else if (accepted && step.refused)
             host.Fault("dialog " + std::to_string(id) + " took " + StepName(step) + ", which should be turned down");
         if (Live(w) && w->state.outcome == DialogSnapshot::Open) dialog->Idle();
@@ -435,6 +521,14 @@ bool DialogDriver::Run(TDialog* dialog) {
     }
     w->running = false;
     return w->state.outcome == DialogSnapshot::Confirmed;
+}
+
+std::string DialogDriver::StepOutcome(const DialogWindowRec* w, const DialogStep& step, bool accepted,
+                                      int refusedBefore) const {
+    const bool open = Live(w) && w->state.outcome == DialogSnapshot::Open;
+    if (!accepted) return step.refused ? ": turned down, as the script expects" : ": turned down";
+    if (open && w->state.refusedConfirms > refusedBefore) return ": refused, the dialog stays open";
+    return "";
 }
 
 bool DialogDriver::PlayConfirm(TDialog* dialog) {

@@ -40,9 +40,9 @@ void ForEachIso(const Host& host, Fn fn) {
 
 }  // namespace
 
-IsoPt IsoProject(const CoordPt3& p) {
+IsoPt IsoProject(const CoordPt3& p, double exaggeration) {
     const double c = std::cos(kPi / 6), s = std::sin(kPi / 6);
-    double x = p.x, y = p.y, z = p.z;
+    double x = p.x, y = p.y, z = p.z * exaggeration;
     return IsoPt{(x - y) * c, (x + y) * s + z};
 }
 
@@ -52,11 +52,38 @@ bool HasIsoContent(const Host& host) {
     return any;
 }
 
+double IsoExaggeration(const Host& host) {
+    Extent plan;
+    double low = 0, high = 0;
+    bool any = false;
+    ForEachIso(host, [&](const Object& o) {
+        for (const CoordPt3& p : o.pts3) {
+            plan.Add(XCoordPt(p.x, p.y));
+            low = any ? std::min<double>(low, p.z) : p.z;
+            high = any ? std::max<double>(high, p.z) : p.z;
+            any = true;
+        }
+    });
+    double extent = std::max(plan.r - plan.l, plan.t - plan.b), relief = high - low;
+    if (!any || relief <= 0 || relief * 20 >= extent) return 1;
+    double want = extent / 10 / relief;
+    for (double decade = 1;; decade *= 10)
+        for (double k : {2.0, 5.0, 10.0})
+            if (k * decade >= want) return k * decade;
+}
+
 void WriteIsoSvg(const Host& host, std::ostream& os, int longSide) {
+    const double lift = IsoExaggeration(host);
+    size_t loci = 0;
+    ForEachIso(host, [&](const Object& o) {
+        if (o.type == kObjLocus3D) loci += o.pts3.size();
+    });
+    // Thousands of survey points read as points beside the triangles, not as crosses.
+    const bool dots = loci > kLociAsDotsFrom;
     Extent box;
     ForEachIso(host, [&](const Object& o) {
         for (const CoordPt3& p : o.pts3) {
-            IsoPt q = IsoProject(p);
+            IsoPt q = IsoProject(p, lift);
             box.Add(XCoordPt(q.x, q.y));
         }
     });
@@ -84,6 +111,13 @@ void WriteIsoSvg(const Host& host, std::ostream& os, int longSide) {
     out.Num(w) << "\" height=\"";
     out.Num(h) << "\" fill=\"#ffffff\" stroke=\"#c0c0c0\" stroke-width=\"";
     out.Num(upp) << "\"/>\n";
+    if (lift != 1) {
+        out << "<text id=\"exaggeration\" x=\"";
+        out.Num(l + 8 * upp) << "\" y=\"";
+        out.Num(-t + 20 * upp) << "\" font-family=\"sans-serif\" font-size=\"";
+        out.Num(14 * upp) << "\" fill=\"#404040\">vertical exaggeration \u00d7";
+        out.Num(lift) << "</text>\n";
+    }
     out << "<g id=\"iso\" fill=\"none\" stroke=\"#000000\" stroke-width=\"";
     out.Num(upp) << "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
     ForEachIso(host, [&](const Object& o) {
@@ -92,9 +126,16 @@ void WriteIsoSvg(const Host& host, std::ostream& os, int longSide) {
         // A wireframe shows every edge: a polygon without a pen is drawn grey.
         if (!pen) colour = "#c0c0c0";
         out << " <path d=\"";
-        if (o.type == kObjLocus3D) {
+        if (o.type == kObjLocus3D && dots) {
             for (const CoordPt3& p : o.pts3) {
-                IsoPt q = IsoProject(p);
+                IsoPt q = IsoProject(p, lift);
+                out << 'M';
+                out.Num(q.x) << ' ';
+                out.Num(-q.y) << "h0";
+            }
+        } else if (o.type == kObjLocus3D) {
+            for (const CoordPt3& p : o.pts3) {
+                IsoPt q = IsoProject(p, lift);
                 double s = 4 * upp;
                 out << 'M';
                 out.Num(q.x - s) << ' ';
@@ -106,7 +147,7 @@ void WriteIsoSvg(const Host& host, std::ostream& os, int longSide) {
             }
         } else {
             for (size_t i = 0; i < o.pts3.size(); ++i) {
-                IsoPt q = IsoProject(o.pts3[i]);
+                IsoPt q = IsoProject(o.pts3[i], lift);
                 out << (i ? 'L' : 'M');
                 out.Num(q.x) << ' ';
                 out.Num(-q.y);
@@ -115,6 +156,10 @@ void WriteIsoSvg(const Host& host, std::ostream& os, int longSide) {
         }
         out << '"';
         if (colour != "#000000") out << " stroke=\"" << colour << '"';
+        if (o.type == kObjLocus3D && dots) {
+            out << " stroke-width=\"";
+            out.Num(2 * upp) << '"';
+        }
         out << "/>\n";
         out.MaybeFlush();
     });

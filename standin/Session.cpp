@@ -2,11 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <map>
 #include <ostream>
 #include <sstream>
 
 #include "standin/DrawingIO.h"
+#include "standin/ItemLabel.h"
+#include "standin/LogText.h"
 #include "standin/PlugIn.h"
 #include "standin/JsonReader.h"
 #include "standin/kinds/Symbols.h"
@@ -443,14 +446,11 @@ std::string KeysText(const std::set<int16_t>& keys) {
     return out;
 }
 
+// The kinds the dialog dump lists: those with a value the user sets.
 const char* ItemKind(DialogItemRes::Kind k) {
-    switch (k) {
-        case DialogItemRes::EditText: return "edit";
-        case DialogItemRes::CheckBox: return "check box";
-        case DialogItemRes::Radio: return "radio button";
-        case DialogItemRes::PopUp: return "pop-up";
-        default: return "";
-    }
+    const bool valued = k == DialogItemRes::EditText || k == DialogItemRes::CheckBox || k == DialogItemRes::Radio ||
+                        k == DialogItemRes::PopUp;
+    return valued ? ItemKindName(k) : "";
 }
 
 }  // namespace
@@ -528,7 +528,7 @@ void SessionPlayer::LogSeen(const char* indent) {
                 fLog << (s.answer > 0 ? "yes" : s.answer == 0 ? "no" : "no (no answer scripted)");
                 break;
             case Seen::Help: fLog << "help line: " << Quote(s.text); break;
-            case Seen::DataBar: fLog << "data bar: " << s.text; break;
+            case Seen::DataBar: fLog << "data bar: " << ReadableNumbers(s.text); break;
             case Seen::Dialog:
                 fLog << "dialog " << s.list << " " << Quote(s.text) << " "
                      << (s.index == kSeenDialogShown ? "shown" : s.index == kSeenDialogConfirmed ? "confirmed" : "cancelled");
@@ -537,15 +537,24 @@ void SessionPlayer::LogSeen(const char* indent) {
                     for (const DialogItemState& it : d.items) {
                         const char* kind = ItemKind(it.kind);
                         if (!*kind || it.hidden) continue;
-                        fLog << "\n" << indent << "    item " << it.number << " (" << kind << "): ";
-                        if (it.kind == DialogItemRes::EditText) fLog << Quote(d.Shown(it.number));
+                        const std::string label =
+                            it.hidden ? std::string()
+                                      : ItemLabel(d.items, it, [&d](const DialogItemState& x) {
+                                            return x.hidden ? std::string() : d.Shown(x.number);
+                                        });
+                        fLog << "\n" << indent << "    item " << it.number;
+                        if (!label.empty()) fLog << " " << Quote(label);
+                        fLog << " (" << kind << (it.Usable() ? "" : ", grey") << "): ";
+                        if (it.kind == DialogItemRes::EditText) fLog << Quote(ReadableNumbers(d.Shown(it.number)));
                         else if (it.kind == DialogItemRes::PopUp || it.hasPopUp)
                             fLog << "entry " << it.choice << " " << Quote(d.ChoiceText(it.number));
                         else fLog << (it.value ? "on" : "off");
                     }
                 }
                 break;
-            case Seen::Message: fLog << "text in dialog " << s.list << ", item " << s.index << ": " << Quote(s.text); break;
+            case Seen::Message:
+                fLog << "text in dialog " << s.list << ", item " << s.index << ": " << Quote(ReadableNumbers(s.text));
+                break;
             case Seen::Beep: fLog << "beep"; break;
             case Seen::Cursor:
                 fLog << "cursor " << s.index;
@@ -556,6 +565,8 @@ void SessionPlayer::LogSeen(const char* indent) {
             case Seen::Feedback: fLog << "feedback " << s.text; break;
             case Seen::Redraw: fLog << "redraw " << s.text; break;
             case Seen::ButtonAlert: fLog << "alert " << s.list << ": " << s.text; break;
+            case Seen::SessionProblem: fLog << "SESSION: " << s.text; break;
+            case Seen::DialogUse: fLog << "in dialog " << s.list << ": " << s.text; break;
         }
         fLog << "\n";
     }
@@ -692,6 +703,20 @@ void SessionPlayer::PlayTool(const SessionStep& s) {
     Disarm("    ");
 }
 
+void SessionPlayer::KeepResult(const PlugIn& p, const CoordPt& at, size_t drawnMark, size_t seenMark) {
+    const standin::Transcript& t = fHost.Transcript();
+    ToolResult r;
+    r.tool = p.Name();
+    r.at = at;
+    size_t last = 0;
+    for (size_t i = drawnMark; i < t.drawn.size(); ++i) last = std::max(last, t.drawn[i].dragStep);
+    for (size_t i = drawnMark; i < t.drawn.size(); ++i)
+        if (t.drawn[i].dragStep == last) r.shapes.push_back(t.drawn[i]);
+    for (size_t i = seenMark; i < t.seen.size(); ++i)
+        if (t.seen[i].kind == Seen::DataBar) r.dataBar = t.seen[i].text;
+    if (!r.shapes.empty() || !r.dataBar.empty()) fResults.push_back(std::move(r));
+}
+
 void SessionPlayer::PlayEvent(PlugIn& p, const ToolEvent& e) {
     ScriptedUser& user = fHost.User();
     std::string held = user.keysDown.empty() ? "" : ", holding " + KeysText(user.keysDown);
@@ -717,8 +742,10 @@ void SessionPlayer::PlayEvent(PlugIn& p, const ToolEvent& e) {
             }
             fLog << "\n";
             user.drags.assign(e.drags.begin(), e.drags.end());
+            const size_t drawnMark = fHost.Transcript().drawn.size(), seenMark = fHost.Transcript().seen.size();
             int32_t r = p.Click(e.at);
             fLastResult = r;
+            KeepResult(p, e.at, drawnMark, seenMark);
             LogSeen("        ");
             fLog << "        DoInterface -> " << r << "\n";
             if (!user.drags.empty()) {

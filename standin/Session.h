@@ -13,6 +13,7 @@
 
 #include "standin/DialogDriver.h"
 #include "standin/Host.h"
+#include "standin/Svg.h"
 
 namespace standin {
 
@@ -86,13 +87,15 @@ public:
 
     // Rules the plug-ins broke (the host's faults) and session steps that
     // could not be carried out (a mode group the tool does not have, a name
-    // no object has).
+    // no object has, a grey dialog item, a dialog the script left open).
     size_t Faults() const { return fHost.Transcript().faults; }
-    size_t Problems() const { return fProblems; }
+    size_t Problems() const { return fProblems + fHost.Transcript().problems; }
 
     // Called before each step (from 0) and once more after the last, with
     // the number of steps: the allocation sweep looks at the drawing there.
     std::function<void(size_t step)> beforeStep;
+    // What each click of a tool left on screen, in order, for the picture.
+    const std::vector<ToolResult>& Results() const { return fResults; }
     // What the plug-in's last menu run or click answered (0: carried out).
     int32_t LastResult() const { return fLastResult; }
 
@@ -110,6 +113,7 @@ private:
     bool fFinished = false;
     size_t fProblems = 0;
     int32_t fLastResult = 0;
+    std::vector<ToolResult> fResults;
 
     PlugIn* Find(const std::string& name) const;
     void Disarm(const char* indent);
@@ -119,6 +123,7 @@ private:
     void PlayActiveSymbol(const SessionStep& s);
     void PlayTool(const SessionStep& s);
     void PlayEvent(PlugIn& p, const ToolEvent& e);
+    void KeepResult(const PlugIn& p, const CoordPt& at, size_t drawnMark, size_t seenMark);
 };
 
 }  // namespace standin

@@ -10,6 +10,7 @@
 #include "frame/Geometry.h"
 #include "standin/DecimalText.h"
 #include "standin/DrawingIO.h"
+#include "standin/IsoSvg.h"
 #include "standin/SvgCanvas.h"
 #include "standin/kinds/Kind.h"
 
@@ -34,6 +35,7 @@ Rgb PaletteColor(uint8_t i) {
 
 namespace {
 
+const char kOverlayInk[] = "#2060e0";
 
 std::string Hex(Rgb c) {
     char b[8];
@@ -99,6 +101,13 @@ public:
         fOut.Num(h) << "\" fill=\"#ffffff\" stroke=\"#c0c0c0\" stroke-width=\"";
         fOut.Num(fUnitsPerPixel) << "\"/>\n";
         WriteArrowMarkers();
+        WriteHatches();
+
+        size_t loci = 0;
+        for (ObjectHandle l : fHost.Layers())
+            for (ObjectHandle m = fHost.Obj(l)->firstMember; m; m = fHost.Obj(m)->next)
+                if (KindOf(*fHost.Obj(m)).Has(kPointLike)) loci += PointsOf(*fHost.Obj(m)).size();
+        if (loci > kLociAsDotsFrom) lociHalfPixels = 1;
 
         int n = 0;
         for (ObjectHandle l : fHost.Layers()) {
@@ -115,6 +124,14 @@ public:
             }
             fOut << "</g>\n";
         }
+        if (labelsLeftOut > 0) {
+            fOut << "<text id=\"labels-left-out\" x=\"";
+            fOut.Num(box.l + 8 * fUnitsPerPixel) << "\" y=\"";
+            fOut.Num(-box.b - 8 * fUnitsPerPixel) << "\" font-family=\"sans-serif\" font-size=\"";
+            fOut.Num(11 * fUnitsPerPixel) << "\" fill=\"#808080\">";
+            fOut.Int(static_cast<int64_t>(labelsLeftOut)) << " text(s) left out where they covered another</text>\n";
+        }
+        if (fOpt.overlay) WriteOverlay();
         WriteSheet();
         fOut << "</svg>\n";
         fOut.Flush();
@@ -123,6 +140,17 @@ public:
 private:
     SvgOptions fOpt;
 
+    // The object's bounds and those of the members it draws beside them
+    // (the symbols standing in a wall, whose swings reach past its faces).
+    void AddDrawn(const Object& o, Extent& box) const {
+        CoordRect r;
+        if (!o.visible || KindOf(o).Has(kNotDrawn) || !BoundsOf(fHost, o, r)) return;
+        box.Add(XCoordPt(r.left, r.bottom));
+        box.Add(XCoordPt(r.right, r.top));
+        if (!KindOf(o).Has(kHoldsMembers))
+            for (ObjectHandle m = o.firstMember; m; m = fHost.Obj(m)->next) AddDrawn(*fHost.Obj(m), box);
+    }
+
     Extent DrawingExtent() const {
         Extent box;
         for (ObjectHandle l : fHost.Layers()) {
@@ -130,12 +158,15 @@ private:
             if (!layer.visible) continue;
             for (ObjectHandle m = layer.firstMember; m; m = fHost.Obj(m)->next) {
                 const Object& o = *fHost.Obj(m);
-                CoordRect r;
-                if (!o.visible || KindOf(o).Has(kNotDrawn) || !BoundsOf(fHost, o, r)) continue;
-                box.Add(XCoordPt(r.left, r.bottom));
-                box.Add(XCoordPt(r.right, r.top));
+                AddDrawn(o, box);
             }
         }
+        if (fOpt.overlay)
+            for (const ToolResult& t : fOpt.results)
+                for (const Drawn& d : t.shapes) {
+                    box.Add(XCoordPt(d.kind == Drawn::Line ? d.a.x : d.r.left, d.kind == Drawn::Line ? d.a.y : d.r.top));
+                    box.Add(XCoordPt(d.kind == Drawn::Line ? d.b.x : d.r.right, d.kind == Drawn::Line ? d.b.y : d.r.bottom));
+                }
         if (fHost.sheetShown) box.Add(XCoordPt(fHost.userOrigin.x, fHost.userOrigin.y));
         if (fHost.sheetShown)
             for (double ratio : SheetRatios()) {
@@ -144,6 +175,85 @@ private:
                 box.Add(window);
             }
         return box;
+    }
+
+    // ---- what the tools showed and what is left selected, thin and blue
+    // over the drawing, in drawing units like everything else.
+    void WriteOverlay() {
+        fOut << "<g id=\"tool-results\" fill=\"none\" stroke=\"" << kOverlayInk << "\" stroke-width=\"";
+        fOut.Num(fUnitsPerPixel) << "\">\n";
+        for (const ToolResult& r : fOpt.results) {
+            fOut << " <g class=\"tool-use\" data-name=\"";
+            fOut.Text(r.tool) << "\">\n";
+            for (const Drawn& d : r.shapes) Shape(d);
+            if (!r.dataBar.empty()) {
+                fOut << "  <text x=\"";
+                fOut.Num(r.at.x + 6 * fUnitsPerPixel) << "\" y=\"";
+                fOut.Num(-r.at.y - 6 * fUnitsPerPixel) << "\" font-family=\"sans-serif\" font-size=\"";
+                fOut.Num(12 * fUnitsPerPixel) << "\" stroke=\"none\" fill=\"" << kOverlayInk << "\">";
+                fOut.Text(r.dataBar) << "</text>\n";
+            }
+            fOut << " </g>\n";
+        }
+        for (ObjectHandle l : fHost.Layers()) {
+            if (!fHost.Obj(l)->visible) continue;
+            for (ObjectHandle m = fHost.Obj(l)->firstMember; m; m = fHost.Obj(m)->next) {
+                const Object& o = *fHost.Obj(m);
+                SelectedBox(o);
+                if (o.type == kObjWall)
+                    for (ObjectHandle w = o.firstMember; w; w = fHost.Obj(w)->next) SelectedBox(*fHost.Obj(w));
+            }
+        }
+        fOut << "</g>\n";
+    }
+
+    void Shape(const Drawn& d) {
+        fOut << "  <path d=\"";
+        if (d.kind == Drawn::Line) {
+            fOut << 'M';
+            Pt(d.a.x, d.a.y);
+            fOut << 'L';
+            Pt(d.b.x, d.b.y);
+        } else if (d.kind == Drawn::Rect) {
+            fOut << 'M';
+            Pt(d.r.left, d.r.top);
+            fOut << 'H';
+            fOut.Num(d.r.right) << 'V';
+            fOut.Num(-d.r.bottom) << 'H';
+            fOut.Num(d.r.left) << 'Z';
+        } else {
+            // Angles in degrees counter-clockwise from east, as the host draws them.
+            double cx = (double(d.r.left) + d.r.right) / 2, cy = (double(d.r.top) + d.r.bottom) / 2;
+            double rx = std::fabs(double(d.r.right) - d.r.left) / 2, ry = std::fabs(double(d.r.top) - d.r.bottom) / 2;
+            double sweep = std::clamp(d.sweep, -359.999, 359.999);
+            double a0 = d.start * kPi / 180, a1 = (d.start + sweep) * kPi / 180;
+            fOut << 'M';
+            Pt(cx + rx * std::cos(a0), cy + ry * std::sin(a0));
+            fOut << 'A';
+            fOut.Num(rx) << ' ';
+            fOut.Num(ry) << " 0 " << (std::fabs(sweep) > 180 ? '1' : '0') << ' ' << (sweep > 0 ? '0' : '1') << ' ';
+            Pt(cx + rx * std::cos(a1), cy + ry * std::sin(a1));
+        }
+        fOut << "\"/>\n";
+    }
+
+    // A dashed box a few pixels outside the object's bounds.
+    void SelectedBox(const Object& o) {
+        CoordRect r;
+        if (!o.selected || !o.visible || KindOf(o).Has(kNotDrawn) || !BoundsOf(fHost, o, r)) return;
+        double g = 3 * fUnitsPerPixel;
+        fOut << " <rect class=\"selected\" x=\"";
+        fOut.Num(r.left - g) << "\" y=\"";
+        fOut.Num(-double(r.top) - g) << "\" width=\"";
+        fOut.Num(double(r.right) - r.left + 2 * g) << "\" height=\"";
+        fOut.Num(double(r.top) - r.bottom + 2 * g) << "\" stroke-dasharray=\"";
+        fOut.Num(4 * fUnitsPerPixel) << ' ';
+        fOut.Num(3 * fUnitsPerPixel) << "\"";
+        if (o.name.size()) {
+            fOut << " data-name=\"";
+            fOut.Text(o.name) << '"';
+        }
+        fOut << "/>\n";
     }
 
     // ---- the sheet: the page, the window and the user origin, in
@@ -251,6 +361,34 @@ private:
         fOut << "</defs>\n";
     }
 
+    // One hatch per fill colour that a bit-pattern fill uses, symbol
+    // definitions' objects among them.
+    void WriteHatches() {
+        std::map<std::string, std::string> wanted;
+        std::vector<ObjectHandle> stack;
+        for (ObjectHandle l : fHost.Layers()) stack.push_back(l);
+        stack.push_back(fHost.Header());
+        while (!stack.empty()) {
+            const Object* o = fHost.Obj(stack.back());
+            stack.pop_back();
+            if (!o) continue;
+            for (ObjectHandle m = o->firstMember; m; m = fHost.Obj(m)->next) stack.push_back(m);
+            std::string c;
+            if (o->fillPat > 2 && PatternColor(2, o->color.fillFore, o->color.fillBack, c)) wanted.emplace(HatchId(*o), c);
+        }
+        if (wanted.empty()) return;
+        double step = 6 * fUnitsPerPixel;
+        fOut << "<defs>\n";
+        for (const auto& [id, colour] : wanted) {
+            fOut << "<pattern id=\"" << id << "\" patternUnits=\"userSpaceOnUse\" width=\"";
+            fOut.Num(step) << "\" height=\"";
+            fOut.Num(step) << "\" patternTransform=\"rotate(45)\"><path d=\"M0 0V";
+            fOut.Num(step) << "\" stroke=\"" << colour << "\" stroke-width=\"";
+            fOut.Num(fUnitsPerPixel) << "\"/></pattern>\n";
+        }
+        fOut << "</defs>\n";
+    }
+
     // An arrowhead's length on the picture: a few pixels a step of its size.
     double ArrowLength(const ArrowHeads& a) const { return (4 + 2 * std::max<int16_t>(a.size, 1)) * fUnitsPerPixel; }
 
@@ -312,8 +450,26 @@ void SvgCanvas::Style(const Object& o, bool fillable) {
         fOut << " stroke-width=\"";
         fOut.Num(StrokeWidth(o.lineWeight)) << '"';
     }
-    if (fillable && PatternColor(o.fillPat, o.color.fillFore, o.color.fillBack, c)) fOut << " fill=\"" << c << '"';
+    if (fillable) Fill(o);
     ClassAttr(o);
+}
+
+// Fills let what lies under them show: a solid fill at half strength, a
+// bit pattern as a hatch of its foreground colour over nothing.
+void SvgCanvas::Fill(const Object& o) {
+    std::string c;
+    if (!PatternColor(o.fillPat, o.color.fillFore, o.color.fillBack, c)) return;
+    if (o.fillPat <= 2) {
+        fOut << " fill=\"" << c << "\" fill-opacity=\"" << kFillOpacity << '"';
+        return;
+    }
+    fOut << " fill=\"url(#" << HatchId(o) << ")\"";
+}
+
+std::string SvgCanvas::HatchId(const Object& o) {
+    std::string c;
+    PatternColor(2, o.color.fillFore, o.color.fillBack, c);
+    return "hatch-" + c.substr(1);
 }
 
 void SvgCanvas::ClassAttr(const Object& o) {
@@ -404,8 +560,8 @@ void SvgCanvas::PathData(const Path& path, bool pieCentre, const XCoordPt& centr
     if (path.closed || pieCentre) fOut << 'Z';
 }
 
-void SvgCanvas::Crosses(const std::vector<XCoordPt>& pts, const Object& o, int depth) {
-    double s = 4 * fUnitsPerPixel;
+void SvgCanvas::Crosses(const std::vector<XCoordPt>& pts, const Object& o, int depth, double halfPixels) {
+    double s = halfPixels * fUnitsPerPixel;
     Indent(depth);
     fOut << "<path d=\"";
     for (const XCoordPt& p : pts) {
@@ -420,21 +576,6 @@ void SvgCanvas::Crosses(const std::vector<XCoordPt>& pts, const Object& o, int d
     fOut << '"';
     Style(o, false);
     fOut << "/>\n";
-}
-
-// Small enough that thousands of survey points stay points, not a pattern.
-void SvgCanvas::Dots(const std::vector<XCoordPt>& pts, const Object& o, int depth) {
-    std::string c;
-    bool pen = PenColor(o, c);
-    for (const XCoordPt& p : pts) {
-        Indent(depth);
-        fOut << "<circle cx=\"";
-        fOut.Num(p.x) << "\" cy=\"";
-        fOut.Num(-p.y) << "\" r=\"";
-        fOut.Num(0.75 * fUnitsPerPixel) << "\" stroke=\"none\" fill=\"" << (pen ? c : std::string("none")) << '"';
-        ClassAttr(o);
-        fOut << "/>\n";
-    }
 }
 
 void SvgCanvas::WriteObject(const Object& o, int depth) {
@@ -470,8 +611,26 @@ void SvgCanvas::WritePath(const Object& o, const Path& p, bool pie, const XCoord
         }
     fOut << '"';
     if (holes) fOut << " fill-rule=\"evenodd\"";
-    Style(o, p.closed || pie);
+    // An open polyshape with a fill is filled as if closed, as the host draws it.
+    Style(o, p.closed || pie || KindOf(o).Has(kPolyshape));
     fOut << "/>\n";
+}
+
+bool SvgCanvas::ClaimLabel(const Extent& box) {
+    if (placedDepth > 0) return true;
+    const double area = (box.r - box.l) * (box.t - box.b);
+    for (const Extent& e : fLabels) {
+        const double w = std::min(box.r, e.r) - std::max(box.l, e.l), h = std::min(box.t, e.t) - std::max(box.b, e.b);
+        if (w <= 0 || h <= 0) continue;
+        // A third of the smaller of the two covered: they would read as one smudge.
+        const double smaller = std::min(area, (e.r - e.l) * (e.t - e.b));
+        if (w * h > smaller / 3) {
+            ++labelsLeftOut;
+            return false;
+        }
+    }
+    fLabels.push_back(box);
+    return true;
 }
 
 bool SvgOutline(SvgCanvas& c, const Object& o, int depth) {

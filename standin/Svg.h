@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "standin/Host.h"
+#include "standin/Transcript.h"
 
 namespace standin {
 
@@ -21,8 +23,21 @@ struct Rgb {
 // then ramps of red, green, blue and grey, and black at 255.
 Rgb PaletteColor(uint8_t index);
 
+// What one use of a tool left on screen when it ended: the feedback of its
+// last drag step (or all it drew, without a drag) and the data bar's last text.
+struct ToolResult {
+    std::string tool;
+    CoordPt at{0, 0};  // where it was clicked
+    std::vector<Drawn> shapes;
+    std::string dataBar;
+};
+
 struct SvgOptions {
     int longSide = 1200;  // pixels along the picture's longer side
+    // Drawn over the drawing in a group of their own, with outlines round
+    // the objects left selected.
+    std::vector<ToolResult> results;
+    bool overlay = false;
 };
 
 void WriteSvg(const Host& host, std::ostream& out, const SvgOptions& options = SvgOptions());

@@ -11,6 +11,7 @@
 #include "standin/Host.h"
 #include "standin/TextSupport.h"
 #include "standin/Trim.h"
+#include "standin/kinds/Kind.h"
 
 namespace standin {
 
@@ -64,8 +65,13 @@ public:
     // The outline as a path; a pie is closed through centre.
     void WritePath(const Object& o, const Path& p, bool pie, const XCoordPt& centre, int depth);
     void WriteObject(const Object& o, int depth);  // the object, or its points or box when it draws nothing
-    void Crosses(const std::vector<XCoordPt>& pts, const Object& o, int depth);
-    void Dots(const std::vector<XCoordPt>& pts, const Object& o, int depth);
+    // A cross of a fixed size on the picture at each point, halfPixels each way.
+    void Crosses(const std::vector<XCoordPt>& pts, const Object& o, int depth, double halfPixels = 4);
+    // The fill attributes: a solid fill at kFillOpacity, a bit pattern as
+    // the hatch HatchId names (defined once at the picture's top).
+    void Fill(const Object& o);
+    static std::string HatchId(const Object& o);
+    static constexpr const char* kFillOpacity = "0.5";
     // The id of the arrowhead marker for the object's end (start or end).
     std::string ArrowMarker(const Object& o, bool atStart);
     // The marker-start and marker-end attributes of its arrowheads, if it
@@ -74,8 +80,20 @@ public:
     // An unstroked, unfilled copy of the path that carries only its arrowheads.
     void MarkersAlong(const Object& o, const Path& p, int depth);
 
+    // Labels may not pile up: false when the box covers much of a label
+    // already drawn (the caller then leaves it out and it is counted),
+    // else the box is taken. Only boxes in the picture's own coordinates
+    // count: not inside a placed symbol.
+    bool ClaimLabel(const Extent& box);
+    // Loci's crosses: 3 pixels each way, 1 in a drawing of thousands of
+    // survey points, where larger ones would read as a pattern.
+    double lociHalfPixels = 3;
+    int placedDepth = 0;  // how many placed symbols' transforms the output is inside
+    size_t labelsLeftOut = 0;
+
 protected:
     const Host& fHost;
+    std::vector<Extent> fLabels;
     SvgOut fOut;
     double fUnitsPerPixel = 1;
     void PathData(const Path& path, bool pieCentre, const XCoordPt& centre);

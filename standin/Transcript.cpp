@@ -55,6 +55,11 @@ void Transcript::Fault(const std::string& what) {
     Show(Seen::Fault, 0, 0, what);
 }
 
+void Transcript::Problem(const std::string& what) {
+    ++problems;
+    Show(Seen::SessionProblem, 0, 0, what);
+}
+
 void Transcript::Draw(const Drawn& d) {
     drawn.push_back(d);
     drawn.back().dragStep = dragStep;

@@ -19,7 +19,7 @@ struct DialogSnapshot;
 
 struct Seen {
     enum Kind { NoteAlert, StopAlert, Confirm, Help, DataBar, Dialog, Message, Beep, Cursor, MenuCommand, Fault, Feedback,
-                Redraw, ButtonAlert };
+                Redraw, ButtonAlert, SessionProblem, DialogUse };
     Kind kind = NoteAlert;
     int16_t list = 0;
     int16_t index = 0;
@@ -27,6 +27,7 @@ struct Seen {
     // Confirm: the user's answer, 1 yes, 0 no, -1 none was scripted.
     // ButtonAlert: the button pressed, from 1 (list is the alert's id).
     int answer = -1;
+    // DialogUse: a scripted step in dialog `list` and what came of it.
     // Dialog, when confirmed or cancelled: the dialog as it closed.
     std::shared_ptr<const DialogSnapshot> dialog;
 };
@@ -60,6 +61,10 @@ public:
     // The new entry's place in `seen`.
     size_t Show(Seen::Kind kind, int16_t list, int16_t index, const std::string& text);
     void Fault(const std::string& what);  // a plug-in broke a host rule
+    // The session asked what cannot be done (a grey item, an entry past a
+    // pop-up's end, a dialog left open): the script's mistake, not the plug-in's.
+    void Problem(const std::string& what);
+    size_t problems = 0;
     void Draw(const Drawn& d);            // recorded, and shown as a Feedback entry
 
     // Parts of the drawing a plug-in asked the host to draw again, in order.

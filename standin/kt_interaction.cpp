@@ -71,6 +71,29 @@ std::string HostQuantity(const Host& host, int16_t kind) {
     }
 }
 
+// Shows the bar: host quantities take their values now; the record holds
+// "label value" of each field in use, separated by " | ".
+void ShowDataBar(Host& host) {
+    std::string text;
+    for (int16_t i = 1; i <= 6; ++i) {
+        standin::DataBarField& f = host.ToolBar().dataBar[i];
+        if (f.kind == 0) continue;
+        if (f.kind <= 6) f.value = HostQuantity(host, f.kind);
+        if (!text.empty()) text += " | ";
+        text += f.label + " " + f.value;
+    }
+    host.Transcript().Show(Seen::DataBar, 0, 0, text);
+}
+
+// Whether the bar shows a quantity the host keeps up to date as the pointer moves.
+bool ShowsHostQuantities(Host& host) {
+    for (int16_t i = 1; i <= 6; ++i) {
+        const int16_t k = host.ToolBar().dataBar[i].kind;
+        if (k >= 1 && k <= 6) return true;
+    }
+    return false;
+}
+
 void Alert(Host& host, Seen::Kind kind, int16_t list, int16_t index, const char* fn) {
     const standin::Resources& res = host.PlugIns().CurrentResources();
     // ^0 to ^3 stand for the texts SetAlertTexts gave last, as in dialogs.
@@ -142,6 +165,8 @@ void KT_Interactive2DDraw(CallBackBlock* cbp, int16_t, int32_t, Interactive2DPro
         CoordPt anchor = d.anchor, current = d.steps[i];
         host.Transcript().dragStep = host.Transcript().dragFeedback.size();
         if (proc) proc(&anchor, &current, cbp, env);
+        // The host redraws its own quantities as the pointer moves.
+        if (ShowsHostQuantities(host)) ShowDataBar(host);
         host.Transcript().dragStep = 0;
     }
     deliverDue(n);
@@ -267,19 +292,9 @@ void KT_SetTextUserBarValue(CallBackBlock* cbp, int16_t field, ConstStringPtr te
     if (ValidField(host, field, __func__)) host.ToolBar().dataBar[field].value = kt::FromPStr(text);
 }
 
-// Shows the bar: host quantities take their values now; the record holds
-// "label value" of each field in use, separated by " | ".
 void KT_DrawDataDisplayBar(CallBackBlock* cbp) {
     KT_HOST(cbp, );
-    std::string text;
-    for (int16_t i = 1; i <= 6; ++i) {
-        standin::DataBarField& f = host.ToolBar().dataBar[i];
-        if (f.kind == 0) continue;
-        if (f.kind <= 6) f.value = HostQuantity(host, f.kind);
-        if (!text.empty()) text += " | ";
-        text += f.label + " " + f.value;
-    }
-    host.Transcript().Show(Seen::DataBar, 0, 0, text);
+    ShowDataBar(host);
 }
 
 // ---------------------------------------------------------------- alerts

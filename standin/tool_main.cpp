@@ -16,8 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "standin/Describe.h"
 #include "standin/DialogView.h"
 #include "standin/DrawingIO.h"
+#include "standin/IndexPage.h"
 #include "standin/OutputFiles.h"
 #include "standin/Session.h"
 #include "standin/IsoSvg.h"
@@ -33,12 +35,14 @@ namespace {
 const char kUsage[] =
     "usage: velmora --session FILE [--drawing FILE] [--plugins DIR] [--out DIR] [--name NAME] [--quiet]\n"
     "       velmora validate [--plugins DIR] [NAME...]   (see velmora validate --help)\n"
+    "       velmora describe [--plugins DIR] NAME...     (a plug-in's mode bar, dialogs, items and pop-ups)\n"
     "\n"
     "  --session FILE   the steps to play (docs/session-format.md)\n"
     "  --drawing FILE   the drawing to start from (docs/drawing-format.md); default: an empty drawing\n"
     "  --plugins DIR    where the plug-ins are; default: plugins/ beside this program\n"
-    "  --out DIR        where to write NAME.json, NAME.svg and NAME.log (and NAME.iso.svg\n"
-    "                   when the drawing holds 3D objects); default: out\n"
+    "  --out DIR        where to write NAME.json, NAME.svg, NAME.before.svg (the drawing as loaded)\n"
+    "                   and NAME.log (and NAME.iso.svg when the drawing holds 3D objects), and\n"
+    "                   index.html, a page of every session there; default: out\n"
     "  --name NAME      default: the session's \"name\", else the session file's name without .json\n"
     "                   (for a file named session.json: the name of its folder)\n"
     "  --quiet          do not print the log\n"
@@ -55,7 +59,11 @@ const char kUsage[] =
     "                   did not give the same drawing moved (docs/validate.md)\n"
     "\n"
     "Exit status: 0 done; 1 bad input (nothing written); 2 written, but a plug-in broke a host rule\n"
-    "or a step could not be carried out (see the log).\n";
+    "(FAULT in the log); 3 written, no rule broken, but the session asked for what cannot be done\n"
+    "(SESSION in the log: a grey item, a pop-up entry past its end, a dialog left open).\n";
+
+// A plug-in broke a host rule; else the session's script asked the impossible.
+constexpr int kExitFault = 2, kExitSessionProblem = 3;
 
 int Fail(const std::string& message) {
     std::cerr << "velmora: " << message << "\n";
@@ -143,9 +151,25 @@ std::string DefaultName(const Session& s, const std::string& path) {
     return base.empty() ? "session" : base;
 }
 
+bool AddBeforePicture(OutputFiles& files, const Host& host, const std::string& base, std::string& error) {
+    return files.Add(base + ".before.svg", [&](std::ostream& os) { WriteSvg(host, os); }, error);
+}
+
+// The folder's index page, rewritten after every run; a page that cannot
+// be written is said, and spoils nothing else.
+void WriteIndex(const std::string& outDir) {
+    std::string error;
+    std::vector<std::string> names = FolderFiles(outDir);
+    if (!WriteFileAtomically(outDir + "/index.html", [&](std::ostream& os) { WriteIndexPage(names, os); }, error))
+        std::cerr << "velmora: " << error << "\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "describe")
+        return DescribeMain(std::vector<std::string>(argv + 2, argv + argc), ProgramDir(argv[0]) + "/plugins", std::cout,
+                            std::cerr);
     if (argc > 1 && std::string(argv[1]) == "validate")
         return ValidateMain(std::vector<std::string>(argv + 2, argv + argc), ProgramDir(argv[0]) + "/plugins", std::cout,
                             std::cerr);
@@ -229,21 +253,29 @@ int main(int argc, char** argv) {
         (!ShiftDrawing(host, shiftX, shiftY, error) || !ShiftSession(session, shiftX, shiftY, error)))
         return Fail("--shift: " + error);
 
+    const std::string base = outDir + "/" + name;
+    OutputFiles files;
     std::ostringstream logText;
     Tee tee(logText.rdbuf(), quiet ? nullptr : std::cout.rdbuf());
     std::ostream log(&tee);
     log << "velmora: session " << sessionPath << " on "
         << (drawingPath.empty() ? std::string("an empty drawing") : "drawing " + drawingPath) << "\n";
     size_t faults = 0, problems = 0;
+    SvgOptions svgOptions;
+    svgOptions.overlay = true;
     {
         SessionPlayer player(host, plugInDir, log);
         if (failK) host.Memory().FailNthAllocation(static_cast<int>(failK));
         if (failC) host.FailNthCreation(static_cast<int>(failC));
         if (!player.Load(session, error)) return Fail(error);
+        // The drawing as loaded, staged now and renamed into place with the rest.
+        if (!MakeDirs(outDir, error)) return Fail(error);
+        if (!AddBeforePicture(files, host, base, error)) return Fail(error + "; nothing was written");
         player.Play(session);
         player.Finish();
         faults = player.Faults();
         problems = player.Problems();
+        svgOptions.results = player.Results();
     }
     size_t objects = 0, selected = 0;
     for (ObjectHandle l : host.Layers())
@@ -269,13 +301,10 @@ int main(int argc, char** argv) {
     log << "faults: " << faults << ", session problems: " << problems << "\n";
     log.flush();
 
-    if (!MakeDirs(outDir, error)) return Fail(error);
-    // All three or none: a run never leaves its drawing beside another run's SVG and log.
-    std::string base = outDir + "/" + name;
+    // All or none: a run never leaves its drawing beside another run's SVG and log.
     std::string logCopy = logText.str();
-    OutputFiles files;
     bool ok = files.Add(base + ".json", [&](std::ostream& os) { SaveDrawing(host, os); }, error) &&
-              files.Add(base + ".svg", [&](std::ostream& os) { WriteSvg(host, os); }, error);
+              files.Add(base + ".svg", [&](std::ostream& os) { WriteSvg(host, os, svgOptions); }, error);
     for (const auto& [key, d] : host.Dialogs().drawings)
         if (ok && d.item > 0)
             ok = files.Add(outDir + "/" + ViewSvgName(name, d), [&d = d](std::ostream& os) { WriteViewSvg(d, os); },
@@ -286,11 +315,12 @@ int main(int argc, char** argv) {
     if (!iso) files.Remove(base + ".iso.svg");
     ok = ok && files.Add(base + ".log", [&](std::ostream& os) { os << logCopy; }, error) && files.Commit(error);
     if (!ok) return Fail(error + (files.Replaced() ? "" : "; nothing was written"));
+    WriteIndex(outDir);
     if (!quiet) std::cout << "wrote " << base << ".json, " << base << ".svg, " << base << ".log\n";
     if (faults || problems) {
         std::cerr << "velmora: " << sessionPath << ": " << faults << " fault(s), " << problems
                   << " session problem(s); see " << base << ".log\n";
-        return 2;
+        return faults ? kExitFault : kExitSessionProblem;
     }
     return 0;
 }

@@ -1,5 +1,5 @@
-// Loci: a point that marks a place, in plan or in 3D. Drawn as small dots
-// so that many of them read as points, not as a pattern.
+// Loci: a point that marks a place, in plan or in 3D. Drawn as crosses of
+// a fixed size on the picture, whatever the drawing's scale.
 #include "standin/SvgCanvas.h"
 #include "standin/kinds/Kind.h"
 
@@ -9,7 +9,7 @@ namespace {
 bool Svg(SvgCanvas& c, const Object& o, int depth) {
     std::vector<XCoordPt> pts = PointsOf(o);
     if (pts.empty()) return false;
-    c.Dots(pts, o, depth);
+    c.Crosses(pts, o, depth, c.lociHalfPixels);
     return true;
 }
 

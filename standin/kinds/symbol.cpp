@@ -205,7 +205,9 @@ bool SvgPlaced(SvgCanvas& c, const Object& o, const Object& def, int depth) {
     }
     if (o.mirror) out << " scale(1 -1)";
     out << "\">\n";
+    ++c.placedDepth;
     for (ObjectHandle m = def.firstMember; m; m = c.host().Obj(m)->next) c.WriteObject(*c.host().Obj(m), depth + 1);
+    --c.placedDepth;
     c.Crosses({XCoordPt(0, 0)}, o, depth + 1);
     c.Indent(depth);
     out << "</g>\n";

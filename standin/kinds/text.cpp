@@ -40,6 +40,14 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
         size = o.textSize;
         step = size * 1.2 * (o.spacing ? o.spacing / 2.0 : 1.0);
     }
+    if (!sized || o.textAngle == 0) {
+        // The box the lines take on the picture; one that would cover another label is left out.
+        Extent drawn;
+        drawn.Add(XCoordPt(l, t));
+        drawn.Add(XCoordPt(l + 0.6 * size * static_cast<double>(longest),
+                           t - (lines.size() > 1 ? step * static_cast<double>(lines.size() - 1) : 0) - size));
+        if (!c.ClaimLabel(drawn)) return true;
+    }
     std::string color;
     if (!PatternColor(o.penPat == 0 ? 2 : o.penPat, o.color.penFore, o.color.penBack, color)) color = "#000000";
     c.Indent(depth);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -269,11 +270,11 @@ TEST_F(DialogTest, PrepOrImportRefusingMeansNoDialog) {
     Release(d);
 }
 
-TEST_F(DialogTest, ScriptRunningOutCancelsAndIsAFault) {
+TEST_F(DialogTest, ScriptRunningOutCancelsAndIsASessionProblem) {
     TProbeDialog* d = Make();
     Script().Type(kName, "x");
     EXPECT_FALSE(d->DoDialog());
-    ExpectFaults(1);
+    ExpectProblems(1);
     EXPECT_EQ(Script().Last()->outcome, DialogSnapshot::Cancelled);
     Release(d);
 }
@@ -502,6 +503,51 @@ TEST_F(DialogTest, UnusableItemsTurnTheUserDown) {
     Release(d);
 }
 
+// Steps the dialog cannot take are the script's mistakes: each a session
+// problem that says why, never a plug-in fault; the dialog runs on.
+TEST_F(DialogTest, ScriptMistakesAreSessionProblemsThatSayWhy) {
+    struct Case {
+        const char* what;
+        std::function<void(DialogDriver&)> script;
+        const char* reason;
+    } cases[] = {
+        {"a grey check box", [](DialogDriver& s) { s.Click(kBox); }, "a click on item 5: item 5 is grey"},
+        {"a hidden field", [](DialogDriver& s) { s.Type(kName, "x"); }, "typing in item 4: item 4 is hidden"},
+        {"past the pop-up's end", [](DialogDriver& s) { s.Choose(kPopUp, 99); },
+         "a pop-up choice in item 9: entry 99 of a 3-entry pop-up"},
+        {"typing into a pop-up", [](DialogDriver& s) { s.Type(kPopUp, "Beta"); },
+         "typing in item 9: item 9 is a pop-up, not a text field: nothing to type into"},
+        {"a click on static text", [](DialogDriver& s) { s.Click(kLabel); }, "item 11 is static text: nothing to click"},
+        {"no such item", [](DialogDriver& s) { s.Click(40); }, "the dialog has no item 40"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Host& h = host;
+        const size_t problems = h.Transcript().problems;
+        TProbeDialog* d = Make();
+        TPopUp* pop = nullptr;
+        d->onPrep = [&](TProbeDialog& self) {
+            self.GrayItem(kBox, true);
+            HideDialogEntry(self.fWindow, kName);
+            pop = new TPopUp;
+            ASSERT_TRUE(pop->IPopUp(self.fWindow, kPopUp, 0, kMenu, 0));
+            self.AddPopUp(pop);
+        };
+        c.script(Script());
+        Script().Confirm();
+        EXPECT_TRUE(d->DoDialog());  // the mistake is passed over: the dialog still takes the rest
+        EXPECT_EQ(h.Transcript().problems, problems + 1);
+        const std::vector<Seen> said = SeenOf(Seen::SessionProblem);
+        ASSERT_FALSE(said.empty());
+        EXPECT_NE(said.back().text.find(c.reason), std::string::npos) << said.back().text;
+        pop->Free();
+        delete pop;
+        Release(d);
+    }
+    EXPECT_EQ(host.Transcript().faults, 0u);
+    ExpectProblems(std::size(cases));
+}
+
 TEST_F(DialogTest, AStepThatShouldBeRefusedButIsTakenIsAFault) {
     TProbeDialog* d = Make();
     Script().Click(kBox).Refused().Confirm();
@@ -661,15 +707,27 @@ TEST_F(DialogTest, NestedDialogsTakeTheStepsMeantForThem) {
     EXPECT_EQ(Script().history[1].id, kSettings);
     EXPECT_EQ(Script().history[1].Text(kName), "b");
 
+    // The scripted steps are told as they are played, each in its own dialog,
+    // before what they bring; the rest is what the user saw.
     std::vector<std::pair<Seen::Kind, int16_t>> order;
-    for (const Seen& s : host.Transcript().seen) order.emplace_back(s.kind, s.list);
+    std::vector<std::string> steps;
+    std::vector<Seen> seen;
+    for (const Seen& s : host.Transcript().seen) {
+        if (s.kind == Seen::DialogUse) {
+            steps.push_back(std::to_string(s.list) + ": " + s.text);
+            continue;
+        }
+        order.emplace_back(s.kind, s.list);
+        seen.push_back(s);
+    }
+    EXPECT_EQ(steps, (std::vector<std::string>{"500: typed \"a\" in item 4", "500: clicked item 12", "501: OK",
+                                               "500: typed \"b\" in item 4", "500: Cancel"}));
     EXPECT_EQ(order, (std::vector<std::pair<Seen::Kind, int16_t>>{{Seen::Dialog, kSettings},
                                                                  {Seen::Dialog, kMessage},
                                                                  {Seen::Message, kMessage},
                                                                  {Seen::Dialog, kMessage},
                                                                  {Seen::Dialog, kSettings}}));
     // Each closing entry holds its own dialog as it closed, the inner one first.
-    const std::vector<Seen>& seen = host.Transcript().seen;
     for (size_t i : {size_t{0}, size_t{1}, size_t{2}}) EXPECT_EQ(seen[i].dialog, nullptr) << i;
     ASSERT_NE(seen[3].dialog, nullptr);
     EXPECT_EQ(seen[3].dialog->id, kMessage);
@@ -684,11 +742,11 @@ TEST_F(DialogTest, NestedDialogsTakeTheStepsMeantForThem) {
     Release(outer);
 }
 
-TEST_F(DialogTest, AStepForAnotherDialogIsAFaultAndClosesTheOneOnTop) {
+TEST_F(DialogTest, AStepForAnotherDialogIsASessionProblemAndClosesTheOneOnTop) {
     TProbeDialog* d = Make();
     Script().In(kMessage).Confirm();
     EXPECT_FALSE(d->DoDialog());
-    ExpectFaults(1);
+    ExpectProblems(1);
     EXPECT_EQ(Script().steps.size(), 1u);  // left for the dialog it names
     Release(d);
 }

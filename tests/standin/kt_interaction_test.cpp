@@ -446,6 +446,34 @@ TEST_F(KtUser, DataBarHostQuantitiesInADrag) {
               "q 13\" | q 14\" | q 3\" | q 4\" | q 5\" | q 53.13\xC2\xB0");  // a 3-4-5 triangle
 }
 
+// The host keeps its own quantities up to date at every step of a drag,
+// though the plug-in only set the bar up before it: the user sees the
+// distance grow, not the zero of the click.
+TEST_F(KtUser, DataBarHostQuantitiesFollowEachDragStep) {
+    KT_SetDataDisplayBarField(cbp, 1, 5, PS(P("Distance:")));
+    KT_SetDataDisplayBarField(cbp, 2, 65, PS(P("Copies:")));
+    KT_SetTextUserBarValue(cbp, 2, PS(P("3")));
+    DragScript d;
+    d.anchor = CoordPt(0, 0);
+    d.steps = {CoordPt(3, 4), CoordPt(6, 8), CoordPt(0, 0)};
+    host.User().drags.push_back(d);
+    const size_t mark = host.Transcript().seen.size();
+    KT_Interactive2DDraw(cbp, 0, 0, nullptr, nullptr);
+    std::vector<std::string> bars;
+    for (size_t i = mark; i < host.Transcript().seen.size(); ++i)
+        if (host.Transcript().seen[i].kind == Seen::DataBar) bars.push_back(host.Transcript().seen[i].text);
+    EXPECT_EQ(bars, (std::vector<std::string>{"Distance: 5\" | Copies: 3", "Distance: 10\" | Copies: 3",
+                                              "Distance: 0\" | Copies: 3"}));
+
+    // A bar of the plug-in's values only is the plug-in's to redraw.
+    KT_ClearDataDisplayBar(cbp);
+    KT_SetDataDisplayBarField(cbp, 1, 65, PS(P("Copies:")));
+    host.User().drags.push_back(d);
+    const size_t again = host.Transcript().seen.size();
+    KT_Interactive2DDraw(cbp, 0, 0, nullptr, nullptr);
+    EXPECT_EQ(host.Transcript().seen.size(), again);
+}
+
 // ---------------------------------------------------------------- alerts and confirmations
 
 TEST_F(KtAlerts, TextsComeFromTheCallingPlugIn) {

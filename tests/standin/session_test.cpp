@@ -11,12 +11,14 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <vector>
 
 #include "standin/DrawingIO.h"
 #include "standin/JsonReader.h"
+#include "standin/Resources.h"
 #include "standin/Session.h"
 #include "tests/support/host_fixture.h"
 
@@ -576,7 +578,8 @@ TEST_F(Program, PlaysASessionAndAgainOnItsOwnOutput) {
                 files.insert(e->d_name);
         ::closedir(dir);
     }
-    EXPECT_EQ(files, (std::set<std::string>{"again.json", "again.log", "again.svg", "demo.json", "demo.log", "demo.svg"}));
+    EXPECT_EQ(files, (std::set<std::string>{"again.before.svg", "again.json", "again.log", "again.svg", "demo.before.svg",
+                                            "demo.json", "demo.log", "demo.svg", "index.html"}));
 }
 
 TEST_F(Program, BadInputStopsWithOneMessageAndWritesNothing) {
@@ -714,8 +717,9 @@ TEST_F(Program, APlantedLinkIsNotFollowed) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(Read("victim"), "keep me\n");
     std::set<std::string> files = FilesIn(out);
-    EXPECT_EQ(files.size(), 6u);  // the three outputs and the three links, untouched
-    for (const char* f : {"linked.json", "linked.svg", "linked.log"}) EXPECT_TRUE(files.count(f)) << f;
+    EXPECT_EQ(files.size(), 8u);  // the five outputs and the three links, untouched
+    for (const char* f : {"linked.json", "linked.svg", "linked.before.svg", "linked.log", "index.html"})
+        EXPECT_TRUE(files.count(f)) << f;
 }
 
 // A folder under one of the output names refuses the run before anything is
@@ -790,11 +794,75 @@ TEST_F(Program, TwoRunsOnOneNamePutTheirOutputsInPlaceOneAfterTheOther) {
         EXPECT_EQ(Read(std::string("out/") + f), Read(from + "/" + f)) << f;
 }
 
-TEST_F(Program, ProblemsStillWriteTheOutputsButExitTwo) {
+TEST_F(Program, SessionProblemsStillWriteTheOutputsButExitThree) {
     Write("s.json", R"({"name": "odd", "steps": [{"tool": "TestTool", "events": [{"mode": [9, 1]}]}]})");
-    EXPECT_EQ(Run("--session " + fDir + "/s.json --out " + fDir + "/out"), 2);
+    EXPECT_EQ(Run("--session " + fDir + "/s.json --out " + fDir + "/out"), 3);
     EXPECT_TRUE(Exists("out/odd.json"));
     EXPECT_TRUE(Exists("out/odd.svg"));
     EXPECT_TRUE(Has(Read("out/odd.log"), "faults: 0, session problems: 1")) << Read("out/odd.log");
     EXPECT_TRUE(Has(fErr, "0 fault(s), 1 session problem(s)")) << fErr;
+}
+
+// Two sessions into one folder: the page lists both, each with its picture
+// before and after, and every file it names is there beside it.
+TEST_F(Program, TheIndexPageNamesOnlyFilesThatAreThere) {
+    Write("one.json", R"({"steps": [{"menu": "TestMenu"}]})");
+    Write("two.json", R"({"steps": [{"menu": "TestMenu"}, {"menu": "TestMenu"}]})");
+    ASSERT_EQ(Run("--session " + fDir + "/one.json --out " + fDir + "/out"), 0) << fErr;
+    ASSERT_EQ(Run("--session " + fDir + "/two.json --out " + fDir + "/out"), 0) << fErr;
+    const std::string page = Read("out/index.html");
+    ASSERT_FALSE(page.empty());
+    std::regex link(" (?:href|src)=\"\\./([^\"#]*)\"");
+    std::set<std::string> named;
+    for (std::sregex_iterator it(page.begin(), page.end(), link), end; it != end; ++it) named.insert((*it)[1]);
+    for (const std::string& f : named) EXPECT_TRUE(Exists("out/" + f)) << f;
+    for (const char* f : {"one.before.svg", "one.svg", "one.log", "one.json", "two.before.svg", "two.svg", "two.log"})
+        EXPECT_TRUE(named.count(f)) << f;
+    // The picture before is the drawing as loaded: an empty one here.
+    EXPECT_EQ(Read("out/one.before.svg").find("<line"), std::string::npos);
+    EXPECT_NE(Read("out/one.svg").find("<line"), std::string::npos);
+}
+
+// describe reads the plug-in as a session writer needs it: every dialog
+// item of the resource file with its number, kind and label, a tool's mode
+// bar and help line as it sets them up.
+TEST_F(Program, DescribeListsWhatTheResourceFileHolds) {
+    const std::string out = fDir + "/describe.txt";
+    auto describe = [&](const std::string& name) {
+        std::string cmd = "'" + fBin + "' describe --plugins '" + kPlugIns + "' " + name + " >'" + out + "' 2>'" + fDir +
+                          "/stderr'";
+        int status = std::system(cmd.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Read("stderr");
+        return Read("describe.txt");
+    };
+
+    const std::string latticer = describe("Latticer");
+    EXPECT_EQ(latticer.rfind("Latticer: menu command", 0), 0u) << latticer;
+    Resources res;
+    ASSERT_TRUE(res.Load(kPlugIns + "/Latticer.rsrc.json")) << res.error;
+    ASSERT_FALSE(res.dialogs.empty());
+    for (const auto& [id, d] : res.dialogs) {
+        EXPECT_TRUE(Has(latticer, "dialog " + std::to_string(id) + " \"" + d.title + "\"")) << id;
+        for (const DialogItemRes& it : d.items) {
+            const std::string line = "  item " + std::to_string(it.number) + " (";
+            EXPECT_TRUE(Has(latticer, line)) << line;
+            if (it.kind == DialogItemRes::CheckBox || it.kind == DialogItemRes::Radio) {
+                EXPECT_TRUE(Has(latticer, line + (it.kind == DialogItemRes::CheckBox ? "check box" : "radio button") +
+                                              "): \"" + it.text + "\""))
+                    << it.number;
+            }
+        }
+    }
+    // An edit field is known by the label beside it.
+    EXPECT_TRUE(Has(latticer, "item 4 (edit)")) << latticer;
+    EXPECT_TRUE(Has(latticer, "labelled \"Columns:\"")) << latticer;
+
+    const std::string tool = describe("TestTool");
+    EXPECT_EQ(tool.rfind("TestTool: tool", 0), 0u) << tool;
+    EXPECT_TRUE(Has(tool, "group 1: radio, 2 choices, starts at 1")) << tool;
+    EXPECT_TRUE(Has(tool, "help line: \"Click to drop a locus; in line mode, drag a line.\"")) << tool;
+
+    std::string cmd = "'" + fBin + "' describe --plugins '" + kPlugIns + "' NoSuchPlugIn >/dev/null 2>&1";
+    int status = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
 }

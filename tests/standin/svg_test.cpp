@@ -297,10 +297,7 @@ TEST(Svg, EveryVisibleObjectIsDrawnWhereItLies) {
     EXPECT_EQ(k[3].attrs.at("d"), "M10 0A10 10 0 0 0 0 -10");
     EXPECT_EQ(k[4].attrs.at("d"), "M0 0L10 0L10 -10L0 0Z");
     EXPECT_EQ(k[5].attrs.at("d"), "M0 0L5 -5");
-    EXPECT_EQ(k[6].name, "circle");  // a locus: a dot on it, far smaller than the drawing
-    EXPECT_EQ(Numbers(k[6].attrs.at("cx") + " " + k[6].attrs.at("cy")), (std::vector<double>{7, -8}));
-    EXPECT_GT(std::stod(k[6].attrs.at("r")), 0);
-    EXPECT_LT(std::stod(k[6].attrs.at("r")), 100 / 100.0);
+    EXPECT_EQ(k[6].name, "path");  // a locus: a cross on it (see LociAreCrossesOfAFixedPixelSize)
     EXPECT_EQ(k[7].attrs.at("d"), "M1 -1L2 -3");      // the 3D polygon seen from above
     EXPECT_EQ(k[8].name, "text");
     EXPECT_EQ(k[8].text, "A < B & \"C\"");
@@ -319,7 +316,7 @@ TEST(Svg, TextFillsItsBlock) {
     narrow.rect = CoordRect(0, 10, 12, 0);
     Object& lines = Add(host, kObjText);
     lines.text = "a\rb\rc";  // three lines share a block 30 high: size 10 each
-    lines.rect = CoordRect(0, 30, 100, 0);
+    lines.rect = CoordRect(200, 30, 300, 0);
     Element root = ParseSvg(Render(host));
     const Element& layer = root.kids.back();
     ASSERT_EQ(layer.kids.size(), 2u);
@@ -416,13 +413,13 @@ TEST(Svg, EachKindWithPlanGeometryGivesOneElement) {
         {kObjPolygon, "path", [](Object& o) { o.verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(4, 0)}, Vertex{CoordPt(4, 4)}}; }},
         {kObjArc, "path", [](Object& o) { o.rect = CoordRect(0, 4, 4, 0); o.sweepAngle = 180; }},
         {kObjPolyVariant, "path", [](Object& o) { o.verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(4, 0)}}; }},
-        {kObjLocus3D, "circle", [](Object& o) { o.pts3 = {CoordPt3(1, 1, 9)}; }},
+        {kObjLocus3D, "path", [](Object& o) { o.pts3 = {CoordPt3(1, 1, 9)}; }},
         {kObjText, "text", [](Object& o) { o.text = "t"; o.rect = CoordRect(0, 4, 4, 0); }},
         {kObjGroup, "g", [](Object&) {}},
         {kObjQuarterArc, "path", [](Object& o) { o.rect = CoordRect(0, 4, 4, 0); o.quadrant = 2; }},
         {kObjRoundRect, "path", [](Object& o) { o.rect = CoordRect(0, 4, 8, 0); o.xDiam = o.yDiam = 2; }},
         {kObjSymbol, "g", [](Object& o) { o.rect = CoordRect(0, 4, 4, 0); o.name = "S"; }},
-        {kObjLocus, "circle", [](Object& o) { o.verts = {Vertex{CoordPt(2, 2)}}; }},
+        {kObjLocus, "path", [](Object& o) { o.verts = {Vertex{CoordPt(2, 2)}}; }},
         {kObjPolyline, "path", [](Object& o) { o.verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(4, 1), kVertexArc, 1}, Vertex{CoordPt(8, 0)}}; }},
         {kObjPoly3D, "path", [](Object& o) { o.pts3 = {CoordPt3(0, 0, 1), CoordPt3(4, 0, 2), CoordPt3(4, 4, 3)}; o.closed = true; }},
         {kObjWall, "g", [](Object& o) { o.verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(8, 0)}}; }},
@@ -639,4 +636,162 @@ TEST(Svg, ControlPointsAreDrawnAsQuadraticCurves) {
     CoordRect r;
     ASSERT_TRUE(BoundsOf(host, p, r));
     EXPECT_NEAR(std::max(r.top, r.bottom), 100, 1);
+}
+
+// ---------------------------------------------------------------- what the picture must not hide
+
+namespace {
+
+// Drawing units a pixel of the picture stands for.
+double UnitsPerPixel(const Element& root) {
+    return Numbers(root.attrs.at("viewBox"))[2] / std::stod(root.attrs.at("width"));
+}
+
+}  // namespace
+
+// A symbol standing in a wall may reach past the wall's faces (a door's
+// swing): the picture frames it whole.
+TEST(Svg, FramedByWhatWallsHoldToo) {
+    Host host;
+    Object& wall = Add(host, kObjWall);
+    wall.verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(1000, 0)}};
+    wall.width = 20;
+    Object& swing = Add(host, kObjLine, wall.handle);
+    swing.verts = {Vertex{CoordPt(400, 0)}, Vertex{CoordPt(400, 800)}};
+    Element root = ParseSvg(Render(host));
+    std::vector<double> box = Numbers(root.attrs.at("viewBox"));
+    ASSERT_EQ(box.size(), 4u);
+    EXPECT_LE(box[1], -800);  // y 800 up the drawing is -800 in the picture
+    EXPECT_GE(box[1] + box[3], 10);
+}
+
+// The same locus, in drawings of extents a hundred times apart, is a cross
+// of the same size on the picture, centred on it.
+TEST(Svg, LociAreCrossesOfAFixedPixelSize) {
+    std::vector<double> pixels;
+    for (int32_t far : {100, 10000}) {
+        Host host;
+        Add(host, kObjLine).verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(far, far)}};
+        Add(host, kObjLocus).verts = {Vertex{CoordPt(30, 40)}};
+        Element root = ParseSvg(Render(host));
+        const Element& cross = root.kids.back().kids.at(1);
+        ASSERT_EQ(cross.name, "path");
+        std::vector<double> n = PathNumbers(cross.attrs.at("d"));  // M x y h w M x y v -w
+        ASSERT_EQ(n.size(), 6u) << cross.attrs.at("d");
+        EXPECT_NEAR(n[0] + n[2] / 2, 30, 1e-3 * far);
+        EXPECT_NEAR(n[1], -40, 1e-3 * far);
+        EXPECT_NEAR(n[3], 30, 1e-3 * far);
+        EXPECT_NEAR(n[4] + n[5] / 2, -40, 1e-3 * far);
+        pixels.push_back(n[2] / UnitsPerPixel(root));
+    }
+    EXPECT_NEAR(pixels[0], pixels[1], 0.01);
+    EXPECT_GE(pixels[0], 4);  // big enough to see, small enough to stay a mark
+    EXPECT_LE(pixels[0], 12);
+}
+
+// Fills let what lies under them show: a solid fill at part strength, a
+// bit pattern as a hatch defined in the picture; an open polyline with a
+// fill is filled as the host fills it.
+TEST(Svg, FillsLeaveWhatIsUnderThemVisible) {
+    Host host;
+    Object& solid = Add(host, kObjRect);
+    solid.rect = CoordRect(0, 10, 10, 0);
+    solid.fillPat = 2;
+    solid.color = ObjectColor{35, 0, 255, 0};
+    Object& patterned = Add(host, kObjRect);
+    patterned.rect = CoordRect(20, 10, 30, 0);
+    patterned.fillPat = 7;
+    patterned.color = ObjectColor{35, 0, 255, 0};
+    Object& open = Add(host, kObjPolyline);
+    open.verts = {Vertex{CoordPt(0, 20)}, Vertex{CoordPt(10, 30)}, Vertex{CoordPt(20, 20)}};
+    open.fillPat = 2;
+    open.color = ObjectColor{35, 0, 255, 0};
+    Object& bare = Add(host, kObjPolyline);
+    bare.verts = {Vertex{CoordPt(0, 40)}, Vertex{CoordPt(10, 50)}};
+
+    Element root = ParseSvg(Render(host));
+    const Element& layer = root.kids.back();
+    ASSERT_EQ(layer.kids.size(), 4u);
+    EXPECT_EQ(layer.kids[0].attrs.at("fill"), "#ff0000");
+    double opacity = std::stod(layer.kids[0].attrs.at("fill-opacity"));
+    EXPECT_GT(opacity, 0);
+    EXPECT_LT(opacity, 1);
+    const std::string& ref = layer.kids[1].attrs.at("fill");
+    ASSERT_EQ(ref.rfind("url(#", 0), 0u) << ref;
+    std::string id = ref.substr(5, ref.size() - 6);
+    std::vector<const Element*> all;
+    Collect(root, all);
+    const Element* pattern = nullptr;
+    for (const Element* e : all)
+        if (e->name == "pattern" && e->attrs.count("id") && e->attrs.at("id") == id) pattern = e;
+    ASSERT_NE(pattern, nullptr) << id;
+    ASSERT_FALSE(pattern->kids.empty());
+    EXPECT_EQ(pattern->kids[0].attrs.at("stroke"), "#ff0000");  // the foreground colour's lines, nothing behind
+    EXPECT_EQ(layer.kids[2].attrs.at("fill"), "#ff0000");
+    EXPECT_EQ(layer.kids[3].attrs.count("fill"), 0u);
+}
+
+// Relief under a twentieth of the plan's extent is lifted by a round
+// factor, stated in the picture; steeper models are drawn true.
+TEST(IsoSvg, FlatTerrainIsExaggeratedAndSaysSo) {
+    struct Case {
+        int32_t relief;
+        double lift;
+    } cases[] = {{10, 10}, {1, 100}, {30, 5}, {49, 5}, {50, 1}, {400, 1}, {0, 1}};
+    for (const Case& k : cases) {
+        Host host;
+        Object& a = Add(host, kObjPoly3D);
+        a.pts3 = {CoordPt3(0, 0, 0), CoordPt3(1000, 0, 0), CoordPt3(1000, 1000, k.relief)};
+        a.closed = true;
+        EXPECT_EQ(IsoExaggeration(host), k.lift) << k.relief;
+        Element root = ParseSvg(RenderIso(host));
+        std::vector<const Element*> all;
+        Collect(root, all);
+        const Element* note = nullptr;
+        const Element* path = nullptr;
+        for (const Element* e : all) {
+            if (e->name == "text") note = e;
+            if (e->name == "path" && !path) path = e;
+        }
+        ASSERT_NE(path, nullptr);
+        std::vector<double> n = PathNumbers(path->attrs.at("d"));
+        ASSERT_EQ(n.size(), 6u);
+        // The top corner stands k times its height above where it would.
+        EXPECT_NEAR(-n[5], IsoProject(CoordPt3(1000, 1000, 0)).y + k.lift * k.relief, 1e-3) << k.relief;
+        if (k.lift == 1) {
+            EXPECT_EQ(note, nullptr) << k.relief;
+        } else {
+            ASSERT_NE(note, nullptr) << k.relief;
+            EXPECT_NE(note->text.find("vertical exaggeration"), std::string::npos);
+            EXPECT_NE(note->text.find(std::to_string(static_cast<int>(k.lift))), std::string::npos) << note->text;
+        }
+    }
+}
+
+// A label that would cover much of one drawn before is left out, and the
+// picture says how many were; labels apart, or only touching, all stay.
+TEST(Svg, LabelsDoNotPileUp) {
+    Host host;
+    auto label = [&](const char* text, int32_t x, int32_t y) {
+        Object& t = Add(host, kObjText);
+        t.text = text;
+        t.rect = CoordRect(x, y + 10, x + 60, y);  // ten units high, six characters wide
+    };
+    label("250 m", 0, 0);
+    label("500 m", 10, 2);    // mostly over the first: left out
+    label("750 m", 0, 40);    // clear of both
+    label("1000 m", 25, 40);  // overlaps the third by a sliver only
+    Element root = ParseSvg(Render(host));
+    std::vector<const Element*> all;
+    Collect(root, all);
+    std::vector<std::string> drawn;
+    const Element* note = nullptr;
+    for (const Element* e : all) {
+        if (e->name != "text") continue;
+        if (e->attrs.count("id") && e->attrs.at("id") == "labels-left-out") note = e;
+        else drawn.push_back(e->text);
+    }
+    EXPECT_EQ(drawn, (std::vector<std::string>{"250 m", "750 m", "1000 m"}));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text.rfind("1 ", 0), 0u) << note->text;
 }

@@ -17,6 +17,7 @@ inline std::string FaultTexts(const standin::Host& host) {
     std::string out;
     for (const standin::Seen& s : host.Transcript().seen)
         if (s.kind == standin::Seen::Fault) out += "  FAULT: " + s.text + "\n";
+        else if (s.kind == standin::Seen::SessionProblem) out += "  SESSION: " + s.text + "\n";
     return out;
 }
 
@@ -31,6 +32,8 @@ public:
 
     // The host ends with exactly n faults, recorded on purpose.
     void Expect(size_t n) { fExpected = n; }
+    // And with exactly n session problems (script mistakes), on purpose.
+    void ExpectProblems(size_t n) { fExpectedProblems = n; }
 
     ~FaultCheck() {
         // A test stopped by a fatal failure never said what it expects.
@@ -39,11 +42,16 @@ public:
             ADD_FAILURE() << "the test ended with " << fHost.Transcript().faults << " plug-in fault(s) recorded, expected "
                           << fExpected << " (ExpectFaults)\n"
                           << FaultTexts(fHost);
+        if (fHost.Transcript().problems != fExpectedProblems)
+            ADD_FAILURE() << "the test ended with " << fHost.Transcript().problems
+                          << " session problem(s) recorded, expected " << fExpectedProblems << " (ExpectProblems)\n"
+                          << FaultTexts(fHost);
     }
 
 private:
     const standin::Host& fHost;
     size_t fExpected = 0;
+    size_t fExpectedProblems = 0;
 };
 
 class HostFixture : public ::testing::Test {
@@ -52,6 +60,8 @@ protected:
 
     // The test breaks host rules on purpose and ends with exactly n faults.
     void ExpectFaults(size_t n) { fFaultCheck.Expect(n); }
+    // The test's script asks for what cannot be done on purpose, n times.
+    void ExpectProblems(size_t n) { fFaultCheck.ExpectProblems(n); }
 
 private:
     // Checked after the derived fixture's members are gone, so faults their
