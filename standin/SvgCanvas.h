@@ -73,11 +73,16 @@ public:
     void ArrowMarkers(const Object& o);
     // An unstroked, unfilled copy of the path that carries only its arrowheads.
     void MarkersAlong(const Object& o, const Path& p, int depth);
+    // Instances being drawn within instances, outermost first.
+    int SymbolNesting() const { return fSymbolNesting; }
+    void EnterSymbol() { ++fSymbolNesting; }
+    void LeaveSymbol() { --fSymbolNesting; }
 
 protected:
     const Host& fHost;
     SvgOut fOut;
     double fUnitsPerPixel = 1;
+    int fSymbolNesting = 0;
     void PathData(const Path& path, bool pieCentre, const XCoordPt& centre);
 };
 

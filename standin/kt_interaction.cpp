@@ -73,7 +73,7 @@ std::string HostQuantity(const Host& host, int16_t kind) {
 
 void Alert(Host& host, Seen::Kind kind, int16_t list, int16_t index, const char* fn) {
     const standin::Resources& res = host.PlugIns().CurrentResources();
-    host.Transcript().Show(kind, list, index, res.String(list, index));
+    host.Transcript().Show(kind, list, index, host.Dialogs().WithAlertTexts(res.String(list, index)));
     if (!res.HasString(list, index))
         host.Fault(std::string(fn) + ": string " + std::to_string(list) + "/" + std::to_string(index) + " is missing");
 }
@@ -126,6 +126,7 @@ void KT_Interactive2DDraw(CallBackBlock* cbp, int16_t, int32_t, Interactive2DPro
         host.User().lastCoords = d.steps[i];
         host.User().ticks = standin::TicksAfter(t0, static_cast<int64_t>(d.ticks) * static_cast<int64_t>(i + 1) /
                                                         static_cast<int64_t>(n));
+        host.Transcript().BeginDragStep();
         host.Transcript().dragFeedback.emplace_back(d.anchor, d.steps[i]);
         // The plug-in gets copies: the script stays as written.
         CoordPt anchor = d.anchor, current = d.steps[i];
