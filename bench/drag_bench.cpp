@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <sstream>
 #include <string>
 
@@ -26,6 +27,9 @@ namespace {
 double Since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
+
+// Processor time: on a shared machine the clock on the wall says little.
+double Cpu() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 std::string Pt(long x, long y) { return "[" + std::to_string(x) + ", " + std::to_string(y) + "]"; }
 
@@ -72,8 +76,10 @@ void StampbrushDrawing(Host& host) {
     host.Append(dot, def);
 }
 
-// Plays one session on a fresh drawing; the seconds it took, or -1.
-double Play(const std::string& which, const std::string& text, const std::string& plugins, size_t& objects) {
+// Plays one session on a fresh drawing; the processor seconds it took
+// (wall seconds in `wall`), or -1.
+double Play(const std::string& which, const std::string& text, const std::string& plugins, size_t& objects,
+            double& wall) {
     Session session;
     std::string error;
     if (!ParseSession(text, "bench session", session, error)) {
@@ -85,6 +91,7 @@ double Play(const std::string& which, const std::string& text, const std::string
     if (which == "stampbrush") StampbrushDrawing(host);
     std::ostringstream log;
     const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = Cpu();
     {
         SessionPlayer player(host, plugins, log);
         if (!player.Load(session, error)) {
@@ -98,9 +105,9 @@ double Play(const std::string& which, const std::string& text, const std::string
             return -1;
         }
     }
-    const double seconds = Since(t0);
+    wall = Since(t0);
     objects = host.ObjectCount();
-    return seconds;
+    return Cpu() - c0;
 }
 
 }  // namespace
@@ -125,10 +132,12 @@ int main(int argc, char** argv) {
         const long top = largest > 0 ? largest : r.largest;
         for (long n = top / 8; n <= top; n *= 2) {
             size_t objects = 0;
-            const double s = Play(r.name, r.session(n), plugins, objects);
+            double wall = 0;
+            const double s = Play(r.name, r.session(n), plugins, objects, wall);
             if (s < 0) return 1;
-            std::printf("%-10s %8ld %-7s %8.3f s  %8.2f us per %s  (%zu objects at the end)\n", r.name, n, r.unit, s,
-                        1e6 * s / static_cast<double>(n), r.unit[0] == 's' ? "step" : "corner", objects);
+            std::printf("%-10s %8ld %-7s %8.3f s processor (%.3f s wall)  %8.2f us per %s  (%zu objects at the end)\n",
+                        r.name, n, r.unit, s, wall, 1e6 * s / static_cast<double>(n),
+                        r.unit[0] == 's' ? "step" : "corner", objects);
         }
     }
     return 0;

@@ -76,7 +76,7 @@ void Transcript::Draw(const Drawn& d) {
 }
 
 void Transcript::BeginDragStep() {
-    if (fStepBegun) {
+    if (fStepBegun && !keepEveryStep) {
         drawn.resize(std::min(drawn.size(), fStepDrawn));
         size_t keep = std::max(fStepSeen, handedOn);
         for (size_t i = keep; i < seen.size(); ++i)

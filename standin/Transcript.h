@@ -76,6 +76,8 @@ public:
     // are never touched.
     void BeginDragStep();
     size_t handedOn = 0;
+    // Keeps every step's feedback instead (tests that look at each step).
+    bool keepEveryStep = false;
 
 private:
     bool fStepBegun = false;

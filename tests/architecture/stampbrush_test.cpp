@@ -259,9 +259,9 @@ TEST_F(StampbrushTest, ModeBarAndHelpLineFollowTheMode) {
 
 // A definition that already holds itself (made here past the drawing
 // reader, which refuses one), or one that leads into such a cycle, is
-// never placed: the host gives no instance, the stroke goes on placing
-// nothing, and the drawing is still written. A definition outside the
-// cycle is painted as ever.
+// never placed: the host gives no instance, the stroke fails as a whole
+// (the user told), and the drawing is still written. A definition outside
+// the cycle is painted as ever.
 TEST_F(StampbrushTest, ASymbolInACycleOfDefinitionsIsNotPlaced) {
     for (const auto& [def, held] : {std::make_pair("Tree", "Tree"), std::make_pair("Shrub", "Tree")}) {
         ObjectHandle inner = host.NewObject(kObjSymbol);
@@ -271,8 +271,11 @@ TEST_F(StampbrushTest, ASymbolInACycleOfDefinitionsIsNotPlaced) {
     for (const char* name : {"Tree", "Shrub"}) {
         SCOPED_TRACE(name);
         Activate(name);
-        EXPECT_EQ(Paint({CoordPt(0, 0), CoordPt(40, 0)}), 0);
+        const size_t seen = host.Transcript().seen.size();
+        EXPECT_EQ(Paint({CoordPt(0, 0), CoordPt(40, 0)}), 1);
         EXPECT_TRUE(host.Members(Layer()).empty());
+        ASSERT_GT(host.Transcript().seen.size(), seen);
+        EXPECT_EQ(host.Transcript().seen.back().kind, Seen::StopAlert);
     }
     EXPECT_EQ(host.Transcript().faults, 0u);
     Activate("Bench");

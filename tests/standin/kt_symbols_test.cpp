@@ -205,6 +205,7 @@ TEST_F(KtSymbols, ThePictureDrawsTheDefinitionWhereItIsPlaced) {
 // make a definition hold itself, directly or through another; the drawing
 // stays as it was. An instance of another definition goes in as ever.
 TEST_F(KtSymbols, CallsThatWouldMakeADefinitionHoldItselfAreRefused) {
+    ExpectFaults(5);  // every refusal but the wall's, which answers 0
     ObjectHandle door = Door();
     ObjectHandle frame = host.NewObject(kObjSymbolDef);
     host.Obj(frame)->name = "Frame";

@@ -636,18 +636,18 @@ TEST_F(Program, SymbolDefinitionsHoldingThemselvesAreRefusedWithThePlace) {
     };
     const Case cases[] = {
         {"itself", "{\"layers\": [" + tree + oval + ",\n  {\"type\": \"symbol\", \"definition\": 1}]}, {}]}",
-         "2:34: /layers/0/members/1/definition: this symbol of \"Tree\""},
+         "2:36: /layers/0/members/1/definition: this symbol of \"Tree\""},
         {"a pair", "{\"layers\": [" + tree + R"({"type": "symbol", "definition": 2}]}, )" + shrub +
                        "\n  {\"type\": \"symbol\", \"definition\": 1}]}, {}]}",
-         "2:34: /layers/1/members/0/definition: this symbol of \"Tree\""},
+         "2:36: /layers/1/members/0/definition: this symbol of \"Tree\""},
         {"in a group", "{\"layers\": [" + tree + "{\"type\": \"group\", \"members\": [\n  {\"type\": \"symbol\", \"definition\": 1}]}]}, {}]}",
-         "2:34: /layers/0/members/0/members/0/definition: this symbol of \"Tree\""},
+         "2:36: /layers/0/members/0/members/0/definition: this symbol of \"Tree\""},
         {"in a layer", "{\"layers\": [" + tree + "{\"type\": \"layer\", \"members\": [\n  {\"type\": \"symbol\", \"definition\": 1}]}]}, {}]}",
-         "2:34: /layers/0/members/0/members/0/definition: this symbol of \"Tree\""},
+         "2:36: /layers/0/members/0/members/0/definition: this symbol of \"Tree\""},
         {"in a wall", "{\"layers\": [" + tree +
                           "{\"type\": \"wall\", \"points\": [[0, 0], [100, 0]], \"width\": 10, \"members\": [\n"
                           "  {\"type\": \"symbol\", \"definition\": 1, \"offset\": 50}]}]}, {}]}",
-         "2:34: /layers/0/members/0/members/0/definition: this symbol of \"Tree\""},
+         "2:36: /layers/0/members/0/members/0/definition: this symbol of \"Tree\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
