@@ -4,7 +4,9 @@
 # each of its object creations failing in turn (--fail-creation-sweep),
 # on the drawing it starts from (session-2 and on: the drawing the session
 # before saved in a clean run, made here into OUT_DIR).
-#   scripts/fail-sweep.sh BUILD_DIR OUT_DIR [--ci]
+#   scripts/fail-sweep.sh BUILD_DIR OUT_DIR [--ci] [EXAMPLE...]
+# EXAMPLE names limit the sweep to those folders of examples/ (ctest runs one
+# entry per example, in parallel).
 # Without --ci every allocation up to 2,000 fails in turn and 200 more are
 # spread evenly beyond. With --ci (what CI runs) a fixed, smaller subset:
 # every allocation up to FAIL_EVERY (default 30) and FAIL_SPREAD (default 10)
@@ -17,10 +19,15 @@
 # ("EXAMPLE-NAME: creation ") knows every failure of that sweep: with --ci the
 # sweep is not run at all.
 set -uo pipefail
-usage="usage: scripts/fail-sweep.sh BUILD_DIR OUT_DIR [--ci]"
+usage="usage: scripts/fail-sweep.sh BUILD_DIR OUT_DIR [--ci] [EXAMPLE...]"
 build=${1:?$usage}
 out=${2:?$usage}
-mode=${3:-full}
+shift 2
+mode=full
+if [ "${1:-}" = --ci ]; then
+  mode=--ci
+  shift
+fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 velmora="$build/velmora"
 [ -x "$velmora" ] || { echo "fail-sweep: $velmora is missing; build first" >&2; exit 1; }
@@ -92,7 +99,7 @@ sweep() {  # NAME SESSION [DRAWING]
 }
 
 . "$root/scripts/walk-examples.sh"
-walk_examples sweep "$root" "$out"
+walk_examples sweep "$root" "$out" "$@"
 if [ ${#failed[@]} -gt 0 ]; then
   echo "fail-sweep: runs broke a rule in: ${failed[*]}" >&2
   exit 1

@@ -8,6 +8,10 @@
 #   resources_fuzz  the plug-ins' resource files (seeds: every *.rsrc.json)
 #   tables_fuzz     the size tables (seeds: every table installed beside a plug-in, behind a column-count byte)
 #   supo_fuzz       Heliotrope's stored sun settings (seeds: fuzz/supo-seeds)
+#   plugins_fuzz    the real plug-ins on the examples: a drawing, a resource record, a data object's
+#                   bytes, a file beside a plug-in or a session, mutated and played (seeds: every
+#                   example in each form, written by the target itself)
+#   PLUGINS_FUZZ_KIND  plugins_fuzz: play every input as this kind only (0 to 4, in the order above)
 #   FUZZ_SECONDS  run time of each target (default 60; CI runs a few seconds each)
 #   FUZZ_TARGETS  the targets to run (default: all)
 #   BUILD_DIR     build directory (default build-dtm-fuzz)
@@ -16,7 +20,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build-dtm-fuzz}
 seconds=${FUZZ_SECONDS:-60}
-targets=(${FUZZ_TARGETS:-dtm_fuzz drawing_fuzz session_fuzz resources_fuzz tables_fuzz supo_fuzz})
+targets=(${FUZZ_TARGETS:-dtm_fuzz drawing_fuzz session_fuzz resources_fuzz tables_fuzz supo_fuzz plugins_fuzz})
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON \
   -DVELMORA_SANITIZE=ON -DVELMORA_TESTS=OFF -DVELMORA_BENCHMARKS=OFF \
   -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
@@ -51,6 +55,10 @@ seeds() {  # TARGET DIR: the seed inputs, written by the writers where there is 
       done ;;
     resources_fuzz) find . -path ./build\* -prune -o -name '*.rsrc.json' -print | while read -r f; do cp "$f" "$dir"/; done ;;
     supo_fuzz) cp fuzz/supo-seeds/* "$dir"/ ;;
+    plugins_fuzz)
+      TMPDIR=$work PLUGINS_FUZZ_SEEDS="$dir" "$build/fuzz/plugins_fuzz"
+      # One kind only: its seeds alone.
+      if [ -n "${PLUGINS_FUZZ_KIND:-}" ]; then find "$dir" -type f ! -name "seed-$PLUGINS_FUZZ_KIND-*" -delete; fi ;;
   esac
 }
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -58,6 +66,6 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 for t in "${targets[@]}"; do
   seeds "$t" "$work/$t"
   echo "fuzz: $t for $seconds s on $(ls "$work/$t" | wc -l) seed(s)"
-  "$build/fuzz/$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
-    -artifact_prefix="$build/$t-" "$work/$t"
+  TMPDIR=$work "$build/fuzz/$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -malloc_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$build/$t-" "$work/$t"
 done

@@ -1,15 +1,27 @@
 #!/usr/bin/env bash
-# Plays every example into OUT_DIR with the velmora program built in BUILD_DIR.
+# Plays every example into OUT_DIR with the velmora program built in BUILD_DIR
+# and compares each drawing and log with the example's expected outputs.
 #
 # For each folder examples/NAME/ that holds a session.json: plays it on the
 # folder's drawing.json (or an empty drawing when there is none) into
 # OUT_DIR/NAME.json, .svg and .log; then plays session-2.json, session-3.json
 # ... in turn, each on the drawing the one before saved, into NAME-2, NAME-3 ...
-# A session went well when velmora exits 0 and its log records no plug-in
-# fault. Every example is played even when one fails; the exit status says
-# whether all went well.
+# A session went well when velmora exits 0, its log records no plug-in fault,
+# and its drawing and log equal examples/NAME/expected/NAME[-N].json and .log
+# (in the log, the source, build and out folders read <root>, <build> and
+# <out>, so the outputs do not depend on where the project lies).
+#
+# --update rewrites the expected outputs from this run instead of comparing:
+# for a change whose new outputs were reviewed (git diff examples/*/expected).
+# Every example is played even when one fails; the exit status says whether
+# all went well.
 set -uo pipefail
-usage="usage: scripts/run-examples.sh BUILD_DIR OUT_DIR"
+usage="usage: scripts/run-examples.sh [--update] BUILD_DIR OUT_DIR"
+update=0
+if [ "${1:-}" = "--update" ]; then
+  update=1
+  shift
+fi
 build=${1:?$usage}
 out=${2:?$usage}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,9 +31,64 @@ if [ ! -x "$velmora" ]; then
   exit 1
 fi
 mkdir -p "$out"
+build_abs=$(cd "$build" && pwd)
+out_abs=$(cd "$out" && pwd)
+
+if [ $update -eq 1 ]; then
+  rm -rf "$root"/examples/*/expected
+fi
+
+# The log with the folders it names replaced by their placeholders; the
+# longest (innermost) folder first, so a build or out folder inside the
+# source folder keeps its own name.
+normalised_log() {  # LOG
+  local pairs=("$build_abs" "<build>" "$out_abs" "<out>" "$root" "<root>")
+  local script="" i order
+  order=$(for i in 0 2 4; do echo "${#pairs[$i]} $i"; done | sort -rn | cut -d' ' -f2)
+  for i in $order; do
+    script+="s|$(printf '%s' "${pairs[$i]}" | sed 's/[][\.*^$|]/\\&/g')|${pairs[$((i + 1))]}|g;"
+  done
+  sed "$script" "$1"
+}
 
 played=0
 failed=()
+differ=()
+seen=" "
+# Compares (or with --update stores) NAME's drawing and log; 0 when equal.
+check_expected() {  # NAME SESSION
+  local name=$1 session=$2
+  local expected
+  seen+="$name "
+  expected="$(dirname "$session")/expected"
+  if [ $update -eq 1 ]; then
+    mkdir -p "$expected"
+    cp "$out/$name.json" "$expected/$name.json"
+    normalised_log "$out/$name.log" >"$expected/$name.log"
+    return 0
+  fi
+  local ok=0 what
+  for what in json log; do
+    local want="$expected/$name.$what"
+    if [ ! -f "$want" ]; then
+      echo "  $name: no expected $what ($want); review the output and run scripts/run-examples.sh --update" >&2
+      ok=1
+      continue
+    fi
+    local got="$out/$name.$what"
+    if [ "$what" = log ]; then
+      got="$out/$name.log.normalised"
+      normalised_log "$out/$name.log" >"$got"
+    fi
+    if ! cmp -s "$want" "$got"; then
+      echo "  $name: the $what differs from $want (first lines of the difference):" >&2
+      diff -u "$want" "$got" | head -n 30 | sed 's/^/    /' >&2
+      ok=1
+    fi
+  done
+  return $ok
+}
+
 play() {  # NAME SESSION [DRAWING]
   local name=$1 session=$2 drawing=${3:-}
   local args=(--session "$session" --out "$out" --name "$name" --quiet)
@@ -31,6 +98,10 @@ play() {  # NAME SESSION [DRAWING]
   local log="$out/$name.log"
   if [ $status -eq 0 ] && ! grep -q "FAULT:" "$log" && grep -q "^faults: 0," "$log"; then
     played=$((played + 1))
+    if ! check_expected "$name" "$session"; then
+      differ+=("$name")
+      return 0  # the chain goes on: the next session plays on this drawing
+    fi
     echo "  $name: $out/$name.svg"
     return 0
   fi
@@ -45,8 +116,27 @@ play() {  # NAME SESSION [DRAWING]
 . "$root/scripts/walk-examples.sh"
 walk_examples play "$root" "$out"
 
+# An expected output whose session was not played is a difference too.
+if [ $update -eq 0 ]; then
+  for want in "$root"/examples/*/expected/*.json; do
+    [ -f "$want" ] || continue
+    name=$(basename "$want" .json)
+    case "$seen" in
+      *" $name "*) ;;
+      *) echo "  $name: expected outputs in $(dirname "$want") but no such session was played" >&2
+         differ+=("$name") ;;
+    esac
+  done
+fi
+
 echo "run-examples: played $played session(s) into $out"
+if [ $update -eq 1 ]; then
+  echo "run-examples: expected outputs rewritten in examples/*/expected; review them with git diff"
+elif [ ${#differ[@]} -gt 0 ]; then
+  echo "run-examples: outputs differ from the expected ones: ${differ[*]}" >&2
+  echo "run-examples: if the change is intended, run scripts/run-examples.sh --update $build $out and review git diff examples/*/expected" >&2
+fi
 if [ ${#failed[@]} -gt 0 ]; then
   echo "run-examples: failed: ${failed[*]}" >&2
-  exit 1
 fi
+[ ${#failed[@]} -eq 0 ] && [ ${#differ[@]} -eq 0 ]

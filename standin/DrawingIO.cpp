@@ -978,6 +978,8 @@ private:
             case kType:
                 o.type = ReadType(v);
                 f.hasType = true;
+                // A symbol is placed by its box until its `at` is read.
+                o.atFromBox = o.type == kObjSymbol;
                 break;
             case kId: {
                 int64_t id = WholeNumber(v, 1, INT64_MAX, "id");

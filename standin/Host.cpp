@@ -25,10 +25,12 @@ Host::Host()
       fDialogs(std::make_unique<DialogDriver>(fUser.dialogSteps)),
       fPlugIns(*this) {
     gCurrentHost = this;
+    fMemory.onDamage = [this](const std::string& what) { Fault(what); };
 }
 
 Host::~Host() {
     fPlugIns.Clear();  // disposes each plug-in's state first
+    fMemory.onDamage = nullptr;
     if (gCurrentHost == this) gCurrentHost = nullptr;
     ForgetTextRecords(*this);
 }
@@ -49,7 +51,7 @@ void Host::PutBlock(ObjectHandle h, const std::vector<uint8_t>& bytes, char stat
     Block nb;
     nb.size = static_cast<int32_t>(bytes.size());
     nb.state = state;
-    nb.data = static_cast<uint8_t*>(std::calloc(bytes.size() + 1, 1));
+    nb.data = GuardedAlloc(bytes.size());
     if (!bytes.empty()) std::memcpy(nb.data, bytes.data(), bytes.size());
     fMemory.PutObjectBlock(h, nb);
 }

@@ -10,16 +10,20 @@ namespace standin {
 struct IsolatedOutcome {
     bool finished = false;  // the work returned and the child exited 0
     int exitCode = 0;       // when it exited
-    int signal = 0;         // when a signal ended it (SIGALRM: it ran out of time)
+    int signal = 0;         // when a signal ended it
+    bool timedOut = false;  // it ran past the time limit and was killed (with its process group)
+    unsigned timeoutSeconds = 0;
     std::string said;       // what the work wrote through `say`, in order
     std::string last;       // the last line it wrote: where it got to
     // "exit 3", "crashed (Segmentation fault)", "ran out of time (60 s)" ...
     std::string Describe() const;
 };
 
-// Calls `work` in a forked child; `say` passes a line back to the parent.
-// The child ends with _exit(work's result), so nothing of the parent's
-// state is torn down twice. A timeout of 0 means none.
+// Calls `work` in a forked child, in a process group of its own; `say`
+// passes a line back to the parent. The child ends with _exit(work's
+// result), so nothing of the parent's state is torn down twice. The parent
+// keeps the time: past `timeoutSeconds` (0: no limit) it kills the child's
+// process group, which nothing the child does can stop.
 IsolatedOutcome RunIsolated(const std::function<int(const std::function<void(const std::string&)>& say)>& work,
                             unsigned timeoutSeconds);
 

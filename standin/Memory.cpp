@@ -11,13 +11,96 @@
 #include "standin/PlugIn.h"
 #include "standin/TextRecords.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
+
 namespace standin {
+
+namespace {
+
+// Guard bytes each side; the front guard keeps the data as aligned as
+// malloc's.
+constexpr size_t kGuard = 16;
+constexpr uint8_t kGuardByte = 0xFD;
+
+}  // namespace
+
+uint8_t* GuardedAlloc(size_t size) {
+    auto* raw = static_cast<uint8_t*>(std::malloc(size + 2 * kGuard + sizeof(size_t)));
+    if (!raw) return nullptr;
+    // The size sits in front of the guards, for GuardedFree.
+    std::memcpy(raw, &size, sizeof size);
+    uint8_t* p = raw + sizeof(size_t) + kGuard;
+    std::memset(p - kGuard, kGuardByte, kGuard);
+    std::memset(p, 0, size);
+    std::memset(p + size, kGuardByte, kGuard);
+#ifdef ASAN_POISON_MEMORY_REGION
+    ASAN_POISON_MEMORY_REGION(p - kGuard, kGuard);
+    ASAN_POISON_MEMORY_REGION(p + size, kGuard);
+#endif
+    return p;
+}
+
+void GuardedFree(uint8_t* p) {
+    if (!p) return;
+    uint8_t* raw = p - kGuard - sizeof(size_t);
+#ifdef ASAN_UNPOISON_MEMORY_REGION
+    size_t size;
+    std::memcpy(&size, raw, sizeof size);
+    ASAN_UNPOISON_MEMORY_REGION(p - kGuard, size + 2 * kGuard);
+#endif
+    std::free(raw);
+}
+
+std::string GuardDamage(const uint8_t* p, size_t size) {
+    if (kGuardsPoisoned) return {};  // AddressSanitizer stopped any such write
+    size_t before = 0, after = 0;
+    for (size_t i = 0; i < kGuard; ++i) {
+        if (p[-1 - static_cast<std::ptrdiff_t>(i)] != kGuardByte) before = i + 1;
+        if (p[size + i] != kGuardByte) after = i + 1;
+    }
+    if (after) return "written " + std::to_string(after) + " byte(s) past its end";
+    if (before) return "written " + std::to_string(before) + " byte(s) before its start";
+    return {};
+}
 
 Memory::Memory(std::function<uint32_t()> newId) : fNewId(std::move(newId)) {}
 
 Memory::~Memory() {
-    for (auto& [id, b] : fBlocks) std::free(b.data);
-    for (auto& [p, size] : fLive) std::free(p);
+    for (auto& [id, b] : fBlocks) GuardedFree(b.data);
+    for (auto& [p, size] : fLive) GuardedFree(static_cast<uint8_t*>(p));
+}
+
+namespace {
+
+std::string BlockName(Handle h, const Block& b) {
+    return std::string(b.object ? "the data object's block " : "the block ") + std::to_string(h) + " of " +
+           std::to_string(b.size) + " byte(s)";
+}
+
+}  // namespace
+
+void Memory::Release(Handle h, const Block& b) {
+    std::string damage = GuardDamage(b.data, static_cast<size_t>(b.size));
+    if (!damage.empty() && onDamage) onDamage(BlockName(h, b) + " was " + damage);
+    GuardedFree(b.data);
+}
+
+std::string Memory::CheckGuards() const {
+    for (const auto& [h, b] : fBlocks) {
+        std::string damage = GuardDamage(b.data, static_cast<size_t>(b.size));
+        if (!damage.empty()) return BlockName(h, b) + " was " + damage;
+    }
+    for (const auto& [p, size] : fLive) {
+        std::string damage = GuardDamage(static_cast<const uint8_t*>(p), size);
+        if (!damage.empty()) return "memory of " + std::to_string(size) + " byte(s) from InternalAlloc was " + damage;
+    }
+    return {};
 }
 
 Block* Memory::Blk(Handle h) {
@@ -39,7 +122,7 @@ bool Memory::MakeBlock(int32_t size, Block* out) {
         return false;
     }
     out->size = size;
-    out->data = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(size) + 1, 1));
+    out->data = GuardedAlloc(static_cast<size_t>(size));
     if (!out->data) {
         memError = -108;
         return false;
@@ -59,7 +142,7 @@ Handle Memory::NewBlock(int32_t size) {
 Handle Memory::NewHostBlock(const uint8_t* bytes, int32_t size) {
     Block b;
     b.size = size;
-    b.data = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(size) + 1, 1));
+    b.data = GuardedAlloc(static_cast<size_t>(size));
     if (size > 0) std::memcpy(b.data, bytes, static_cast<size_t>(size));
     Handle h = fNewId();
     PutObjectBlock(h, b);
@@ -69,7 +152,7 @@ Handle Memory::NewHostBlock(const uint8_t* bytes, int32_t size) {
 void Memory::PutObjectBlock(Handle h, Block b) {
     b.object = true;
     auto it = fBlocks.find(h);
-    if (it != fBlocks.end()) std::free(it->second.data);
+    if (it != fBlocks.end()) Release(h, it->second);
     fBlocks[h] = b;
 }
 
@@ -84,13 +167,13 @@ bool Memory::ResizeBlock(Handle h, int32_t size) {
         return false;
     }
     // Always move, so that a pointer kept across a resize is caught.
-    auto* data = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(size) + 1, 1));
+    uint8_t* data = GuardedAlloc(static_cast<size_t>(size));
     if (!data) {
         memError = -108;
         return false;
     }
     std::memcpy(data, b->data, static_cast<size_t>(std::min(size, b->size)));
-    std::free(b->data);
+    Release(h, *b);
     b->data = data;
     b->size = size;
     memError = 0;
@@ -100,7 +183,7 @@ bool Memory::ResizeBlock(Handle h, int32_t size) {
 bool Memory::FreeBlock(Handle h) {
     auto it = fBlocks.find(h);
     if (it == fBlocks.end()) return false;
-    std::free(it->second.data);
+    Release(h, it->second);
     fBlocks.erase(it);
     return true;
 }
@@ -114,7 +197,7 @@ size_t Memory::LiveHandles() const {
 
 void* Memory::Alloc(uint32_t size) {
     if (NextAllocationFails()) return nullptr;
-    void* p = std::malloc(size ? size : 1);
+    void* p = GuardedAlloc(size);
     if (p) fLive[p] = size;
     return p;
 }
@@ -123,8 +206,11 @@ bool Memory::Free(void* p) {
     if (!p) return true;
     auto it = fLive.find(p);
     if (it == fLive.end()) return false;
+    std::string damage = GuardDamage(static_cast<const uint8_t*>(p), it->second);
+    if (!damage.empty() && onDamage)
+        onDamage("memory of " + std::to_string(it->second) + " byte(s) from InternalAlloc was " + damage);
     fLive.erase(it);
-    std::free(p);
+    GuardedFree(static_cast<uint8_t*>(p));
     return true;
 }
 

@@ -5,11 +5,33 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <unordered_map>
 
 #include "host/HostTypes.h"
 
 namespace standin {
+
+// Every block and allocation handed to a plug-in lies between guard bytes,
+// as a debugging allocator's do, so that a write even one byte past either
+// end is found when the memory is released or checked (CheckGuards). Under
+// AddressSanitizer the guards are poisoned instead: the write itself stops.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kGuardsPoisoned = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kGuardsPoisoned = true;
+#else
+inline constexpr bool kGuardsPoisoned = false;
+#endif
+#else
+inline constexpr bool kGuardsPoisoned = false;
+#endif
+uint8_t* GuardedAlloc(size_t size);  // zeroed; nullptr when there is no memory
+void GuardedFree(uint8_t* p);
+// Empty while both guards of the `size` bytes at p are intact; else which
+// end was written past and how far.
+std::string GuardDamage(const uint8_t* p, size_t size);
 
 struct Block {
     uint8_t* data = nullptr;
@@ -59,6 +81,12 @@ public:
     // FailNthAllocation counts), for stepping a failure through every one.
     uint64_t AllocationsAsked() const { return fAllocationsAsked; }
 
+    // The first damaged guard of a block or allocation still held, as the
+    // fault says it; empty when every guard is intact.
+    std::string CheckGuards() const;
+    // Told of a damaged guard when the memory is released or moved.
+    std::function<void(const std::string&)> onDamage;
+
     int16_t memError = 0;           // what GetMemoryError reports
     int32_t freeMemory = 64 << 20;  // what FreeMem and MeasurePurgeableSpace report
 
@@ -66,6 +94,8 @@ private:
     std::function<uint32_t()> fNewId;
     std::unordered_map<uint32_t, Block> fBlocks;
     std::unordered_map<void*, uint32_t> fLive;
+
+    void Release(Handle h, const Block& b);
     int fFailCountdown = 0;
     uint64_t fAllocationsAsked = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -135,17 +136,58 @@ void UnwatchOnCrash(const std::string& name) {
 OutputFiles::~OutputFiles() { Discard(); }
 
 void OutputFiles::Discard() {
-    for (const Staged& s : fStaged) {
-        ::unlink(s.temporary.c_str());
-        UnwatchOnCrash(s.temporary);
-    }
+    for (const Staged& s : fStaged)
+        if (!s.temporary.empty()) {
+            ::unlink(s.temporary.c_str());
+            UnwatchOnCrash(s.temporary);
+        }
     fStaged.clear();
 }
 
-bool OutputFiles::Add(const std::string& path, const std::function<void(std::ostream&)>& write, std::string& error) {
+namespace {
+
+std::string FolderOf(const std::string& path) {
     size_t slash = path.find_last_of('/');
-    std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// A folder where an output is to go would take no file: the set is refused
+// with its name before anything is written or replaced.
+bool FolderInTheWay(const std::string& path, std::string& error) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    error = path + ": a folder of that name is in the way";
+    return true;
+}
+
+// Holds an exclusive lock on a folder while it lives.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& dir)
+        : fFd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fFd >= 0)
+            while (::flock(fFd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~FolderLock() {
+        if (fFd >= 0) ::close(fFd);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fFd;
+};
+
+}  // namespace
+
+bool OutputFiles::Add(const std::string& path, const std::function<void(std::ostream&)>& write, std::string& error) {
+    if (FolderInTheWay(path, error)) {
+        Discard();
+        return false;
+    }
+    std::string dir = FolderOf(path);
+    std::string base = path.substr(dir.size());
     std::string temporary = dir + "." + base + ".XXXXXX";
     int fd = ::mkstemp(&temporary[0]);
     if (fd < 0) {
@@ -173,14 +215,26 @@ bool OutputFiles::Add(const std::string& path, const std::function<void(std::ost
 }
 
 bool OutputFiles::Commit(std::string& error) {
-    for (size_t i = 0; i < fStaged.size(); ++i) {
-        if (std::rename(fStaged[i].temporary.c_str(), fStaged[i].path.c_str()) != 0) {
-            error = fStaged[i].path + ": cannot be written" + Reason(errno);
-            for (size_t k = 0; k < i; ++k) UnwatchOnCrash(fStaged[k].temporary);
-            fStaged.erase(fStaged.begin(), fStaged.begin() + static_cast<std::ptrdiff_t>(i));
+    if (fStaged.empty()) return true;
+    FolderLock lock(FolderOf(fStaged.front().path));
+    for (const Staged& s : fStaged)
+        if (FolderInTheWay(s.path, error)) {
             Discard();
             return false;
         }
+    for (size_t i = 0; i < fStaged.size(); ++i) {
+        const Staged& s = fStaged[i];
+        if (s.temporary.empty()) {
+            if (::unlink(s.path.c_str()) == 0 || errno == ENOENT) continue;
+        } else if (std::rename(s.temporary.c_str(), s.path.c_str()) == 0) {
+            fReplaced = true;
+            continue;
+        }
+        error = s.path + ": cannot be " + (s.temporary.empty() ? "removed" : "written") + Reason(errno);
+        for (size_t k = 0; k < i; ++k) UnwatchOnCrash(fStaged[k].temporary);
+        fStaged.erase(fStaged.begin(), fStaged.begin() + static_cast<std::ptrdiff_t>(i));
+        Discard();
+        return false;
     }
     for (const Staged& s : fStaged) UnwatchOnCrash(s.temporary);
     fStaged.clear();

@@ -628,6 +628,19 @@ void SessionPlayer::PlayActiveSymbol(const SessionStep& s) {
     fHost.activeSymbol = def;
 }
 
+// What a menu command's result says. Most answer 0 when carried out and 1
+// when not; a few have results of their own, and those that answer the same
+// whatever happened get no gloss at all.
+namespace {
+std::string MenuResultGloss(const std::string& plugIn, int32_t r) {
+    if (plugIn == "Viewframe" || plugIn == "Viewsync" || plugIn == "Heliotrope" || plugIn == "Glyphtrace") return "";
+    if (plugIn == "Massprops") return r == 0 ? " (centroid placed)" : " (no centroid placed)";
+    if (plugIn == "Landform")
+        return r == 0 ? " (drawing changed)" : r == 5 ? " (no such item)" : " (drawing not changed)";
+    return r == 0 ? " (carried out)" : " (not carried out)";
+}
+}  // namespace
+
 void SessionPlayer::PlayMenu(const SessionStep& s) {
     PlugIn* p = Find(s.plugIn);
     if (!p) return;
@@ -636,7 +649,7 @@ void SessionPlayer::PlayMenu(const SessionStep& s) {
     int32_t r = p->RunMenu(s.item);
     fLastResult = r;
     LogSeen("    ");
-    fLog << "    main -> " << r << (r == 0 ? " (carried out)" : " (not carried out)") << "\n";
+    fLog << "    main -> " << r << MenuResultGloss(s.plugIn, r) << "\n";
     Disarm("    ");
 }
 

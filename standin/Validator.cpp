@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <deque>
 #include <cstring>
 #include <fstream>
@@ -234,6 +236,14 @@ bool Faulted(Bench& b, size_t mark, const std::string& where, const Say& say) {
     return true;
 }
 
+// At the end of a check: a block written past its end fails it even when
+// nothing released the block.
+int GuardsIntact(Bench& b, int result, const Say& say) {
+    if (result != 0) return result;
+    std::string damage = b.host.Memory().CheckGuards();
+    return damage.empty() ? 0 : Fail(say, damage);
+}
+
 // One user action on the drawing as it is, with the undo check: an action
 // that registered an undo method must be undone back to the drawing before.
 bool ActAndUndo(Bench& b, const std::string& where, const std::function<void()>& act, const Say& say) {
@@ -366,6 +376,7 @@ int CheckRecreate(const std::string& path, PlugInKind kind, const Say& say) {
         b.Create();
         if (!UseOnce(b, 1, true, "round " + std::to_string(round), say)) return 1;
         b.Dispose();
+        if (GuardsIntact(b, 0, say)) return 1;
         std::string outcome = Outcome(b);
         if (round == 1) first = outcome;
         else if (outcome != first) return Fail(say, "after create, dispose, create it acts differently: its state did not start afresh");
@@ -460,6 +471,7 @@ int CheckDrawings(const std::string& path, PlugInKind kind, int menuItems, const
                 if (!UseOnce(b, static_cast<int16_t>(item), confirm, where, say)) result = 1;
                 b.Dispose();
                 if (result == 0 && Faulted(b, 0, where + ", dispose", say)) result = 1;
+                result = GuardsIntact(b, result, say);
                 b.SayMissing(say);
             }
         }
@@ -467,10 +479,12 @@ int CheckDrawings(const std::string& path, PlugInKind kind, int menuItems, const
     return result;
 }
 
-// Runs a check in a child process and reads what it said.
+// Runs a check in a child process and reads what it said; `timedOut` is
+// set when it ran out of time.
 CheckResult Isolate(const std::string& name, unsigned timeout, std::set<std::string>& missing,
-                    const std::function<int(const Say&)>& body) {
+                    const std::function<int(const Say&)>& body, bool* timedOut = nullptr) {
     IsolatedOutcome o = RunIsolated([&](const Say& say) { return body(say); }, timeout);
+    if (timedOut) *timedOut = o.timedOut;
     CheckResult r;
     r.name = name;
     std::istringstream lines(o.said);
@@ -497,7 +511,7 @@ CheckResult Isolate(const std::string& name, unsigned timeout, std::set<std::str
 
 // The kind the library declares beside its main; Unknown when it declares
 // none. Read in a child: loading runs the library's constructors.
-PlugInKind DeclaredKind(const std::string& path) {
+PlugInKind DeclaredKind(const std::string& path, unsigned timeout) {
     IsolatedOutcome o = RunIsolated(
         [&](const Say& say) {
             void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -505,7 +519,7 @@ PlugInKind DeclaredKind(const std::string& path) {
             say(std::to_string(mark ? *static_cast<const int32_t*>(mark) : 0));
             return 0;
         },
-        60);
+        timeout);
     if (o.last == std::to_string(kPlugInKindMenu)) return PlugInKind::Menu;
     if (o.last == std::to_string(kPlugInKindTool)) return PlugInKind::Tool;
     return PlugInKind::Unknown;
@@ -528,14 +542,23 @@ std::vector<CheckResult> ValidateLibrary(const std::string& path, PlugInKind kin
         out.push_back(CheckResult{name, CheckResult::Skip, why});
     };
 
+    // Once a check has hung, the library's other checks would most likely
+    // hang too: they are skipped, so that one library costs one time limit.
+    std::string hung;
+    auto run = [&](const char* name, const std::function<int(const Say&)>& body) {
+        if (!hung.empty()) return skip(name, "the " + hung + " check ran out of time");
+        bool timedOut = false;
+        out.push_back(Isolate(name, timeout, missing, body, &timedOut));
+        if (timedOut) hung = name;
+    };
     // Loading runs the library's constructors: a child of its own too.
-    out.push_back(Isolate(kLoad, timeout, missing, [&](const Say& say) {
+    run(kLoad, [&](const Say& say) {
         void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!lib) return Fail(say, std::string("cannot be loaded: ") + dlerror());
         bool entry = dlsym(lib, "main") != nullptr;
         dlclose(lib);
         return entry ? 0 : Fail(say, "exports no main");
-    }));
+    });
     bool loads = out.back().outcome == CheckResult::Pass;
 
     std::vector<std::string> names;
@@ -562,16 +585,17 @@ std::vector<CheckResult> ValidateLibrary(const std::string& path, PlugInKind kin
     else out.push_back(CheckResult{kResources, CheckResult::Pass, ""});
 
     const bool tool = kind == PlugInKind::Tool;
-    std::string noRun = !loads ? "the library does not load"
+    std::string noRun = !hung.empty() ? "the load check ran out of time"
+                        : !loads ? "the library does not load"
                         : kind == PlugInKind::Unknown
                             ? "its kind is not known (it declares none; name it with --kind NAME=menu or tool)"
                             : "";
     auto bench = [&](const char* name, const std::function<int(Bench&, const Say&)>& body) {
-        out.push_back(Isolate(name, timeout, missing, [&](const Say& say) {
+        run(name, [&](const Say& say) {
             Bench b(path, kind);
             if (!b.P()) return Fail(say, b.error);
-            return body(b, say);
-        }));
+            return GuardsIntact(b, body(b, say), say);
+        });
     };
     if (!noRun.empty()) {
         for (const char* n : {kProtocol, kUnknownActions, kFailedCreate, kRecreate, kNoLeak, kCursors, kModeBar,
@@ -582,7 +606,7 @@ std::vector<CheckResult> ValidateLibrary(const std::string& path, PlugInKind kin
     bench(kProtocol, CheckProtocol);
     bench(kUnknownActions, CheckUnknownActions);
     bench(kFailedCreate, CheckFailedCreate);
-    out.push_back(Isolate(kRecreate, timeout, missing, [&](const Say& say) { return CheckRecreate(path, kind, say); }));
+    run(kRecreate, [&](const Say& say) { return CheckRecreate(path, kind, say); });
     bench(kNoLeak, CheckNoLeak);
     if (tool) {
         bench(kCursors, CheckCursors);
@@ -591,8 +615,11 @@ std::vector<CheckResult> ValidateLibrary(const std::string& path, PlugInKind kin
     } else {
         for (const char* n : {kCursors, kModeBar, kSetupSetdown}) skip(n, "not a tool");
     }
-    out.push_back(Isolate(kDrawings, timeout, missing,
-                          [&](const Say& say) { return CheckDrawings(path, kind, options.menuItems, say); }));
+    run(kDrawings, [&](const Say& say) { return CheckDrawings(path, kind, options.menuItems, say); });
+    if (!hung.empty()) {
+        skip(kResourceIds, "the " + hung + " check ran out of time");
+        return out;
+    }
     std::string list;
     for (const std::string& m : missing) list += (list.empty() ? "" : ", ") + m;
     out.push_back(list.empty() ? CheckResult{kResourceIds, CheckResult::Pass, ""}
@@ -631,11 +658,14 @@ std::map<std::string, PlugInKind> KindsFromSessions(const std::string& examplesD
 int ValidateMain(const std::vector<std::string>& args, const std::string& defaultPlugInDir, std::ostream& out,
                  std::ostream& err) {
     static const char usage[] =
-        "usage: velmora validate [--plugins DIR] [--examples DIR] [--kind NAME=menu|tool] [--items N] [NAME...]\n"
+        "usage: velmora validate [--plugins DIR] [--examples DIR] [--kind NAME=menu|tool] [--items N] [--time-limit S]\n"
+        "                        [NAME...]\n"
         "  --plugins DIR   the plug-in folder; default: plugins/ beside this program\n"
         "  --examples DIR  sessions that say which plug-ins are menu commands and which are tools\n"
         "  --kind NAME=K   the kind of plug-in NAME (menu or tool), over what it declares and the sessions say\n"
         "  --items N       a menu command's items tried: 1 to N (default 12)\n"
+        "  --time-limit S  seconds each check may take before it is stopped (default 120); a library's\n"
+        "                  checks after one that ran out of time are skipped\n"
         "  NAME...         the libraries to check; default: every library in the folder\n";
     std::string dir = defaultPlugInDir, examples;
     std::map<std::string, PlugInKind> named;
@@ -644,13 +674,25 @@ int ValidateMain(const std::vector<std::string>& args, const std::string& defaul
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         bool hasValue = i + 1 < args.size();
-        if ((a == "--plugins" || a == "--examples" || a == "--kind" || a == "--items") && !hasValue) {
+        if ((a == "--plugins" || a == "--examples" || a == "--kind" || a == "--items" || a == "--time-limit") &&
+            !hasValue) {
             err << "velmora validate: " << a << " needs a value\n" << usage;
             return 2;
         }
         if (a == "--plugins") dir = args[++i];
         else if (a == "--examples") examples = args[++i];
         else if (a == "--items") options.menuItems = std::max(1, std::atoi(args[++i].c_str()));
+        else if (a == "--time-limit") {
+            const std::string& v = args[++i];
+            char* end = nullptr;
+            unsigned long seconds = std::strtoul(v.c_str(), &end, 10);
+            if (v.empty() || !std::isdigit(static_cast<unsigned char>(v[0])) || *end || seconds < 1 ||
+                seconds > 86400) {
+                err << "velmora validate: --time-limit " << v << ": a whole number of seconds from 1 to 86400\n";
+                return 2;
+            }
+            options.timeoutSeconds = static_cast<unsigned>(seconds);
+        }
         else if (a == "--kind") {
             const std::string& v = args[++i];
             size_t eq = v.find('=');
@@ -691,7 +733,7 @@ int ValidateMain(const std::vector<std::string>& args, const std::string& defaul
     for (const std::string& name : libraries) {
         std::string path = dir + "/" + name + ".so";
         auto k = kinds.find(name);
-        PlugInKind kind = k == kinds.end() ? DeclaredKind(path) : k->second;
+        PlugInKind kind = k == kinds.end() ? DeclaredKind(path, options.timeoutSeconds) : k->second;
         out << name << " (" << (kind == PlugInKind::Tool ? "tool" : kind == PlugInKind::Menu ? "menu command" : "kind unknown")
             << ", " << path << ")\n";
         if (!FileExists(path)) {

@@ -22,7 +22,9 @@ struct CheckResult {
 
 struct ValidateOptions {
     int menuItems = 12;               // a menu command's items tried: 1 to this
-    unsigned timeoutSeconds = 300;    // per check
+    // Per check, kept by the parent process: a check past it is killed and
+    // fails, and the library's remaining checks are skipped.
+    unsigned timeoutSeconds = 120;
 };
 
 // The names of the checks, in the order they run.

@@ -90,7 +90,7 @@ bool Same(const Block* b, const uint8_t* bytes, size_t size) {
 void PutBytes(standin::Memory& mem, Handle h, const std::vector<uint8_t>& bytes) {
     Block nb;
     nb.size = static_cast<int32_t>(bytes.size());
-    nb.data = static_cast<uint8_t*>(std::calloc(bytes.size() + 1, 1));
+    nb.data = GuardedAlloc(bytes.size());
     if (!bytes.empty()) std::memcpy(nb.data, bytes.data(), bytes.size());
     mem.PutObjectBlock(h, nb);
 }

@@ -160,7 +160,10 @@ Boolean KT_AddBreak(CallBackBlock* cbp, ObjectHandle wall, int32_t offset, int32
     m.brk.on = true;
     m.brk.offset = offset;
     ReadBreakRecord(m.brk, r);
-    Settle(host, wall);
+    // Only the new member moves: settling the whole wall on every break
+    // made a long run of breaks quadratic.
+    PlaceMembers(host, *w, copy);
+    Settle(host, copy);
     return 1;
 }
 

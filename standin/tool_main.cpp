@@ -266,10 +266,10 @@ int main(int argc, char** argv) {
                            error);
     const bool iso = HasIsoContent(host);
     if (ok && iso) ok = files.Add(base + ".iso.svg", [&](std::ostream& os) { WriteIsoSvg(host, os); }, error);
-    ok = ok && files.Add(base + ".log", [&](std::ostream& os) { os << logCopy; }, error) && files.Commit(error);
-    if (!ok) return Fail(error + "; nothing was written");
     // No 3D: no picture, and none left from an earlier run.
-    if (!iso) std::remove((base + ".iso.svg").c_str());
+    if (!iso) files.Remove(base + ".iso.svg");
+    ok = ok && files.Add(base + ".log", [&](std::ostream& os) { os << logCopy; }, error) && files.Commit(error);
+    if (!ok) return Fail(error + (files.Replaced() ? "" : "; nothing was written"));
     if (!quiet) std::cout << "wrote " << base << ".json, " << base << ".svg, " << base << ".log\n";
     if (faults || problems) {
         std::cerr << "velmora: " << sessionPath << ": " << faults << " fault(s), " << problems

@@ -92,11 +92,15 @@ private:
     }
 
     // All nine crossings; false when any pair is parallel (a line of no
-    // length included), since a parallel pair leaves its crossing unknown.
+    // length included), since a parallel pair leaves its crossing unknown,
+    // or when a crossing of near-parallel lines lies beyond the drawing's
+    // coordinates, where no wall end can go.
     bool IntersectWallLines(const Wall& first, const Wall& second) {
         bool all = true;
+        CoordPt at;
         for (int i = 0; i < kCrossings; ++i)
-            if (!CrossLines(fCBP, first.fLines[kCrossLines[i][0]], second.fLines[kCrossLines[i][1]], &fCross[i]))
+            if (!CrossLines(fCBP, first.fLines[kCrossLines[i][0]], second.fLines[kCrossLines[i][1]], &fCross[i]) ||
+                !RoundCoordPt(fCross[i], &at))
                 all = false;
         return all;
     }

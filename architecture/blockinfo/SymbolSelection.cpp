@@ -156,6 +156,11 @@ void TSymbolSelection::ApplySymbolEdits(ObjectHandle replacement, const CoordPt3
         if (rotate) {
             TransformMatrix turned;
             SetMultiAxisSpinMatrix(&turned, 3, 0, 0, *angle, 0, 0, &origin, 1);
+            // A new turn keeps the placement's mirror: the second row stays reversed.
+            const int64_t det = static_cast<int64_t>(m.mat[0][0]) * m.mat[1][1] -
+                                static_cast<int64_t>(m.mat[0][1]) * m.mat[1][0];
+            if (det < 0)
+                for (int32_t& w : turned.mat[1]) w = -w;
             KT_SetEntityMatrix(fCBP, s, &turned);
         }
         // A single symbol also goes where it was typed, turned or not.

@@ -17,8 +17,9 @@ namespace {
 void DoPropertyDialog(CallBackBlock* cbp, const CoordPt& start) {
     TPropertyDialog* dialog = new TPropertyDialog;
     TTraverse* traverse = new TTraverse;
-    if (!dialog || !traverse) {
+    if (!dialog || !traverse || !MakeTraverseRoom(*traverse)) {
         delete dialog;
+        if (traverse) ReleaseTraverse(*traverse);
         delete traverse;
         KT_PostNoteAlert(cbp, kAlertList, kAlertNoMemory);
         return;
@@ -36,6 +37,7 @@ void DoPropertyDialog(CallBackBlock* cbp, const CoordPt& start) {
     }
     dialog->Free();
     delete dialog;
+    ReleaseTraverse(*traverse);
     delete traverse;
 }
 

@@ -48,4 +48,5 @@ private:
     void ShowLabels(bool bearing);
     void SetControl(int16_t item, int16_t value);
     void CollectCourse();
+    bool ReadAngle(double& degrees);
 };

@@ -1,6 +1,7 @@
 #include "architecture/boundline/Traverse.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "frame/Geometry.h"
 #include "host/KTESDK.h"
@@ -10,16 +11,13 @@ namespace boundline {
 
 namespace {
 
-const double kCoordLimit = 2147483647.0;
-
-// v truncated toward zero; false when that is no coordinate (NaN included).
-bool Truncated(double v, int32_t& out) {
-    if (!(std::fabs(v) <= kCoordLimit)) return false;
-    out = static_cast<int32_t>(v);
+// The corner a place in the traverse becomes; false when that is no coordinate.
+bool Corner(const XCoordPt& p, CoordPt& out) {
+    int32_t x, y;
+    if (!TruncCoord(p.x, &x) || !TruncCoord(p.y, &y)) return false;
+    out = CoordPt(x, y);
     return true;
 }
-
-bool TruncatedPoint(double x, double y, CoordPt& p) { return Truncated(x, p.x) && Truncated(y, p.y); }
 
 int32_t VertexCount(const TTraverse& t) { return t.fPoly ? KT_CountVertices(t.fCBP, t.fPoly) : 0; }
 
@@ -32,54 +30,83 @@ CoordPt VertexAt(const TTraverse& t, int32_t i, int16_t* type = nullptr) {
     return p;
 }
 
-// Each sum truncated toward zero. A course that does not leave the current
-// end is refused: it would only repeat a vertex and leave the next curve
-// without a direction.
-bool BearingCourse(TTraverse& t) {
+// ---- the unrounded places, one for each vertex (1-based as the vertices)
+
+const int32_t kExactSize = static_cast<int32_t>(sizeof(XCoordPt));
+const int32_t kExactFirstRoom = 32;
+
+int32_t ExactRoom(const TTraverse& t) { return t.fExact ? HandleBlockSize(t.fExact) / kExactSize : 0; }
+
+XCoordPt ExactAt(const TTraverse& t, int32_t i, const CoordPt& vertex) {
+    if (i < 1 || i > ExactRoom(t)) return static_cast<XCoordPt>(vertex);
+    XCoordPt p;
+    std::memcpy(&p, static_cast<uint8_t*>(HandleData(t.fExact)) + (i - 1) * kExactSize, sizeof p);
+    return p;
+}
+
+// Room for n places; false when memory ran out (the places kept are kept).
+bool ReserveExact(TTraverse& t, int32_t n) {
+    if (n <= ExactRoom(t)) return true;
+    if (!t.fExact) return false;
+    SetHandleSize(t.fExact, 2 * n * kExactSize);
+    return GetMemoryError() == 0 && n <= ExactRoom(t);
+}
+
+void PutExact(TTraverse& t, int32_t i, const XCoordPt& p) {
+    std::memcpy(static_cast<uint8_t*>(HandleData(t.fExact)) + (i - 1) * kExactSize, &p, sizeof p);
+}
+
+// A course whose end truncates to the corner it starts from is refused: it
+// would only repeat a vertex.
+int16_t BearingCourse(TTraverse& t) {
     double north, east;
     switch (t.fNorthSouth) {
         case 'N': north = 1; break;
         case 'S': north = -1; break;
-        default: return false;
+        default: return kAlertNorthSouth;
     }
     switch (t.fEastWest) {
         case 'E': east = 1; break;
         case 'W': east = -1; break;
-        default: return false;
+        default: return kAlertEastWest;
     }
-    if (t.fDistance <= 0) return false;
+    // A quadrant bearing turns from north or south toward east or west by at most a right angle.
+    if (!(t.fBearingAngle >= 0 && t.fBearingAngle <= 90)) return kAlertBearingAngle;
+    if (t.fDistance <= 0) return kAlertDistance;
     const double a = t.fBearingAngle * kRadiansPerDegree;
     const double d = t.fDistance;
-    CoordPt next;
-    if (!TruncatedPoint(t.fCurrent.x + east * d * std::sin(a), t.fCurrent.y + north * d * std::cos(a), next))
-        return false;
-    if (next == t.fCurrent) return false;
-    t.fNext = next;
-    return true;
+    const XCoordPt next(t.fCurrentExact.x + east * d * std::sin(a), t.fCurrentExact.y + north * d * std::cos(a));
+    CoordPt corner;
+    if (!Corner(next, corner)) return kAlertOutOfRange;
+    if (corner == t.fCurrent) return kAlertTooShort;
+    t.fNextExact = next;
+    t.fNext = corner;
+    return 0;
 }
 
 // The arc vertex lies one tangent length straight on from the current end,
 // the curve's end one tangent length from it, turned by the central angle.
-bool CurveCourse(TTraverse& t) {
-    if (VertexCount(t) < 2) return false;  // a curve needs a course before it
-    if (!(t.fDelta > 0 && t.fDelta < 180) || t.fRadius <= 0) return false;
-    int32_t tangent;
-    if (!Truncated(t.fRadius * std::tan(t.fDelta / 2 * kRadiansPerDegree), tangent) || tangent <= 0) return false;
-    const double dx = static_cast<double>(t.fCurrent.x) - t.fPrevious.x;
-    const double dy = static_cast<double>(t.fCurrent.y) - t.fPrevious.y;
-    if (dx == 0 && dy == 0) return false;
-    t.fDirection = std::atan2(dy, dx);
+int16_t CurveCourse(TTraverse& t) {
+    if (VertexCount(t) < 2) return kAlertCurveFirst;
+    if (!(t.fDelta > 0 && t.fDelta < 180)) return kAlertCentralAngle;
+    if (t.fRadius <= 0) return kAlertRadius;
+    const double tangent = t.fRadius * std::tan(t.fDelta / 2 * kRadiansPerDegree);
+    if (!FitsCoord(tangent)) return kAlertOutOfRange;
+    const XCoordPt last = t.fCurrentExact - t.fPreviousExact;
+    if (last.x == 0 && last.y == 0) return kAlertCurveFirst;
+    t.fDirection = std::atan2(last.y, last.x);
     const double delta = t.fDelta * kRadiansPerDegree;
     const double out = t.fTurnRight ? t.fDirection - delta : t.fDirection + delta;
-    CoordPt arc, next;
-    if (!TruncatedPoint(t.fCurrent.x + tangent * std::cos(t.fDirection), t.fCurrent.y + tangent * std::sin(t.fDirection),
-                        arc) ||
-        !TruncatedPoint(arc.x + tangent * std::cos(out), arc.y + tangent * std::sin(out), next))
-        return false;
-    if (arc == t.fCurrent || next == arc) return false;
-    t.fArcPt = arc;
-    t.fNext = next;
-    return true;
+    const XCoordPt arc = t.fCurrentExact + XCoordPt(std::cos(t.fDirection), std::sin(t.fDirection)) * tangent;
+    const XCoordPt next = arc + XCoordPt(std::cos(out), std::sin(out)) * tangent;
+    CoordPt arcCorner, nextCorner;
+    if (!Corner(arc, arcCorner) || !Corner(next, nextCorner)) return kAlertOutOfRange;
+    if (arcCorner == t.fCurrent || nextCorner == arcCorner) return kAlertTooShort;
+    t.fArcExact = arc;
+    t.fArcPt = arcCorner;
+    t.fNextExact = next;
+    t.fNext = nextCorner;
+    return 0;
 }
 
 }  // namespace
@@ -90,6 +117,7 @@ bool StartTraverse(CallBackBlock* cbp, TTraverse& t, const CoordPt& start) {
     t.fDistance = 0;
     t.fBearingAngle = 0;
     t.fCurrent = t.fPrevious = start;
+    t.fCurrentExact = t.fPreviousExact = static_cast<XCoordPt>(start);
     t.fTurnRight = true;
     t.fIsBearing = true;
     t.fPoly = KT_CreatePolyshape(cbp);
@@ -101,20 +129,27 @@ bool StartTraverse(CallBackBlock* cbp, TTraverse& t, const CoordPt& start) {
     return true;
 }
 
-bool ComputeCourse(TTraverse& t) { return t.fIsBearing ? BearingCourse(t) : CurveCourse(t); }
+int16_t ComputeCourse(TTraverse& t) { return t.fIsBearing ? BearingCourse(t) : CurveCourse(t); }
 
-bool AddCourse(TTraverse& t) {
-    if (!t.fPoly) return false;
+int16_t AddCourse(TTraverse& t) {
+    if (!t.fPoly) return kAlertCourseNoMemory;
     const int32_t before = VertexCount(t);
+    const int32_t after = before + (t.fIsBearing ? 1 : 2);
+    if (!ReserveExact(t, after)) return kAlertCourseNoMemory;
     const bool added = (t.fIsBearing || KT_AddVertex(t.fCBP, t.fPoly, &t.fArcPt, kVertexArc, t.fRadius)) &&
                        KT_AddVertex(t.fCBP, t.fPoly, &t.fNext, kVertexCorner, 0);
     if (!added) {
         for (int32_t n = VertexCount(t); n > before; --n) KT_DeleteVertex(t.fCBP, t.fPoly, n);
-        return false;
+        return kAlertCourseNoMemory;
     }
+    if (before == 1) PutExact(t, 1, static_cast<XCoordPt>(VertexAt(t, 1)));  // the point of beginning
+    if (!t.fIsBearing) PutExact(t, after - 1, t.fArcExact);
+    PutExact(t, after, t.fNextExact);
     t.fPrevious = t.fIsBearing ? t.fCurrent : t.fArcPt;
+    t.fPreviousExact = t.fIsBearing ? t.fCurrentExact : t.fArcExact;
     t.fCurrent = t.fNext;
-    return true;
+    t.fCurrentExact = t.fNextExact;
+    return 0;
 }
 
 void UndoCourse(TTraverse& t) {
@@ -128,7 +163,9 @@ void UndoCourse(TTraverse& t) {
     VertexAt(t, n, &type);
     if (type == kVertexArc && n > 1) KT_DeleteVertex(t.fCBP, t.fPoly, n--);
     t.fCurrent = VertexAt(t, n);
+    t.fCurrentExact = ExactAt(t, n, t.fCurrent);
     t.fPrevious = n < 2 ? t.fCurrent : VertexAt(t, n - 1);
+    t.fPreviousExact = n < 2 ? t.fCurrentExact : ExactAt(t, n - 1, t.fPrevious);
 }
 
 // A lone point becomes a locus and a single course a line from its end back
@@ -151,6 +188,16 @@ bool FinishTraverse(TTraverse& t) {
 void DiscardTraverse(TTraverse& t) {
     if (t.fPoly) KT_DeleteObject(t.fCBP, t.fPoly);
     t.fPoly = 0;
+}
+
+bool MakeTraverseRoom(TTraverse& t) {
+    if (!t.fExact) t.fExact = NewHandleBlock(kExactFirstRoom * kExactSize);
+    return t.fExact != 0;
+}
+
+void ReleaseTraverse(TTraverse& t) {
+    if (t.fExact) FreeHandleBlock(t.fExact);
+    t.fExact = 0;
 }
 
 }  // namespace boundline

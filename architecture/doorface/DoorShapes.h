@@ -55,7 +55,9 @@ inline int64_t Trunc(double v) { return static_cast<int64_t>(std::trunc(v)); }
 
 // Hands the door's shapes to sink (a callable taking a DoorShape and giving
 // false to stop), in drawing order. A box without width or height has no
-// door, nor has a style other than the four. False when the sink stopped.
+// door, nor has a style other than the four. An inset (stile, panel, inner
+// arch, pane frame) that would turn its part inside out is left out with
+// the lines that go with it. False when the sink stopped.
 template <class Sink>
 bool DrawDoor(int32_t style, const DoorBox& box, const DoorSettings& s, Sink&& sink) {
     using detail::Shape;
@@ -66,16 +68,24 @@ bool DrawDoor(int32_t style, const DoorBox& box, const DoorSettings& s, Sink&& s
         case kFlushDoor: {
             // Stiles at the sides and the top; the knob sits on the left
             // stile's line, k wide, e above the bottom.
-            const int64_t W = s.stile;
+            // Stiles wider than half the door, or deeper than it, are left
+            // out and the knob sits on the door's edge.
+            const bool stiles = 2 * static_cast<int64_t>(s.stile) <= w && s.stile <= h;
+            const int64_t W = stiles ? s.stile : 0;
             const double e = bt + h / 2.22, k = h / 26.66;
-            return sink(Shape(DoorShape::Rect, l, t, r, bt)) && sink(Shape(DoorShape::Rect, l + W, t - W, r - W, bt)) &&
-                   sink(Shape(DoorShape::Line, l, t, l + W, t - W)) && sink(Shape(DoorShape::Line, r, t, r - W, t - W)) &&
-                   sink(Shape(DoorShape::Oval, l + W, detail::Trunc(e + k), detail::Trunc(static_cast<double>(l + W) + k),
-                              detail::Trunc(e)));
+            if (!sink(Shape(DoorShape::Rect, l, t, r, bt))) return false;
+            if (stiles && !(sink(Shape(DoorShape::Rect, l + W, t - W, r - W, bt)) &&
+                            sink(Shape(DoorShape::Line, l, t, l + W, t - W)) &&
+                            sink(Shape(DoorShape::Line, r, t, r - W, t - W))))
+                return false;
+            return sink(Shape(DoorShape::Oval, l + W, detail::Trunc(e + k),
+                              detail::Trunc(static_cast<double>(l + W) + k), detail::Trunc(e)));
         }
         case kRaisedPanel: {
             const int64_t P = s.panelInset;
-            if (!(sink(Shape(DoorShape::Rect, l, t, r, bt)) && sink(Shape(DoorShape::Rect, l + P, t - P, r - P, bt + P)) &&
+            if (!sink(Shape(DoorShape::Rect, l, t, r, bt))) return false;
+            if (2 * P > w || 2 * P > h) return true;  // no room for the panel
+            if (!(sink(Shape(DoorShape::Rect, l + P, t - P, r - P, bt + P)) &&
                   sink(Shape(DoorShape::Line, l + P, t - P, l, t)) && sink(Shape(DoorShape::Line, r - P, bt + P, r, bt)) &&
                   sink(Shape(DoorShape::Line, l + P, bt + P, l, bt)) && sink(Shape(DoorShape::Line, r - P, t - P, r, t))))
                 return false;
@@ -85,9 +95,11 @@ bool DrawDoor(int32_t style, const DoorBox& box, const DoorSettings& s, Sink&& s
         }
         case kArchedDoor: {
             // The arch's ellipse has the door's bottom edge as its axis.
-            const int64_t A = s.archInset, frameBottom = 2 * bt - t, cx = l + w / 2;
+            // An inner arch wider than the door's half or above its height is left out.
+            const bool inner = 2 * static_cast<int64_t>(s.archInset) <= w && s.archInset <= h;
+            const int64_t A = inner ? s.archInset : 0, frameBottom = 2 * bt - t, cx = l + w / 2;
             return sink(Shape(DoorShape::Arc, l, t, r, frameBottom)) &&
-                   sink(Shape(DoorShape::Arc, l + A, t - A, r - A, frameBottom + A)) &&
+                   (!inner || sink(Shape(DoorShape::Arc, l + A, t - A, r - A, frameBottom + A))) &&
                    sink(Shape(DoorShape::Line, l, bt, r, bt)) && sink(Shape(DoorShape::Line, cx, bt, cx, t - A));
         }
         case kGlazedDoor: {
@@ -97,11 +109,12 @@ bool DrawDoor(int32_t style, const DoorBox& box, const DoorSettings& s, Sink&& s
             const int64_t pw = C > 0 ? (w - (C - 1) * 2 * F) / C : w;
             const int64_t ph = R > 0 ? (h - (R - 1) * 2 * F) / R : h;
             if (pw <= 0 || ph <= 0) return true;  // the frames leave no glass
+            const bool framed = 2 * F <= pw && 2 * F <= ph;  // else the frame would turn the pane inside out
             for (int64_t i = 0; i < R; ++i)
                 for (int64_t j = 0; j < C; ++j) {
                     const int64_t pl = l + j * (2 * F + pw), pt = t - i * (2 * F + ph);
                     if (!sink(Shape(DoorShape::Rect, pl, pt, pl + pw, pt - ph)) ||
-                        !sink(Shape(DoorShape::Rect, pl + F, pt - F, pl + pw - F, pt - ph + F)))
+                        (framed && !sink(Shape(DoorShape::Rect, pl + F, pt - F, pl + pw - F, pt - ph + F))))
                         return false;
                 }
             return true;

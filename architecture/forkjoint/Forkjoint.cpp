@@ -25,6 +25,12 @@ const int16_t kLines[3] = {kWallCentre, kWallFace1, kWallFace2};
 // 0 at the line's middle, 0.5 at either end, more beyond.
 double Score(const TXLine& line, const XCoordPt& p) { return std::fabs(TAlong(line, p) - 0.5); }
 
+// Which side of the line p lies on: > 0 left, < 0 right, 0 on it.
+double SideOf(const TXLine& line, const XCoordPt& p) {
+    XCoordPt v = line.Vector(), w = p - line.fStart;
+    return v.x * w.y - v.y * w.x;
+}
+
 // Borders included, with a rounding error's slack: the box of an upright or
 // level segment has no width, and a crossing computed on it lies a hair off.
 bool PointInSegmentBox(const XCoordPt& p, const TXLine& s) {
@@ -44,6 +50,18 @@ bool Offer(const XCoordPt& x, double score, double* best, XCoordPt* bestHit) {
     return true;
 }
 
+// For a wall running alongside `line`: its edge (the line through its
+// faces' ends) at the end nearer the middle of `line`, and that end's score.
+TXLine NearerEdge(const Wall& other, const TXLine& line, double* score) {
+    const TXLine& centre = other.fLines[kWallCentre];
+    double s1 = Score(line, centre.fStart), s2 = Score(line, centre.fEnd);
+    bool atStart = s2 > s1;
+    const TXLine& f1 = other.fLines[kWallFace1];
+    const TXLine& f2 = other.fLines[kWallFace2];
+    if (score) *score = atStart ? s1 : s2;
+    return atStart ? TXLine(f1.fStart, f2.fStart) : TXLine(f1.fEnd, f2.fEnd);
+}
+
 // The best meeting point of `line` with the other wall: a crossing inside
 // one of its lines' boxes, or for a wall running alongside, the crossing
 // with its edge nearer the middle of `line`.
@@ -52,14 +70,11 @@ bool ScoreWallHits(CallBackBlock* cbp, const Wall& other, const TXLine& line, do
     if (centre.Length() == 0) return false;
     XCoordPt x;
     if (!CrossLines(cbp, line, centre, &x)) {
-        double s1 = Score(line, centre.fStart), s2 = Score(line, centre.fEnd);
-        bool atStart = s2 > s1;
-        const TXLine& f1 = other.fLines[kWallFace1];
-        const TXLine& f2 = other.fLines[kWallFace2];
-        TXLine edge = atStart ? TXLine(f1.fStart, f2.fStart) : TXLine(f1.fEnd, f2.fEnd);
+        double score = 0;
+        TXLine edge = NearerEdge(other, line, &score);
         // A wall of no width has a point for an edge: no crossing to take.
         if (!CrossLines(cbp, line, edge, &x)) return false;
-        return Offer(x, atStart ? s1 : s2, best, bestHit);
+        return Offer(x, score, best, bestHit);
     }
     bool improved = false;
     for (int16_t k : kLines)
@@ -137,8 +152,29 @@ private:
         fBestWall = 0;
     }
 
-    // The faces meet the wall the centre line meets, each at its own best
-    // crossing with it: faces joined to different walls would fold the wall.
+    // The line the joined wall ends on, all three of its lines alike: the
+    // face of the wall met on the side the joined wall's kept end lies, or
+    // for a wall running alongside, its edge the centre line met.
+    TXLine MeetingLine(const Wall& meets, int16_t end) const {
+        const TXLine& centre = fPickedWall.fLines[kWallCentre];
+        const TXLine& other = meets.fLines[kWallCentre];
+        XCoordPt x;
+        if (!CrossLines(fCBP, centre, other, &x)) return NearerEdge(meets, centre, nullptr);
+        const XCoordPt kept = end == kJoinEnd ? centre.fStart : centre.fEnd;
+        const double side = SideOf(other, kept);
+        for (int16_t k : {kWallFace1, kWallFace2}) {
+            const TXLine& face = meets.fLines[k];
+            const XCoordPt middle((face.fStart.x + face.fEnd.x) / 2, (face.fStart.y + face.fEnd.y) / 2);
+            if (face.Length() > 0 && SideOf(other, middle) * side > 0) return face;
+        }
+        // No face on that side (a wall of no width, or the kept end on its
+        // centre line): the centre line.
+        return other;
+    }
+
+    // Once the wall met is chosen, the joined wall's three lines all end on
+    // the one line of it facing the joined wall, so the join is square (or
+    // along its angle) and the walls do not run into each other.
     void JoinPickedWall(ObjectHandle wall) {
         ResetScores();
         fPickedWall.Setup(fCBP, wall);
@@ -146,13 +182,18 @@ private:
         if (fBestScore[kWallCentre] == kNoHit) return;
         Wall meets;
         meets.Setup(fCBP, fBestWall);
-        for (int16_t k : {kWallFace1, kWallFace2})
-            ScoreWallHits(fCBP, meets, fPickedWall.fLines[k], &fBestScore[k], &fBestHit[k]);
 
         double t = TAlong(fPickedWall.fLines[kWallCentre], fBestHit[kWallCentre]);
         int16_t end = t >= 0.5 ? kJoinEnd : kJoinStart;
+        const TXLine target = MeetingLine(meets, end);
+        XCoordPt hits[3];
         const XCoordPt* points[3];
-        for (int16_t k : kLines) points[k] = fBestScore[k] == kNoHit ? nullptr : &fBestHit[k];
+        CoordPt at;
+        for (int16_t k : kLines) {
+            points[k] = CrossLines(fCBP, fPickedWall.fLines[k], target, &hits[k]) ? &hits[k] : nullptr;
+            // A face set at a slant may meet the line beyond the drawing's coordinates: no join.
+            if (points[k] && !RoundCoordPt(hits[k], &at)) return;
+        }
         walljoin::MoveWallEnd(fPickedWall, end, points);
     }
 

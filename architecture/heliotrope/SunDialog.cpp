@@ -119,6 +119,15 @@ void TSunPositionDlg::UpdateDayPopUp() {
     fDayPopUp->SetChoice(fDayPopUp->CountItems() < chosen || chosen < 1 ? 1 : chosen);
 }
 
+// The north angle typed, in radians, brought into one turn: any number of
+// whole turns names the same north.
+bool TSunPositionDlg::ReadNorth(double& radians) {
+    double degrees;
+    if (!GetDlgAngle(kItemNorthAngle, degrees) || !std::isfinite(degrees)) return false;
+    radians = WrapInto(degrees, 360) * kSunRadiansPerDegree;
+    return true;
+}
+
 Boolean TSunPositionDlg::ReadSettings(SunSettings* out) {
     SetSunDefaults(out);
     int16_t hour, minute;
@@ -127,10 +136,10 @@ Boolean TSunPositionDlg::ReadSettings(SunSettings* out) {
     if (!GetDlgWord(kItemMinute, minute) || minute < 0 || minute > 59) return false;
     if (!GetDlgAngle(kItemLatitude, lat) || !(lat >= 0 && lat <= 90)) return false;
     if (!GetDlgAngle(kItemLongitude, lon) || !(lon >= 0 && lon <= 180)) return false;
-    if (!GetDlgAngle(kItemNorthAngle, north) || !std::isfinite(north)) return false;
+    if (!ReadNorth(north)) return false;
     out->fLatitude = lat * kSunRadiansPerDegree * (GetDlgChkRadio(kItemSouthLat) ? -1 : 1);
     out->fLongitude = lon * kSunRadiansPerDegree * (GetDlgChkRadio(kItemEast) ? -1 : 1);
-    out->fNorthAngle = north * kSunRadiansPerDegree;
+    out->fNorthAngle = north;
     out->fHour = Hour24(hour, GetDlgChkRadio(kItemAM));
     out->fMinute = minute;
     ReadChoices(out);
@@ -150,11 +159,11 @@ Boolean TSunPositionDlg::AnyBadValues() {
         return true;
     }
     fSettings.fLongitude = lon * kSunRadiansPerDegree * (GetDlgChkRadio(kItemEast) ? -1 : 1);
-    if (!GetDlgAngle(kItemNorthAngle, north) || !std::isfinite(north)) {
+    if (!ReadNorth(north)) {
         KT_PostStopAlert(fCBP, kAlertList, kAlertNorth);
         return true;
     }
-    fSettings.fNorthAngle = north * kSunRadiansPerDegree;
+    fSettings.fNorthAngle = north;
     if (!GetDlgWord(kItemHour, hour) || hour < 1 || hour > 12) {
         KT_PostStopAlert(fCBP, kAlertList, kAlertHour);
         return true;
@@ -212,7 +221,7 @@ void TSunPositionDlg::EditTextUpdated(int16_t item, int16_t time) {
     switch (item) {
         case kItemNorthAngle: {
             double north;
-            if (GetDlgAngle(kItemNorthAngle, north) && std::isfinite(north)) fCompass->SetAngle(north * kSunRadiansPerDegree);
+            if (ReadNorth(north)) fCompass->SetAngle(north);
             break;
         }
         case kItemLatitude:

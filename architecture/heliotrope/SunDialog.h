@@ -80,6 +80,7 @@ public:
     void UpdateDayPopUp();
     // The settings as entered; false when a field does not read or is out of range.
     Boolean ReadSettings(heliotrope::SunSettings* out);
+    bool ReadNorth(double& radians);
     void UpdateReadout();
     // Month, day, zone and daylight saving from their items.
     void ReadChoices(heliotrope::SunSettings* s);

@@ -50,11 +50,13 @@ double SolarTime(double clock, double longitude, double meridian, double equatio
            (daylightSaving ? 1 : 0);
 }
 
-double WrapHours(double t) {
-    double w = std::fmod(t, 24.0);
-    if (w < 0) w += 24;
-    return w >= 24 ? 0 : w;  // a tiny negative plus 24 rounds to 24
+double WrapInto(double v, double period) {
+    double w = std::fmod(v, period);
+    if (w < 0) w += period;
+    return w >= period ? 0 : w;  // a tiny negative plus the period rounds to it
 }
+
+double WrapHours(double t) { return WrapInto(t, 24.0); }
 
 double SettingsSolarTime(const SunSettings& s) {
     const int16_t n = DayOfYear(s);

@@ -48,6 +48,8 @@ double SunDeclination(int16_t dayOfYear);
 double EquationOfTime(int16_t dayOfYear);
 // Local solar time in hours, not yet wrapped into a day.
 double SolarTime(double clock, double longitude, double meridian, double equationOfTime, Boolean daylightSaving);
+// v brought into [0, period); for finite v.
+double WrapInto(double v, double period);
 // Hours brought into [0, 24).
 double WrapHours(double t);
 // The clock of the settings in hours.

@@ -84,7 +84,7 @@ void DecodeSunRecord(const uint8_t* block, SunSettings* s) {
     const uint8_t dst = block[kSunDaylightAt];
     if (SunLatitudeOK(lat)) s->fLatitude = lat;
     if (SunLongitudeOK(lon)) s->fLongitude = lon;
-    if (std::isfinite(north)) s->fNorthAngle = north;
+    if (std::isfinite(north)) s->fNorthAngle = WrapInto(north, kSunTwoPi);
     if (SunLongitudeOK(meridian)) s->fZoneMeridian = meridian;
     if (month >= 1 && month <= 12) s->fMonth = month;
     // The day is judged by the month kept, so 31 February falls back alone.

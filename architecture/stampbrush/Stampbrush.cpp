@@ -122,6 +122,8 @@ void PaintSymbol(const CoordPt*, const CoordPt* current, CallBackBlock* cbp, voi
         s.fFailed = true;
         return;
     }
+    // The tool selects nothing: a new object comes selected.
+    KT_SelectObject(cbp, placed, false);
     CoordRect bounds;
     KT_GetObjectBounds(cbp, placed, &bounds);
     KT_AddObjectToContainer(cbp, placed, s.fLayer);

@@ -3,13 +3,15 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "frame/Geometry.h"
+
 namespace treadline {
 
 int32_t TruncCoord(double v) {
+    int32_t c = 0;
+    if (::TruncCoord(v, &c)) return c;  // a typed length back from inches is whole again
     if (!(v == v)) return 0;
-    if (v >= 2147483647.0) return 2147483647;
-    if (v <= -2147483647.0) return -2147483647;
-    return static_cast<int32_t>(v);
+    return v > 0 ? 2147483647 : -2147483647;
 }
 
 namespace {

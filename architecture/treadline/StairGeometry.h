@@ -13,8 +13,8 @@ struct DPt {
     double x = 0, y = 0;
 };
 
-// Inches (or any length) to a coordinate: truncated toward zero, held to
-// the coordinate range.
+// Inches (or any length) to a coordinate: truncated toward zero past the
+// floating-point error of the unit conversion, held to the coordinate range.
 int32_t TruncCoord(double v);
 
 // The centre line (q0, q1) of a stair whose dragged line is p0-p1: its

@@ -14,6 +14,7 @@ const int16_t kStairDialogItems = 34;
 const int16_t kStairAlertList = 11002;
 const int16_t kStairAlertNoDialog = 21;     // its string: the settings could not be opened
 const int16_t kStairAlertNoStair = 22;      // its string: the stair could not be built
+const int16_t kStairAlertNoTreads = 23;     // its string: a dragged flight has no treads
 const int16_t kStairHelpList = 11003;
 const int16_t kUndoStair = 21;
 

@@ -202,8 +202,13 @@ bool RunStairTool(CallBackBlock* cbp) {
         }
         p.fSecondLegDone = true;
     }
-    if (p.fFlight1.fCount < 1) KT_DeselectAll(cbp);
-    else if (!CreateStairObject(cbp, p)) KT_PostStopAlert(cbp, kStairAlertList, kStairAlertNoStair);
+    if (p.fFlight1.fCount < 1) {
+        KT_DeselectAll(cbp);
+        // A drag of some length that gives no tread (a tread shallower than
+        // a coordinate, or deeper than the drag) must not pass in silence.
+        if (t.fLastAnchor.x != t.fLastCurrent.x || t.fLastAnchor.y != t.fLastCurrent.y)
+            KT_PostNoteAlert(cbp, kStairAlertList, kStairAlertNoTreads);
+    } else if (!CreateStairObject(cbp, p)) KT_PostStopAlert(cbp, kStairAlertList, kStairAlertNoStair);
     KT_EnableMode(cbp, 3, true);
     return true;
 }

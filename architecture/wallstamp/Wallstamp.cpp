@@ -18,7 +18,7 @@ namespace {
 
 const int16_t kHelpList = 11001;
 const int16_t kAlertList = 11002;
-enum { kAlertNotAWall = 1, kAlertNoSpacing = 2, kAlertNoSymbol = 3, kAlertNoMemory = 4 };
+enum { kAlertNotAWall = 1, kAlertNoSpacing = 2, kAlertNoSymbol = 3, kAlertNoMemory = 4, kAlertNoLength = 5 };
 const int16_t kModeIcons[] = {11001, 11002};
 const int16_t kDialogIcon = 11000;
 const int32_t kCursorOther = 17000, kCursorWall = 17001;
@@ -209,7 +209,8 @@ XCoordPt GetFirstDupPoint(const TVLWall& wall, const DupSymParams& p, int32_t& p
         const int32_t* cap = p.fOffset < wall.Length() / 2 ? p.fStartCap : p.fEndCap;
         v += Scale(u, p.fClickSide ? cap[0] : cap[1]);
     }
-    pos = Round(v.Length());
+    // Signed: a first place before the wall's start stays before it.
+    pos = Round(DotProduct(v, u));
     return v;
 }
 
@@ -280,6 +281,9 @@ void WalkInWall(CallBackBlock* cbp, DupSymParams& p, bool insert) {
     record[kBreakFlipAt] = (p.fSide ? 1 : 0) ^ (p.fMirror ? 1 : 0);
     const int32_t height = 0;
     std::memcpy(record + kBreakHeightAt, &height, 4);
+    // The place along the wall before rounding: each step must move it on,
+    // or the walk would never leave the wall's stretch.
+    double along = DotProduct(v, u);
     for (int64_t i = 0; i < limit && p.fSpacing != 0 && SymbolFitsInWall(cbp, pos, first, last, p); ++i) {
         if (insert) {
             if (!KT_AddBreak(cbp, p.fWall, pos, kSymbolBreak, record)) break;
@@ -289,6 +293,9 @@ void WalkInWall(CallBackBlock* cbp, DupSymParams& p, bool insert) {
             p.fWarnNoSpacing = false;
         }
         v += Scale(u, p.fSpacing);
+        const double next = DotProduct(v, u);
+        if (!(p.fSpacing > 0 ? next > along : next < along)) break;
+        along = next;
         pos = wall.ScalarProjection(static_cast<XCoordPt>(static_cast<CoordPt>(v)));
     }
     if (insert) KT_ResetObject(cbp, p.fWall);
@@ -368,6 +375,11 @@ void Click(CallBackBlock* cbp, DupSymPrefs& prefs) {
         return;
     }
     KT_AddBothSwapObject(cbp, wall);
+    // Along a wall of no length there is nowhere to repeat to.
+    if (TVLWall(cbp, wall).Length() == 0) {
+        KT_PostNoteAlert(cbp, kAlertList, kAlertNoLength);
+        return;
+    }
     p.fWall = wall;
     duplicate::SetupDupDataBar(cbp);
     // Offset and spacing from the mouse serve this click only.

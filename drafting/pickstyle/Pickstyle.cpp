@@ -178,9 +178,15 @@ public:
         fCapacity = n;
         return true;
     }
-    // Adds a copy (0: memory ran out, and false).
+    // Adds a copy (0: memory ran out, and false). A copy there is no room
+    // for is released at once rather than left loose.
     bool Add(ObjectHandle copy, bool block) {
-        if (!copy || fCount >= fCapacity) return false;
+        if (!copy) return false;
+        if (fCount >= fCapacity) {
+            if (block) FreeHandleBlock(copy);
+            else KT_DeleteObject(fCBP, copy);
+            return false;
+        }
         fCopies[fCount] = copy;
         fBlocks[fCount] = block;
         ++fCount;
@@ -273,8 +279,9 @@ bool MakeCopies(CallBackBlock* cbp, TPutDownJob& job) {
     if (perTarget == 0) return true;
     if (!job.fPool->Reserve(job.fTargets * perTarget)) return false;
     for (int32_t t = 0; t < job.fTargets; ++t) {
-        for (int16_t i = 0; i < kRecordSlots; ++i)
-            if (job.fRecordsHere && SlotUsable(cbp, s.fRecords[i]) &&
+        // Only the records the mask asks for: held ones stay held with the box off.
+        for (int16_t i = 0; i < kRecordSlots && job.fRecordCount > 0; ++i)
+            if (SlotUsable(cbp, s.fRecords[i]) &&
                 !job.fPool->Add(KT_DuplicateObject(cbp, s.fRecords[i].fRecord), false))
                 return false;
         if (job.fAux && !job.fPool->Add(CopyHandleBlock(s.fAuxCopy), true)) return false;

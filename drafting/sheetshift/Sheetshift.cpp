@@ -17,17 +17,18 @@ namespace {
 
 const int16_t kAlertList = 11000;
 const int16_t kAlertPerspective = 1;
+const int16_t kAlertOutOfRange = 2;
 const int16_t kPerspective = 1;
 // The 50 % grey the page is dragged in.
 const char kFeedbackPattern[] = "AA55AA55AA55AA55";
 
-// Whole coordinates toward zero or rounded, kept in range.
-int32_t Clamp(double v) {
-    if (!(v > -2147483647.0)) return v != v ? 0 : -2147483647;
-    return v > 2147483647.0 ? 2147483647 : static_cast<int32_t>(v);
+// p moved by -d; false when that leaves the coordinates.
+bool MovedBack(const CoordPt& p, const CoordPt& d, CoordPt& out) {
+    int32_t x, y;
+    if (!AddCoord(p.x, -static_cast<int64_t>(d.x), &x) || !AddCoord(p.y, -static_cast<int64_t>(d.y), &y)) return false;
+    out = CoordPt(x, y);
+    return true;
 }
-int32_t Trunc(double v) { return Clamp(std::trunc(v)); }
-int32_t RoundClamped(double v) { return Clamp(v >= 0 ? std::floor(v + 0.5) : std::ceil(v - 0.5)); }
 
 class TSheetShiftTool : public frame::TExternTool {
 public:
@@ -55,26 +56,31 @@ public:
 
         CoordPt end;
         KT_GetCoords(fCBP, &end);
-        fOffset = CoordPt(Clamp(static_cast<double>(end.x) - fStart.x), Clamp(static_cast<double>(end.y) - fStart.y));
-        if (fOffset == CoordPt(0, 0)) return 0;
+        const bool dragFits = ToCoord(Diff64(end.x, fStart.x), &fOffset.x) && ToCoord(Diff64(end.y, fStart.y), &fOffset.y);
+        if (dragFits && fOffset == CoordPt(0, 0)) return 0;
 
         // Without a scale on the current layer no layer's share of the
         // move is known: nothing moves.
         fLayerScale = KT_GetLayerScale(fCBP, KT_GetCurrentLayer(fCBP));
         if (fLayerScale == 0 || !std::isfinite(fLayerScale)) return 0;
 
+        // Everything that moves must stay inside the coordinates, or
+        // nothing moves: a part-done move could not be taken back.
+        CoordPt origin, centre;
+        KT_GetUserOrigin(fCBP, &origin);
+        KT_GetViewCenter(fCBP, &centre);
+        TRangeCheck check = {this, dragFits && MovedBack(origin, fOffset, origin) && MovedBack(centre, fOffset, centre)};
+        if (check.fFits) KT_ForEachLayer(fCBP, _CheckLayer, &check);
+        if (!check.fFits) {
+            KT_PostNoteAlert(fCBP, kAlertList, kAlertOutOfRange);
+            return 0;
+        }
+
         Boolean inval = KT_GetCallBackInval(fCBP);
         KT_SetCallBackInval(fCBP, true);
         KT_ForEachLayer(fCBP, _MoveOnLayer, this);
-        CoordPt origin;
-        KT_GetUserOrigin(fCBP, &origin);
-        origin = origin - fOffset;
         KT_SetUserOrigin(fCBP, &origin);
         KT_SetCallBackInval(fCBP, inval);
-
-        CoordPt centre;
-        KT_GetViewCenter(fCBP, &centre);
-        centre = centre - fOffset;
         KT_SetViewCenter(fCBP, &centre);
         return 0;
     }
@@ -114,22 +120,63 @@ private:
         KT_DrawCoordLine(cbp, &topRight, &bottomLeft);
     }
 
+    // The layer's share of the drag, m, rounded; false when it is no coordinate.
+    bool LayerShare(CallBackBlock* cbp, ObjectHandle layer, CoordPt& m) const {
+        const double r = KT_GetLayerScale(cbp, layer) / fLayerScale;
+        return RoundCoord(fOffset.x * r, &m.x) && RoundCoord(fOffset.y * r, &m.y);
+    }
+
+    // The offset a layer link's view moves by in 3D (before its layer's
+    // view turns it), truncated; false when it is no coordinate.
+    bool LinkShare(CallBackBlock* cbp, ObjectHandle linked, CoordPt3& v) const {
+        const double r2 = KT_GetLayerScale(cbp, linked) / fLayerScale;
+        v.z = 0;
+        return TruncCoord(r2 * fOffset.x, &v.x) && TruncCoord(r2 * fOffset.y, &v.y);
+    }
+
+    struct TRangeCheck {
+        const TSheetShiftTool* fTool;
+        bool fFits;
+    };
+
+    // Clears fFits when the layer's share of the drag is no coordinate or
+    // one of its objects would leave the coordinates by it.
+    static void _CheckLayer(ObjectHandle layer, CallBackBlock* cbp, void* env) {
+        TCallBackGuard guard(cbp);
+        TRangeCheck& check = *static_cast<TRangeCheck*>(env);
+        if (!check.fFits || KT_GetProjection(cbp, layer) == kPerspective) return;
+        CoordPt m;
+        if (!check.fTool->LayerShare(cbp, layer, m)) {
+            check.fFits = false;
+            return;
+        }
+        for (ObjectHandle h = KT_FirstMemberObj(cbp, layer); h && check.fFits; h = KT_NextObject(cbp, h)) {
+            const int16_t type = KT_GetObjectType(cbp, h);
+            if (type == kObjNone) continue;
+            CoordPt3 v;
+            const ObjectHandle linked = type == kObjLayerRef ? KT_GetDefinition(cbp, h) : 0;
+            CoordRect b;
+            KT_GetObjectBounds(cbp, h, &b);
+            CoordPt low, high;
+            check.fFits = (!linked || check.fTool->LinkShare(cbp, linked, v)) &&
+                          MovedBack(CoordPt(b.left, b.bottom), m, low) && MovedBack(CoordPt(b.right, b.top), m, high);
+        }
+    }
+
     // Moves one plan layer's objects against the drag, scaled to the layer;
     // a layer link also moves its linked view in 3D, turned by that layer's view.
     static void _MoveOnLayer(ObjectHandle layer, CallBackBlock* cbp, void* env) {
         TCallBackGuard guard(cbp);
         const TSheetShiftTool& tool = *static_cast<TSheetShiftTool*>(env);
-        if (KT_GetProjection(cbp, layer) == kPerspective) return;
-        const double r = KT_GetLayerScale(cbp, layer) / tool.fLayerScale;
-        const CoordPt m(RoundClamped(tool.fOffset.x * r), RoundClamped(tool.fOffset.y * r));
+        CoordPt m;
+        if (KT_GetProjection(cbp, layer) == kPerspective || !tool.LayerShare(cbp, layer, m)) return;
         for (ObjectHandle h = KT_FirstMemberObj(cbp, layer); h; h = KT_NextObject(cbp, h)) {
             const int16_t type = KT_GetObjectType(cbp, h);
             if (type == kObjNone) continue;
             if (type == kObjLayerRef) {
                 ObjectHandle linked = KT_GetDefinition(cbp, h);
-                if (linked) {
-                    const double r2 = KT_GetLayerScale(cbp, linked) / tool.fLayerScale;
-                    const CoordPt3 v(Trunc(r2 * tool.fOffset.x), Trunc(r2 * tool.fOffset.y), 0);
+                CoordPt3 v;
+                if (linked && tool.LinkShare(cbp, linked, v)) {
                     TransformMatrix view;
                     KT_GetViewMatrix(cbp, linked, &view);
                     CoordPt3 turned;

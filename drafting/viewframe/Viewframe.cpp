@@ -15,43 +15,46 @@ namespace {
 // An empty object: the command keeps nothing between runs.
 struct TViewframeState {};
 
+const int16_t kAlertList = 11000;
+enum { kAlertNothingVisibleSelected = 1, kAlertCentreOutOfRange = 2 };
+
 // The union of the counted objects' bounds, in page coordinates (each
-// object's divided by its layer's scale). A flag, not an all-zero box, says
-// whether there is one: a locus at the origin has real bounds (0, 0, 0, 0).
+// object's divided by its layer's scale, kept in doubles so that a small
+// object on a large-scale layer is not cut out of its own fit). A flag, not
+// an all-zero box, says whether there is one: a locus at the origin has
+// real bounds (0, 0, 0, 0).
 struct FitBounds {
-    CoordRect fBounds{0, 0, 0, 0};
+    double fTop = 0, fLeft = 0, fBottom = 0, fRight = 0;
     bool fHasBounds = false;
     bool fSelectedOnly = false;
 
     void Clear() {
-        fBounds = CoordRect(0, 0, 0, 0);
+        fTop = fLeft = fBottom = fRight = 0;
         fHasBounds = false;
     }
-    void Add(const CoordRect& b) {
+    void Add(double top, double left, double bottom, double right) {
         if (!fHasBounds) {
-            fBounds = b;
+            fTop = top, fLeft = left, fBottom = bottom, fRight = right;
             fHasBounds = true;
             return;
         }
-        if (b.top > fBounds.top) fBounds.top = b.top;
-        if (b.right > fBounds.right) fBounds.right = b.right;
-        if (b.bottom < fBounds.bottom) fBounds.bottom = b.bottom;
-        if (b.left < fBounds.left) fBounds.left = b.left;
+        if (top > fTop) fTop = top;
+        if (right > fRight) fRight = right;
+        if (bottom < fBottom) fBottom = bottom;
+        if (left < fLeft) fLeft = left;
     }
 };
-
-int32_t Scaled(int32_t v, double s) { return Round(v / s); }
 
 // Adds the counted members of one container. Hidden objects and objects of
 // no type are passed over; the walk goes on past them.
 void WalkMembers(CallBackBlock* cbp, ObjectHandle container, double s, bool divide, FitBounds& fit) {
+    const double by = divide ? s : 1;
     for (ObjectHandle h = KT_FirstMemberObj(cbp, container); h; h = KT_NextObject(cbp, h)) {
         if (KT_GetObjectType(cbp, h) == kObjNone || !KT_IsVisible(cbp, h)) continue;
         if (fit.fSelectedOnly != static_cast<bool>(KT_IsSelected(cbp, h))) continue;
         CoordRect b;
         KT_GetObjectBounds(cbp, h, &b);
-        if (divide) b = CoordRect(Scaled(b.left, s), Scaled(b.top, s), Scaled(b.right, s), Scaled(b.bottom, s));
-        fit.Add(b);
+        fit.Add(b.top / by, b.left / by, b.bottom / by, b.right / by);
     }
 }
 
@@ -75,6 +78,13 @@ void GetContainerRect(CallBackBlock* cbp, ObjectHandle c, FitBounds& fit) {
     WalkMembers(cbp, c, s, s != 0, fit);
 }
 
+// Half-way between two page coordinates: whole ones halve as Half does
+// (floored), divided ones keep their fraction.
+double Middle(double a, double b) {
+    const double sum = a + b;
+    return sum == std::floor(sum) ? std::floor(sum / 2) : sum / 2;
+}
+
 // Always false: the command reports 1 whether or not the view changed.
 bool FitViewToObjects() {
     CallBackBlock* cbp = gCBP;
@@ -90,8 +100,7 @@ bool FitViewToObjects() {
     if (KT_GetObjectType(cbp, c) != kObjSymbolDef) KT_ForEachLayer(cbp, FELGetOneRect, &fit);
     else GetContainerRect(cbp, c, fit);
 
-    const CoordRect& b = fit.fBounds;
-    const double height = static_cast<double>(b.top) - b.bottom, width = static_cast<double>(b.right) - b.left;
+    const double height = fit.fTop - fit.fBottom, width = fit.fRight - fit.fLeft;
     // A flat set (no width) counts as tall; no set at all keeps zoom 1.
     const double objectRatio = width > 0 ? height / width : (height > 0 ? HUGE_VAL : 0);
 
@@ -99,6 +108,19 @@ bool FitViewToObjects() {
     GetScreenDotsPerInch(&hDpi, &vDpi);
     const double s = KT_GetLayerScale(cbp, KT_GetCurrentLayer(cbp));
     if (s == 0) return false;
+    // A selection that lies wholly on hidden layers (or is hidden itself)
+    // leaves nothing to frame; the view stays.
+    if (fit.fSelectedOnly && !fit.fHasBounds) {
+        KT_PostNoteAlert(cbp, kAlertList, kAlertNothingVisibleSelected);
+        return false;
+    }
+    // The centre of the union (of nothing: the origin), back in the current
+    // layer's coordinates; one the coordinates cannot hold changes nothing.
+    CoordPt centre;
+    if (!RoundCoordPt(XCoordPt(Middle(fit.fLeft, fit.fRight) * s, Middle(fit.fTop, fit.fBottom) * s), &centre)) {
+        KT_PostNoteAlert(cbp, kAlertList, kAlertCentreOutOfRange);
+        return false;
+    }
 
     if (objectRatio > screenRatio) {
         double p = KT_CoordLengthToPageLength(cbp, height);
@@ -108,8 +130,6 @@ bool FitViewToObjects() {
         if (p != 0 && hDpi != 0) zoom = screenW / (hDpi * p * s);
     }
     KT_SetZoomFactor(cbp, std::fabs(zoom));
-    // The centre of the union (of nothing: the origin), back in the current layer's coordinates.
-    CoordPt centre(Round(Half(WrapAdd(b.left, b.right)) * s), Round(Half(WrapAdd(b.top, b.bottom)) * s));
     KT_SetViewCenter(cbp, &centre);
     return false;
 }

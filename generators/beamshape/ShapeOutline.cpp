@@ -1,5 +1,6 @@
 #include "generators/beamshape/ShapeOutline.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -125,6 +126,61 @@ bool ShapeOutline(const ShapeRecord& r, const CoordPt& centre, ShapeVertex* out,
                  std::abs(static_cast<double>(out[i].p.y) + centre.y) < kInt32Max;
     count = b.fits ? b.count : 0;
     return b.fits;
+}
+
+namespace {
+
+// The sign of the turn a, b, c: 1 left, -1 right, 0 in line.
+int Turn(const CoordPt& a, const CoordPt& b, const CoordPt& c) {
+    const double v = (static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - a.y) -
+                     (static_cast<double>(b.y) - a.y) * (static_cast<double>(c.x) - a.x);
+    return (v > 0) - (v < 0);
+}
+
+bool Within(const CoordPt& a, const CoordPt& b, const CoordPt& p) {
+    return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y &&
+           p.y <= std::max(a.y, b.y);
+}
+
+bool SegmentsMeet(const CoordPt& a, const CoordPt& b, const CoordPt& c, const CoordPt& d) {
+    const int t1 = Turn(a, b, c), t2 = Turn(a, b, d), t3 = Turn(c, d, a), t4 = Turn(c, d, b);
+    if (t1 * t2 < 0 && t3 * t4 < 0) return true;
+    return (t1 == 0 && Within(a, b, c)) || (t2 == 0 && Within(a, b, d)) || (t3 == 0 && Within(c, d, a)) ||
+           (t4 == 0 && Within(c, d, b));
+}
+
+// Neighbouring sides a-b and b-c lie over each other.
+bool FoldsBack(const CoordPt& a, const CoordPt& b, const CoordPt& c) {
+    const double dot = (static_cast<double>(a.x) - b.x) * (static_cast<double>(c.x) - b.x) +
+                       (static_cast<double>(a.y) - b.y) * (static_cast<double>(c.y) - b.y);
+    return Turn(a, b, c) == 0 && dot > 0;
+}
+
+}  // namespace
+
+bool OutlineCrossesItself(const ShapeVertex* vertices, int16_t n) {
+    // Corners that repeat the one before are one corner (a leg of no length).
+    CoordPt v[kMaxShapeVertices];
+    int16_t count = 0;
+    for (int16_t i = 0; i < n && i < kMaxShapeVertices; ++i)
+        if (count == 0 || vertices[i].p.x != v[count - 1].x || vertices[i].p.y != v[count - 1].y)
+            v[count++] = vertices[i].p;
+    while (count > 1 && v[count - 1].x == v[0].x && v[count - 1].y == v[0].y) --count;
+    if (count < 3) return true;
+    for (int16_t i = 0; i < count; ++i) {
+        const CoordPt &a = v[i], &b = v[(i + 1) % count];
+        for (int16_t j = i + 1; j < count; ++j) {
+            // Neighbouring sides share a corner; they meet only by folding back.
+            const bool next = j == i + 1, wrap = i == 0 && j == count - 1;
+            const CoordPt &c = v[j], &d = v[(j + 1) % count];
+            if (next || wrap) {
+                if (next ? FoldsBack(a, b, d) : FoldsBack(c, a, b)) return true;
+                continue;
+            }
+            if (SegmentsMeet(a, b, c, d)) return true;
+        }
+    }
+    return false;
 }
 
 namespace {

@@ -40,6 +40,10 @@ const int16_t kMaxShapeVertices = 12;
 // or a coordinate once moved by `centre`, would not fit 32 bits.
 bool ShapeOutline(const ShapeRecord& s, const CoordPt& centre, ShapeVertex* out, int16_t& count);
 
+// The outline's corners, taken in order as a closed polygon, cross or touch
+// themselves: a row whose thicknesses do not fit its depth and width.
+bool OutlineCrossesItself(const ShapeVertex* v, int16_t count);
+
 // The builders of each kind: one closed polyshape centred on the view
 // centre, registered for undo. False when the host made no shape (or the
 // record cannot be drawn), and then nothing is left in the drawing.

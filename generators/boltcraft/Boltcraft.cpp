@@ -11,7 +11,13 @@
 
 namespace {
 
-enum : int16_t { kAlertBadValues = 1, kAlertIncomplete = 2, kAlertShortLength = 3, kAlertNoMemory = 4 };
+enum : int16_t {
+    kAlertBadValues = 1,
+    kAlertIncomplete = 2,
+    kAlertShortLength = 3,
+    kAlertNoMemory = 4,
+    kAlertLength = 15,
+};
 
 const FastenerKind kKinds[] = {
     {8, {kFieldA, kFieldB, kFieldF, kFieldE, kNoField}, true},     // socket cap
@@ -52,6 +58,10 @@ bool MakeDome(const TFastener& f, Dome& d) {
 int16_t Check(const TFastener& f, int16_t kind, bool sideView, double) {
     const double A = f.fHeadDia, B = f.fHeadHeight, E = f.fDimE, F = f.fDimF, D = f.fMajorDia;
     if (!(D > 0 && A > 0 && F > 0)) return kAlertBadValues;
+    // The socket's corners (F across flats) stay inside the head.
+    if (!(F / std::cos(kPi / 6) < A)) return kAlertBadValues;
+    // So does the button's flat top.
+    if (kind == 3 && !(1.375 * F < A)) return kAlertBadValues;
     switch (kind) {
         case 1:
             // The chamfer's circle must stay a circle.
@@ -170,7 +180,7 @@ const FastenerVariant kBoltcraft = {
     false,  // no redraw after a load
     8, 9,   // sub-folder, kind 1's inch table
     8, 9,   // no folder; kind 1's inch table cannot be opened
-    kAlertBadValues, kAlertIncomplete, kAlertShortLength, kAlertNoMemory,
+    kAlertBadValues, kAlertIncomplete, kAlertShortLength, kAlertNoMemory, kAlertLength,
     Finish, Check, Draw,
 };
 

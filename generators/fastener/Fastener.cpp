@@ -39,19 +39,34 @@ void TFastener::IFastener(CallBackBlock* cbp, const CoordPt& centre) {
     UpdateThreadForm();
 }
 
-double TFastener::ToCoords(double inches) const { return std::trunc(fCoordsPerInch * inches); }
+namespace {
+
+double TolerantTrunc(double v) {
+    int32_t c;
+    return TruncCoord(v, &c) ? c : std::trunc(v);
+}
+
+}  // namespace
+
+double TFastener::ToCoords(double inches) const { return TolerantTrunc(fCoordsPerInch * inches); }
+
+double TFastener::TableCoords(double v, double unit) const { return TolerantTrunc(v * fCoordsPerInch / unit); }
 
 void TFastener::UpdateThreadForm() {
-    fPitch = ToCoords(1 / fThreadsPerInch);
+    // A pitch truncated to whole coordinates would add up turn by turn into a
+    // gap between the thread and the shank (M10 at 10 per mm: 14 for 15).
+    fPitch = fCoordsPerInch / fThreadsPerInch;
     fThreadDepth = std::cos(30 * kRadiansPerDegree) * fPitch;
     fMinorDia = fMajorDia - 2 * fThreadDepth;
 }
 
 int32_t TFastener::T(double v) {
-    // Check keeps every drawn value inside; this only keeps the conversion defined.
-    if (!(v > -kInt32Max - 1)) return std::numeric_limits<int32_t>::min();
-    if (!(v < kInt32Max)) return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(v);
+    // Forgiving floating-point error far below a coordinate: X - tan 45 x 27
+    // is X - 27. Check keeps every drawn value inside; out of range this only
+    // keeps the conversion defined.
+    int32_t c;
+    if (TruncCoord(v, &c)) return c;
+    return v > 0 ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min();
 }
 
 CoordRect TFastener::SquareAbout(double size, const CoordPt& centre) const {
@@ -124,28 +139,27 @@ void TFastener::DrawThreadTurns(double t) {
     const double yr = Y - fMinorDia / 2, yc = yr - H, Yr = Y + fMinorDia / 2, Yc = Yr + H;
     // Check bounds the count, so a 32-bit counter neither wraps nor runs on.
     const int32_t turns = static_cast<int32_t>(Turns(t));
+    // Each half turn k lies at k x P / 2 from the tip, computed in doubles and
+    // truncated once, so the truncation does not add up over the turns.
+    const double tip = X + fLength;
+    auto x = [&](int32_t k) { return T(tip - k * P / 2); };
     ObjectHandle poly = Made(KT_CreatePolyshape(fCBP));
-    CoordPt p = At(X + fLength, yr);
-    AddCorner(fCBP, poly, p);
+    AddCorner(fCBP, poly, CoordPt(x(0), T(yr)));
     for (int32_t i = 1; i <= turns; ++i) {
-        p = CoordPt(T(p.x - P / 2), T(yc));
-        AddCorner(fCBP, poly, p);
-        p = CoordPt(T(p.x - P / 2), T(yr));
-        AddCorner(fCBP, poly, p);
-        const CoordPt crestEnd(T(p.x - P / 2), T(Yr));
-        Made(KT_CreateLine(fCBP, &p, &crestEnd));
-        const CoordPt a(p.x, T(Yc)), b(T(p.x + P / 2), T(yc));
+        AddCorner(fCBP, poly, CoordPt(x(2 * i - 1), T(yc)));
+        const CoordPt root(x(2 * i), T(yr));
+        AddCorner(fCBP, poly, root);
+        const CoordPt crestEnd(x(2 * i + 1), T(Yr));
+        Made(KT_CreateLine(fCBP, &root, &crestEnd));
+        const CoordPt a(root.x, T(Yc)), b(x(2 * i - 1), T(yc));
         Made(KT_CreateLine(fCBP, &a, &b));
     }
-    p = CoordPt(T(p.x - P / 2), T(yc));
-    AddCorner(fCBP, poly, p);
-    p.y = T(Yr);
-    AddCorner(fCBP, poly, p);
+    const int32_t last = 2 * turns + 1;
+    AddCorner(fCBP, poly, CoordPt(x(last), T(yc)));
+    AddCorner(fCBP, poly, CoordPt(x(last), T(Yr)));
     for (int32_t i = 1; i <= turns; ++i) {
-        p = CoordPt(T(p.x + P / 2), T(Yc));
-        AddCorner(fCBP, poly, p);
-        p = CoordPt(T(p.x + P / 2), T(Yr));
-        AddCorner(fCBP, poly, p);
+        AddCorner(fCBP, poly, CoordPt(x(last - (2 * i - 1)), T(Yc)));
+        AddCorner(fCBP, poly, CoordPt(x(last - 2 * i), T(Yr)));
     }
     DrawThreadTip();
 }

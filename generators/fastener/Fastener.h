@@ -19,9 +19,13 @@ public:
     // 13 threads per inch), the thread form last.
     void IFastener(CallBackBlock* cbp, const CoordPt& centre);
 
-    // cpi x inches truncated toward zero; kept as a double so that a value
-    // past the 32-bit coordinates is caught by Check, not wrapped.
+    // cpi x inches truncated toward zero, forgiving floating-point error far
+    // below a coordinate; kept as a double so that a value past the 32-bit
+    // coordinates is caught by Check, not wrapped.
     double ToCoords(double inches) const;
+    // A table's length cell v (unit table units per inch) in coordinates,
+    // as v x cpi / unit, so a metric 16 at 10 per mm is 160, not 159.
+    double TableCoords(double v, double unit) const;
     double ToInches(double coords) const { return coords * fInchesPerCoord; }
     void UpdateThreadForm();
 
@@ -63,7 +67,7 @@ public:
 
     CallBackBlock* fCBP = nullptr;
     CoordPt fCentre{0, 0};
-    double fPitch = 0;           // P
+    double fPitch = 0;           // P, in coordinates, not truncated: the turns are placed from it
     double fThreadDepth = 0;     // H
     double fMinorDia = 0;        // d
     double fMajorDiaInches = 0;

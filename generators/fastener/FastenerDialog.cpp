@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "frame/Dialogs.h"
 #include "frame/Entry.h"
+#include "frame/Geometry.h"
 #include "generators/fastener/SavedSelection.h"
 #include "generators/fastener/SizeTable.h"
 #include "host/KTESDK.h"
@@ -213,6 +213,19 @@ void TFastenerDlg::RadioButtonHit(int16_t item) {
 
 // ---------------------------------------------------------------- confirmation
 
+namespace {
+
+// The length as typed (a countersunk head's included), from one thread pitch
+// (at least one turn) to kMaxLengthPitches of them, the screw's far end
+// inside the coordinate range.
+bool LengthInRange(const TFastener& f, double L) {
+    const double P = f.fPitch;
+    if (!(P > 0) || L < P || L > kMaxLengthPitches * P) return false;
+    return FitsCoord(f.fCentre.x + L) && FitsCoord(f.fCentre.x - L);
+}
+
+}  // namespace
+
 Boolean TFastenerDlg::Refuse(int16_t alert) {
     KT_PostStopAlert(fCBP, kAlerts, alert);
     return true;
@@ -233,13 +246,13 @@ TFastener* TFastenerDlg::BuildFastener() {
     double v;
     if (fTable->GetDouble(fRow, 1, v) == kTableOK) {
         f->fMajorDiaInches = v / u;
-        f->fMajorDia = f->ToCoords(v / u);
+        f->fMajorDia = f->TableCoords(v, u);
     }
     if (fTable->GetDouble(fRow, fUseColumn2 ? 2 : 3, v) == kTableOK) f->fThreadsPerInch = v * u;
     double* fields[] = {nullptr, &f->fHeadDia, &f->fHeadHeight, &f->fDimE, &f->fDimF, &f->fDimG};
     for (int16_t c = 4; c < k.columns && c < 9; ++c)
         if (double* field = fields[k.fields[c - 4]])
-            if (fTable->GetDouble(fRow, c, v) == kTableOK) *field = f->ToCoords(v / u);
+            if (fTable->GetDouble(fRow, c, v) == kTableOK) *field = f->TableCoords(v, u);
     f->fLength = fVariant->lengthViaInches ? f->ToCoords(f->ToInches(fLengthCoords)) : fLengthCoords;
     f->UpdateThreadForm();
     fVariant->finish(*f, fKind, fInch);
@@ -249,13 +262,15 @@ TFastener* TFastenerDlg::BuildFastener() {
 Boolean TFastenerDlg::AnyBadValues() {
     if (!fTable) return true;
     if (fSideView) {
-        if (!GetDlgDouble(kItemLength, fLength)) return true;
+        // A length that does not read, or reads as nothing drawable, is the
+        // length's fault, said so; the table's alert is for table values.
+        if (!GetDlgDouble(kItemLength, fLength)) return Refuse(fVariant->alertLength);
         UnitsRecord units;
         KT_GetUnits(fCBP, &units);
-        const double coords = std::trunc(fLength * (fInch ? 1.0 : kMillimetresToInches) * CoordsPerInch(units));
-        if (!(coords >= 1)) return true;
-        if (coords > std::numeric_limits<int32_t>::max()) return Refuse(fVariant->alertBadValues);
-        fLengthCoords = static_cast<int32_t>(coords);
+        const double cpi = CoordsPerInch(units);
+        if (!TruncCoord(fInch ? fLength * cpi : fLength * cpi / kMillimetresPerInch, &fLengthCoords) ||
+            fLengthCoords < 1)
+            return Refuse(fVariant->alertLength);
     }
     if (fTable->RowCount() == 0) return true;
     if (fRow < 0 || fRow >= fTable->RowCount() || !RowComplete(fRow)) return Refuse(fVariant->alertIncomplete);
@@ -266,8 +281,18 @@ Boolean TFastenerDlg::AnyBadValues() {
         // A countersunk head that takes all the length: its own alert, not
         // the bad-values one the negative thread length would give.
         if (fSideView && !(fRecord->fLength > 0)) return Refuse(fVariant->alertShortLength);
+        // A pitch below one coordinate is the table's fault (Check below).
+        if (fSideView && fRecord->fPitch >= 1 && !LengthInRange(*fRecord, fLengthCoords))
+            return Refuse(fVariant->alertLength);
         const double t = fSideView ? fRecord->ThreadLength(fUseColumn2) : 0;
-        if (!fRecord->Check(fSideView, t)) return Refuse(fVariant->alertBadValues);
+        if (!fRecord->Check(fSideView, t)) {
+            // A screw that fits at its shortest length leaves the range by its
+            // length: that is the field to blame, not the table.
+            TFastener shortest = *fRecord;
+            shortest.fLength = shortest.fPitch;
+            const bool byLength = fSideView && shortest.Check(true, shortest.ThreadLength(fUseColumn2));
+            return Refuse(byLength ? fVariant->alertLength : fVariant->alertBadValues);
+        }
         if (int16_t alert = fVariant->check(*fRecord, fKind, fSideView, t)) return Refuse(alert);
     }
 

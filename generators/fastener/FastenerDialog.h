@@ -33,6 +33,7 @@ struct FastenerVariant {
     int16_t alertIncomplete;    // list 11004: a size that lacks a value
     int16_t alertShortLength;   // list 11004: a length not beyond the head's height
     int16_t alertNoMemory;      // list 11004: an object of the screw could not be made
+    int16_t alertLength;        // list 11004: the length unreadable or outside its range
     // The kind's own adjustments once the row is read (its finish).
     void (*finish)(TFastener& f, int16_t kind, bool inch);
     // The refusal alert for a built record whose values the kind cannot
@@ -84,7 +85,10 @@ enum : int16_t {
     kItemMetricNote = 21,
 };
 
-const double kMillimetresToInches = 0.03937007874015748;
+const double kMillimetresPerInch = 25.4;
+// The longest screw, in thread pitches: its thread, half of it, then has
+// the record's most turns.
+const double kMaxLengthPitches = 2 * TFastener::kMaxTurns;
 
 }  // namespace fastener
 

@@ -58,9 +58,16 @@ int32_t Request(GlyphRecord* g, void* buffer, int32_t size) {
     return result;
 }
 
-void AddCorner(CallBackBlock* cbp, ObjectHandle poly, const XCoordPt& p, int16_t type = kVertexCorner) {
-    CoordPt c(Round(p.x), Round(p.y));
+// False, adding nothing, when the point is not a coordinate.
+bool AddCorner(CallBackBlock* cbp, ObjectHandle poly, const XCoordPt& p, int16_t type = kVertexCorner) {
+    CoordPt c;
+    if (!RoundCoordPt(p, &c)) return false;
     KT_AddVertex(cbp, poly, &c, type, 0);
+    return true;
+}
+
+void Mark(bool* flag) {
+    if (flag) *flag = true;
 }
 
 }  // namespace
@@ -103,7 +110,7 @@ int32_t GetGlyphOutlineData(GlyphRecord* g, void* buffer, int32_t size) {
 }
 
 bool ConvertGlyphContours(CallBackBlock* cbp, const uint8_t* buffer, size_t bytes, double scale, const CoordPt& pen,
-                          ObjectHandle group) {
+                          ObjectHandle group, bool* outOfRange) {
     if (!group || !buffer) return true;
     size_t h = 0;
     while (bytes - h >= 16) {
@@ -115,28 +122,32 @@ bool ConvertGlyphContours(CallBackBlock* cbp, const uint8_t* buffer, size_t byte
         ObjectHandle poly = KT_CreatePolyshape(cbp);
         // A contour left out would leave a letter unlike the text's.
         if (!poly) return false;
-        AddCorner(cbp, poly, FixedToDrawing(ReadFixed(header + 8), ReadFixed(header + 12), scale, pen));
+        bool fits = AddCorner(cbp, poly, FixedToDrawing(ReadFixed(header + 8), ReadFixed(header + 12), scale, pen));
         const uint8_t* end = header + cb;
         const uint8_t* c = header + 16;
-        while (end - c >= 4) {
+        while (fits && end - c >= 4) {
             const WORD type = Read16(c), n = Read16(c + 2);
             const size_t record = 4 + 8 * static_cast<size_t>(n);
             if (record > static_cast<size_t>(end - c)) break;
             auto P = [&](int k) { return FixedToDrawing(ReadFixed(c + 4 + 8 * (k - 1)), ReadFixed(c + 8 + 8 * (k - 1)), scale, pen); };
             if (type == TT_PRIM_LINE) {
-                for (int k = 1; k <= n; ++k) AddCorner(cbp, poly, P(k));
+                for (int k = 1; fits && k <= n; ++k) fits = AddCorner(cbp, poly, P(k));
             } else if (type == TT_PRIM_QSPLINE && n == 1) {
-                AddCorner(cbp, poly, P(1));
+                fits = AddCorner(cbp, poly, P(1));
             } else if (type == TT_PRIM_QSPLINE && n >= 2) {
-                for (int k = 1; k <= n - 2; ++k) {
+                for (int k = 1; fits && k <= n - 2; ++k) {
                     const XCoordPt a = P(k), b = P(k + 1);
-                    AddCorner(cbp, poly, a, kVertexBezier);
-                    AddCorner(cbp, poly, XCoordPt((a.x + b.x) / 2, (a.y + b.y) / 2));
+                    fits = AddCorner(cbp, poly, a, kVertexBezier) &&
+                           AddCorner(cbp, poly, XCoordPt((a.x + b.x) / 2, (a.y + b.y) / 2));
                 }
-                AddCorner(cbp, poly, P(n - 1), kVertexBezier);
-                AddCorner(cbp, poly, P(n));
+                fits = fits && AddCorner(cbp, poly, P(n - 1), kVertexBezier) && AddCorner(cbp, poly, P(n));
             }
             c += record;
+        }
+        if (!fits) {
+            KT_DeleteObject(cbp, poly);
+            Mark(outOfRange);
+            return false;
         }
         KT_SetPolyShapeClose(cbp, poly, 1);
         KT_AddObjectToContainer(cbp, poly, group);
@@ -145,7 +156,8 @@ bool ConvertGlyphContours(CallBackBlock* cbp, const uint8_t* buffer, size_t byte
 }
 
 bool OutlineTextRun(CallBackBlock* cbp, const uint8_t* chars, int32_t count, int32_t first, int32_t last, int32_t size,
-                    int16_t font, uint8_t style, CoordPt* pen, ObjectHandle group, bool* noMemory) {
+                    int16_t font, uint8_t style, CoordPt* pen, ObjectHandle group, bool* noMemory,
+                    bool* outOfRange) {
     if (!group) return false;
     SetTextFont(font);
     SetTextStyle(style);
@@ -170,21 +182,26 @@ bool OutlineTextRun(CallBackBlock* cbp, const uint8_t* chars, int32_t count, int
             uint8_t* buffer = new uint8_t[static_cast<size_t>(n)];
             if (!buffer) {
                 // A letter left out would leave an outline unlike the text.
-                if (noMemory) *noMemory = true;
+                Mark(noMemory);
                 return false;
             }
             const int32_t m = GetGlyphOutlineData(&g, buffer, n);
-            const bool whole =
-                m <= 0 || code == 13 || ConvertGlyphContours(cbp, buffer, static_cast<size_t>(m), scale, *pen, group);
+            bool far = false;
+            const bool whole = m <= 0 || code == 13 ||
+                               ConvertGlyphContours(cbp, buffer, static_cast<size_t>(m), scale, *pen, group, &far);
             delete[] buffer;
             if (!whole) {
-                if (noMemory) *noMemory = true;
+                Mark(far ? outOfRange : noMemory);
                 return false;
             }
         }
         if (n > 0 || g.fAdvanceX || g.fAdvanceY) {
-            pen->x += Round(g.fAdvanceX * scale);
-            pen->y += Round(g.fAdvanceY * scale);
+            int32_t dx, dy;
+            if (!RoundCoord(g.fAdvanceX * scale, &dx) || !RoundCoord(g.fAdvanceY * scale, &dy) ||
+                !AddCoord(pen->x, dx, &pen->x) || !AddCoord(pen->y, dy, &pen->y)) {
+                Mark(outOfRange);
+                return false;
+            }
         }
     }
     return true;

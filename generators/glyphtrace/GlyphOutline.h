@@ -41,16 +41,20 @@ int32_t GetGlyphOutlineData(GlyphRecord* g, void* buffer, int32_t size);
 
 // One closed polyshape per contour of a native outline, into the group.
 // Every read stays inside the bytes: a damaged contour ends the walk, a
-// damaged record ends its contour. False when a polyshape could not be made.
+// damaged record ends its contour. False when a polyshape could not be made,
+// or (with *outOfRange set, nothing of the contour left) when a vertex falls
+// outside the coordinate range.
 bool ConvertGlyphContours(CallBackBlock* cbp, const uint8_t* buffer, size_t bytes, double scale, const CoordPt& pen,
-                          ObjectHandle group);
+                          ObjectHandle group, bool* outOfRange = nullptr);
 
 // Lays characters first..last (inclusive) of chars (count bytes) in the
 // font, style bits and size (drawing coordinates), moving the pen. False
 // for no group or a size of no points, and when there is no memory for a
 // letter's outline or one of its polyshapes (then *noMemory is set and the
-// run stops there).
+// run stops there), or when a letter or the pen would leave the coordinate
+// range (then *outOfRange is set).
 bool OutlineTextRun(CallBackBlock* cbp, const uint8_t* chars, int32_t count, int32_t first, int32_t last, int32_t size,
-                    int16_t font, uint8_t style, CoordPt* pen, ObjectHandle group, bool* noMemory = nullptr);
+                    int16_t font, uint8_t style, CoordPt* pen, ObjectHandle group, bool* noMemory = nullptr,
+                    bool* outOfRange = nullptr);
 
 }  // namespace glyphtrace

@@ -67,6 +67,10 @@ bool ReadTextRecord(CallBackBlock* cbp, ObjectHandle text, TextRecord* t) {
     t->fAngle = R16(b + kAngle);
     t->fSpacing = b[kSpacing];
     t->fLines = R16(b + kLines);
+    // A text longer than the record can count is refused whole, never cut.
+    const Handle chars = static_cast<Handle>(R32(b + kChars));
+    t->fTooLong = chars && HandleBlockSize(chars) > kMaxTextChars;
+    if (t->fTooLong) return false;
     if (t->fCount < 0 || t->fLines < 1 || size < kStarts + 2 * int32_t{t->fLines}) return false;
     t->fStarts = b + kStarts;
     int32_t previous = 0;
@@ -75,7 +79,6 @@ bool ReadTextRecord(CallBackBlock* cbp, ObjectHandle text, TextRecord* t) {
         if (first < previous || first > t->fCount) return false;
         previous = first;
     }
-    const Handle chars = static_cast<Handle>(R32(b + kChars));
     t->fChars = static_cast<const uint8_t*>(HandleData(chars));
     if (t->fCount > 0 && (!t->fChars || HandleBlockSize(chars) < t->fCount)) return false;
     // The style record is read last: looking it up may move the text's block.

@@ -34,12 +34,18 @@ struct TextRecord {
     int32_t fAdvance;
     const uint8_t* fEntryBytes;
     const uint8_t* fRunBytes;
+    // Set by ReadTextRecord: the characters outnumber what the record's
+    // 16-bit count and line starts can say.
+    bool fTooLong = false;
 
     int32_t First(int32_t line) const;  // first character of line 1..N
     int32_t Last(int32_t line) const;   // its last: the next line's first - 1, or C - 1
     int32_t RunStart(int32_t run) const;
     StyleEntry RunStyle(int32_t run) const;
 };
+
+// The most characters a text record can count.
+const int32_t kMaxTextChars = 32767;
 
 // False when the text's record or its style record is damaged: no lines,
 // line or run starts outside 0..C or going back, a style index outside the

@@ -41,6 +41,7 @@ enum : int16_t {
     kAlertNoInterval = 4,     // an emphasis interval 0 or less
     kAlertTooLarge = 5,       // the cell or the frame leaves the 32-bit coordinates
     kAlertNoMemory = 6,       // the host could not make a group or a line
+    kAlertNoSettings = 7,     // no memory for the settings record when the plug-in was loaded
 };
 
 }  // namespace latticer

@@ -109,9 +109,12 @@ struct Latticer {
         gGridParams = nullptr;
         *userData = nullptr;
     }
-    // Without its record the command runs nothing.
+    // Without its record the command runs nothing, and says so.
     static int32_t Run(void**, MenuMessage*) {
-        if (!gGridParams) return 0;
+        if (!gGridParams) {
+            KT_PostStopAlert(gCBP, kGridAlerts, kAlertNoSettings);
+            return 1;
+        }
         return RunGridDialog(gCBP) ? 0 : 1;
     }
 };

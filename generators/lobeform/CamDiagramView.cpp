@@ -123,6 +123,7 @@ void TCamDiagramView::DrawCamMarker() {
 }
 
 void TCamDiagramView::DoMouseDown(Point where) {
+    fDialog->LeaveAngleField();
     const double k = ViewXToAngle(where.h);
     const double n = fDialog->fPoints->FindNearestCamPoint(&k);
     const int32_t d = std::abs(static_cast<int32_t>(std::trunc(n - k)));

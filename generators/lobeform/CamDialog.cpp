@@ -186,15 +186,35 @@ void TCamDialog::ShowCamLawFields() {
 }
 
 Boolean TCamDialog::AnyBadValues() {
+    LeaveAngleField();
     if (!GetDlgCoord(kItemOffset, fRadiusOffset) || !GetDlgCoord(kItemOptionLength, fOptionLength) ||
         !GetDlgCoord(kItemBaseRadius, fBaseRadius))
         return true;
+    if (!fEditLost && !ProfileFits()) {
+        KT_PostStopAlert(fCBP, kAlertList, kAlertOutOfRange);
+        return true;
+    }
     if (fEditLost) KT_PostNoteAlert(fCBP, kAlertList, kAlertNotDrawn);
     else fDrawn = MakeCamProfile();
     return false;
 }
 
+void TCamDialog::LeaveAngleField() {
+    if (!fAngleTyped) return;
+    fAngleTyped = false;
+    double angle;
+    if (fPoints->GetCamAngle() == 0.0 || !GetDlgAngle(kItemAngle, angle) || (angle > 0.0 && angle < 360.0)) return;
+    fPoints->MoveCamPoint(&angle);
+    // The point before it is current now: show it, so the fields and the
+    // current point agree.
+    const double shown = fPoints->GetCamAngle();
+    const int32_t lift = fPoints->GetCamLift();
+    ShowCamPointFields(&shown, &lift);
+    RedrawItem(kItemDiagram);
+}
+
 void TCamDialog::ItemHit(int16_t item) {
+    LeaveAngleField();
     if (item == kItemInsert) {
         if (!fPoints->InsertCamPoint()) {
             fEditLost = true;
@@ -212,6 +232,7 @@ void TCamDialog::ItemHit(int16_t item) {
 void TCamDialog::RadioButtonHit(int16_t) {}
 
 void TCamDialog::PopUpHit(int16_t item, int16_t choice) {
+    LeaveAngleField();
     if (item == kItemLaw) {
         fPoints->SetCamLaw(choice);
         RedrawItem(kItemDiagram);
@@ -222,23 +243,19 @@ void TCamDialog::PopUpHit(int16_t item, int16_t choice) {
     }
 }
 
-// Every keystroke applies, whether the text is changing or changed. The
-// point at 0 degrees is never moved, deleted or lifted through items 15 and
-// 17: after a delete shows it, the second update of the same keystroke
-// still reads the old text.
+// Every keystroke applies, whether the text is changing or changed, except
+// that a delete value in the angle field waits until the user leaves it.
+// The point at 0 degrees is never moved, deleted or lifted through items 15
+// and 17.
 void TCamDialog::EditTextUpdated(int16_t item, int16_t) {
+    if (item != kItemAngle) LeaveAngleField();
     if ((item == kItemAngle || item == kItemLift) && fPoints->GetCamAngle() == 0.0) return;
     switch (item) {
         case kItemAngle: {
+            fAngleTyped = true;
             double angle;
-            if (!GetDlgAngle(kItemAngle, angle)) return;
-            // A deleted point leaves the point before it current: show it, so
-            // the next keystroke cannot reach another point through stale fields.
-            if (fPoints->MoveCamPoint(&angle)) {
-                const double shown = fPoints->GetCamAngle();
-                const int32_t lift = fPoints->GetCamLift();
-                ShowCamPointFields(&shown, &lift);
-            }
+            if (!GetDlgAngle(kItemAngle, angle) || !(angle > 0.0 && angle < 360.0)) return;
+            fPoints->MoveCamPoint(&angle);
             RedrawItem(kItemDiagram);
             break;
         }
@@ -265,50 +282,86 @@ void TCamDialog::EditTextUpdated(int16_t item, int16_t) {
     }
 }
 
-Boolean TCamDialog::MakeCamProfile() {
-    KT_SetUndoMethod(fCBP, kUndoSwap);
-    const ObjectHandle h = KT_CreatePolyshape(fCBP);
-    if (!h) return false;
-    KT_AddAfterSwapObject(fCBP, h);
-    KT_SetPolyShapeClose(fCBP, h, 1);
-    const CoordPt first(0, fBaseRadius - fRadiusOffset);
-    KT_AddVertex(fCBP, h, &first, 0, 0);
+// Each segment of the outline in order, from the point at 0 degrees round
+// to 360: `each(law, from, to)`; false as soon as `each` is.
+template <class Each>
+bool TCamDialog::WalkCamSegments(Each each) {
     XCoordPt prev(0.0, 0.0);
     int32_t law = kUniformLaw;
     TLinkedListIter it(fPoints);
     for (void* d = it.First(); it.More(); d = it.Next()) {
         const CamPoint* p = static_cast<const CamPoint*>(d);
         const XCoordPt cur(p->fAngle, static_cast<double>(p->fLift));
-        if (cur.x != prev.x || cur.y != prev.y) AddCamSegment(h, law, prev, cur);
+        if ((cur.x != prev.x || cur.y != prev.y) && !each(law, prev, cur)) return false;
         prev = cur;
         law = p->fLaw;
     }
-    AddCamSegment(h, law, prev, XCoordPt(360.0, 0.0));
+    return each(law, prev, XCoordPt(360.0, 0.0));
+}
+
+Boolean TCamDialog::MakeCamProfile() {
+    KT_SetUndoMethod(fCBP, kUndoSwap);
+    const ObjectHandle h = KT_CreatePolyshape(fCBP);
+    if (!h) return false;
+    KT_AddAfterSwapObject(fCBP, h);
+    KT_SetPolyShapeClose(fCBP, h, 1);
+    CoordPt first(0, 0);
+    ToCoord(Diff64(fBaseRadius, fRadiusOffset), &first.y);  // checked by ProfileFits
+    KT_AddVertex(fCBP, h, &first, 0, 0);
+    WalkCamSegments([&](int32_t law, XCoordPt from, XCoordPt to) {
+        AddCamSegment(h, law, from, to);
+        return true;
+    });
     return true;
 }
 
-// A span that is not positive adds nothing, and the segment ends once a step
-// no longer moves t (a span of a few ulps), so every segment ends.
-void TCamDialog::AddCamSegment(ObjectHandle h, int32_t law, XCoordPt from, XCoordPt to) {
-    if (!h) return;
+namespace {
+
+// The vertices of one segment, each given to `vertex` as the unrounded
+// point; false as soon as `vertex` is.
+template <class Vertex>
+bool SegmentVertices(double baseRadius, double offset, int32_t law, XCoordPt from, XCoordPt to, Vertex vertex) {
     const double a1 = from.x, a2 = to.x, l1 = from.y;
     const double span = a2 - a1, rise = to.y - l1;
-    if (!(span > 0)) return;
+    if (!(span > 0)) return true;
     const double step = span > 10.0 ? 3.0 : span / 5;
     const CamLaw f = LawFunction(law);
     double t = a1 + step;
-    if (t == a1) return;
+    if (t == a1) return true;
     while (t <= a2) {
         const double u = (t - a1) / span;
         const double lift = f(&u) * rise + l1;
-        if (t != 360.0) {
-            const double radius = (fBaseRadius + lift) - fRadiusOffset;
-            const XCoordPt v = PolarUnitVector(90.0 - t) * radius;
-            const CoordPt vertex(Round(v.x), Round(v.y));
-            KT_AddVertex(fCBP, h, &vertex, 0, 0);
-        }
+        if (t != 360.0 && !vertex(PolarUnitVector(90.0 - t) * ((baseRadius + lift) - offset))) return false;
         const double next = t + step;
         if (next == t) break;
         t = next;
     }
+    return true;
+}
+
+}  // namespace
+
+bool TCamDialog::ProfileFits() {
+    int32_t first;
+    if (!ToCoord(Diff64(fBaseRadius, fRadiusOffset), &first)) return false;
+    auto fits = [](const XCoordPt& v) {
+        CoordPt p;
+        return RoundCoordPt(v, &p);
+    };
+    return WalkCamSegments([&](int32_t law, XCoordPt from, XCoordPt to) {
+        return SegmentVertices(fBaseRadius, fRadiusOffset, law, from, to, fits);
+    });
+}
+
+// A span that is not positive adds nothing, and the segment ends once a step
+// no longer moves t (a span of a few ulps), so every segment ends. The
+// values were checked (ProfileFits), so every vertex is a coordinate.
+void TCamDialog::AddCamSegment(ObjectHandle h, int32_t law, XCoordPt from, XCoordPt to) {
+    if (!h) return;
+    SegmentVertices(fBaseRadius, fRadiusOffset, law, from, to, [&](const XCoordPt& v) {
+        CoordPt vertex;
+        if (!RoundCoordPt(v, &vertex)) return false;
+        KT_AddVertex(fCBP, h, &vertex, 0, 0);
+        return true;
+    });
 }

@@ -23,6 +23,7 @@ const int16_t kAlertList = 11000;
 enum {
     kAlertInsertNoMemory = 1,
     kAlertNotDrawn = 2,
+    kAlertOutOfRange = 3,
 };
 
 // Dialog items.
@@ -70,6 +71,14 @@ public:
     // False when no outline could be made.
     Boolean MakeCamProfile();
     void AddCamSegment(ObjectHandle h, int32_t law, XCoordPt from, XCoordPt to);
+    // Every vertex of the outline the current values give is a coordinate.
+    bool ProfileFits();
+    template <class Each>
+    bool WalkCamSegments(Each each);
+    // The user left the angle field (another item, the diagram, OK): a text
+    // that reads as a delete value deletes the current point now, never
+    // while it is being typed ("0.5" passes through "0").
+    void LeaveAngleField();
 
     TPopUp* fLawPopUp = nullptr;
     TPopUp* fOptionPopUp = nullptr;
@@ -85,6 +94,7 @@ public:
     // one the user built, so accepting the dialog draws nothing.
     Boolean fEditLost = false;
     Boolean fDrawn = false;  // the outline is in the drawing
+    Boolean fAngleTyped = false;  // the angle field was typed in since the user last left it
 };
 
 // x = cos, y = sin of the angle in degrees.

@@ -11,7 +11,13 @@
 
 namespace {
 
-enum : int16_t { kAlertBadValues = 11, kAlertIncomplete = 13, kAlertShortLength = 14, kAlertNoMemory = 15 };
+enum : int16_t {
+    kAlertBadValues = 11,
+    kAlertIncomplete = 13,
+    kAlertShortLength = 14,
+    kAlertNoMemory = 15,
+    kAlertLength = 16,
+};
 
 const FastenerKind kKinds[] = {
     {8, {kFieldF, kFieldA, kFieldB, kFieldE, kNoField}, false},   // hexagon
@@ -57,7 +63,8 @@ int16_t Check(const TFastener& f, int16_t kind, bool sideView, double) {
     if (!(D > 0 && A > 0 && A / 2 >= s)) return kAlertBadValues;
     switch (kind) {
         case 1:
-            if (!(F > 0 && B > 0)) return kAlertBadValues;
+            // The bearing face's circle lies within the hexagon's flats.
+            if (!(F > 0 && B > 0 && F <= A)) return kAlertBadValues;
             break;
         case 2:
         case 4:
@@ -255,7 +262,7 @@ const FastenerVariant kThreadwork = {
     true,   // the size pop-up redrawn after a load
     12, 13,  // sub-folder, kind 1's inch table
     12, 1,   // no folder; kind 1's inch table cannot be opened
-    kAlertBadValues, kAlertIncomplete, kAlertShortLength, kAlertNoMemory,
+    kAlertBadValues, kAlertIncomplete, kAlertShortLength, kAlertNoMemory, kAlertLength,
     Finish, Check, Draw,
 };
 

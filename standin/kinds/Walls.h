@@ -29,6 +29,9 @@ void WallFaces(const Object& wall, CoordPt faces[2][2]);
 // Start and end caps (c1, c2): each face's end measured along u from the
 // centre line's end, positive toward the wall's end.
 void WallCaps(const Object& wall, int32_t start[2], int32_t end[2]);
+// Places the wall's members from `first` to the last where their breaks put
+// them; settling the wall places them all.
+void PlaceMembers(Document& doc, Object& wall, ObjectHandle first);
 // The members that carry a break, by increasing offset (drawing order among equals).
 std::vector<ObjectHandle> WallBreaks(const Document& doc, const Object& wall);
 // The stretch of the centre line a member's opening takes; false when it

@@ -247,9 +247,13 @@ void SettleDrawing(Document& doc) {
     }
     for (ObjectHandle h : all) {
         Object& o = *doc.Obj(h);
-        if (o.type != kObjSymbol || o.brk.on || o.at != CoordPt3(0, 0, 0)) continue;
+        if (o.type != kObjSymbol || o.brk.on || !o.atFromBox) continue;
         Extent e;
-        if (!PlacedExtent(doc, o, e)) continue;
+        if (!PlacedExtent(doc, o, e)) {
+            // Nothing to place by: it stands at the origin, written as placed.
+            o.atFromBox = false;
+            continue;
+        }
         CoordRect placed;
         e.ToRect(placed);
         o.at = CoordPt3(WrapSub(std::min(o.rect.left, o.rect.right), placed.left),
@@ -384,7 +388,8 @@ bool PlacementWritten(const Object& o) { return !o.atFromBox && !o.brk.on; }
 
 // "at": [x, y] or [x, y, z]
 void WriteAt(FieldOut& out, const Object& o) {
-    if (!PlacementWritten(o) || o.at == FreshObject().at) return;
+    // Written at the origin too: only a missing `at` means a box-only symbol.
+    if (!PlacementWritten(o)) return;
     out.Key("at");
     if (o.at.z == 0) out.Ints({o.at.x, o.at.y});
     else out.Ints({o.at.x, o.at.y, o.at.z});
@@ -394,6 +399,7 @@ void ReadAt(const Json& v, Object& o, FieldIn&) {
     if (!v.is_array() || (v.size() != 2 && v.size() != 3)) throw JsonBad{"", "at is [x, y] or [x, y, z]"};
     auto r = Ints(v, v.size(), "at is [x, y] or [x, y, z]");
     o.at = CoordPt3(r[0], r[1], v.size() == 3 ? r[2] : 0);
+    o.atFromBox = false;
 }
 
 void WriteAngle(FieldOut& out, const Object& o) {

@@ -60,8 +60,9 @@ std::vector<ObjectHandle> WallBreaks(const Document& doc, const Object& w) {
     std::vector<ObjectHandle> breaks;
     for (ObjectHandle m = w.firstMember; m; m = doc.Obj(m)->next)
         if (doc.Obj(m)->brk.on) breaks.push_back(m);
-    std::stable_sort(breaks.begin(), breaks.end(),
-                     [&](ObjectHandle a, ObjectHandle b) { return doc.Obj(a)->brk.offset < doc.Obj(b)->brk.offset; });
+    auto before = [&](ObjectHandle a, ObjectHandle b) { return doc.Obj(a)->brk.offset < doc.Obj(b)->brk.offset; };
+    // Breaks added along the wall are in order already: only a shuffled list is sorted.
+    if (!std::is_sorted(breaks.begin(), breaks.end(), before)) std::stable_sort(breaks.begin(), breaks.end(), before);
     return breaks;
 }
 
@@ -119,13 +120,15 @@ void Rotate(Object& w, const Turn& t) {
         for (CoordPt& p : face) p = t.Rot(p.x, p.y);
 }
 
+}  // namespace
+
 // Members follow the wall: each stands at its offset along the centre line,
 // its local x along u, mirrored across the wall by the side byte and along
 // it by side xor flip.
-void SettleMembers(Document& doc, Object& w) {
+void PlaceMembers(Document& doc, Object& w, ObjectHandle first) {
     WallFrame f(w);
     double base = std::atan2(f.u.y, f.u.x) * kRadToDeg;
-    for (ObjectHandle h = w.firstMember; h; h = doc.Obj(h)->next) {
+    for (ObjectHandle h = first; h; h = doc.Obj(h)->next) {
         Object& m = *doc.Obj(h);
         if (!m.brk.on) continue;
         CoordPt at = f.c0 + f.u * static_cast<double>(m.brk.offset);
@@ -135,6 +138,10 @@ void SettleMembers(Document& doc, Object& w) {
         m.atFromBox = false;
     }
 }
+
+namespace {
+
+void SettleMembers(Document& doc, Object& w) { PlaceMembers(doc, w, w.firstMember); }
 
 int16_t Hit(const Document& doc, const Object& w, const XCoordPt& p, double tol) {
     for (ObjectHandle h = w.firstMember; h; h = doc.Obj(h)->next) {

@@ -11,6 +11,7 @@
 #include "architecture/blockinfo/SymbolDialogs.h"
 #include "architecture/blockinfo/SymbolSelection.h"
 #include "architecture/blockinfo/WallSymbolDialog.h"
+#include "host/KTESDK.h"
 #include "standin/DrawingIO.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
@@ -258,6 +259,28 @@ TEST_F(BlockinfoTest, TypedPositionMovesAndTypedAngleAlsoTurns) {
     host.Dialogs().In(kSymbolDataDialog).Cancel();
     EXPECT_EQ(Run(), 1);
     EXPECT_NEAR(Num(host.Dialogs().Last(kSymbolDataDialog)->Text(kDataAngle)), 30, 1e-6);
+}
+
+// A mirrored chair given a new angle turns and stays mirrored, in place.
+TEST_F(BlockinfoTest, ATypedAngleKeepsTheMirror) {
+    Drawing(std::string(kFreeChairs) + R"(,
+        {"type": "symbol", "name": "m1", "definition": 1, "at": [900, 50], "angle": 10, "mirror": true})");
+    Select({"m1"});
+    host.Dialogs().In(kSymbolDataDialog).Type(kDataAngle, "30").Confirm();
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(O("m1").mirror);
+    EXPECT_NEAR(O("m1").angle, 30, 1e-6);
+    EXPECT_EQ(O("m1").at, CoordPt3(900, 50, 0));
+    // Its matrix: the first row (cos 30, sin 30), the second reversed.
+    CallBackBlock* cbp = host.PlugIns().EnterCall(nullptr);
+    TransformMatrix m;
+    KT_GetEntityMatrix(cbp, Named("m1"), &m);
+    host.PlugIns().LeaveCall();
+    const double k = 1073741824.0, c = std::sqrt(3.0) / 2;
+    EXPECT_NEAR(m.mat[0][0] / k, c, 1e-8);
+    EXPECT_NEAR(m.mat[0][1] / k, 0.5, 1e-8);
+    EXPECT_NEAR(m.mat[1][0] / k, 0.5, 1e-8);
+    EXPECT_NEAR(m.mat[1][1] / k, -c, 1e-8);
 }
 
 TEST_F(BlockinfoTest, TwoAnglesShowNoneAndATypedOneTurnsEachInPlace) {

@@ -70,6 +70,11 @@ protected:
         }
         D().Type(kItemAngle, Num(c.angle)).Type(kItemLength, Num(c.length)).Click(kItemAdd);
     }
+    // A bearing course typed as text, the angle as the user writes it.
+    void AddTyped(const std::string& ns, const std::string& angle, const std::string& ew, const std::string& distance) {
+        D().In(kCourseDialog).Click(kItemBearing).Type(kItemNorthSouth, ns).Type(kItemEastWest, ew);
+        D().Type(kItemAngle, angle).Type(kItemLength, distance).Click(kItemAdd);
+    }
     void TakeBack() { D().In(kCourseDialog).Click(kItemTakeBack); }
     void Check(std::function<void()> f) {
         D().In(kCourseDialog).Check([f](const DialogSnapshot&) { f(); });
@@ -170,8 +175,11 @@ TEST_F(BoundlineTest, CurveAddsItsArcVertexAndEndAndTakeBackRemovesBoth) {
         Record(again);
         D().Cancel();
         tool->Click(CoordPt(0, 0));
+        // T = 100 tan 30° = 57.735: the arc vertex at 157.735; the end on the
+        // circle about (100, ±100), at (100 + 100 sin 60°, ±(100 - 100 cos 60°)) =
+        // (186.603, ±50), each truncated toward zero once.
         const std::vector<Vertex> expected = {Vertex{{0, 0}}, Vertex{{100, 0}}, Vertex{{157, 0}, kVertexArc, 100},
-                                              Vertex{{185, clockwise ? -49 : 49}}};
+                                              Vertex{{186, clockwise ? -50 : 50}}};
         EXPECT_EQ(curved, expected);
         EXPECT_EQ(back, (std::vector<Vertex>{Vertex{{0, 0}}, Vertex{{100, 0}}}));
         EXPECT_EQ(again, (std::vector<Vertex>{Vertex{{0, 0}}}));
@@ -180,7 +188,8 @@ TEST_F(BoundlineTest, CurveAddsItsArcVertexAndEndAndTakeBackRemovesBoth) {
 }
 
 // Against the curve's own geometry: two tangents of length T meeting at the
-// arc vertex, the chord 2T cos(Δ/2), the direction turned by Δ.
+// arc vertex, the chord 2T cos(Δ/2), the direction turned by Δ; each corner
+// within a unit of its place.
 TEST_F(BoundlineTest, RandomCurvesKeepTheirTangentsChordAndTurn) {
     std::mt19937 rng(31);
     std::uniform_real_distribution<double> unit(0, 1);
@@ -189,6 +198,7 @@ TEST_F(BoundlineTest, RandomCurvesKeepTheirTangentsChordAndTurn) {
     struct Trial {
         double delta, radius;
         bool clockwise;
+        double heading;  // of the bearing course before the curve, as typed
         std::vector<Vertex> v;
     };
     std::vector<Trial> trials(300);
@@ -199,7 +209,12 @@ TEST_F(BoundlineTest, RandomCurvesKeepTheirTangentsChordAndTurn) {
         } while (std::trunc(t.radius * std::tan(t.delta / 2 * kPiValue / 180)) < 20 ||
                  t.radius * std::tan(t.delta / 2 * kPiValue / 180) > 1e7);
         t.clockwise = unit(rng) < 0.5;
-        Add(Course::Bearing(ns[rng() % 2], unit(rng) * 90, ew[rng() % 2], std::floor(50 + unit(rng) * 5000)));
+        const int north = static_cast<int>(rng() % 2), east = static_cast<int>(rng() % 2);
+        const Course bearing =
+            Course::Bearing(ns[north], unit(rng) * 90, ew[east], std::floor(50 + unit(rng) * 5000));
+        const double a = std::stod(Num(bearing.angle)) * kPiValue / 180;
+        t.heading = std::atan2((north == 0 ? 1 : -1) * std::cos(a), (east == 0 ? 1 : -1) * std::sin(a));
+        Add(bearing);
         Add(Course::Curve(t.delta, t.radius, t.clockwise));
         Record(t.v);
         TakeBack();
@@ -210,16 +225,19 @@ TEST_F(BoundlineTest, RandomCurvesKeepTheirTangentsChordAndTurn) {
     for (const Trial& t : trials) {
         SCOPED_TRACE("delta " + Num(t.delta) + " radius " + Num(t.radius));
         ASSERT_EQ(t.v.size(), 4u);
-        const CoordPt from = t.v[0].p, pc = t.v[1].p, pi = t.v[2].p, pt = t.v[3].p;
+        const CoordPt pc = t.v[1].p, pi = t.v[2].p, pt = t.v[3].p;
         EXPECT_EQ(t.v[2].type, kVertexArc);
         EXPECT_EQ(t.v[2].radius, static_cast<int32_t>(t.radius));
         const double half = t.delta / 2 * kPiValue / 180;
-        const double T = std::trunc(t.radius * std::tan(half));
-        EXPECT_TRUE(Near(Dist(pc, pi), T, 1.5)) << Dist(pc, pi) << " vs " << T;
-        EXPECT_TRUE(Near(Dist(pi, pt), T, 1.5)) << Dist(pi, pt) << " vs " << T;
+        const double T = t.radius * std::tan(half);
+        // Each corner within a unit each way of its place, toward zero: two of
+        // them, on either side of an axis, may be 2√2 off.
+        EXPECT_TRUE(Near(Dist(pc, pi), T, 2.9)) << Dist(pc, pi) << " vs " << T;
+        EXPECT_TRUE(Near(Dist(pi, pt), T, 2.9)) << Dist(pi, pt) << " vs " << T;
         EXPECT_TRUE(Near(Dist(pc, pt), 2 * T * std::cos(half), 3));
-        const double turn = AngleDiff(Heading(pi, pt), Heading(from, pc));
-        EXPECT_NEAR(turn, (t.clockwise ? -2 : 2) * half, 1.5 / T);
+        // From the deed's own direction, not that of the truncated corners.
+        const double turn = AngleDiff(Heading(pi, pt), t.heading);
+        EXPECT_NEAR(turn, (t.clockwise ? -2 : 2) * half, 2.9 / T);
     }
     EXPECT_TRUE(Objects().empty());
 }
@@ -273,41 +291,190 @@ TEST_F(BoundlineTest, AClosedDeedOfBearingsAndACurveClosesWithinTwoUnitsPerCours
     EXPECT_NEAR(v[3].p.y, y2, 2 * 2);
 }
 
-// Each refused course adds nothing, silently, and leaves the dialog open for
-// the next; the course before stays the last.
-TEST_F(BoundlineTest, CoursesThatCannotBeDrawnAreRefused) {
+// Each refused course adds nothing, says why in an alert that names the
+// item, and leaves the dialog open for the next; the course before stays
+// the last.
+TEST_F(BoundlineTest, CoursesThatCannotBeDrawnAreRefusedWithAnAlert) {
     struct Case {
         const char* what;
         Course course;
-        bool typedLetters;  // the letter items take the case's texts as they are
+        int16_t alert;
     } cases[] = {
-        {"central angle 0", Course::Curve(0, 10000, true), false},
-        {"central angle -10", Course::Curve(-10, 10000, true), false},
-        {"central angle 180", Course::Curve(180, 10000, false), false},
-        {"central angle 179.9999: the tangent leaves the coordinates", Course::Curve(179.9999, 10000, true), false},
-        {"radius 0", Course::Curve(60, 0, true), false},
-        {"radius -5", Course::Curve(60, -5, false), false},
-        {"no north-south letter", Course::Bearing("", 45, "E", 100), true},
-        {"no east-west letter", Course::Bearing("N", 45, "", 100), true},
-        {"two letters", Course::Bearing("NE", 45, "E", 100), true},
-        {"letter X", Course::Bearing("X", 45, "E", 100), true},
-        {"letter x against W", Course::Bearing("N", 45, "x", 100), true},
-        {"distance 0", Course::Bearing("N", 45, "E", 0), true},
-        {"a course too short to move", Course::Bearing("N", 45, "E", 1), true},
-        {"an end beyond the coordinates", Course::Bearing("N", 0, "E", 2147483000), true},
+        {"central angle 0", Course::Curve(0, 10000, true), kAlertCentralAngle},
+        {"central angle -10", Course::Curve(-10, 10000, true), kAlertCentralAngle},
+        {"central angle 180", Course::Curve(180, 10000, false), kAlertCentralAngle},
+        {"central angle 179.9999: the tangent leaves the coordinates", Course::Curve(179.9999, 10000, true),
+         kAlertOutOfRange},
+        {"radius 0", Course::Curve(60, 0, true), kAlertRadius},
+        {"radius -5", Course::Curve(60, -5, false), kAlertRadius},
+        {"radius past 32 bits", Course::Curve(60, 3e9, false), kAlertRadius},
+        {"no north-south letter", Course::Bearing("", 45, "E", 100), kAlertNorthSouth},
+        {"no east-west letter", Course::Bearing("N", 45, "", 100), kAlertEastWest},
+        {"two letters", Course::Bearing("NE", 45, "E", 100), kAlertNorthSouth},
+        {"letter X", Course::Bearing("X", 45, "E", 100), kAlertNorthSouth},
+        {"letter x against W", Course::Bearing("N", 45, "x", 100), kAlertEastWest},
+        {"N 95 E", Course::Bearing("N", 95, "E", 100), kAlertBearingAngle},
+        {"N -45 E", Course::Bearing("N", -45, "E", 100), kAlertBearingAngle},
+        {"S 90.0001 W", Course::Bearing("S", 90.0001, "W", 100), kAlertBearingAngle},
+        {"distance 0", Course::Bearing("N", 45, "E", 0), kAlertDistance},
+        {"distance -20", Course::Bearing("N", 45, "E", -20), kAlertDistance},
+        {"distance past 32 bits", Course::Bearing("N", 45, "E", 4294967396.0), kAlertDistance},
+        {"a course too short to move", Course::Bearing("N", 45, "E", 1), kAlertTooShort},
+        {"an end beyond the coordinates", Course::Bearing("N", 0, "E", 2147483000), kAlertOutOfRange},
     };
-    std::vector<std::vector<Vertex>> after(sizeof cases / sizeof cases[0]);
+    const size_t n = sizeof cases / sizeof cases[0];
+    std::vector<std::vector<Vertex>> after(n);
     Add(Course::Bearing("N", 90, "E", 1000));
     Add(Course::Bearing("N", 0, "E", 1000));  // (1000, 1000): the last course runs north
-    for (size_t i = 0; i < after.size(); ++i) {
+    for (size_t i = 0; i < n; ++i) {
         Add(cases[i].course);
         Record(after[i]);
     }
     D().Cancel();
     tool->Click(CoordPt(0, 1000));
     const std::vector<Vertex> two = {Vertex{{0, 1000}}, Vertex{{1000, 1000}}, Vertex{{1000, 2000}}};
-    for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i], two) << cases[i].what;
+    std::vector<int16_t> expected;
+    for (size_t i = 0; i < n; ++i) {
+        EXPECT_EQ(after[i], two) << cases[i].what;
+        expected.push_back(cases[i].alert);
+    }
+    EXPECT_EQ(NoteAlerts(kAlertList), expected);
     EXPECT_TRUE(Objects().empty());
+}
+
+// Angles as deeds write them: decimal degrees as the host reads them, or
+// degrees, minutes and seconds with marks, blanks or hyphens between. A long
+// course N θ E shows the angle read to far below a second.
+TEST_F(BoundlineTest, AnglesAreReadInTheFormsDeedsUse) {
+    struct Accepted {
+        const char* text;
+        long double d, m, s;
+    } accepted[] = {
+        {"45\xC2\xB0" "30'15\"", 45, 30, 15},
+        {"45 30 15", 45, 30, 15},
+        {"45-30-15", 45, 30, 15},
+        {" 45\xC2\xB0 30' 15\" ", 45, 30, 15},
+        {"45d30m15s", 45, 30, 15},
+        {"45\xC2\xB0" "30\xE2\x80\xB2" "15\xE2\x80\xB3", 45, 30, 15},  // prime and double prime
+        {"45\xC2\xB0" "30'15''", 45, 30, 15},
+        {"7-05-09", 7, 5, 9},
+        {"45 30", 45, 30, 0},
+        {"45\xC2\xB0" "30.25'", 45, 30.25L, 0},
+        {"12 00 15.5", 12, 0, 15.5L},
+        {"0 00 01", 0, 0, 1},
+        {"89 59 59", 89, 59, 59},
+        {"90-00-00", 90, 0, 0},
+        {"45.5", 45.5L, 0, 0},
+        {"45.5\xC2\xB0", 45.5L, 0, 0},
+    };
+    const char* refused[] = {
+        "45 60 00", "45 30 60", "45.5 30", "45 30.5 15", "45 30 15 10", "45\xC2\xB0" "15\"", "45x30",
+        "N45E", "", "45--30", "-45 30 15", "90 00 01", "95",
+    };
+    const CoordPt start(20000, 20000);
+    const long double distance = 10000000;
+    const size_t na = sizeof accepted / sizeof accepted[0], nr = sizeof refused / sizeof refused[0];
+    std::vector<std::vector<Vertex>> seen(na), after(nr);
+    for (size_t i = 0; i < na; ++i) {
+        AddTyped("N", accepted[i].text, "E", "10000000");
+        Record(seen[i]);
+        TakeBack();
+    }
+    for (size_t i = 0; i < nr; ++i) {
+        AddTyped("N", refused[i], "E", "10000000");
+        Record(after[i]);
+    }
+    // A central angle in the same forms: a right-angle curve to the left of
+    // radius 1000 after a course due east.
+    std::vector<Vertex> curve;
+    AddTyped("N", "90", "E", "1000");
+    D().In(kCourseDialog).Click(kItemCurve).Click(kItemCounterClockwise);
+    D().Type(kItemAngle, "90-00-00").Type(kItemLength, "1000").Click(kItemAdd);
+    Record(curve);
+    D().Cancel();
+    tool->Click(start);
+
+    for (size_t i = 0; i < na; ++i) {
+        SCOPED_TRACE(accepted[i].text);
+        ASSERT_EQ(seen[i].size(), 2u);
+        const long double a = (accepted[i].d + accepted[i].m / 60 + accepted[i].s / 3600) * kPiValue / 180;
+        const long double x = start.x + distance * std::sin(a), y = start.y + distance * std::cos(a);
+        // Truncated once: within a unit below the exact end.
+        EXPECT_GE(x - seen[i][1].p.x, -1e-6L);
+        EXPECT_LT(x - seen[i][1].p.x, 1.0L);
+        EXPECT_GE(y - seen[i][1].p.y, -1e-6L);
+        EXPECT_LT(y - seen[i][1].p.y, 1.0L);
+    }
+    for (size_t i = 0; i < nr; ++i) EXPECT_EQ(after[i], std::vector<Vertex>{Vertex{start}}) << refused[i];
+    EXPECT_EQ(NoteAlerts(kAlertList), std::vector<int16_t>(nr, kAlertBearingAngle));
+    const CoordPt east(start.x + 1000, start.y);
+    EXPECT_EQ(curve, (std::vector<Vertex>{Vertex{start}, Vertex{east}, Vertex{{east.x + 1000, east.y}, kVertexArc, 1000},
+                                          Vertex{{east.x + 1000, east.y + 1000}}}));
+}
+
+// A deed of thirteen courses to the second that closes within 0.04 of its
+// point of beginning, typed in the three forms, with a wrong course taken
+// back on the way: every corner is the deed's corner truncated once, the
+// line closes on its start, and its area is the deed's within a strip one
+// coordinate wide along the sides.
+TEST_F(BoundlineTest, AClosedDeedOfThirteenCoursesIsDrawnClosed) {
+    struct Deed {
+        const char* ns;
+        int d, m, s;
+        const char* ew;
+        int distance;
+    } deed[] = {
+        {"N", 13, 53, 15, "W", 1308}, {"N", 64, 30, 6, "W", 3580},  {"N", 87, 4, 27, "W", 1802},
+        {"N", 69, 29, 54, "W", 2473}, {"S", 32, 52, 57, "W", 2479}, {"S", 6, 57, 47, "E", 965},
+        {"S", 28, 41, 38, "W", 1974}, {"S", 24, 46, 23, "E", 1816}, {"S", 8, 20, 13, "E", 1959},
+        {"S", 85, 17, 35, "E", 2096}, {"S", 66, 59, 9, "E", 3062},  {"N", 34, 46, 22, "E", 3126},
+        {"N", 31, 48, 22, "E", 3990},
+    };
+    const int n = sizeof deed / sizeof deed[0];
+    const CoordPt start(20000, 20000);
+    std::vector<long double> x = {static_cast<long double>(start.x)}, y = {static_cast<long double>(start.y)};
+    long double perimeter = 0;
+    for (const Deed& c : deed) {
+        const long double a = (c.d + c.m / 60.0L + c.s / 3600.0L) * kPiValue / 180;
+        x.push_back(x.back() + (c.ew[0] == 'E' ? 1 : -1) * c.distance * std::sin(a));
+        y.push_back(y.back() + (c.ns[0] == 'N' ? 1 : -1) * c.distance * std::cos(a));
+        perimeter += c.distance;
+    }
+    ASSERT_LT(std::hypot(x[n] - x[0], y[n] - y[0]), 0.04L) << "the deed itself closes";
+
+    std::vector<Vertex> v;
+    for (int i = 0; i < n; ++i) {
+        const Deed& c = deed[i];
+        char angle[32];
+        const char* forms[] = {"%d\xC2\xB0%02d'%02d\"", "%d %d %d", "%d-%02d-%02d"};
+        std::snprintf(angle, sizeof angle, forms[i % 3], c.d, c.m, c.s);
+        AddTyped(c.ns, angle, c.ew, std::to_string(c.distance));
+        if (i == 6) {
+            AddTyped("S", "80 15 00", "E", "911");
+            TakeBack();
+        }
+    }
+    Record(v);
+    D().Confirm();
+    tool->Click(start);
+    ASSERT_EQ(v.size(), static_cast<size_t>(n + 1));
+    for (int i = 0; i <= n; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(v[i].p.x, static_cast<int32_t>(std::trunc(x[i])));
+        EXPECT_EQ(v[i].p.y, static_cast<int32_t>(std::trunc(y[i])));
+    }
+    EXPECT_LE(std::abs(v[n].p.x - start.x), 1);
+    EXPECT_LE(std::abs(v[n].p.y - start.y), 1);
+    long double drawn = 0, exact = 0;
+    for (int i = 0; i < n; ++i) {
+        const int j = (i + 1) % n;
+        drawn += static_cast<long double>(v[i].p.x) * v[j].p.y - static_cast<long double>(v[j].p.x) * v[i].p.y;
+        exact += x[i] * y[j] - x[j] * y[i];
+    }
+    EXPECT_NEAR(static_cast<double>(std::fabs(drawn / 2)), static_cast<double>(std::fabs(exact / 2)),
+                static_cast<double>(perimeter));
+    ASSERT_EQ(Objects().size(), 1u);
+    EXPECT_EQ(host.Obj(Objects()[0])->verts, v);
 }
 
 // The curve radio is grey until a course has been tried; with only the
@@ -321,6 +488,7 @@ TEST_F(BoundlineTest, ACurveCannotBeTheFirstCourse) {
     D().Confirm();
     tool->Click(CoordPt(10, 20));
     EXPECT_EQ(v, (std::vector<Vertex>{Vertex{{10, 20}}}));
+    EXPECT_EQ(NoteAlerts(kAlertList), (std::vector<int16_t>{kAlertNorthSouth, kAlertCurveFirst}));
     ASSERT_EQ(Objects().size(), 1u);
     EXPECT_EQ(host.Obj(Objects()[0])->type, kObjLocus);
     EXPECT_EQ(host.Obj(Objects()[0])->verts[0].p, CoordPt(10, 20));
@@ -408,10 +576,11 @@ TEST_F(BoundlineTest, FailuresLeaveTheDrawingAsBeforeAndSaySo) {
                 EXPECT_EQ(host.Obj(Objects()[0])->type, kObjLine);
             }
         }
-        // Allocations 1-3 are the dialog, the traverse and the dialog's own
-        // set-up (its point of beginning removed again); creations 1 and 2
-        // the polyshape and the line that replaces it.
-        EXPECT_EQ(refused, target ? std::vector<int>({1, 2}) : std::vector<int>({1, 2, 3}));
+        // Allocations 1-4 are the dialog, the traverse, its room for the
+        // unrounded corners and the dialog's own set-up (its point of
+        // beginning removed again); creations 1 and 2 the polyshape and the
+        // line that replaces it.
+        EXPECT_EQ(refused, target ? std::vector<int>({1, 2}) : std::vector<int>({1, 2, 3, 4}));
     }
 }
 

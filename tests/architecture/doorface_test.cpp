@@ -218,6 +218,30 @@ TEST_F(DoorfaceTest, GlazedDoorOfOnePaneWithoutFrameIsTheBoxTwice) {
     ExpectDoors((std::vector<DoorCase>{{"one pane", {0, 0}, {80, 200}, {R(0, 200, 80, 0), R(0, 200, 80, 0)}}}));
 }
 
+// Insets more than half the part (a stile, a panel, an inner arch, a pane's
+// frame) would turn inside out and reach out of the door: they are left out
+// with their lines, and what remains stays inside the box.
+TEST_F(DoorfaceTest, InsetsThatWouldTurnInsideOutAreLeftOut) {
+    Settings s;
+    s.stile = "60";
+    s.panel = "60";
+    s.arch = "60";
+    s.frame = "30";
+    Setup(s);
+    // e = 300 / 2.22 = 135.1, k = 300 / 26.66 = 11.25: the knob on the door's edge.
+    tool->ModeEvent(1, kFlushDoor);
+    ExpectDoors({{"stiles 60 on a door 100 wide", {0, 0}, {100, 300}, {R(0, 300, 100, 0), O(0, 146, 11, 135)}}});
+    tool->ModeEvent(1, kRaisedPanel);
+    ExpectDoors({{"panel inset 60 on a door 100 wide", {0, 0}, {100, 300}, {R(0, 300, 100, 0)}}});
+    tool->ModeEvent(1, kArchedDoor);
+    ExpectDoors({{"arch inset 60 on a door 100 wide", {0, 0}, {100, 300},
+                  {A(0, 300, 100, -300), L(0, 0, 100, 0), L(50, 0, 50, 300)}}});
+    // pw = ph = (100 - 60) / 2 = 20: each pane 20 square, 60 apart.
+    tool->ModeEvent(1, kGlazedDoor);
+    ExpectDoors({{"frame 30 round panes 20 square", {0, 0}, {100, 100},
+                  {R(0, 100, 20, 80), R(80, 100, 100, 80), R(0, 20, 20, 0), R(80, 20, 100, 0)}}});
+}
+
 // The box is the same whichever corner the drag starts from.
 TEST_F(DoorfaceTest, TheSameDoorForADragInAnyDirection) {
     Settings s;

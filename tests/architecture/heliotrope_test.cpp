@@ -287,6 +287,50 @@ TEST_F(HeliotropeTest, StoredRecordsAreReadSafely) {
     EXPECT_EQ(Bytes(Record()), golden);
 }
 
+// North is one direction however many turns name it: an angle stored or
+// typed beyond one turn is brought into [0, 360) degrees when it is read.
+TEST_F(HeliotropeTest, NorthAnglesAreBroughtIntoOneTurn) {
+    auto storedNorth = [this] {
+        const std::vector<uint8_t> b = Bytes(Record());
+        uint64_t bits = 0;
+        for (int i = 7; i >= 0; --i) bits = (bits << 8) | b.at(kSunNorthAt + i);
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    };
+    // Stored: shown within one turn.
+    for (double stored : {1e306, -1e306, 7.0, -0.5}) {
+        SCOPED_TRACE(stored);
+        SunSettings s;
+        SetSunDefaults(&s);
+        s.fNorthAngle = stored;
+        Store(s);
+        host.Dialogs().Cancel();
+        Run();
+        const double shown = std::stod(Shown().Text(kItemNorthAngle));
+        EXPECT_GE(shown, 0);
+        EXPECT_LT(shown, 360);
+        host.DeleteTree(Record());
+    }
+    // Typed: kept within one turn.
+    struct Typed {
+        const char* text;
+        double degrees;  // < 0: anywhere in the turn
+    } typed[] = {{"725", 5}, {"-30", 330}, {"360", 0}, {"-720.5", 359.5}, {"1e306", -1}};
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(t.text);
+        host.User().alerts.clear();
+        host.Dialogs().In(kSunDialog).Type(kItemNorthAngle, t.text).Confirm();
+        Run();
+        const double north = storedNorth() / kSunRadiansPerDegree;
+        EXPECT_GE(north, 0);
+        EXPECT_LT(north, 360);
+        if (t.degrees >= 0) {
+            EXPECT_NEAR(north, t.degrees, 1e-9);
+        }
+    }
+}
+
 TEST_F(HeliotropeTest, DayPopUpFollowsTheMonth) {
     SunSettings s;
     SetSunDefaults(&s);

@@ -186,6 +186,24 @@ TEST_F(StampbrushTest, WithoutAnActiveSymbolTheClickIsRefusedWithAStopAlert) {
     EXPECT_TRUE(host.Members(Layer()).empty());
 }
 
+// The stroke starts from no selection and leaves none: neither the symbols
+// it placed nor what was selected before.
+TEST_F(StampbrushTest, AStrokeLeavesNothingSelected) {
+    ObjectHandle shrub = Put("Shrub", 200, 0);
+    host.Obj(shrub)->selected = true;
+    for (int32_t mode : {1, 2}) {
+        SCOPED_TRACE(mode == 1 ? "paint" : "replace");
+        tool->ModeEvent(1, mode);
+        EXPECT_EQ(Paint({CoordPt(0, 100 * mode), CoordPt(50, 100 * mode)}), 0);
+        size_t trees = 0;
+        for (ObjectHandle h : host.Members(Layer())) {
+            EXPECT_FALSE(host.Obj(h)->selected) << "#" << h;
+            trees += host.Obj(h)->definition == Definition("Tree");
+        }
+        EXPECT_EQ(trees, 2u * static_cast<size_t>(mode));
+    }
+}
+
 TEST_F(StampbrushTest, InstancesGoOnTheLayerCurrentAtTheStartAndAreNotUndone) {
     ObjectHandle planting = Layer();
     EXPECT_EQ(Paint({CoordPt(0, 0), CoordPt(50, 0)}), 0);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -598,6 +599,53 @@ TEST_F(TreadlineTest, UnchangedOKsKeepEverySetting) {
         Params() = before;
     }
     host.Transcript().seen.clear();
+}
+
+// In a drawing of one coordinate a millimetre, typed whole millimetres come
+// out whole in the drawing: tread lines every `tread`, the run `n` treads
+// long and the top tread `n` risers up, n the whole treads in the drag.
+TEST_F(TreadlineTest, TypedMillimetresComeOutExact) {
+    host.unitsPerInch = 1;
+    host.unitsScale = 25.4;
+    struct Case {
+        int32_t tread, riser;
+    } cases[] = {{290, 170}, {240, 185}, {280, 175}, {250, 165}};
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.tread) + " / " + std::to_string(c.riser));
+        host.Dialogs().In(kStairDialog);
+        if (first) host.Dialogs().Click(kDraw3D);
+        host.Dialogs().Type(kTread, std::to_string(c.tread)).Type(kRiser, std::to_string(c.riser)).Confirm();
+        if (first) EXPECT_EQ(tool->Click(CoordPt(0, 0)), 1);
+        else tool->CallTool(kToolDoDoubleClick);
+        first = false;
+        const int32_t n = 10;
+        ObjectHandle stair = Stair(CoordPt(0, 0), CoordPt(n * c.tread + c.tread / 2, 0));
+        ASSERT_NE(stair, 0u);
+        std::vector<const Object*> lines = All(stair, kObjLine);
+        ASSERT_EQ(lines.size(), static_cast<size_t>(n - 1));
+        for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i]->verts[0].p.x, c.tread * static_cast<int32_t>(i + 1));
+        EXPECT_EQ(PlanBox(All(stair, kObjPolygon)).r, n * c.tread);
+        int32_t top = INT32_MIN;
+        for (const Object* o : All(stair, kObjPoly3D))
+            for (const CoordPt3& q : o->pts3) top = std::max(top, q.z);
+        EXPECT_EQ(top, n * c.riser);
+    }
+}
+
+// A drag shorter than one tread lays out no flight: the user is told.
+TEST_F(TreadlineTest, ADragWithoutATreadSaysSo) {
+    Setup({});
+    ObjectHandle stair = Stair(CoordPt(0, 0), CoordPt(10, 0));  // treads are 11 deep
+    EXPECT_EQ(stair, 0u);
+    std::vector<int16_t> notes;
+    for (const Seen& s : host.Transcript().seen)
+        if (s.kind == Seen::NoteAlert) {
+            EXPECT_EQ(s.list, kStairAlertList);
+            notes.push_back(s.index);
+        }
+    EXPECT_EQ(notes, std::vector<int16_t>{kStairAlertNoTreads});
+    EXPECT_FALSE(tool->Res().String(kStairAlertList, kStairAlertNoTreads).empty());
 }
 
 // ------------------------------------------------------------ the drag

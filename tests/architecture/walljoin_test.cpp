@@ -3,6 +3,7 @@
 // the walls as drawn (faces half the width either side of the centre line).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <sstream>
@@ -285,6 +286,38 @@ TEST_F(WallJoinTest, AbutterFaceOfNoLengthChangesNothing) {
     EXPECT_EQ(Registered().size(), 2u);
 }
 
+// Near-parallel walls meet far away. A (0, 0)-(1000, 0) and B (0, 100)-(X, 99),
+// both 2 thick: B's lines are y = c - x / X for c = 99, 100, 101 and A's
+// y = -1, 0, 1, so the nine crossings lie at x = 98X .. 102X. With X =
+// 21053761 the farthest, 102X = 2147483622, is a coordinate and the join is
+// made; one more and it is 2147483724, past the range: nothing changes.
+TEST_F(WallJoinTest, AbutterCrossingsBeyondTheCoordinateRangeAreRefused) {
+    PlugIn* tool = Load("Abutter");
+    ASSERT_NE(tool, nullptr);
+    for (int32_t X : {21053761, 21053762}) {
+        SCOPED_TRACE(X);
+        for (ObjectHandle h : host.Members(host.CurrentLayer())) host.DeleteTree(h);
+        ObjectHandle a = NewWall({CoordPt(0, 0), CoordPt(1000, 0), 2});
+        ObjectHandle b = NewWall({CoordPt(0, 100), CoordPt(X, 99), 2});
+        Lines aBefore = LinesOf(a), bBefore = LinesOf(b);
+        std::string before = Dump();
+        host.User().drags.push_back(DragScript{CoordPt(500, 0), {CoordPt(500000, 100)}, {}, 60});
+        EXPECT_EQ(tool->Click(CoordPt(500, 0)), 0);
+        const bool inside = 102.0 * X <= 2147483647.0;
+        if (!inside) {
+            EXPECT_EQ(Dump(), before);
+            continue;
+        }
+        // A ends on B's face 1 (c = 99): centre at 99X, face 1 (y = -1) at
+        // 100X, face 2 (y = 1) at 98X. B runs to A's far face y = -1: its
+        // centre at 101X, face 1 at 100X, face 2 at 102X.
+        const double x = X;
+        ExpectEnds(a, aBefore, {2, {XCoordPt(99 * x, 0), XCoordPt(100 * x, -1), XCoordPt(98 * x, 1)}}, "first wall");
+        ExpectEnds(b, bBefore, {2, {XCoordPt(101 * x, -1), XCoordPt(100 * x, -1), XCoordPt(102 * x, -1)}},
+                   "second wall");
+    }
+}
+
 // The caps follow the faces: B's start, cut square to A's face y = -5, has
 // its faces' ends 7.5 either way along B (half its width 20, times 3/4).
 TEST_F(WallJoinTest, AbutterObliqueJoinSetsTheCaps) {
@@ -417,6 +450,103 @@ TEST_F(WallJoinTest, ForkjointShowsItsHelpAndIgnoresClicksOffAWall) {
     EXPECT_EQ(Dump(), before);
     EXPECT_TRUE(Alerts().empty());
 }
+
+// ------------------------------------------------------------ Forkjoint: the joins' shapes
+
+using Poly = std::vector<XCoordPt>;
+
+double SignedArea(const Poly& p) {
+    double a = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+        const XCoordPt& u = p[i];
+        const XCoordPt& v = p[(i + 1) % p.size()];
+        a += u.x * v.y - v.x * u.y;
+    }
+    return a / 2;
+}
+
+// The area two convex outlines share: one clipped by each edge of the other
+// in turn (both counter-clockwise).
+double SharedArea(Poly subject, Poly clip) {
+    if (SignedArea(subject) < 0) std::reverse(subject.begin(), subject.end());
+    if (SignedArea(clip) < 0) std::reverse(clip.begin(), clip.end());
+    for (size_t i = 0; i < clip.size() && !subject.empty(); ++i) {
+        const XCoordPt a = clip[i], b = clip[(i + 1) % clip.size()];
+        auto inside = [&](const XCoordPt& p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x) >= 0; };
+        Poly out;
+        for (size_t j = 0; j < subject.size(); ++j) {
+            const XCoordPt p = subject[j], q = subject[(j + 1) % subject.size()];
+            if (inside(p)) out.push_back(p);
+            if (inside(p) != inside(q)) {
+                const double dp = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+                const double dq = (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x);
+                const double t = dp / (dp - dq);
+                out.push_back(XCoordPt(p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t));
+            }
+        }
+        subject = out;
+    }
+    return subject.size() < 3 ? 0 : std::fabs(SignedArea(subject));
+}
+
+struct ShapeCase {
+    const char* name;
+    WallSpec a, b;  // A is clicked, B selected
+    EndSpec ends;
+    double areaA;  // B keeps its shape: its width times its length
+};
+
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
+
+// Walls 100 thick. B upright at x = 1200 has faces x = 1250 (1) and 1150 (2).
+// Oblique B runs along (3, 4) / 5 through (1200, 0): its face 2, moved by
+// 50 (-0.8, 0.6), passes (1160, 30), x = 1137.5 + 0.75 y; its face 1 passes
+// (1240, -30), x = 1262.5 + 0.75 y.
+const ShapeCase kShapeCases[] = {
+    // A stops square on B's near face on all three lines; A's lower face,
+    // below B's start, too.
+    {"PlainL", {CoordPt(0, 0), CoordPt(1000, 0), 100}, {CoordPt(1200, 0), CoordPt(1200, 1000), 100},
+     {2, {XCoordPt(1150, 0), XCoordPt(1150, -50), XCoordPt(1150, 50)}}, 1150.0 * 100},
+    {"T", {CoordPt(0, 0), CoordPt(1000, 0), 100}, {CoordPt(1200, -1000), CoordPt(1200, 1000), 100},
+     {2, {XCoordPt(1150, 0), XCoordPt(1150, -50), XCoordPt(1150, 50)}}, 1150.0 * 100},
+    // Ends at y = -50, 0, 50 on face 2: a trapezoid 100 high, 1100 and 1175 long.
+    {"ObliqueExtend", {CoordPt(0, 0), CoordPt(1000, 0), 100}, {CoordPt(900, -400), CoordPt(1500, 400), 100},
+     {2, {XCoordPt(1137.5, 0), XCoordPt(1100, -50), XCoordPt(1175, 50)}}, 100 * (1100.0 + 1175) / 2},
+    {"ObliqueTrim", {CoordPt(0, 0), CoordPt(1500, 0), 100}, {CoordPt(900, -400), CoordPt(1500, 400), 100},
+     {2, {XCoordPt(1137.5, 0), XCoordPt(1100, -50), XCoordPt(1175, 50)}}, 100 * (1100.0 + 1175) / 2},
+    // From the other side A ends on face 1; A runs leftward, so its face 1 is y = 50.
+    {"ObliqueFromTheRight", {CoordPt(2500, 0), CoordPt(1500, 0), 100}, {CoordPt(900, -400), CoordPt(1500, 400), 100},
+     {2, {XCoordPt(1262.5, 0), XCoordPt(1300, 50), XCoordPt(1225, -50)}}, 100 * (1200.0 + 1275) / 2},
+};
+
+class ForkjointShape : public WallJoinTest, public ::testing::WithParamInterface<ShapeCase> {
+protected:
+    Poly Outline(ObjectHandle w) const {
+        CoordPt f[2][2];
+        WallFaces(*host.Obj(w), f);
+        return {f[0][0], f[0][1], f[1][1], f[1][0]};
+    }
+};
+
+TEST_P(ForkjointShape, TheJoinedWallMeetsTheNearFaceWithoutOverlap) {
+    const ShapeCase& c = GetParam();
+    PlugIn* tool = Load("Forkjoint");
+    ASSERT_NE(tool, nullptr);
+    ObjectHandle a = NewWall(c.a);
+    ObjectHandle b = NewWall(c.b, true);
+    Lines before = LinesOf(a);
+    const double lengthB = (XCoordPt(c.b.b) - XCoordPt(c.b.a)).Length();
+    tool->Click(CoordPt(MidCoord(c.a.a.x, c.a.b.x), MidCoord(c.a.a.y, c.a.b.y)));
+    ExpectEnds(a, before, c.ends, "clicked wall");
+    const double areaA = std::fabs(SignedArea(Outline(a))), areaB = std::fabs(SignedArea(Outline(b)));
+    EXPECT_NEAR(areaA, c.areaA, 1e-6 * c.areaA);
+    EXPECT_NEAR(areaB, lengthB * c.b.width, 1e-6 * areaB);
+    // The union is the two areas: the walls meet along a line and share none.
+    EXPECT_NEAR(SharedArea(Outline(a), Outline(b)), 0, 1e-6 * c.areaA);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ForkjointShape, ::testing::ValuesIn(kShapeCases),
+                         [](const ::testing::TestParamInfo<ShapeCase>& i) { return std::string(i.param.name); });
 
 // A tool object the host had no memory for when the tool was loaded is
 // made on the next call: the tool works once memory is back.

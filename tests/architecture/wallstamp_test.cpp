@@ -160,6 +160,47 @@ TEST_F(WallstampTest, AJoinedWallsCapsBoundTheStretch) {
     EXPECT_EQ(Breaks(wall), (std::vector<int32_t>{70, 170, 270, 370, 470, 570, 670, 770, 870}));
 }
 
+// Both faces start 40 before the centre line (a corner joined square): a
+// typed offset of 10 from that cap puts the first copy at -30, before the
+// centre line's start, and the walk goes on from there.
+TEST_F(WallstampTest, AFirstPlaceBeforeTheStartKeepsItsSign) {
+    ObjectHandle wall = NewWall(CoordPt(0, 0), CoordPt(400, 0), 20);
+    Object& w = *host.Obj(wall);
+    w.faces[0][0] = CoordPt(-40, -10);
+    w.faces[0][1] = CoordPt(400, -10);
+    w.faces[1][0] = CoordPt(-40, 10);
+    w.faces[1][1] = CoordPt(400, 10);
+    w.facesOwn = true;
+    Symbol(-5, 5);
+    Settings("10", "200");
+    Drag(CoordPt(200, 0), {CoordPt(300, 5)});
+    tool->Click(CoordPt(200, 0));
+    EXPECT_EQ(Breaks(wall), (std::vector<int32_t>{-30, 170, 370}));
+}
+
+// A wall whose ends coincide has no stretch to walk: the click ends at once
+// with a note, even for a symbol of no extent along the wall (one line
+// across it), which fits at every place.
+TEST_F(WallstampTest, AWallOfNoLengthIsRefusedWithANote) {
+    ObjectHandle wall = NewWall(CoordPt(100, 100), CoordPt(100, 100));
+    Symbol(0, 0);
+    for (const char* spacing : {"100", "0"}) {
+        SCOPED_TRACE(spacing);
+        tool->CallTool(kToolFree);
+        tool->CallTool(kToolInitialize);
+        tool->Choose();
+        host.Transcript().seen.clear();
+        Settings("0", spacing);
+        Drag(CoordPt(100, 100), {CoordPt(150, 100), CoordPt(200, 100)});
+        EXPECT_EQ(tool->Click(CoordPt(100, 100)), 0);
+        EXPECT_EQ(NoteAlerts(kAlerts), (std::vector<int16_t>{5}));
+        EXPECT_FALSE(tool->Res().String(kAlerts, 5).empty());
+        EXPECT_TRUE(Breaks(wall).empty());
+        EXPECT_EQ(host.Members(host.CurrentLayer()).size(), 1u);
+        host.User().drags.clear();
+    }
+}
+
 TEST_F(WallstampTest, ATypedOffsetKeepsItsMillimetres) {
     host.unitsPerInch = 1;
     host.unitsScale = 25.4;

@@ -356,6 +356,44 @@ TEST_F(PickstyleTest, APutDownThatRunsOutOfMemoryChangesNothingAndSaysSo) {
     }
 }
 
+// Records held from an earlier pick-up stay held when their box is turned
+// off; a put-down then carries the rest, the type-69 object among them, on
+// one target and on a selection, and leaves no copy behind.
+TEST_F(PickstyleTest, HeldRecordsWithTheirBoxOffStayOutOfAPutDown) {
+    ObjectHandle format = Format({0});
+    ObjectHandle src = Source();
+    Record(src, format, {5});
+    host.AttachAux(NewBlockObject(host, kObjAux69, {6, 7}), src);
+    SetMask(kInitialMask | kAttrRecords);
+    PickUp(src);
+    ASSERT_NE(S().fRecords[0].fRecord, 0u);
+    host.Dialogs().In(kAttributeDialog).Click(kItemRecords).Confirm();
+    Mode(kDialogGroup, 1);
+    ASSERT_EQ(S().fMask, kInitialMask);
+
+    ObjectHandle single = Rect(CoordRect(200, 100, 300, 0));
+    std::vector<ObjectHandle> selection;
+    for (int i = 0; i < 2; ++i) {
+        selection.push_back(Rect(CoordRect(400 + 200 * i, 100, 500 + 200 * i, 0)));
+        host.Obj(selection.back())->selected = true;
+    }
+    const size_t objects = host.ObjectCount(), handles = host.Memory().LiveHandles();
+    PutDown(single);
+    PutDown(selection[0]);
+    EXPECT_TRUE(NoteAlerts(kAlertList).empty());
+    for (ObjectHandle t : {single, selection[0], selection[1]}) {
+        EXPECT_EQ(host.Obj(t)->lineWeight, 20);
+        EXPECT_TRUE(RecordsOf(t).empty());
+        const std::vector<ObjectHandle> aux = host.AuxObjects(t);
+        ASSERT_EQ(aux.size(), 1u);
+        EXPECT_EQ(Bytes(aux[0]), (std::vector<uint8_t>{6, 7}));
+    }
+    // The three type-69 copies attached, nothing more.
+    EXPECT_EQ(host.ObjectCount(), objects + 3);
+    EXPECT_EQ(host.Memory().LiveHandles(), handles);
+    EXPECT_NE(S().fRecords[0].fRecord, 0u);
+}
+
 // ---------------------------------------------------------------- the type-69 object and walls
 
 TEST_F(PickstyleTest, TheTargetsType69ObjectIsReplacedByACopy) {

@@ -126,4 +126,61 @@ TEST_F(SheetshiftTest, ALayerLinkMovesItsViewTurnedByTheLinkedLayersView) {
     EXPECT_EQ(host.Obj(link)->offset3, CoordPt3(7 - 50 - 100, 8 + 100 - 50, 9));
 }
 
+// Near the ends of the coordinates: a move that keeps everything inside
+// is made in full; one that would take an object (by its layer's share of
+// the drag), the user origin or the view centre past them, or a drag longer
+// than the coordinates can say, moves nothing and says so.
+TEST_F(SheetshiftTest, MovesThatWouldLeaveTheCoordinatesAreRefused) {
+    const int32_t kMax = 2147483647, kMin = -2147483647 - 1;
+    struct Case {
+        const char* what;
+        CoordPt a, b, origin, centre;  // a on the current layer (scale 1), b on the layer of scale 2
+        CoordPt from, to;
+        bool moves;
+    } cases[] = {
+        {"a just inside the top", {kMax - 100, 0}, {-300, 400}, {10, 20}, {500, 600}, {0, 0}, {-100, 0}, true},
+        {"a one past the top", {kMax - 100, 0}, {-300, 400}, {10, 20}, {500, 600}, {0, 0}, {-101, 0}, false},
+        {"b at twice the drag, just inside the bottom", {0, 0}, {0, kMin + 100}, {10, 20}, {500, 600}, {0, 0}, {0, 50},
+         true},
+        {"b at twice the drag, past the bottom", {0, 0}, {0, kMin + 100}, {10, 20}, {500, 600}, {0, 0}, {0, 51}, false},
+        {"the user origin past the bottom", {0, 0}, {0, 0}, {kMin + 99, 20}, {500, 600}, {0, 0}, {100, 0}, false},
+        {"the view centre past the top", {0, 0}, {0, 0}, {10, 20}, {500, kMax - 99}, {0, 0}, {0, -100}, false},
+        {"a drag longer than the coordinates", {0, 0}, {0, 0}, {10, 20}, {500, 600}, {-2000000000, 0},
+         {2000000000, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.Obj(a)->verts[0].p = c.a;
+        host.Obj(b)->verts[0].p = c.b;
+        host.userOrigin = c.origin;
+        host.viewCentre = c.centre;
+        host.Transcript().seen.clear();
+        EXPECT_EQ(DragPage(c.from, c.to), 0);
+        const int64_t dx = int64_t{c.to.x} - c.from.x, dy = int64_t{c.to.y} - c.from.y;
+        const int64_t k = c.moves ? 1 : 0;
+        EXPECT_EQ(At(a), CoordPt(static_cast<int32_t>(c.a.x - k * dx), static_cast<int32_t>(c.a.y - k * dy)));
+        EXPECT_EQ(At(b), CoordPt(static_cast<int32_t>(c.b.x - 2 * k * dx), static_cast<int32_t>(c.b.y - 2 * k * dy)));
+        EXPECT_EQ(host.userOrigin,
+                  CoordPt(static_cast<int32_t>(c.origin.x - k * dx), static_cast<int32_t>(c.origin.y - k * dy)));
+        EXPECT_EQ(host.viewCentre,
+                  CoordPt(static_cast<int32_t>(c.centre.x - k * dx), static_cast<int32_t>(c.centre.y - k * dy)));
+        EXPECT_EQ(NoteAlerts(), c.moves ? std::vector<int16_t>{} : std::vector<int16_t>{2});
+    }
+}
+
+// A box whose right side would pass the end is not moved at all, so it
+// never comes back inside out.
+TEST_F(SheetshiftTest, ABoxNearTheEndMovesWholeOrNotAtAll) {
+    const int32_t kMax = 2147483647;
+    ObjectHandle box = host.NewObject(kObjRect);
+    host.Obj(box)->rect = CoordRect(kMax - 1000, 100, kMax - 600, 0);
+    host.Append(box, current);
+    EXPECT_EQ(DragPage(CoordPt(0, 0), CoordPt(-601, 0)), 0);
+    EXPECT_EQ(host.Obj(box)->rect, CoordRect(kMax - 1000, 100, kMax - 600, 0));
+    EXPECT_EQ(At(a), CoordPt(1000, 2000));
+    EXPECT_EQ(NoteAlerts(), std::vector<int16_t>{2});
+    EXPECT_EQ(DragPage(CoordPt(0, 0), CoordPt(-600, 0)), 0);
+    EXPECT_EQ(host.Obj(box)->rect, CoordRect(kMax - 400, 100, kMax, 0));
+}
+
 }  // namespace

@@ -77,6 +77,16 @@ protected:
             EXPECT_NEAR((r - l) / upp, screenW, 1.0) << "a wide set fills the width";
     }
 
+    std::vector<int16_t> NoteAlerts() const {
+        std::vector<int16_t> out;
+        for (const Seen& s : host.Transcript().seen)
+            if (s.kind == Seen::NoteAlert) {
+                EXPECT_EQ(s.list, 11000);
+                out.push_back(s.index);
+            }
+        return out;
+    }
+
     PlugIn* p = nullptr;
 };
 
@@ -159,6 +169,72 @@ TEST_F(ViewframeTest, WhileADefinitionIsEditedItsMembersAreFitted) {
     host.editing = def;
     EXPECT_EQ(p->CallMenu(kMenuActionRun), 1);
     ExpectFits(10, 0, 400, 60);
+}
+
+// A selection the user cannot see leaves nothing to frame: the view stays
+// and the user is told. With something selected on a visible layer too,
+// that is what is framed.
+TEST_F(ViewframeTest, ASelectionOnHiddenLayersIsNotFramedButSaidSo) {
+    ObjectHandle a = Layer(1), hidden = Layer(1);
+    host.Obj(hidden)->visible = false;
+    Rect(a, 0, 0, 1000, 100);
+    Rect(hidden, 5000, 5000, 6000, 6000, true);
+    host.viewCentre = CoordPt(-7, 9);
+    host.viewUnitsPerPixel = 3;
+    EXPECT_EQ(p->CallMenu(kMenuActionRun), 1);
+    EXPECT_EQ(host.viewCentre, CoordPt(-7, 9));
+    EXPECT_EQ(host.viewUnitsPerPixel, 3);
+    EXPECT_EQ(NoteAlerts(), std::vector<int16_t>{1});
+
+    Rect(a, 200, 300, 700, 500, true);
+    EXPECT_EQ(p->CallMenu(kMenuActionRun), 1);
+    ExpectFits(200, 300, 700, 500);
+    EXPECT_EQ(NoteAlerts(), std::vector<int16_t>{1});
+}
+
+// At one unit per inch a small object on a 1:48 layer spans about two page
+// units; the fit keeps their fractions and holds the whole object.
+TEST_F(ViewframeTest, ASmallObjectOnALargeScaleLayerStaysInsideItsFit) {
+    host.unitsPerInch = 1;
+    ObjectHandle a = Layer(48);
+    host.SetCurrentLayer(a);
+    struct Box {
+        int32_t l, b, r, t;
+    } boxes[] = {{0, 0, 100, 50}, {0, 0, 47, 130}, {-71, 13, 29, 61}};
+    for (const Box& box : boxes) {
+        SCOPED_TRACE(box.r);
+        for (ObjectHandle h : host.Members(a)) host.DeleteTree(h);
+        Rect(a, box.l, box.b, box.r, box.t);
+        EXPECT_EQ(p->CallMenu(kMenuActionRun), 1);
+        ExpectFits(box.l, box.b, box.r, box.t);
+    }
+}
+
+// Objects far out are framed about their own centre; a centre the current
+// layer's coordinates cannot hold leaves the view as it was, and says so.
+TEST_F(ViewframeTest, FarObjectsAreFramedAndACentreBeyondTheRangeIsRefused) {
+    ObjectHandle one = Layer(1);
+    Rect(one, 2000000000, 2100000000, 2140000000, 2147483647);
+    EXPECT_EQ(p->CallMenu(kMenuActionRun), 1);
+    ExpectFits(2000000000, 2100000000, 2140000000, 2147483647);
+
+    // Page coordinates times the current layer's scale 2: 2 x 1.05e9 just
+    // fits, 2 x 1.25e9 does not.
+    ObjectHandle two = Layer(2);
+    host.SetCurrentLayer(two);
+    for (ObjectHandle h : host.Members(one)) host.DeleteTree(h);
+    Rect(one, 1000000000, -1000, 1100000000, 1000);
+    EXPECT_EQ(p->CallMenu(kMenuActionRun), 1);
+    EXPECT_EQ(host.viewCentre, CoordPt(2100000000, 0));
+    EXPECT_TRUE(NoteAlerts().empty());
+    for (ObjectHandle h : host.Members(one)) host.DeleteTree(h);
+    Rect(one, 1200000000, -1000, 1300000000, 1000);
+    host.viewCentre = CoordPt(-7, 9);
+    host.viewUnitsPerPixel = 3;
+    EXPECT_EQ(p->CallMenu(kMenuActionRun), 1);
+    EXPECT_EQ(host.viewCentre, CoordPt(-7, 9));
+    EXPECT_EQ(host.viewUnitsPerPixel, 3);
+    EXPECT_EQ(NoteAlerts(), std::vector<int16_t>{2});
 }
 
 }  // namespace

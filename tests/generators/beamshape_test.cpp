@@ -479,6 +479,47 @@ TEST_F(BeamshapeTest, ASizeTooLargeForTheDrawingIsRefused) {
     EXPECT_TRUE(host.Members(host.CurrentLayer()).empty());
 }
 
+// A user-edited row whose thicknesses do not fit its depth or width gives
+// an outline that crosses itself: refused with an alert that names the row,
+// nothing drawn; the row just inside draws.
+TEST_F(BeamshapeTest, ARowWhoseOutlineCrossesItselfIsRefusedByName) {
+    Units(1000);
+    const struct {
+        int16_t kind;
+        const char* file;
+        const char* bad;   // row "bad"
+        const char* good;  // row "good"
+    } cases[] = {
+        // d, bf, tf, tw: the flanges meet (2 tf = d) or overlap.
+        {1, "wide-flange.tsv", "bad\t10\t5\t5\t0.3\n", "good\t10\t5\t4.9\t0.3\n"},
+        {1, "wide-flange.tsv", "bad\t10\t5\t5.1\t0.3\n", "good\t10\t5\t4.9\t0.3\n"},
+        // The channel's sloped flanges, thicker at the root, past each other.
+        {2, "channel.tsv", "bad\t10\t3\t5\t0.3\n", "good\t10\t3\t4.8\t0.3\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.bad);
+        auto files = OneRowEach();
+        files[c.file] = std::string("units\t1\n") + c.bad + c.good;
+        Folder(files);
+        if (!plugIn) {
+            ASSERT_NE(Load(), nullptr);
+        }
+        host.Transcript().seen.clear();
+        host.Dialogs().In(kDialog).Choose(kItemKind, c.kind).Choose(kItemSize, 1).Confirm().Cancel();
+        EXPECT_EQ(plugIn->RunMenu(0), 1);
+        EXPECT_EQ(StopAlerts(), std::vector<int16_t>{kAlertCrossing});
+        bool named = false;
+        for (const Seen& s : host.Transcript().seen)
+            if (s.kind == Seen::StopAlert) named = s.text.find("The size bad cannot be drawn") != std::string::npos;
+        EXPECT_TRUE(named);
+        EXPECT_TRUE(host.Members(host.CurrentLayer()).empty());
+        host.Dialogs().In(kDialog).Choose(kItemKind, c.kind).Choose(kItemSize, 2).Confirm();
+        EXPECT_EQ(plugIn->RunMenu(0), 0);
+        EXPECT_NE(TheShape(), nullptr);
+        Clear();
+    }
+}
+
 // ------------------------------------------------------------ memory running out
 
 // Every allocation of a second run failing in turn, the first section

@@ -28,10 +28,10 @@ const char* const kPlugInDir = VELMORA_PLUGIN_DIR;
 
 // Each plug-in's alerts in list 11004.
 struct Alerts {
-    int16_t badValues, shortLength;
+    int16_t badValues, shortLength, length;
 };
-const Alerts kBoltcraftAlerts = {1, 3};
-const Alerts kThreadworkAlerts = {11, 14};
+const Alerts kBoltcraftAlerts = {1, 3, 15};
+const Alerts kThreadworkAlerts = {11, 14, 16};
 
 // File names per kind, inch then metric, in each plug-in's sub-folder.
 const std::map<std::string, std::vector<std::string>> kFiles = {
@@ -150,13 +150,22 @@ TEST_F(FastenerRefusals, ValuesOutsideTheDomainsAreRefused) {
          "s\t0.25\t20\t20\t0.375\t0.25\t0.1875\t0.22\n"},
         {"tpi 1001 makes P 0, 1000 makes it 1", "Boltcraft", 1, true, "0.01",
          "s\t0.25\t1001\t1001\t0.375\t0.25\t0.1875\t0.22\n", "s\t0.25\t1000\t1000\t0.375\t0.25\t0.1875\t0.22\n"},
-        // D 0.5: T = L / 2 past 3 inches; 1000 tpi makes 1000 turns an inch.
-        {"over 10,000 turns", "Boltcraft", 1, true, "20.002", "s\t0.5\t1000\t1000\t0.75\t0.5\t0.375\t0.458\n",
-         "s\t0.5\t1000\t1000\t0.75\t0.5\t0.375\t0.458\n"},
         {"B = E leaves the button's dome no height", "Boltcraft", 3, true, "1",
          "s\t0.25\t20\t28\t0.4375\t0.132\t0.156\t0.132\n", "s\t0.25\t20\t28\t0.4375\t0.132\t0.156\t0.131\n"},
         {"B = E, top view", "Boltcraft", 3, false, "1", "s\t0.25\t20\t28\t0.4375\t0.132\t0.156\t0.132\n",
          "s\t0.25\t20\t28\t0.4375\t0.132\t0.156\t0.131\n"},
+        // The socket's corners, F / cos 30 degrees apart, past the head A
+        // (each value truncated to whole coordinates first).
+        {"socket wider than the head", "Boltcraft", 1, false, "1", "s\t0.25\t20\t28\t0.375\t0.25\t0.325\t0.22\n",
+         "s\t0.25\t20\t28\t0.375\t0.25\t0.324\t0.22\n"},
+        {"countersunk socket wider than the head", "Boltcraft", 2, false, "1", "s\t0.25\t20\t28\t0.5\t0.434\n",
+         "s\t0.25\t20\t28\t0.5\t0.433\n"},
+        // The button's flat top, 1.375 F across, past A.
+        {"button top wider than the head", "Boltcraft", 3, false, "1",
+         "s\t0.25\t20\t28\t0.4375\t0.132\t0.318\t0.033\n", "s\t0.25\t20\t28\t0.4375\t0.132\t0.317\t0.033\n"},
+        // Hex head: D, tpi, tpi, F bearing face, A across flats, B, E.
+        {"washer face wider than the flats", "Threadwork", 1, false, "1",
+         "s\t0.25\t20\t28\t0.4385\t0.4375\t0.163\t0.5052\n", "s\t0.25\t20\t28\t0.4375\t0.4375\t0.163\t0.5052\n"},
         // Round head: D, tpi, tpi, A, B, F arc radius, E.
         {"E < 0", "Threadwork", 3, true, "1", "s\t0.25\t20\t28\t0.5\t0.2\t0.25\t-0.01\n",
          "s\t0.25\t20\t28\t0.5\t0.2\t0.25\t0.2\n"},
@@ -183,12 +192,49 @@ TEST_F(FastenerRefusals, ValuesOutsideTheDomainsAreRefused) {
         EXPECT_FALSE(Run(c.plugIn, c.kind, true, c.side, c.length, alert));
         EXPECT_EQ(alert, a.badValues);
         Table(c.plugIn, c.kind, true, c.good);
-        // The turns case: just under 10,000 turns draws.
-        const std::string length = std::string(c.why) == "over 10,000 turns" ? "20" : c.length;
-        EXPECT_TRUE(Run(c.plugIn, c.kind, true, c.side, length, alert));
+        EXPECT_TRUE(Run(c.plugIn, c.kind, true, c.side, c.length, alert));
         EXPECT_EQ(alert, 0);
         Clear();
     }
+}
+
+// The length as typed: one that does not read, is not above 0, is shorter
+// than one thread pitch or longer than 20,000 of them is refused with the
+// length's own alert (never silently, never blaming the size table); the
+// bounds themselves draw.
+TEST_F(FastenerRefusals, LengthsOutsideTheirRangeAreRefusedWithTheLengthsAlert) {
+    // 1/4-20 at 1000 coordinates per inch: P = 50; M10 (pitch 1.5 mm): P = 59.06.
+    Table("Boltcraft", 1, true, "s\t0.25\t20\t28\t0.375\t0.25\t0.1875\t0.22\n");
+    Table("Threadwork", 1, false, "M10\t10\t0.666667\t0.8\t14.4\t16\t6.4\t18.475\n");
+    struct Case {
+        const char* plugIn;
+        bool inch;
+        const char* length;
+        bool drawn;
+    } cases[] = {
+        {"Boltcraft", true, "forty", false},     {"Boltcraft", true, "-5", false},
+        {"Boltcraft", true, "0", false},         {"Boltcraft", true, "0.0499", false},
+        {"Boltcraft", true, "0.05", true},       {"Boltcraft", true, "999.9", true},
+        {"Boltcraft", true, "1000.001", false},  {"Threadwork", false, "forty", false},
+        {"Threadwork", false, "-5", false},      {"Threadwork", false, "0.5", false},
+        {"Threadwork", false, "1.6", true},      {"Threadwork", false, "4000", true},
+        {"Threadwork", false, "30010", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.plugIn) + " " + c.length);
+        const Alerts& a = std::string(c.plugIn) == "Boltcraft" ? kBoltcraftAlerts : kThreadworkAlerts;
+        int16_t alert = 0;
+        EXPECT_EQ(Run(c.plugIn, 1, c.inch, true, c.length, alert), c.drawn);
+        EXPECT_EQ(alert, c.drawn ? 0 : a.length);
+        Clear();
+    }    // Far from the origin the same screw leaves the coordinates by its length
+    // alone (at its shortest it fits): the length is blamed, not the table.
+    host.viewCentre = CoordPt(2147000000, 0);
+    int16_t alert = 0;
+    EXPECT_TRUE(Run("Boltcraft", 1, true, true, "480", alert));
+    Clear();
+    EXPECT_FALSE(Run("Boltcraft", 1, true, true, "483", alert));
+    EXPECT_EQ(alert, kBoltcraftAlerts.length);
 }
 
 // A countersunk head (Boltcraft 2, Threadwork 2 and 4) takes its height B

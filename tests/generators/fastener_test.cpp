@@ -109,6 +109,13 @@ protected:
             if (host.Obj(h)->type == type) out.push_back(host.Obj(h));
         return out;
     }
+    // Polyshapes, closed or open, in the order they were made.
+    std::vector<const Object*> Polyshapes(ObjectHandle group) {
+        std::vector<const Object*> out;
+        for (ObjectHandle h : host.Members(group))
+            if (host.Obj(h)->type == kObjPolygon || host.Obj(h)->type == kObjPolyline) out.push_back(host.Obj(h));
+        return out;
+    }
     void Clear() {
         for (ObjectHandle h : host.Members(host.CurrentLayer())) host.DeleteTree(h);
     }
@@ -323,6 +330,128 @@ TEST_F(FastenerTest, ShippedRowsMatchTheStandards) {
     }
 }
 
+// Columns of the shipped tables against the published standards, a few rows
+// a file, the values written here from the standards (inches or mm).
+TEST_F(FastenerTest, ShippedColumnsMatchTheirStandards) {
+    struct Cell {
+        const char* file;
+        int16_t columns;
+        const char* row;
+        int16_t column;
+        double value;
+    };
+    const Cell cells[] = {
+        // ASME B18.3 button head socket: hexagon key (the rows once wrong), A, H.
+        {"BoltcraftTables/button-inch.tsv", 8, "No. 1", 6, 0.050},
+        {"BoltcraftTables/button-inch.tsv", 8, "No. 2", 6, 0.050},
+        {"BoltcraftTables/button-inch.tsv", 8, "No. 3", 6, 1.0 / 16},
+        {"BoltcraftTables/button-inch.tsv", 8, "No. 4", 6, 1.0 / 16},
+        {"BoltcraftTables/button-inch.tsv", 8, "No. 5", 6, 5.0 / 64},
+        {"BoltcraftTables/button-inch.tsv", 8, "No. 6", 6, 5.0 / 64},
+        {"BoltcraftTables/button-inch.tsv", 8, "No. 8", 6, 3.0 / 32},
+        {"BoltcraftTables/button-inch.tsv", 8, "No. 10", 6, 1.0 / 8},
+        {"BoltcraftTables/button-inch.tsv", 8, "1/4", 4, 0.437},
+        {"BoltcraftTables/button-inch.tsv", 8, "1/4", 5, 0.132},
+        // ASME B18.3 socket head cap and flat countersunk: A, key.
+        {"BoltcraftTables/socket-cap-inch.tsv", 8, "No. 10", 4, 0.312},
+        {"BoltcraftTables/socket-cap-inch.tsv", 8, "No. 10", 6, 5.0 / 32},
+        {"BoltcraftTables/socket-cap-inch.tsv", 8, "1/2", 4, 0.750},
+        {"BoltcraftTables/socket-cap-inch.tsv", 8, "1/2", 6, 3.0 / 8},
+        {"BoltcraftTables/countersunk-inch.tsv", 6, "1/4", 4, 0.531},
+        {"BoltcraftTables/countersunk-inch.tsv", 6, "1/4", 5, 5.0 / 32},
+        {"BoltcraftTables/countersunk-inch.tsv", 6, "1/2", 4, 0.938},
+        {"BoltcraftTables/countersunk-inch.tsv", 6, "1/2", 5, 5.0 / 16},
+        // ISO 4762, ISO 7380-1, ISO 10642: dk, k, s.
+        {"BoltcraftTables/socket-cap-metric.tsv", 8, "M5", 4, 8.5},
+        {"BoltcraftTables/socket-cap-metric.tsv", 8, "M5", 6, 4},
+        {"BoltcraftTables/socket-cap-metric.tsv", 8, "M20", 4, 30},
+        {"BoltcraftTables/socket-cap-metric.tsv", 8, "M20", 6, 17},
+        {"BoltcraftTables/button-metric.tsv", 8, "M10", 4, 17.5},
+        {"BoltcraftTables/button-metric.tsv", 8, "M10", 5, 5.5},
+        {"BoltcraftTables/button-metric.tsv", 8, "M10", 6, 6},
+        {"BoltcraftTables/countersunk-metric.tsv", 6, "M8", 4, 17.92},
+        {"BoltcraftTables/countersunk-metric.tsv", 6, "M8", 5, 5},
+        // ASME B18.2.1 hex cap screws, ISO 4017: width across flats, head height.
+        {"ThreadworkTables/hex-inch.tsv", 8, "1/2", 5, 0.75},
+        {"ThreadworkTables/hex-inch.tsv", 8, "1/2", 6, 0.323},
+        {"ThreadworkTables/hex-inch.tsv", 8, "1", 5, 1.5},
+        {"ThreadworkTables/hex-inch.tsv", 8, "1", 6, 0.627},
+        {"ThreadworkTables/hex-metric.tsv", 8, "M12", 5, 18},
+        {"ThreadworkTables/hex-metric.tsv", 8, "M12", 6, 7.5},
+        // Slotted flat countersunk: the theoretical sharp head diameter and
+        // the head height (ASME B18.6.3), the theoretical dk and k (ISO 2009).
+        {"ThreadworkTables/flat-inch.tsv", 7, "No. 10", 4, 0.385},
+        {"ThreadworkTables/flat-inch.tsv", 7, "No. 10", 5, 0.116},
+        {"ThreadworkTables/flat-metric.tsv", 7, "M1.6", 4, 3.6},
+        {"ThreadworkTables/flat-metric.tsv", 7, "M3", 4, 6.3},
+        {"ThreadworkTables/flat-metric.tsv", 7, "M5", 4, 10.4},
+        {"ThreadworkTables/flat-metric.tsv", 7, "M5", 5, 2.7},
+        {"ThreadworkTables/flat-metric.tsv", 7, "M6", 4, 12.6},
+        {"ThreadworkTables/flat-metric.tsv", 7, "M8", 4, 17.3},
+        {"ThreadworkTables/flat-metric.tsv", 7, "M10", 4, 20},
+        // Round head (ASME B18.6.3): A, H, slot depth T; pan head (ISO 1580): dk, k, t.
+        {"ThreadworkTables/round-inch.tsv", 8, "1/4", 4, 0.472},
+        {"ThreadworkTables/round-inch.tsv", 8, "1/4", 5, 0.175},
+        {"ThreadworkTables/round-inch.tsv", 8, "1/4", 7, 0.109},
+        {"ThreadworkTables/round-metric.tsv", 8, "M8", 4, 16},
+        {"ThreadworkTables/round-metric.tsv", 8, "M8", 5, 4.8},
+        {"ThreadworkTables/round-metric.tsv", 8, "M8", 7, 1.9},
+        // Oval countersunk (ASME B18.6.3): A, H, raised height, slot depth T min.
+        {"ThreadworkTables/oval-inch.tsv", 9, "No. 10", 4, 0.385},
+        {"ThreadworkTables/oval-inch.tsv", 9, "No. 10", 6, 0.059},
+        {"ThreadworkTables/oval-inch.tsv", 9, "No. 10", 8, 0.084},
+        {"ThreadworkTables/oval-inch.tsv", 9, "1/4", 8, 0.112},
+        {"ThreadworkTables/oval-inch.tsv", 9, "1/2", 5, 0.223},
+        {"ThreadworkTables/oval-inch.tsv", 9, "1/2", 8, 0.176},
+        {"ThreadworkTables/oval-inch.tsv", 9, "3/4", 8, 0.293},
+        // Raised countersunk (ISO 2010): theoretical dk, k, f, t max.
+        {"ThreadworkTables/oval-metric.tsv", 9, "M4", 4, 9.4},
+        {"ThreadworkTables/oval-metric.tsv", 9, "M4", 5, 2.7},
+        {"ThreadworkTables/oval-metric.tsv", 9, "M4", 6, 1.0},
+        {"ThreadworkTables/oval-metric.tsv", 9, "M4", 8, 1.9},
+        // Fillister (ASME B18.6.3): A, side height H, total height O, slot depth T.
+        {"ThreadworkTables/fillister-inch.tsv", 9, "No. 10", 4, 0.313},
+        {"ThreadworkTables/fillister-inch.tsv", 9, "No. 10", 5, 0.130},
+        {"ThreadworkTables/fillister-inch.tsv", 9, "No. 10", 6, 0.180},
+        {"ThreadworkTables/fillister-inch.tsv", 9, "1/2", 4, 0.750},
+        {"ThreadworkTables/fillister-inch.tsv", 9, "1/2", 6, 0.412},
+        {"ThreadworkTables/fillister-inch.tsv", 9, "1/2", 8, 0.190},
+        // Cheese head (ISO 1207): dk, k, t.
+        {"ThreadworkTables/fillister-metric.tsv", 9, "M8", 4, 13},
+        {"ThreadworkTables/fillister-metric.tsv", 9, "M8", 5, 5},
+        {"ThreadworkTables/fillister-metric.tsv", 9, "M8", 8, 2},
+    };
+    const std::string dir = std::string(kPlugInDir) + "/";
+    for (const Cell& c : cells) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.row + " column " + std::to_string(c.column));
+        double unit = 0;
+        auto rows = ReadShipped(dir + c.file, c.columns, unit);
+        ASSERT_TRUE(rows.count(c.row));
+        EXPECT_NEAR(rows[c.row][static_cast<size_t>(c.column - 1)], c.value, 1e-9);
+    }
+
+    // Closed forms every row meets. A 90 degree countersink: k = (dk - d) / 2
+    // from the theoretical diameter. A crown or dome through the rim and the
+    // top: radius (a^2 + h^2) / 2h. The fillister's crown is an arc from rim
+    // to rim of radius A.
+    for (const char* file : {"ThreadworkTables/flat-metric.tsv", "ThreadworkTables/oval-metric.tsv"}) {
+        double unit = 0;
+        for (const auto& [name, v] : ReadShipped(dir + file, std::string(file).find("flat") != std::string::npos ? 7 : 9, unit))
+            EXPECT_NEAR(v[4], (v[3] - v[0]) / 2, 1e-9) << file << " " << name;
+    }
+    for (const char* file : {"ThreadworkTables/oval-inch.tsv", "ThreadworkTables/oval-metric.tsv"}) {
+        double unit = 0;
+        for (const auto& [name, v] : ReadShipped(dir + file, 9, unit)) {
+            const double a = v[3] / 2, f = v[5];
+            EXPECT_NEAR(v[6], (a * a + f * f) / (2 * f), 0.0006 * unit) << file << " " << name;
+        }
+    }
+    for (const char* file : {"ThreadworkTables/fillister-inch.tsv", "ThreadworkTables/fillister-metric.tsv"}) {
+        double unit = 0;
+        for (const auto& [name, v] : ReadShipped(dir + file, 9, unit)) EXPECT_EQ(v[6], v[3]) << file << " " << name;
+    }
+}
+
 // Every row of every shipped table draws through main in both views,
 // without a fault, a refusal or a leak; the top view's head and socket and
 // the side view's pitch measure what the row says.
@@ -370,7 +499,7 @@ TEST_F(FastenerTest, EveryShippedRowDraws) {
                     if (side) {
                         // Turn by turn: the crest points step half a pitch.
                         const Object* thread = Parts(g, kObjPolygon)[0];
-                        const double P = std::trunc(1000 / tpi);
+                        const double P = 1000 / tpi;  // not truncated: the turns are placed from it
                         EXPECT_NEAR(thread->verts[0].p.x - thread->verts[2].p.x, P, 1);
                         EXPECT_NEAR(thread->verts[1].p.y - thread->verts[0].p.y, -std::cos(M_PI / 6) * P, 1);
                     } else if (bolt) {
@@ -458,6 +587,124 @@ TEST_F(FastenerTest, MetricLengthInCoordinates) {
     for (const Object* poly : Parts(g, kObjPolygon))
         for (const Vertex& v : poly->verts) e.Add(v.p);
     EXPECT_EQ(e.r, 393);
+}
+
+// A typed 40 mm long M10 hex screw (ISO 4017: 16 mm across flats; ISO 261:
+// pitch 1.5 mm) and an M10 socket head (ISO 4762: 16 mm) measured from the
+// drawing at 10 and at 1 coordinate per millimetre: each length whole, the
+// head centred, every half turn of the thread at k x P / 2 from the tip.
+TEST_F(FastenerTest, MetricScrewsMeasureTheirSizesInWholeCoordinates) {
+    Folder({{"ThreadworkTables/hex-inch.tsv", "units\t1\n"},
+            {"ThreadworkTables/hex-metric.tsv", "units\t25.4\nM10\t10\t0.666667\t0.8\t14.4\t16\t6.4\t18.475\n"},
+            {"BoltcraftTables/socket-cap-inch.tsv", "units\t1\n"},
+            {"BoltcraftTables/socket-cap-metric.tsv", "units\t25.4\nM10\t10\t0.666667\t0.8\t16\t10\t8\t8.8\n"}});
+    PlugIn* thread = Load("Threadwork");
+    PlugIn* bolt = Load("Boltcraft");
+    ASSERT_TRUE(thread && bolt);
+    host.viewCentre = CoordPt(3000, -2000);
+    const int32_t X = 3000, Y = -2000;
+    for (int perMm : {10, 1}) {
+        SCOPED_TRACE(std::to_string(perMm) + " per mm");
+        host.unitsPerInch = 254;
+        host.unitsScale = perMm / 10.0;
+        const double P = 1.5 * perMm;
+        host.Dialogs().In(kDialog).Click(kItemMetric).Type(kItemLength, "40").Confirm();
+        ASSERT_EQ(thread->RunMenu(0), 0);
+        ObjectHandle g = TheGroup();
+        ASSERT_NE(g, 0u);
+        const std::vector<const Object*> polys = Polyshapes(g);
+        ASSERT_FALSE(polys.empty());
+        const std::vector<Vertex>& v = polys[0]->verts;  // the thread
+        const int32_t tip = X + 40 * perMm;
+        EXPECT_EQ(v[0].p.x, tip);
+        ASSERT_EQ((v.size() - 3) % 4, 0u);
+        const size_t turns = (v.size() - 3) / 4;
+        for (size_t k = 0; k <= 2 * turns + 1; ++k) EXPECT_NEAR(v[k].p.x, tip - k * P / 2, 1) << "half turn " << k;
+        // The head: the polyshapes left of the bearing face.
+        Extent head;
+        for (const Object* o : polys)
+            if (std::all_of(o->verts.begin(), o->verts.end(), [&](const Vertex& x) { return x.p.x <= X; }))
+                for (const Vertex& x : o->verts) head.Add(x.p);
+        EXPECT_EQ(head.t - head.b, 16 * perMm);
+        EXPECT_EQ(head.t + head.b, 2 * Y);
+        Clear();
+
+        host.Dialogs().In(kDialog).Click(kItemMetric).Click(kItemTopView).Confirm();
+        ASSERT_EQ(bolt->RunMenu(0), 0);
+        g = TheGroup();
+        ASSERT_NE(g, 0u);
+        const Object* circle = Parts(g, kObjOval)[0];
+        EXPECT_EQ(circle->rect.right - circle->rect.left, 16 * perMm);
+        EXPECT_EQ(circle->rect.right + circle->rect.left, 2 * X);
+        Clear();
+    }
+}
+
+// The shipped metric flat heads: their cone of 90 degrees from the
+// theoretical head diameter gives ISO 2009's head height k exactly.
+TEST_F(FastenerTest, MetricFlatHeadsAreAsDeepAsTheStandardSays) {
+    host.unitsPerInch = 254;
+    host.unitsScale = 1;  // 10 per mm
+    PlugIn* p = Load("Threadwork");
+    ASSERT_NE(p, nullptr);
+    const struct {
+        int16_t row;  // M1.6, M2, M2.5, M3, M4, M5, M6, ...
+        int32_t k;    // tenths of a millimetre
+    } cases[] = {{5, 27}, {6, 27}, {7, 33}, {9, 50}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        host.Dialogs().In(kDialog).Choose(kItemKind, 2).Click(kItemMetric).Choose(kItemSize, c.row);
+        host.Dialogs().Type(kItemLength, "30").Confirm();
+        ASSERT_EQ(p->RunMenu(0), 0);
+        const ObjectHandle g = TheGroup();
+        ASSERT_NE(g, 0u);
+        // The head lies left of the bearing face (x = 0), the thread right of it.
+        Extent head;
+        for (const Object* o : Polyshapes(g))
+            for (const Vertex& v : o->verts) head.Add(v.p);
+        EXPECT_EQ(-head.l, c.k);
+        Clear();
+    }
+}
+
+// The fillister's crown is an arc from rim to rim: its arc vertex stands
+// where the tangents at both ends meet, each end at the radius (A) from the
+// arc's centre; the head's drawn total height comes close to the standard's
+// O (ASME B18.6.3), the arc being the standard's crown in shape only.
+TEST_F(FastenerTest, FillisterCrownIsAnArcFromRimToRim) {
+    Inches1000();
+    PlugIn* p = Load("Threadwork");
+    ASSERT_NE(p, nullptr);
+    const struct {
+        int16_t row;
+        double A, O;  // inches, from the standard
+    } cases[] = {{5, 0.183, 0.107}, {9, 0.313, 0.180}, {11, 0.414, 0.237}, {15, 0.750, 0.412}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        host.Dialogs().In(kDialog).Choose(kItemKind, 5).Choose(kItemSize, c.row).Type(kItemLength, "2").Confirm();
+        ASSERT_EQ(p->RunMenu(0), 0);
+        const ObjectHandle g = TheGroup();
+        ASSERT_NE(g, 0u);
+        const Object* crown = nullptr;
+        for (const Object* o : Polyshapes(g))
+            if (o->verts.size() == 3 && o->verts[1].type == kVertexArc) crown = o;
+        ASSERT_NE(crown, nullptr);
+        const Vertex &e1 = crown->verts[0], &apex = crown->verts[1], &e2 = crown->verts[2];
+        const double R = apex.radius;
+        EXPECT_NEAR(R, 1000 * c.A, 1);
+        // The centre lies on the axis, on the shank's side of the chord.
+        const double half = (e1.p.y - e2.p.y) / 2.0;
+        const double cx = e1.p.x + std::sqrt(R * R - half * half), cy = (e1.p.y + e2.p.y) / 2.0;
+        for (const Vertex* e : {&e1, &e2}) {
+            EXPECT_NEAR(std::hypot(e->p.x - cx, e->p.y - cy), R, 1);
+            // The side from the end to the arc vertex is square to the radius.
+            const double tx = apex.p.x - e->p.x, ty = apex.p.y - e->p.y, rx = e->p.x - cx, ry = e->p.y - cy;
+            EXPECT_NEAR((tx * rx + ty * ry) / (std::hypot(tx, ty) * R), 0, 0.01);
+        }
+        const double total = (0 - (cx - R)) / 1000;  // from the bearing face (x = 0) to the crown's top
+        EXPECT_NEAR(total, c.O, 0.06 * c.O);
+        Clear();
+    }
 }
 
 TEST_F(FastenerTest, TableAlertsAndRefusals) {

@@ -362,6 +362,80 @@ TEST_F(GlyphtraceTest, AlertsWhenNothingConvertsOrTrueTypeIsOff) {
     }
 }
 
+// Texts near the edges of the coordinate range: one whose outline fits is
+// outlined where it stands (its centre summed in 64 bits); one whose
+// letters would leave the range stays as it was, and the user is told why.
+TEST_F(GlyphtraceTest, TextsNearTheRangeEdgeAreOutlinedInPlaceOrKept) {
+    const struct {
+        const char* what;
+        const char* text;
+        CoordRect box;  // left, top, right, bottom
+        int32_t size;
+        int16_t angle;
+        bool outlined;
+    } cases[] = {
+        {"far right and up", "Hi", CoordRect(2139000000, 2147400000, 2140000000, 2147000000), 500, 0, true},
+        {"far left and down", "Hi", CoordRect(-2140000000, -2147000000, -2139000000, -2147400000), 500, 0, true},
+        {"far, turned", "Hi", CoordRect(2139000000, 2147400000, 2139002000, 2147399000), 500, 30, true},
+        {"letters past the right edge", "Hi", CoordRect(2147483400, 2147000000, 2147483600, 2146999000), 500, 0, false},
+        {"letters so large they leave the range", "HH", CoordRect(0, 2000000000, 2000000000, 0), 2000000000, 0, false},
+        {"as large, nearer the origin", "HH", CoordRect(-2000000000, 2000000000, 0, 0), 2000000000, 0, true},
+        // A row of letters across the top of a box in the range's corner:
+        // turned 45 degrees either way, its end leaves the range.
+        {"turned past the corner", "HHHHHHHH", CoordRect(2147479647, 2147483647, 2147483647, 2147479647), 500, 45,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        const ObjectHandle t = Text(c.text, 0, 0, c.size, 1, c.angle);
+        host.Obj(t)->rect = c.box;
+        ASSERT_EQ(Run(), 0);
+        if (c.outlined) {
+            EXPECT_TRUE(Alerts().empty());
+            ASSERT_EQ(Groups().size(), 1u);
+            EXPECT_FALSE(host.Alive(t));
+            // Every vertex lies near the text's box, not across the drawing.
+            for (const Object* o : Polys(Groups()[0]))
+                for (const Vertex& v : o->verts) {
+                    EXPECT_NEAR(v.p.x, c.box.left / 2.0 + c.box.right / 2.0, 3.0 * c.size + std::abs(c.box.right - c.box.left / 1.0));
+                    EXPECT_NEAR(v.p.y, c.box.top / 2.0 + c.box.bottom / 2.0, 3.0 * c.size + std::abs(c.box.top - c.box.bottom / 1.0));
+                }
+        } else {
+            EXPECT_EQ(Alerts(), std::vector<int16_t>{6});
+            EXPECT_TRUE(host.Alive(t));
+            EXPECT_TRUE(Groups().empty());
+        }
+    }
+}
+
+// A text of the most characters its record can count is outlined to its
+// last character, over many lines; one character more and the text is kept
+// whole with the alert that says it is too long, never cut.
+TEST_F(GlyphtraceTest, ATextLongerThanItsRecordCanCountIsKeptAndTheUserTold) {
+    // Lines of 99 spaces; an "H" first and an "l" last, the only letters.
+    auto Long = [](size_t count) {
+        std::string s = "H";
+        while (s.size() < count - 1) s += (s.size() % 100 == 99) ? '\n' : ' ';
+        return s + "l";
+    };
+    for (size_t count : {size_t{32500}, size_t{32767}, size_t{32768}, size_t{40000}}) {
+        SCOPED_TRACE(count);
+        Fresh();
+        const ObjectHandle t = Text(Long(count), 0, 0, 500);
+        ASSERT_EQ(Run(), 0);
+        if (count <= 32767) {
+            EXPECT_TRUE(Alerts().empty());
+            ASSERT_EQ(Groups().size(), 1u);
+            EXPECT_EQ(Polys(Groups()[0]).size(), 2u);  // "H" and "l": one contour each
+        } else {
+            EXPECT_EQ(Alerts(), std::vector<int16_t>{7});
+            EXPECT_TRUE(host.Alive(t));
+            EXPECT_TRUE(Groups().empty());
+        }
+    }
+}
+
 // Reading a text's record makes a block the host derives from the text; it
 // is no part of the drawing, so a run undone saves the very file it began with.
 TEST_F(GlyphtraceTest, UndoSavesTheDrawingItBeganWithOnceTheRecordsWereRead) {

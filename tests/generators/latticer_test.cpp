@@ -442,6 +442,8 @@ TEST_F(LatticerTest, OtherActionsDoNothing) {
     EXPECT_NE(p->UserData(), nullptr);
 }
 
+// Without its settings record a run shows no dialog, draws nothing, answers
+// not carried out and tells the user why.
 TEST(LatticerEntry, WithoutMemoryForItsSettingsARunShowsNoDialog) {
     Host host;
     kttest::FaultCheck faults(host);
@@ -450,9 +452,13 @@ TEST(LatticerEntry, WithoutMemoryForItsSettingsARunShowsNoDialog) {
     host.Memory().FailNthAllocation(1);
     EXPECT_EQ(p->CallMenu(kMenuActionCreate), 0);
     EXPECT_EQ(p->UserData(), nullptr);
-    EXPECT_EQ(p->RunMenu(0), 0);
+    EXPECT_EQ(p->RunMenu(0), 1);
     EXPECT_TRUE(host.Dialogs().history.empty());
     EXPECT_TRUE(host.Members(host.CurrentLayer()).empty());
+    std::vector<int16_t> alerts;
+    for (const Seen& s : host.Transcript().seen)
+        if (s.kind == Seen::StopAlert && s.list == kGridAlerts) alerts.push_back(s.index);
+    EXPECT_EQ(alerts, std::vector<int16_t>{kAlertNoSettings});
     EXPECT_EQ(p->CallMenu(kMenuActionDispose), 0);
     EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
 }

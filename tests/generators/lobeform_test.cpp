@@ -226,15 +226,24 @@ TEST_F(LobeformTest, EditingTheSchedule) {
          [](DialogDriver& d) { d.Click(kItemInsert).Type(kItemLift, "7").Click(kItemInsert); }, "270", "3"},
         {"359.9 moves a point last",
          [](DialogDriver& d) { d.Click(kItemInsert).Type(kItemAngle, "359.9").Click(kItemInsert); }, "359.95", "0"},
-        {"0 deletes and shows the point before",
+        // A delete value waits until the user leaves the field (here for
+        // the diagram's scale).
+        {"0 deletes on leaving the field and shows the point before",
          [](DialogDriver& d) {
              d.Click(kItemInsert).Type(kItemAngle, "90").Type(kItemLift, "40").Click(kItemInsert).Type(kItemAngle, "0");
+             d.Type(kItemScale, "100");
          },
          "90", "40"},
         {"deleting the only other point shows the 0 degree point",
-         [](DialogDriver& d) { d.Click(kItemInsert).Type(kItemAngle, "0").Type(kItemAngle, "0.5").Refused(); }, nullptr,
-         "0"},
-        {"360 deletes too", [](DialogDriver& d) { d.Click(kItemInsert).Type(kItemAngle, "360"); }, nullptr, "0"},
+         [](DialogDriver& d) {
+             d.Click(kItemInsert).Type(kItemAngle, "0").Type(kItemScale, "100").Type(kItemAngle, "0.5").Refused();
+         },
+         nullptr, "0"},
+        {"360 deletes too",
+         [](DialogDriver& d) { d.Click(kItemInsert).Type(kItemAngle, "360").Type(kItemScale, "100"); }, nullptr, "0"},
+        {"a 0 left again before the user leaves deletes nothing",
+         [](DialogDriver& d) { d.Click(kItemInsert).Type(kItemAngle, "0").Type(kItemAngle, "").Type(kItemScale, "100"); },
+         "", "0"},
         // Both updates of the typed "0" reach the dialog; the 0 degree point
         // shown after the first must not go with the second.
         {"the 0 degree point outlives the deleting keystroke",
@@ -260,6 +269,78 @@ TEST_F(LobeformTest, EditingTheSchedule) {
         });
         d.Cancel();
         EXPECT_EQ(p->RunMenu(0), 1);
+    }
+}
+
+// Typed key by key, "0.5" passes through "0": nothing is deleted on the way,
+// the point moves to 0.5 degrees and every other point stays as it was.
+TEST_F(LobeformTest, TypingKeyByKeyNeverDeletesOnTheWay) {
+    // Points 0 (lift 0), 90 (lift 40) and 225 (lift 20); 225 is current.
+    D().Click(kItemInsert).Type(kItemAngle, "90").Type(kItemLift, "40").Click(kItemInsert);
+    for (const char* keys : {"0", "0.", "0.5"}) D().Type(kItemAngle, keys);
+    // Leaving the field by a click near 90 degrees selects that point.
+    D().ClickView(kItemDiagram, 90, 60).Check([](const DialogSnapshot& s) {
+        EXPECT_EQ(s.Text(kItemAngle), "90");
+        EXPECT_EQ(s.Text(kItemLift), "40");
+    });
+    D().ClickView(kItemDiagram, 1, 60).Check([](const DialogSnapshot& s) {
+        EXPECT_EQ(s.Text(kItemAngle), "0.5");
+        EXPECT_EQ(s.Text(kItemLift), "20");
+    });
+    // The outline rises from 1000 to 1020 over the first half degree in five
+    // steps of 0.1 degree, then goes on in steps of 3 from 0.5 degrees.
+    const std::vector<Vertex> v = Confirm("1000");
+    ASSERT_GT(v.size(), 6u);
+    for (int k = 1; k <= 5; ++k) EXPECT_NEAR(v[k].Radius(), 1000 + 4 * k, 0.71) << k;
+    EXPECT_NEAR(v[6].Angle(), 3.5, 0.1);
+}
+
+// A 0 still in the angle field when OK is pressed deletes its point before
+// the outline is made.
+TEST_F(LobeformTest, AZeroLeftInTheFieldDeletesItsPointOnOK) {
+    D().Click(kItemInsert).Type(kItemAngle, "90").Type(kItemLift, "100").Type(kItemAngle, "0");
+    for (const Vertex& x : Confirm("1000")) EXPECT_NEAR(x.Radius(), 1000, 0.71);
+}
+
+// Radii whose outline would leave the coordinate range are refused with an
+// alert, the dialog kept open and nothing drawn; just inside, the outline is
+// drawn with its extreme vertex on the range's edge.
+TEST_F(LobeformTest, OutlinesPastTheCoordinateRangeAreRefused) {
+    const struct {
+        const char* base;
+        const char* offset;
+        const char* lift;  // of a point at 180 degrees, or none
+        bool drawn;
+        int32_t edge;      // drawn: the farthest vertex's distance from the origin
+    } cases[] = {
+        {"2147483647", "0", nullptr, true, 2147483647},
+        {"2147483647", "-1", nullptr, false, 0},
+        {"2000000000", "-2000000000", nullptr, false, 0},
+        {"-2147483647", "0", nullptr, true, 2147483647},
+        {"-2147483647", "1", nullptr, false, 0},
+        {"2147483000", "0", "647", true, 2147483647},  // at 90 degrees: x = 2147483647
+        {"2147483000", "0", "648", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.base) + " - " + c.offset + (c.lift ? std::string(" + ") + c.lift : ""));
+        if (c.lift) D().Click(kItemInsert).Type(kItemAngle, "90").Type(kItemLift, c.lift);
+        D().Type(kItemBaseRadius, c.base).Type(kItemOffset, c.offset).Confirm();
+        if (c.drawn) {
+            ASSERT_EQ(p->RunMenu(0), 0);
+            double farthest = 0;
+            for (const Vertex& x : Outline()) farthest = std::max(farthest, x.Radius());
+            EXPECT_NEAR(farthest, c.edge, 0.71);
+            ASSERT_TRUE(host.Undo());
+        } else {
+            D().Check([](const DialogSnapshot& s) { EXPECT_EQ(s.refusedConfirms, 1); }).Cancel();
+            EXPECT_EQ(p->RunMenu(0), 1);
+            EXPECT_TRUE(TopLevel().empty());
+            std::vector<int16_t> alerts;
+            for (const Seen& x : host.Transcript().seen)
+                if (x.kind == Seen::StopAlert && x.list == kAlertList) alerts.push_back(x.index);
+            ASSERT_FALSE(alerts.empty());
+            EXPECT_EQ(alerts.back(), kAlertOutOfRange);
+        }
     }
 }
 

@@ -187,6 +187,31 @@ TEST_F(KtSymbols, BoxOnlySymbolsArePlacedByTheirBox) {
               std::string::npos);
 }
 
+// An insertion point at the origin is an insertion point like any other: the
+// symbol stays there, with its definition's box about it, and the file keeps it.
+TEST_F(KtSymbols, ASymbolStoredAtTheOriginStaysThere) {
+    const std::string line = "{\"type\": \"symbol\", \"rect\": [-10, -10, 10, 10], \"definition\": 1, \"at\": [0, 0]}";
+    const std::string file = "{\"format\": \"velmora-drawing\", \"version\": 1, \"layers\": [\n"
+                             "  {\"type\": \"symbolDefinition\", \"id\": 1, \"name\": \"Post\", \"members\": [\n"
+                             "    {\"type\": \"rect\", \"rect\": [-10, -10, 10, 10]}]},\n"
+                             "  {\"type\": \"layer\", \"name\": \"Plan\", \"members\": [\n    " + line + "]}]}\n";
+    std::string error;
+    ASSERT_TRUE(LoadDrawing(host, file, "origin.json", error)) << error;
+    std::vector<ObjectHandle> placed = host.Members(host.FindLayer("Plan"));
+    ASSERT_EQ(placed.size(), 1u);
+    TransformMatrix m;
+    KT_GetEntityMatrix(cbp, placed[0], &m);
+    EXPECT_EQ(m.origin, CoordPt3(0, 0, 0));
+    EXPECT_EQ(Str(Bounds(placed[0])), Str(CoordRect(-10, 10, 10, -10)));
+    std::string text = SaveDrawingToString(host);
+    EXPECT_NE(text.find(line), std::string::npos) << text;
+
+    Host copy;
+    FaultCheck check(copy);
+    ASSERT_TRUE(LoadDrawing(copy, text, "t.json", error)) << error;
+    EXPECT_EQ(SaveDrawingToString(copy), text);
+}
+
 TEST_F(KtSymbols, ThePictureDrawsTheDefinitionWhereItIsPlaced) {
     ObjectHandle def = Door();
     Place(def, 1000, 500, 30, true);

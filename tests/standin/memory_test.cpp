@@ -87,3 +87,56 @@ TEST(HostMemory, FreeingForeignMemoryIsRefused) {
     EXPECT_FALSE(m.Free(&local));
     EXPECT_TRUE(m.Free(nullptr));
 }
+
+// A write just outside what was handed out is found when the memory is
+// released or moved, and by the check of what is still held; memory used
+// only inside its bounds is never reported.
+TEST(HostMemory, AWriteOutsideABlockIsFoundAtReleaseAndByTheGuardCheck) {
+    if (standin::kGuardsPoisoned) GTEST_SKIP() << "AddressSanitizer stops the write itself";
+    enum How { Free, Resize, StillHeld };
+    struct Case {
+        const char* name;
+        bool handle;    // a memory block, else InternalAlloc memory
+        int32_t size;
+        int32_t at;     // the byte written, from the start of the data
+        How how;
+        const char* damage;  // "" when nothing may be reported
+    } cases[] = {
+        {"allocation, one past its end, freed", false, 8, 8, Free, "written 1 byte(s) past its end"},
+        {"empty allocation, one past its end", false, 0, 0, Free, "written 1 byte(s) past its end"},
+        {"allocation, inside, held", false, 8, 7, StillHeld, ""},
+        {"block, one past its end, freed", true, 5, 5, Free, "written 1 byte(s) past its end"},
+        {"block, three past its end, resized", true, 5, 7, Resize, "written 3 byte(s) past its end"},
+        {"block, one before its start, held", true, 5, -1, StillHeld, "written 1 byte(s) before its start"},
+        {"block, one past its end, held", true, 4, 4, StillHeld, "written 1 byte(s) past its end"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ids ids;
+        Memory m([&] { return ids.next++; });
+        std::string told;
+        m.onDamage = [&](const std::string& what) { told += what; };
+        Handle h = c.handle ? m.NewBlock(c.size) : 0;
+        void* p = c.handle ? nullptr : m.Alloc(static_cast<uint32_t>(c.size));
+        uint8_t* data = c.handle ? m.Blk(h)->data : static_cast<uint8_t*>(p);
+        data[c.at] = 0x5A;
+        std::string found = m.CheckGuards();
+        if (c.how == Free) {
+            EXPECT_TRUE(c.handle ? m.FreeBlock(h) : m.Free(p));
+        } else if (c.how == Resize) {
+            EXPECT_TRUE(m.ResizeBlock(h, c.size * 2));
+            EXPECT_EQ(m.CheckGuards(), "");  // the moved block starts with whole guards
+        } else {
+            EXPECT_EQ(told, "");
+            told = found;
+        }
+        if (*c.damage) {
+            EXPECT_NE(found.find(c.damage), std::string::npos) << found;
+            EXPECT_NE(told.find(c.damage), std::string::npos) << told;
+            EXPECT_NE(told.find(std::to_string(c.size) + " byte(s)"), std::string::npos) << told;
+        } else {
+            EXPECT_EQ(found, "");
+            EXPECT_EQ(told, "");
+        }
+    }
+}

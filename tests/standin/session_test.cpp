@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <vector>
 
 #include "standin/DrawingIO.h"
 #include "standin/JsonReader.h"
@@ -102,6 +106,23 @@ TEST_F(SessionPlay, MenuRunsChangeTheDrawingAsTheCommandSays) {
         << p.log;
     EXPECT_EQ(p.faults, 0u);
     EXPECT_EQ(p.problems, 0u);
+}
+
+// Commands whose result is the same whatever happened are logged with the
+// code alone; the others say what their code means.
+TEST_F(SessionPlay, MenuResultsAreGlossedAsTheCommandMeansThem) {
+    ObjectHandle box = host.CreateInCurrentLayer(kObjRect);
+    host.Obj(box)->rect = CoordRect(0, 100, 200, 0);
+    Played p = Play(host, R"({"steps": [
+        {"menu": "Viewframe"},
+        {"menu": "Heliotrope", "dialogs": ["cancel"]},
+        {"menu": "TestMenu"}
+    ]})");
+    EXPECT_NE(host.viewCentre, CoordPt(0, 0)) << "the view was changed";
+    EXPECT_TRUE(Has(p.log, "menu Viewframe, item 0\n    main -> 1\n")) << p.log;
+    EXPECT_TRUE(Has(p.log, "main -> 0\nstep 3")) << p.log;  // Heliotrope, cancelled
+    EXPECT_TRUE(Has(p.log, "main -> 0 (carried out)\n")) << p.log;
+    EXPECT_EQ(p.faults, 0u);
 }
 
 TEST_F(SessionPlay, ToolClicksDragsAndModeEvents) {
@@ -736,6 +757,78 @@ TEST_F(Program, APlantedLinkIsNotFollowed) {
     std::set<std::string> files = FilesIn(out);
     EXPECT_EQ(files.size(), 6u);  // the three outputs and the three links, untouched
     for (const char* f : {"linked.json", "linked.svg", "linked.log"}) EXPECT_TRUE(files.count(f)) << f;
+}
+
+// A folder under one of the output names refuses the run before anything is
+// replaced: the message names it, the other outputs keep the earlier run's
+// text, and no temporary is left.
+TEST_F(Program, AFolderNamedLikeAnOutputRefusesTheRunAndKeepsTheOthers) {
+    Write("s.json", R"({"name": "keep", "steps": [{"menu": "TestMenu"}]})");
+    for (const char* folder : {"keep.json", "keep.svg", "keep.log", "keep.iso.svg"}) {
+        SCOPED_TRACE(folder);
+        const std::string out = fDir + "/out";
+        std::system(("rm -rf '" + out + "'").c_str());
+        ::mkdir(out.c_str(), 0777);
+        const std::set<std::string> outputs = {"keep.json", "keep.svg", "keep.log"};
+        for (const std::string& f : outputs)
+            if (f != folder) Write("out/" + f, "old " + f + "\n");
+        ::mkdir((out + "/" + folder).c_str(), 0777);
+        EXPECT_EQ(Run("--session " + fDir + "/s.json --out " + out), 1);
+        EXPECT_EQ(fErr, "velmora: " + out + "/" + folder + ": a folder of that name is in the way; nothing was written\n");
+        std::set<std::string> expected = outputs;
+        expected.insert(folder);
+        EXPECT_EQ(FilesIn(out), expected);
+        for (const std::string& f : outputs)
+            if (f != folder) EXPECT_EQ(Read("out/" + f), "old " + f + "\n");
+    }
+}
+
+// Two runs writing the same name in one folder put their outputs in place
+// one after the other, under a lock on the folder: with the lock held here,
+// both have written their temporaries and neither has replaced anything;
+// once it is given up, the folder holds one run's three files whole.
+TEST_F(Program, TwoRunsOnOneNamePutTheirOutputsInPlaceOneAfterTheOther) {
+    Write("a.json", R"({"name": "same", "steps": [{"menu": "TestMenu"}, {"menu": "TestMenu"}]})");
+    Write("b.json", R"({"name": "same", "steps": []})");
+    for (const char* run : {"a", "b"})
+        ASSERT_EQ(Run("--session " + fDir + "/" + run + ".json --out " + fDir + "/ref-" + run), 0) << fErr;
+    const std::string out = fDir + "/out";
+    ::mkdir(out.c_str(), 0777);
+    int lock = ::open(out.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    std::vector<pid_t> runs;
+    for (const char* run : {"a", "b"}) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(lock);
+            std::string session = fDir + "/" + run + ".json";
+            ::execl(fBin.c_str(), fBin.c_str(), "--plugins", kPlugIns.c_str(), "--quiet", "--session",
+                    session.c_str(), "--out", out.c_str(), static_cast<char*>(nullptr));
+            ::_exit(97);
+        }
+        runs.push_back(pid);
+    }
+    // Each run writes its log's temporary last, just before it waits for the lock.
+    auto logTemporaries = [&] {
+        size_t n = 0;
+        for (const std::string& f : FilesIn(out)) n += f.compare(0, 10, ".same.log.") == 0;
+        return n;
+    };
+    for (int i = 0; i < 6000 && logTemporaries() < 2; ++i) ::usleep(10000);
+    EXPECT_EQ(logTemporaries(), 2u);
+    for (const char* f : {"same.json", "same.svg", "same.log"}) EXPECT_FALSE(Exists(std::string("out/") + f)) << f;
+    ::close(lock);
+    for (pid_t pid : runs) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(FilesIn(out), (std::set<std::string>{"same.json", "same.svg", "same.log"}));
+    const std::string from = Read("out/same.json") == Read("ref-a/same.json") ? "ref-a" : "ref-b";
+    for (const char* f : {"same.json", "same.svg", "same.log"})
+        EXPECT_EQ(Read(std::string("out/") + f), Read(from + "/" + f)) << f;
 }
 
 TEST_F(Program, ProblemsStillWriteTheOutputsButExitTwo) {

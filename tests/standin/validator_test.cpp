@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "standin/Memory.h"
 #include "standin/Session.h"
 #include "standin/Sweep.h"
 #include "standin/Validator.h"
@@ -36,19 +37,55 @@ const BrokenCase kBroken[] = {
     {"CrashOnUnknown", "unknown-actions"},
     {"IgnoresFailedAlloc", "dispose-after-failed-create"},
     {"MissingCursor", "resource-ids", PlugInKind::Tool},
+    {"OverrunsByOne", "drawings"},
+    {"HangsIgnoringAlarm", "unknown-actions"},
 };
+
+// Short, for the library that hangs; the others finish far within it.
+const unsigned kTimeLimit = 20;
+
+standin::ValidateOptions Limited() {
+    standin::ValidateOptions o;
+    o.timeoutSeconds = kTimeLimit;
+    return o;
+}
 
 TEST(Validator, EachBrokenPlugInFailsExactlyTheCheckItBreaks) {
     for (const BrokenCase& c : kBroken) {
         SCOPED_TRACE(c.library);
         std::vector<CheckResult> results = standin::ValidateLibrary(
-            std::string(VELMORA_BROKEN_PLUGIN_DIR) + "/" + c.library + ".so", c.kind, {});
+            std::string(VELMORA_BROKEN_PLUGIN_DIR) + "/" + c.library + ".so", c.kind, Limited());
         ASSERT_EQ(results.size(), standin::CheckNames().size());
         std::set<std::string> failed;
         for (const CheckResult& r : results)
             if (r.outcome == CheckResult::Fail) failed.insert(r.name);
         EXPECT_EQ(failed, std::set<std::string>{c.breaks}) << Failures(results);
     }
+}
+
+// A check that never returns (the plug-in ignores and blocks every signal it
+// can) is killed at the limit and fails; the library's later checks are
+// skipped rather than each waiting out the limit again.
+TEST(Validator, AHungCheckIsStoppedAndTheLibrarysLaterChecksSkipped) {
+    std::vector<CheckResult> results = standin::ValidateLibrary(
+        std::string(VELMORA_BROKEN_PLUGIN_DIR) + "/HangsIgnoringAlarm.so", PlugInKind::Menu, Limited());
+    bool after = false;
+    for (const CheckResult& r : results) {
+        SCOPED_TRACE(r.name);
+        if (r.name == "unknown-actions") {
+            EXPECT_EQ(r.outcome, CheckResult::Fail);
+            EXPECT_EQ(r.reason, "ran out of time (" + std::to_string(kTimeLimit) + " s) at action 0");
+            after = true;
+        } else if (after) {
+            EXPECT_EQ(r.outcome, CheckResult::Skip);
+            if (r.reason != "not a tool") {
+                EXPECT_EQ(r.reason, "the unknown-actions check ran out of time");
+            }
+        } else {
+            EXPECT_EQ(r.outcome, CheckResult::Pass) << r.reason;
+        }
+    }
+    EXPECT_TRUE(after);
 }
 
 TEST(Validator, TheReasonSaysWhatBrokeTheRule) {
@@ -61,6 +98,15 @@ TEST(Validator, TheReasonSaysWhatBrokeTheRule) {
     EXPECT_NE(reason("ExtraExport", "exports").find("extra_entry"), std::string::npos);
     EXPECT_NE(reason("CrashOnUnknown", "unknown-actions").find("action 0"), std::string::npos);
     EXPECT_NE(reason("IgnoresFailedAlloc", "dispose-after-failed-create").find("allocation 1"), std::string::npos);
+    // The plain build finds the overrun when the memory is given back; under
+    // AddressSanitizer the write itself stops the check.
+    const std::string overrun = reason("OverrunsByOne", "drawings");
+    EXPECT_NE(overrun.find("an empty drawing, dialogs cancelled"), std::string::npos) << overrun;
+    if (!standin::kGuardsPoisoned) {
+        EXPECT_NE(overrun.find("memory of 8 byte(s) from InternalAlloc was written 1 byte(s) past its end"),
+                  std::string::npos)
+            << overrun;
+    }
     std::string missingCursor;
     for (const CheckResult& r : standin::ValidateLibrary(dir + "/MissingCursor.so", PlugInKind::Tool, {}))
         if (r.name == "resource-ids") missingCursor = r.reason;
@@ -129,10 +175,12 @@ TEST(Validator, UnknownKindSkipsTheRunningChecksAndSaysWhy) {
 
 TEST(Validator, CommandLineChecksEveryLibraryInTheFolderAndFailsOnAnyFailure) {
     std::ostringstream out, err;
-    int status = standin::ValidateMain({"--plugins", VELMORA_BROKEN_PLUGIN_DIR, "--kind", "LeakyMenu=menu", "--kind",
-                                        "ExtraExport=menu", "--kind", "CrashOnUnknown=menu", "--kind",
-                                        "IgnoresFailedAlloc=menu", "--kind", "MissingCursor=tool"},
-                                       "", out, err);
+    std::vector<std::string> args = {"--plugins", VELMORA_BROKEN_PLUGIN_DIR, "--time-limit", std::to_string(kTimeLimit)};
+    for (const BrokenCase& c : kBroken) {
+        args.push_back("--kind");
+        args.push_back(std::string(c.library) + (c.kind == PlugInKind::Tool ? "=tool" : "=menu"));
+    }
+    int status = standin::ValidateMain(args, "", out, err);
     EXPECT_EQ(status, 1);
     const std::string text = out.str();
     for (const BrokenCase& c : kBroken) {
@@ -149,6 +197,8 @@ TEST(Validator, CommandLineChecksEveryLibraryInTheFolderAndFailsOnAnyFailure) {
         << out2.str();
     EXPECT_NE(out2.str().find(" passed, 0 failed\n"), std::string::npos);
     EXPECT_EQ(standin::ValidateMain({"--kind", "X=both"}, "", out2, err2), 2);
+    for (const char* limit : {"0", "-5", "ten", "", "99999999999"})
+        EXPECT_EQ(standin::ValidateMain({"--time-limit", limit, "TestMenu"}, "", out2, err2), 2) << limit;
 }
 
 TEST(FailSweep, ScheduleTakesEveryAllocationUpToTheLimitThenAnEvenSpreadEndingAtTheLast) {

@@ -1,0 +1,26 @@
+// Breaks one rule: an action it does not know never returns, and no alarm
+// stops it (it ignores SIGALRM and blocks what it can).
+#include <signal.h>
+#include <unistd.h>
+
+#include "frame/Entry.h"
+
+namespace {
+struct Quiet {
+    static void Create(void**) {}
+    static void Dispose(void**) {}
+    static int32_t Run(void**, MenuMessage*) { return 1; }
+};
+}  // namespace
+
+PLUGIN_MENU_MAIN(HangMain);
+int32_t HangMain(int32_t action, MenuMessage* message, void** userData, CallBackBlock* cbp) {
+    if (action < kMenuActionCreate || action > kMenuActionRun) {
+        ::signal(SIGALRM, SIG_IGN);
+        sigset_t all;
+        ::sigfillset(&all);
+        ::sigprocmask(SIG_BLOCK, &all, nullptr);
+        for (;;) ::pause();
+    }
+    return frame::MenuMain<Quiet>(action, message, userData, cbp);
+}
