@@ -151,6 +151,8 @@ public:
 
     // ---- the host's side (used by the dialog classes and toolbox calls)
     std::string alertTexts[4];  // SetAlertTexts
+    // The text with ^0 to ^3 replaced by those texts, as static items and alerts show it.
+    std::string WithAlertTexts(const std::string& text) const;
     DialogWindowRec* NewWindow(const DialogRes& res, TDialog* dialog);
     void DisposeWindow(DialogWindowRec* w);
     bool Live(const DialogWindowRec* w) const { return w && fWindows.count(const_cast<DialogWindowRec*>(w)) != 0; }

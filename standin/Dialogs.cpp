@@ -81,18 +81,8 @@ int CoordDecimals(int32_t perUnit) {
 
 const char* kDegreeMarks[] = {"\xC2\xB0", "\xB0"};  // the degree sign, UTF-8 and Latin-1
 
-std::string Displayed(const DialogItemState& it, const std::string (&alertTexts)[4]) {
-    if (it.kind != standin::DialogItemRes::StaticText) return it.text;
-    std::string out;
-    for (size_t i = 0; i < it.text.size(); ++i) {
-        if (it.text[i] == '^' && i + 1 < it.text.size() && it.text[i + 1] >= '0' && it.text[i + 1] <= '3') {
-            out += alertTexts[it.text[i + 1] - '0'];
-            ++i;
-        } else {
-            out += it.text[i];
-        }
-    }
-    return out;
+std::string Displayed(const DialogItemState& it, const DialogDriver& driver) {
+    return it.kind == standin::DialogItemRes::StaticText ? driver.WithAlertTexts(it.text) : it.text;
 }
 
 std::vector<TDlgView*> ViewsOf(TDialog* d) {
@@ -195,10 +185,23 @@ bool DialogSnapshot::TextSelected(int16_t n) const {
     return it && focus == n && it->selStart == 0 && it->selEnd == static_cast<int16_t>(it->text.size());
 }
 
+std::string DialogDriver::WithAlertTexts(const std::string& text) const {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '^' && i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '3') {
+            out += alertTexts[text[i + 1] - '0'];
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 DialogSnapshot DialogDriver::Snapshot(const DialogWindowRec* w) const {
     DialogSnapshot s = w->state;
     if (w->dialog) s.defaultItem = w->dialog->fDefaultItem;
-    for (DialogItemState& it : s.items) it.shown = Displayed(it, alertTexts);
+    for (DialogItemState& it : s.items) it.shown = Displayed(it, *this);
     for (auto& [item, pop] : w->popUps) {
         DialogItemState* it = item >= 1 && static_cast<size_t>(item) <= s.items.size() ? &s.items[item - 1] : nullptr;
         if (!it) continue;
@@ -480,7 +483,7 @@ bool DialogDriver::Run(TDialog* dialog) {
     host.Transcript().Show(Seen::Dialog, w->state.id, kSeenDialogShown, w->state.title);
     for (const DialogItemState& it : w->state.items) {
         if (it.kind != DialogItemRes::StaticText || !it.putByPlugIn || it.hidden) continue;
-        std::string text = Displayed(it, alertTexts);
+        std::string text = Displayed(it, *this);
         if (!text.empty()) host.Transcript().Show(Seen::Message, w->state.id, it.number, text);
     }
 

@@ -22,7 +22,29 @@ ObjectHandle Document::NewHandleId() {
     return id;
 }
 
-Object* Document::Obj(ObjectHandle h) { return h < fObjects.size() ? fObjects[h].get() : nullptr; }
+Object* Document::Obj(ObjectHandle h) {
+    Object* o = h < fObjects.size() ? fObjects[h].get() : nullptr;
+    if (o && fWatching && !fChangedOverflow && (fChanged.empty() || fChanged.back() != h)) {
+        // Past this many the list costs more than looking at everything.
+        if (fChanged.size() > (size_t(1) << 20) + 2 * fObjectCount) {
+            fChangedOverflow = true;
+            fChanged.clear();
+        } else {
+            fChanged.push_back(h);
+        }
+    }
+    return o;
+}
+
+void Document::WatchChanges() const { fWatching = true; }
+
+bool Document::TakeChanged(std::vector<ObjectHandle>& out) const {
+    out.swap(fChanged);
+    fChanged.clear();
+    bool listed = !fChangedOverflow;
+    fChangedOverflow = false;
+    return listed;
+}
 const Object* Document::Obj(ObjectHandle h) const { return h < fObjects.size() ? fObjects[h].get() : nullptr; }
 
 bool Document::NextCreationFails() {
@@ -184,6 +206,7 @@ void Document::PutObject(const Object& o) {
     if (fObjects[o.handle]) DeleteTree(o.handle);
     fObjects[o.handle] = std::make_unique<Object>(o);
     ++fObjectCount;
+    Obj(o.handle);  // listed as changed
 }
 
 CoordRect Document::Bounds(ObjectHandle h) const {

@@ -64,6 +64,15 @@ public:
     void PutObject(const Object& o);
     CoordRect Bounds(ObjectHandle h) const;  // BoundsOf, or all zero for an object without extent
 
+    // ---- changes, for caches that follow the drawing (the hit test's index)
+    // Once watched, every object handed out for change (the non-const Obj)
+    // is listed until taken; false when more were handed out than are
+    // worth listing, so that anything may have changed.
+    void WatchChanges() const;
+    bool TakeChanged(std::vector<ObjectHandle>& out) const;
+    // The cache itself, kept with the drawing it follows.
+    mutable std::shared_ptr<void> hitCache;
+
     // ---- failures
     // The nth object a plug-in asks to create (KT_Create*, KT_DuplicateObject,
     // KT_PlaceSymbol; 1 = the next one) is not made and the call gives 0; 0
@@ -183,6 +192,8 @@ private:
     int fCreationFailCountdown = 0;
     std::vector<std::pair<ObjectHandle, ObjectHandle>> fDrawingLayers;  // each inactive header's current layer
     uint64_t fCreationsAsked = 0;
+    mutable bool fWatching = false, fChangedOverflow = false;
+    mutable std::vector<ObjectHandle> fChanged;
 };
 
 }  // namespace standin

@@ -1129,6 +1129,16 @@ private:
                 }
                 fHost.Obj(r.handle)->definition = it->second;
             }
+            if (ObjectHandle closing = FirstSymbolInCycle(fHost, fStage)) {
+                const Object& def = *fHost.Obj(fHost.Obj(closing)->definition);
+                for (const PendingRef& r : fPendingRefs)
+                    if (r.handle == closing) {
+                        fError = Where(r.where) + ": this symbol of \"" + def.name +
+                                 "\" would be drawn inside itself: its definition holds it, directly or through others";
+                        break;
+                    }
+                return false;
+            }
             std::vector<ObjectHandle> top = fHost.Members(fStage);
             ObjectHandle firstLayer = 0;
             for (ObjectHandle h : top)

@@ -1,11 +1,13 @@
 #include "standin/OutputFiles.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ostream>
@@ -66,13 +68,79 @@ mode_t CreationMode() {
 
 std::string Reason(int err) { return std::string(" (") + std::strerror(err) + ")"; }
 
+// Temporaries not yet renamed or removed, for a crash to remove: a signal
+// handler may only use what is already in place, so the names are kept in
+// fixed slots and unlink(2) is all it calls. A set of more files than
+// slots leaves the rest to the destructor.
+const int kCrashSlots = 16;
+char gCrashNames[kCrashSlots][PATH_MAX];
+volatile sig_atomic_t gCrashUsed[kCrashSlots];
+
+const int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTERM, SIGINT, SIGHUP, SIGXFSZ, SIGXCPU};
+struct sigaction gPrevious[sizeof kCrashSignals / sizeof kCrashSignals[0]];
+
+// Removes the temporaries, then lets whatever handled the signal before
+// (the default, a sanitizer's report) have it.
+void RemoveOnCrash(int sig) {
+    for (int i = 0; i < kCrashSlots; ++i)
+        if (gCrashUsed[i]) ::unlink(gCrashNames[i]);
+    for (size_t i = 0; i < sizeof kCrashSignals / sizeof kCrashSignals[0]; ++i)
+        if (kCrashSignals[i] == sig) ::sigaction(sig, &gPrevious[i], nullptr);
+    ::raise(sig);
+}
+
+// Once per process, on a stack of its own so that running out of stack
+// still reaches the handler.
+void InstallCrashCleanup() {
+    static const bool installed = [] {
+        static char stack[1 << 16];
+        stack_t ss{};
+        if (::sigaltstack(nullptr, &ss) == 0 && (ss.ss_flags & SS_DISABLE)) {
+            ss.ss_sp = stack;
+            ss.ss_size = sizeof stack;
+            ss.ss_flags = 0;
+            ::sigaltstack(&ss, nullptr);
+        }
+        struct sigaction sa {};
+        sa.sa_handler = RemoveOnCrash;
+        sa.sa_flags = SA_ONSTACK;
+        sigemptyset(&sa.sa_mask);
+        for (size_t i = 0; i < sizeof kCrashSignals / sizeof kCrashSignals[0]; ++i)
+            ::sigaction(kCrashSignals[i], &sa, &gPrevious[i]);
+        return true;
+    }();
+    (void)installed;
+}
+
+void WatchOnCrash(const std::string& name) {
+    if (name.size() >= PATH_MAX) return;
+    InstallCrashCleanup();
+    for (int i = 0; i < kCrashSlots; ++i)
+        if (!gCrashUsed[i]) {
+            std::memcpy(gCrashNames[i], name.c_str(), name.size() + 1);
+            gCrashUsed[i] = 1;
+            return;
+        }
+}
+
+void UnwatchOnCrash(const std::string& name) {
+    for (int i = 0; i < kCrashSlots; ++i)
+        if (gCrashUsed[i] && name == gCrashNames[i]) {
+            gCrashUsed[i] = 0;
+            return;
+        }
+}
+
 }  // namespace
 
 OutputFiles::~OutputFiles() { Discard(); }
 
 void OutputFiles::Discard() {
     for (const Staged& s : fStaged)
-        if (!s.temporary.empty()) ::unlink(s.temporary.c_str());
+        if (!s.temporary.empty()) {
+            ::unlink(s.temporary.c_str());
+            UnwatchOnCrash(s.temporary);
+        }
     fStaged.clear();
 }
 
@@ -127,6 +195,7 @@ bool OutputFiles::Add(const std::string& path, const std::function<void(std::ost
         return false;
     }
     fStaged.push_back(Staged{path, temporary});
+    WatchOnCrash(temporary);
     int err = 0;
     {
         FdBuf buf(fd);
@@ -162,10 +231,12 @@ bool OutputFiles::Commit(std::string& error) {
             continue;
         }
         error = s.path + ": cannot be " + (s.temporary.empty() ? "removed" : "written") + Reason(errno);
+        for (size_t k = 0; k < i; ++k) UnwatchOnCrash(fStaged[k].temporary);
         fStaged.erase(fStaged.begin(), fStaged.begin() + static_cast<std::ptrdiff_t>(i));
         Discard();
         return false;
     }
+    for (const Staged& s : fStaged) UnwatchOnCrash(s.temporary);
     fStaged.clear();
     return true;
 }

@@ -427,6 +427,9 @@ bool LoadSessionFile(const std::string& path, Session& out, std::string& error) 
 
 namespace {
 
+// Runs of data-bar updates longer than this are summarised in the log.
+const size_t kDataBarRunLogged = 40;
+
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 
 std::string Pt(const CoordPt& p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
@@ -516,8 +519,22 @@ void SessionPlayer::Disarm(const char* indent) {
 }
 
 void SessionPlayer::LogSeen(const char* indent) {
-    for (; fSeenMark < fHost.Transcript().seen.size(); ++fSeenMark) {
-        const Seen& s = fHost.Transcript().seen[fSeenMark];
+    const std::vector<Seen>& all = fHost.Transcript().seen;
+    for (; fSeenMark < all.size(); ++fSeenMark) {
+        const Seen& s = all[fSeenMark];
+        // A long run of data-bar updates (a drag's every step): the first,
+        // how many more, and the last.
+        if (s.kind == Seen::DataBar) {
+            size_t run = 1;
+            while (fSeenMark + run < all.size() && all[fSeenMark + run].kind == Seen::DataBar) ++run;
+            if (run > kDataBarRunLogged) {
+                fLog << indent << "data bar: " << s.text << "\n";
+                fLog << indent << "... " << run - 2 << " more\n";
+                fSeenMark += run - 1;
+                fLog << indent << "data bar: " << all[fSeenMark].text << "\n";
+                continue;
+            }
+        }
         std::string ref = std::to_string(s.list) + "/" + std::to_string(s.index);
         fLog << indent;
         switch (s.kind) {
@@ -570,6 +587,7 @@ void SessionPlayer::LogSeen(const char* indent) {
         }
         fLog << "\n";
     }
+    fHost.Transcript().handedOn = fSeenMark;
 }
 
 void SessionPlayer::Play(const Session& session) {

@@ -79,6 +79,10 @@ public:
     void ArrowMarkers(const Object& o);
     // An unstroked, unfilled copy of the path that carries only its arrowheads.
     void MarkersAlong(const Object& o, const Path& p, int depth);
+    // Instances being drawn within instances, outermost first.
+    int SymbolNesting() const { return fSymbolNesting; }
+    void EnterSymbol() { ++fSymbolNesting; }
+    void LeaveSymbol() { --fSymbolNesting; }
 
     // Labels may not pile up: false when the box covers much of a label
     // already drawn (the caller then leaves it out and it is counted),
@@ -96,6 +100,7 @@ protected:
     std::vector<Extent> fLabels;
     SvgOut fOut;
     double fUnitsPerPixel = 1;
+    int fSymbolNesting = 0;
     void PathData(const Path& path, bool pieCentre, const XCoordPt& centre);
 };
 

@@ -1,5 +1,6 @@
 #include "standin/Transcript.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -77,6 +78,22 @@ void Transcript::Draw(const Drawn& d) {
     if (feedbackPenSize.h != 1 || feedbackPenSize.v != 1)
         size = ", pen size " + std::to_string(feedbackPenSize.h) + " by " + std::to_string(feedbackPenSize.v);
     Show(Seen::Feedback, 0, 0, text + PenNote(feedbackPen) + size);
+}
+
+void Transcript::BeginDragStep() {
+    if (fStepBegun && !keepEveryStep) {
+        drawn.resize(std::min(drawn.size(), fStepDrawn));
+        size_t keep = std::max(fStepSeen, handedOn);
+        for (size_t i = keep; i < seen.size(); ++i)
+            if (seen[i].kind != Seen::Feedback) {
+                if (i != keep) seen[keep] = std::move(seen[i]);
+                ++keep;
+            }
+        if (keep < seen.size()) seen.erase(seen.begin() + static_cast<std::ptrdiff_t>(keep), seen.end());
+    }
+    fStepBegun = true;
+    fStepSeen = seen.size();
+    fStepDrawn = drawn.size();
 }
 
 void Transcript::Redraw(const CoordRect& r) {

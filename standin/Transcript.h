@@ -73,6 +73,20 @@ public:
 
     // The feedback pen's size: SetPenSize outside a dialog's drawing; kept.
     Point feedbackPenSize{1, 1};
+
+    // A drag step begins: the feedback drawn since the last step began is
+    // off the screen, and goes from `drawn` and `seen`, so that a long
+    // drag keeps only what the user sees; other entries stay. Entries of
+    // `seen` before `handedOn` (already read out, as by the session log)
+    // are never touched.
+    void BeginDragStep();
+    size_t handedOn = 0;
+    // Keeps every step's feedback instead (tests that look at each step).
+    bool keepEveryStep = false;
+
+private:
+    bool fStepBegun = false;
+    size_t fStepSeen = 0, fStepDrawn = 0;  // where the last step began
 };
 
 }  // namespace standin

@@ -96,18 +96,7 @@ bool ShowsHostQuantities(Host& host) {
 
 void Alert(Host& host, Seen::Kind kind, int16_t list, int16_t index, const char* fn) {
     const standin::Resources& res = host.PlugIns().CurrentResources();
-    // ^0 to ^3 stand for the texts SetAlertTexts gave last, as in dialogs.
-    const std::string raw = res.String(list, index);
-    std::string text;
-    for (size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '^' && i + 1 < raw.size() && raw[i + 1] >= '0' && raw[i + 1] <= '3') {
-            text += host.Dialogs().alertTexts[raw[i + 1] - '0'];
-            ++i;
-        } else {
-            text += raw[i];
-        }
-    }
-    host.Transcript().Show(kind, list, index, text);
+    host.Transcript().Show(kind, list, index, host.Dialogs().WithAlertTexts(res.String(list, index)));
     if (!res.HasString(list, index))
         host.Fault(std::string(fn) + ": string " + std::to_string(list) + "/" + std::to_string(index) + " is missing");
 }
@@ -160,6 +149,7 @@ void KT_Interactive2DDraw(CallBackBlock* cbp, int16_t, int32_t, Interactive2DPro
         host.User().lastCoords = d.steps[i];
         host.User().ticks = standin::TicksAfter(t0, static_cast<int64_t>(d.ticks) * static_cast<int64_t>(i + 1) /
                                                         static_cast<int64_t>(n));
+        host.Transcript().BeginDragStep();
         host.Transcript().dragFeedback.emplace_back(d.anchor, d.steps[i]);
         // The plug-in gets copies: the script stays as written.
         CoordPt anchor = d.anchor, current = d.steps[i];

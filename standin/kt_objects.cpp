@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "host/KTESDK.h"
+#include "standin/kinds/Symbols.h"
 #include "standin/kt_internal.h"
 
 using standin::Host;
@@ -194,6 +195,10 @@ void KT_AddObjectToContainer(CallBackBlock* cbp, ObjectHandle h, ObjectHandle co
         host.Fault("KT_AddObjectToContainer: the object cannot go into that container");
         return;
     }
+    if (standin::ClosesSymbolCycle(host, h, container)) {
+        host.Fault("KT_AddObjectToContainer: a symbol definition would hold itself");
+        return;
+    }
     host.Append(h, container);
 }
 
@@ -203,6 +208,10 @@ void KT_InsertObjectBefore(CallBackBlock* cbp, ObjectHandle h, ObjectHandle befo
     KT_OBJ(b, before, );
     if (!b->parent || h == before || Has(*o, standin::kHostPlaced) || Within(host, b->parent, h)) {
         host.Fault("KT_InsertObjectBefore: the object cannot go there");
+        return;
+    }
+    if (standin::ClosesSymbolCycle(host, h, b->parent)) {
+        host.Fault("KT_InsertObjectBefore: a symbol definition would hold itself");
         return;
     }
     host.InsertBefore(h, before);

@@ -73,6 +73,8 @@ ObjectHandle KT_PlaceSymbol(CallBackBlock* cbp, ObjectHandle definition, const C
         host.Fault("KT_PlaceSymbol: no point to place it at");
         return 0;
     }
+    // Refused like a failed creation: the instance would be drawn inside itself.
+    if (standin::PlacingClosesSymbolCycle(host, definition, host.CurrentLayer())) return 0;
     // A placement is a creation: the test switch can fail it too.
     ObjectHandle h = host.NextCreationFails() ? 0 : host.CreateInCurrentLayer(kObjSymbol);
     if (!h) return 0;
@@ -162,7 +164,7 @@ Boolean KT_AddBreak(CallBackBlock* cbp, ObjectHandle wall, int32_t offset, int32
     ObjectHandle symbol;
     std::memcpy(&symbol, r, 4);
     const Object* s = kt::Live(host, symbol, __func__);
-    if (!s || s->type != kObjSymbol) return 0;
+    if (!s || s->type != kObjSymbol || standin::ClosesSymbolCycle(host, symbol, wall)) return 0;
     if (!MemberFits(host, *w, s->definition, offset)) return 0;
     ObjectHandle copy = host.CloneTree(symbol);
     if (!copy) return 0;
@@ -287,6 +289,10 @@ void KT_SetDefinition(CallBackBlock* cbp, ObjectHandle symbol, ObjectHandle defi
         return;
     }
     if (!DefinitionOf(host, definition, __func__)) return;
+    if (PlacingClosesSymbolCycle(host, definition, symbol)) {
+        host.Fault("KT_SetDefinition: the symbol definition would hold itself");
+        return;
+    }
     s->definition = definition;
     Settle(host, s->brk.on ? s->parent : symbol);
 }

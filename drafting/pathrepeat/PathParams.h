@@ -14,7 +14,14 @@ enum {
     kAlertBadCount = 3,
     kAlertNothingSelected = 4,
     kAlertNoMemory = 5,
+    kAlertTooManyCopies = 6,
+    kConfirmManyCopies = 7,
 };
+// Above this many copies the user is asked first (the count shown), and
+// nothing is made without a yes.
+const int64_t kCopiesWithoutAsking = 10000;
+// More copies than this are refused outright as more than the drawing can hold.
+const int64_t kMostCopies = int64_t(1) << 24;
 const int16_t kPickMode = 1, kDrawMode = 2;
 
 // The tool state, kept in the user-data word from Initialize to Free.

@@ -2,12 +2,14 @@
 // a preview box or a copy of the selection.
 #include "drafting/pathrepeat/PathWalk.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "drafting/duplicate/Duplicate.h"
 #include "frame/Geometry.h"
 #include "host/HostClasses.h"
+#include "host/KTEmul.h"
 #include "host/KTESDK.h"
 
 namespace pathrepeat {
@@ -16,8 +18,8 @@ namespace {
 // A copy may stand this far beyond an open path's end, which keeps the last
 // copy despite the count step's rounding.
 const double kEndTolerance = 0.5;
-// More copies than this are refused as more than the host can hold.
-const int64_t kMostCopies = int64_t(1) << 24;
+// A preview shows at most this many boxes: past it they tell the user nothing.
+const int64_t kMostPreviewed = kCopiesWithoutAsking;
 
 // The path's points in walking order: a line's two ends, or the polygon's
 // vertices read cyclically, forward from vertex 1 or backward (a closed
@@ -213,6 +215,9 @@ int64_t DupAlongPath(CallBackBlock* cbp, ObjectHandle path, int32_t* spacing, in
         limit = count;
     }
     if (*spacing == 0) return 0;
+    // Counting stops once past what could be placed; a preview draws the first boxes only.
+    if (mode == kWalkCount) limit = std::min(limit, kMostCopies + 1);
+    if (mode == kWalkPreview) limit = std::min(limit, kMostPreviewed);
     bool backward = *spacing < 0;
     double step = std::fabs(static_cast<double>(*spacing));
     TWalkPoints pts(cbp, path, line, closed, backward);
@@ -229,7 +234,7 @@ int64_t DupAlongPath(CallBackBlock* cbp, ObjectHandle path, int32_t* spacing, in
 void PreviewAlongSegment(CallBackBlock* cbp, const CoordPt& from, const CoordPt& to, int32_t step, int32_t count,
                          double offset, const DupPathParams& params) {
     WalkEnv env{cbp, kWalkPreview, params.fRotate, &params, nullptr};
-    int64_t limit = count >= 2 ? count : std::numeric_limits<int64_t>::max();
+    int64_t limit = count >= 2 ? std::min<int64_t>(count, kMostPreviewed) : kMostPreviewed;
     WalkPoints(env, TWalkPoints(from, to), false, offset, step, limit);
 }
 
@@ -239,8 +244,19 @@ Boolean PlaceCopies(CallBackBlock* cbp, DupPathParams& params) {
                                   kWalkCount, params, nullptr);
     if (places <= 0 || params.fObjSet.fNumObjs <= 0) return true;
     int64_t total = places * params.fObjSet.fNumObjs;
+    if (total > kCopiesWithoutAsking) {
+        Str255 text;
+        const unsigned char none[1] = {0};
+        NumToString(static_cast<int32_t>(std::min(total, kMostCopies)), text);
+        SetAlertTexts(text, none, none, none);
+        if (total > kMostCopies) {
+            KT_PostNoteAlert(cbp, kAlertList, kAlertTooManyCopies);
+            return true;
+        }
+        if (!KT_Confirm(cbp, kAlertList, kConfirmManyCopies, 0)) return true;
+    }
     DupCopies copies;
-    if (total <= kMostCopies) copies.fHandles = new ObjectHandle[static_cast<size_t>(total)];
+    copies.fHandles = new ObjectHandle[static_cast<size_t>(total)];
     if (!copies.fHandles) {
         KT_PostNoteAlert(cbp, kAlertList, kAlertNoMemory);
         return false;

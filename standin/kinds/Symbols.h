@@ -38,6 +38,23 @@ bool PlacedExtent(const Document& doc, const Object& symbol, Extent& e);
 // none or an empty name.
 ObjectHandle FirstDefinitionNamed(const Document& doc, ObjectHandle root, const std::string& name);
 
+// An instance draws its definition, which may hold instances in turn; a
+// definition reached again through its own members would be drawn without
+// end, so such cycles are refused where they would be made.
+//
+// The first instance under root, in drawing order of the definitions, whose
+// definition leads back to the definition holding it; 0 when there is none.
+ObjectHandle FirstSymbolInCycle(const Document& doc, ObjectHandle root);
+// Whether putting tree (or its copy) into container would close such a
+// cycle, or would bring an instance of a definition already in one into
+// the drawing.
+bool ClosesSymbolCycle(const Document& doc, ObjectHandle tree, ObjectHandle container);
+// The same for a new instance of definition put into container.
+bool PlacingClosesSymbolCycle(const Document& doc, ObjectHandle definition, ObjectHandle container);
+// How deeply writers follow instances within instances at most: a second
+// guard behind the refusals above.
+constexpr int kMaxSymbolNesting = 64;
+
 // Keeps what follows from other objects up to date, for h and everything in
 // it: a symbol's box from its definition, a wall's faces and members.
 void Settle(Document& doc, ObjectHandle h);

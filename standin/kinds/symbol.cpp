@@ -3,6 +3,8 @@
 // of that; without, it is its stored box, shown dashed with the name.
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <utility>
 
 #include "standin/Document.h"
 #include "standin/Host.h"
@@ -120,6 +122,112 @@ ObjectHandle FirstDefinitionNamed(const Document& doc, ObjectHandle root, const 
     return 0;
 }
 
+// ---------------------------------------------------------------- cycles
+
+namespace {
+
+using Edge = std::pair<ObjectHandle, ObjectHandle>;  // an instance and its definition
+
+// The instances in h and below it, in drawing order, with the definitions
+// they place; a definition nested inside is a node of its own and is not
+// entered.
+std::vector<Edge> InstancesIn(const Document& doc, ObjectHandle h) {
+    std::vector<Edge> out;
+    std::vector<ObjectHandle> stack{h};
+    while (!stack.empty()) {
+        const Object* o = doc.Obj(stack.back());
+        stack.pop_back();
+        if (!o) continue;
+        if (o->type == kObjSymbol && doc.Obj(o->definition)) out.emplace_back(o->handle, o->definition);
+        if (o->type == kObjSymbolDef && o->handle != h) continue;
+        for (ObjectHandle m = o->lastMember; m; m = doc.Obj(m)->prev) stack.push_back(m);
+    }
+    return out;
+}
+
+// The definition that draws h: h itself or the nearest one holding it.
+ObjectHandle HoldingDefinition(const Document& doc, ObjectHandle h) {
+    for (const Object* o = doc.Obj(h); o; o = doc.Obj(o->parent))
+        if (o->type == kObjSymbolDef) return o->handle;
+    return 0;
+}
+
+enum Mark : char { kOpen = 1, kDone = 2 };
+
+// Depth first from def; the instance whose definition is still open (on
+// the path being followed) closes a cycle. Iterative: definitions can nest
+// deeply.
+ObjectHandle CycleFrom(const Document& doc, ObjectHandle def, std::unordered_map<ObjectHandle, char>& marks) {
+    struct Frame {
+        ObjectHandle def;
+        std::vector<Edge> edges;
+        size_t next = 0;
+    };
+    std::vector<Frame> path;
+    marks[def] = kOpen;
+    path.push_back(Frame{def, InstancesIn(doc, def)});
+    while (!path.empty()) {
+        Frame& f = path.back();
+        if (f.next == f.edges.size()) {
+            marks[f.def] = kDone;
+            path.pop_back();
+            continue;
+        }
+        const Edge e = f.edges[f.next++];
+        char& m = marks[e.second];
+        if (m == kOpen) return e.first;
+        if (m == kDone) continue;
+        m = kOpen;
+        path.push_back(Frame{e.second, InstancesIn(doc, e.second)});
+    }
+    return 0;
+}
+
+}  // namespace
+
+ObjectHandle FirstSymbolInCycle(const Document& doc, ObjectHandle root) {
+    std::unordered_map<ObjectHandle, char> marks;
+    std::vector<ObjectHandle> stack{root};
+    while (!stack.empty()) {
+        const Object* o = doc.Obj(stack.back());
+        stack.pop_back();
+        if (!o) continue;
+        if (o->type == kObjSymbolDef && !marks[o->handle])
+            if (ObjectHandle closing = CycleFrom(doc, o->handle, marks)) return closing;
+        for (ObjectHandle m = o->lastMember; m; m = doc.Obj(m)->prev) stack.push_back(m);
+        for (ObjectHandle a = o->lastAux; a; a = doc.Obj(a)->prev) stack.push_back(a);
+    }
+    return 0;
+}
+
+namespace {
+
+bool Closes(const Document& doc, const std::vector<Edge>& placed, ObjectHandle container) {
+    std::unordered_map<ObjectHandle, char> marks;
+    // The definition receiving the instances counts as being followed
+    // already: reaching it again is the cycle.
+    if (ObjectHandle holder = HoldingDefinition(doc, container)) marks[holder] = kOpen;
+    for (const Edge& e : placed) {
+        char& m = marks[e.second];
+        if (m == kOpen) return true;
+        if (m == kDone) continue;
+        if (CycleFrom(doc, e.second, marks)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ClosesSymbolCycle(const Document& doc, ObjectHandle tree, ObjectHandle container) {
+    const Object* t = doc.Obj(tree);
+    if (!t || t->type == kObjSymbolDef) return false;  // a definition moved keeps what it holds
+    return Closes(doc, InstancesIn(doc, tree), container);
+}
+
+bool PlacingClosesSymbolCycle(const Document& doc, ObjectHandle definition, ObjectHandle container) {
+    return Closes(doc, {Edge(0, definition)}, container);
+}
+
 // ---------------------------------------------------------------- settling
 
 void Settle(Document& doc, ObjectHandle h) {
@@ -217,7 +325,14 @@ bool SvgPlaced(SvgCanvas& c, const Object& o, const Object& def, int depth) {
 bool Svg(SvgCanvas& c, const Object& o, int depth) {
     const Object* def = c.host().Obj(o.definition);
     Extent e;
-    if (def && DefinitionExtent(c.host(), o.definition, e)) return SvgPlaced(c, o, *def, depth);
+    // Past the bound a definition is shown as the instance's box, never
+    // followed further.
+    if (def && c.SymbolNesting() < kMaxSymbolNesting && DefinitionExtent(c.host(), o.definition, e)) {
+        c.EnterSymbol();
+        SvgPlaced(c, o, *def, depth);
+        c.LeaveSymbol();
+        return true;
+    }
     SvgOut& out = c.out();
     c.Indent(depth);
     out << "<g";

@@ -3,6 +3,7 @@
 // mode, the layer, the help line, and that it keeps no undo.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "standin/DrawingIO.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
+#include "standin/Svg.h"
 #include "tests/support/host_fixture.h"
 
 using namespace standin;
@@ -271,4 +273,33 @@ TEST_F(StampbrushTest, ModeBarAndHelpLineFollowTheMode) {
     size_t seen = host.Transcript().seen.size();
     EXPECT_EQ(tool->CallTool(kToolDoDoubleClick), 0);
     EXPECT_EQ(host.Transcript().seen.size(), seen);
+}
+
+// A definition that already holds itself (made here past the drawing
+// reader, which refuses one), or one that leads into such a cycle, is
+// never placed: the host gives no instance, the stroke fails as a whole
+// (the user told), and the drawing is still written. A definition outside
+// the cycle is painted as ever.
+TEST_F(StampbrushTest, ASymbolInACycleOfDefinitionsIsNotPlaced) {
+    for (const auto& [def, held] : {std::make_pair("Tree", "Tree"), std::make_pair("Shrub", "Tree")}) {
+        ObjectHandle inner = host.NewObject(kObjSymbol);
+        host.Obj(inner)->definition = Definition(held);
+        host.Append(inner, Definition(def));
+    }
+    for (const char* name : {"Tree", "Shrub"}) {
+        SCOPED_TRACE(name);
+        Activate(name);
+        const size_t seen = host.Transcript().seen.size();
+        EXPECT_EQ(Paint({CoordPt(0, 0), CoordPt(40, 0)}), 1);
+        EXPECT_TRUE(host.Members(Layer()).empty());
+        ASSERT_GT(host.Transcript().seen.size(), seen);
+        EXPECT_EQ(host.Transcript().seen.back().kind, Seen::StopAlert);
+    }
+    EXPECT_EQ(host.Transcript().faults, 0u);
+    Activate("Bench");
+    EXPECT_EQ(Paint({CoordPt(0, 100)}), 0);
+    EXPECT_EQ(Placed("Bench"), (std::vector<At>{{0, 100}}));
+    std::ostringstream svg;
+    WriteSvg(host, svg);
+    EXPECT_NE(svg.str().find("</svg>"), std::string::npos);
 }

@@ -651,6 +651,7 @@ TEST_F(TreadlineTest, ADragWithoutATreadSaysSo) {
 // ------------------------------------------------------------ the drag
 
 TEST_F(TreadlineTest, ModeEventRedrawsThePreviousPreviewOnce) {
+    host.Transcript().keepEveryStep = true;  // every step's feedback is looked at
     Setup({});
     Drag(CoordPt(0, 0), {CoordPt(50, 0), CoordPt(100, 0), CoordPt(100, 0)}, {{2, ModeEvent{1, 2}}});
     size_t firstStep = host.Transcript().dragFeedback.size() + 1;

@@ -238,6 +238,7 @@ TEST_F(WallJoinTest, AbutterPressOffAWallDoesNothing) {
 
 // The rubber line follows the drag in grey; the pen is black again after it.
 TEST_F(WallJoinTest, AbutterRubberLineIsGreyAndThePressDeselects) {
+    host.Transcript().keepEveryStep = true;  // every step's feedback is looked at
     PlugIn* tool = Load("Abutter");
     ASSERT_NE(tool, nullptr);
     ObjectHandle a = NewWall(kA, true);

@@ -256,6 +256,7 @@ TEST_F(AnglemeterTest, CollinearAndZeroLegsGiveNumbers) {
 }
 
 TEST_F(AnglemeterTest, TheTemporaryOutlineNeverStaysAndRedrawsComeBackOn) {
+    host.Transcript().keepEveryStep = true;  // every step's feedback is looked at
     const size_t objects = host.ObjectCount();
     ThreePointAngle(CoordPt(0, 100), CoordPt(0, 0), CoordPt(100, 0));
     EXPECT_EQ(host.ObjectCount(), objects);

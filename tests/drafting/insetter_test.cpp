@@ -319,6 +319,7 @@ TEST_F(InsetterTest, OnlyTheFirstLineUnlessAllObjects) {
 // ------------------------------------------------------------ drag mode
 
 TEST_F(InsetterTest, DragPreviewsEachStepAndMakesTheOffsetWhereItEnds) {
+    host.Transcript().keepEveryStep = true;  // every step's feedback is looked at
     Mode(insetter::kModeGroup, 2);
     EXPECT_TRUE(Settings().fDragMode);
     ObjectHandle a = Box(kObjRect, CoordRect(0, 1000, 2000, 0));

@@ -326,3 +326,52 @@ TEST_F(PathrepeatTest, ZoomedOutNoCopyLandsPastTheEnd) {
 }
 
 }  // namespace
+
+// Past the copies made without asking the user is asked once, with the
+// count, and nothing is made without a yes; a spacing giving more copies
+// than the drawing can hold is refused outright.
+TEST_F(PathrepeatTest, ManyCopiesAreMadeOnlyWhenTheUserAgrees) {
+    using pathrepeat::kCopiesWithoutAsking;
+    using pathrepeat::kMostCopies;
+    const int32_t unit = 10;
+    const int32_t length = unit * static_cast<int32_t>(kCopiesWithoutAsking - 1);  // the bound's copies at `unit`
+    struct Case {
+        const char* name;
+        int32_t lineLength, spacing;
+        std::vector<bool> answers;
+        int64_t copies;
+        std::vector<std::string> shown;  // confirmations and alerts, in order
+    };
+    const int64_t many = length / (unit - 1) + 1;
+    const Case cases[] = {
+        {"at the bound", length, unit, {}, kCopiesWithoutAsking, {}},
+        {"past it, no", length, unit - 1, {false}, 0, {"confirm " + std::to_string(many)}},
+        {"past it, yes", length, unit - 1, {true}, many, {"confirm " + std::to_string(many)}},
+        {"more than the drawing holds", 1000000000, 20, {}, 0, {"note 6 " + std::to_string(kMostCopies)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.DeselectAll();
+        for (ObjectHandle h : host.Members(host.CurrentLayer())) host.DeleteTree(h);
+        ObjectHandle marker = Marker();
+        Line(0, 0, c.lineLength, 0);
+        Typed(c.spacing, 0);
+        host.User().confirms.assign(c.answers.begin(), c.answers.end());
+        const size_t mark = host.Transcript().seen.size();
+        Drag(CoordPt(50, 0), {CoordPt(60, 0)});
+        EXPECT_EQ(tool->Click(CoordPt(50, 0)), 0);
+        EXPECT_EQ(static_cast<int64_t>(Copies(kObjRect, marker).size()), c.copies);
+        std::vector<std::string> shown;
+        for (size_t i = mark; i < host.Transcript().seen.size(); ++i) {
+            const Seen& e = host.Transcript().seen[i];
+            std::string count;
+            for (char ch : e.text)
+                if (ch >= '0' && ch <= '9') count += ch;
+            if (e.kind == Seen::Confirm) shown.push_back("confirm " + count);
+            if (e.kind == Seen::NoteAlert) shown.push_back("note " + std::to_string(e.index) + " " + count);
+        }
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_TRUE(host.User().confirms.empty());
+        EXPECT_EQ(host.Transcript().faults, 0u);
+    }
+}

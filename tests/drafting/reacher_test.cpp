@@ -259,6 +259,7 @@ TEST_F(ReacherTest, LineAlreadyCrossingTheBoundaryStaysWithoutAlert) {
 }
 
 TEST_F(ReacherTest, ConnectDragDrawsAGreyRubberBandAndShowsItsHelp) {
+    host.Transcript().keepEveryStep = true;  // every step's feedback is looked at
     Line(0, 0, 100, 0);
     Line(250, -100, 250, 100);
     ConnectDrag(CoordPt(90, 0), CoordPt(250, 60));

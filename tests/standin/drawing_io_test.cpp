@@ -3,15 +3,22 @@
 // says; malformed files are refused with a message naming the place.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cmath>
 #include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "standin/DrawingIO.h"
+#include "standin/OutputFiles.h"
 #include "standin/kinds/Kind.h"
 #include "standin/kinds/Symbols.h"
 
@@ -544,6 +551,41 @@ TEST(DrawingFile, FilesAreWrittenWholeOrNotAtAll) {
     EXPECT_EQ(error, dir + "/missing.json: cannot be read (No such file or directory)");
     std::remove((dir + "/a.json").c_str());
     ::rmdir(dir.c_str());
+}
+
+// A run that dies while its outputs are being written (a crash, an abort,
+// being killed) leaves no temporary beside them.
+TEST(DrawingFile, ARunThatDiesMidWriteLeavesNoTemporary) {
+    for (int sig : {SIGSEGV, SIGABRT, SIGTERM, SIGXFSZ}) {
+        SCOPED_TRACE(sig);
+        char dirTemplate[] = "/tmp/velmora-crash-XXXXXX";
+        ASSERT_NE(::mkdtemp(dirTemplate), nullptr);
+        const std::string dir = dirTemplate;
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            OutputFiles files;
+            std::string error;
+            files.Add(dir + "/done.json", [](std::ostream& out) { out << "{}"; }, error);
+            files.Add(dir + "/dying.svg", [sig](std::ostream& out) {
+                out << "<svg>" << std::flush;
+                std::raise(sig);
+            }, error);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child was not stopped";
+        std::vector<std::string> left;
+        if (DIR* d = ::opendir(dir.c_str())) {
+            while (dirent* e = ::readdir(d))
+                if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") left.push_back(e->d_name);
+            ::closedir(d);
+        }
+        EXPECT_TRUE(left.empty()) << left.front();
+        for (const std::string& f : left) std::remove((dir + "/" + f).c_str());
+        ::rmdir(dir.c_str());
+    }
 }
 
 // Each key once is a valid object; each key twice is refused, however many

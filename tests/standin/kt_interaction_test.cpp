@@ -236,8 +236,11 @@ int32_t DrawingTool(int32_t action, intptr_t, intptr_t, void**, CallBackBlock* c
 }  // namespace
 
 // Feedback drawn in a step names it (its place in dragFeedback, counted
-// over every drag); feedback outside a step (a mode event) names none.
-TEST_F(KtDrag, FeedbackRecordsItsDragStep) {
+// over every drag); feedback outside a step (a mode event) names none. What
+// was drawn is off the screen once the next step begins, and goes from the
+// transcript then: at the end only the last step's line and the box drawn
+// before the first drag are left.
+TEST_F(KtDrag, FeedbackRecordsItsDragStepAndLastsUntilTheNext) {
     PlugIn tool(host, "Test", "", nullptr, reinterpret_cast<void*>(&DrawingTool), Resources{});
     tool.CallTool(kToolDoSetup);
     for (int k = 0; k < 2; ++k) {
@@ -249,15 +252,57 @@ TEST_F(KtDrag, FeedbackRecordsItsDragStep) {
         tool.Click(CoordPt(0, 0));
     }
     const std::vector<Drawn>& drawn = host.Transcript().drawn;
-    ASSERT_EQ(drawn.size(), 10u);
-    const size_t want[] = {0, 1, 0, 2, 3, 0, 4, 0, 5, 6};
-    for (size_t i = 0; i < drawn.size(); ++i) {
-        EXPECT_EQ(drawn[i].dragStep, want[i]) << i;
-        if (drawn[i].dragStep == 0) continue;
-        EXPECT_EQ(drawn[i].kind, Drawn::Line);
-        EXPECT_EQ(drawn[i].b, host.Transcript().dragFeedback[drawn[i].dragStep - 1].second) << i;
-    }
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].dragStep, 0u);
+    EXPECT_EQ(drawn[0].kind, Drawn::Rect);
+    EXPECT_EQ(drawn[1].dragStep, 6u);
+    EXPECT_EQ(drawn[1].kind, Drawn::Line);
+    ASSERT_EQ(host.Transcript().dragFeedback.size(), 6u);
+    EXPECT_EQ(drawn[1].b, host.Transcript().dragFeedback[5].second);
+    size_t feedback = 0;
+    for (const Seen& e : host.Transcript().seen) feedback += e.kind == Seen::Feedback;
+    EXPECT_EQ(feedback, 2u);
     EXPECT_EQ(host.Transcript().dragStep, 0u);
+}
+
+namespace {
+
+// Three lines and a redraw at every step.
+void BusyProc(const CoordPt* anchor, const CoordPt* current, CallBackBlock* cbp, void*) {
+    for (int i = 0; i < 3; ++i) KT_DrawCoordLine(cbp, anchor, current);
+    CoordRect r(current->x, current->y + 1, current->x + 1, current->y);
+    KT_RedrawRect(cbp, &r);
+}
+
+int32_t BusyTool(int32_t action, intptr_t, intptr_t, void**, CallBackBlock* cbp) {
+    if (action == kToolDoInterface) KT_Interactive2DDraw(cbp, 0, 0, BusyProc, nullptr);
+    return 0;
+}
+
+}  // namespace
+
+// A long drag keeps what the user sees: every redraw (a change to the
+// drawing) in order, and the feedback of the last step alone.
+TEST_F(KtDrag, ALongDragKeepsTheLastStepsFeedbackAndEveryRedraw) {
+    PlugIn tool(host, "Test", "", nullptr, reinterpret_cast<void*>(&BusyTool), Resources{});
+    DragScript d;
+    d.anchor = CoordPt(0, 0);
+    const int32_t steps = 2000;
+    for (int32_t i = 1; i <= steps; ++i) d.steps.push_back(CoordPt(i, 0));
+    host.User().drags.push_back(d);
+    tool.Click(CoordPt(0, 0));
+    EXPECT_EQ(host.Transcript().drawn.size(), 3u);
+    size_t feedback = 0, redraws = 0;
+    for (const Seen& e : host.Transcript().seen) {
+        feedback += e.kind == Seen::Feedback;
+        redraws += e.kind == Seen::Redraw;
+    }
+    EXPECT_EQ(feedback, 3u);
+    EXPECT_EQ(redraws, static_cast<size_t>(steps));
+    ASSERT_EQ(host.Transcript().redrawn.size(), static_cast<size_t>(steps));
+    for (int32_t i = 0; i < steps; ++i) ASSERT_EQ(host.Transcript().redrawn[static_cast<size_t>(i)].left, i + 1);
+    EXPECT_EQ(host.Transcript().seen.back().kind, Seen::Redraw);
+    EXPECT_EQ(host.Transcript().drawn.back().b, CoordPt(steps, 0));
 }
 
 TEST_F(KtDrag, StepsAndModeEventsReachTheTool) {

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <sstream>
 
 #include "kt_support.h"
 #include "standin/DrawingIO.h"
 #include "standin/Svg.h"
+#include "host/KTWalls.h"
 #include "standin/kinds/Symbols.h"
 
 using namespace standin;
@@ -221,4 +224,100 @@ TEST_F(KtSymbols, ThePictureDrawsTheDefinitionWhereItIsPlaced) {
     std::string inside = s.substr(g, end - g);
     EXPECT_NE(inside.find("<rect x=\"0\" y=\"-80\" width=\"4\" height=\"80\""), std::string::npos) << inside;
     EXPECT_NE(inside.find("<path"), std::string::npos) << inside;  // the swing and the cross
+}
+
+// Every call that puts an instance into a definition refuses one that would
+// make a definition hold itself, directly or through another; the drawing
+// stays as it was. An instance of another definition goes in as ever.
+TEST_F(KtSymbols, CallsThatWouldMakeADefinitionHoldItselfAreRefused) {
+    ExpectFaults(5);  // every refusal but the wall's, which answers 0
+    ObjectHandle door = Door();
+    ObjectHandle frame = host.NewObject(kObjSymbolDef);
+    host.Obj(frame)->name = "Frame";
+    host.Append(frame, host.Header());
+    // The frame holds a door, so a frame in the door closes a cycle through it.
+    ObjectHandle doorInFrame = Place(door, 0, 0, 0, false);
+    KT_AddObjectToContainer(cbp, doorInFrame, frame);
+    ASSERT_EQ(host.Obj(doorInFrame)->parent, frame);
+    ASSERT_EQ(host.Transcript().faults, 0u);
+    ObjectHandle wall = host.CreateInCurrentLayer(kObjWall);
+    host.Obj(wall)->verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(400, 0)}};
+    host.Obj(wall)->width = 10;
+    KT_AddObjectToContainer(cbp, wall, door);
+    ASSERT_EQ(host.Obj(wall)->parent, door);
+
+    // Each case: what is put (made from a fresh instance of def in the
+    // current layer), and the call that puts it; 1 when the call reports a
+    // fault, 0 when it answers with a failure.
+    struct Case {
+        const char* name;
+        ObjectHandle def;
+        std::function<ObjectHandle(ObjectHandle)> make;
+        std::function<void(ObjectHandle)> put;
+        size_t faults;
+    };
+    auto same = [](ObjectHandle s) { return s; };
+    const Case cases[] = {
+        {"itself", door, same, [&](ObjectHandle h) { KT_AddObjectToContainer(cbp, h, door); }, 1},
+        {"through another", frame, same, [&](ObjectHandle h) { KT_AddObjectToContainer(cbp, h, door); }, 1},
+        {"in a group", door, [&](ObjectHandle) { return KT_GroupSelection(cbp); },
+         [&](ObjectHandle h) { KT_AddObjectToContainer(cbp, h, door); }, 1},
+        {"before a member", frame, same,
+         [&](ObjectHandle h) { KT_InsertObjectBefore(cbp, h, host.Obj(door)->firstMember); }, 1},
+        {"as a wall's break", frame, same,
+         [&](ObjectHandle h) {
+             uint8_t rec[kBreakRecordSize] = {};
+             std::memcpy(rec, &h, 4);
+             EXPECT_EQ(KT_AddBreak(cbp, wall, 100, kSymbolBreak, rec), 0);
+         },
+         0},
+        {"by its definition", door, same, [&](ObjectHandle) { KT_SetDefinition(cbp, doorInFrame, frame); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KT_DeselectAll(cbp);
+        ObjectHandle put = c.make(Place(c.def, 10, 10, 0, false));
+        const std::string before = SaveDrawingToString(host);
+        const size_t faults = host.Transcript().faults;
+        c.put(put);
+        EXPECT_EQ(host.Transcript().faults, faults + c.faults);
+        EXPECT_EQ(SaveDrawingToString(host), before);
+        EXPECT_EQ(FirstSymbolInCycle(host, host.Header()), 0u);
+        for (ObjectHandle h : host.Members(host.CurrentLayer())) host.DeleteTree(h);
+    }
+    // Another definition's instance goes in, also as a break.
+    ObjectHandle window = host.NewObject(kObjSymbolDef);
+    host.Append(window, host.Header());
+    KT_AddObjectToContainer(cbp, Rect(0, 5, 5, 0), window);
+    ObjectHandle s = Place(window, 0, 0, 0, false);
+    uint8_t rec[kBreakRecordSize] = {};
+    std::memcpy(rec, &s, 4);
+    EXPECT_EQ(KT_AddBreak(cbp, wall, 100, kSymbolBreak, rec), 1);
+    KT_AddObjectToContainer(cbp, s, door);
+    EXPECT_EQ(host.Obj(s)->parent, door);
+}
+
+// A cycle made past every refusal (here by hand) is still drawn and saved:
+// the picture follows instances within instances only so deep.
+TEST_F(KtSymbols, APictureOfADefinitionHoldingItselfEnds) {
+    ObjectHandle door = Door();
+    ObjectHandle inner = host.NewObject(kObjSymbol);
+    host.Obj(inner)->definition = door;
+    host.Append(inner, door);
+    for (int i = 0; i < 2; ++i) {
+        ObjectHandle outer = host.NewObject(kObjSymbol);
+        host.Obj(outer)->definition = door;
+        host.Append(outer, host.CurrentLayer());
+    }
+    SettleDrawing(host);
+    std::ostringstream svg;
+    WriteSvg(host, svg);
+    const std::string s = svg.str();
+    size_t placed = 0;
+    for (size_t at = s.find("<g data-name=\"Door\""); at != std::string::npos; at = s.find("<g data-name=\"Door\"", at + 1))
+        ++placed;
+    // Each of the two instances in the layer, and the door within it down to the bound.
+    EXPECT_EQ(placed, 2u * kMaxSymbolNesting);
+    EXPECT_NE(s.find("</svg>"), std::string::npos);
+    EXPECT_FALSE(SaveDrawingToString(host).empty());
 }

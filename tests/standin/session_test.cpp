@@ -644,6 +644,47 @@ TEST_F(Program, BadInputStopsWithOneMessageAndWritesNothing) {
     EXPECT_TRUE(Has(fErr, "unknown argument \"--frobnicate\"")) << fErr;
 }
 
+// A drawing whose symbol definitions hold themselves, directly or through
+// others, would be drawn without end: the program refuses it at the symbol
+// that closes the cycle and writes nothing, no temporary either. Holding
+// another definition's symbol is fine.
+TEST_F(Program, SymbolDefinitionsHoldingThemselvesAreRefusedWithThePlace) {
+    Write("s.json", R"({"steps": []})");
+    const std::string tree = R"({"type": "symbolDefinition", "id": 1, "name": "Tree", "members": [)";
+    const std::string shrub = R"({"type": "symbolDefinition", "id": 2, "name": "Shrub", "members": [)";
+    const std::string oval = R"({"type": "oval", "rect": [-5, -5, 5, 5]})";
+    struct Case {
+        const char* name;
+        std::string drawing;
+        std::string place;  // where the closing symbol's definition is named, and its definition's name
+    };
+    const Case cases[] = {
+        {"itself", "{\"layers\": [" + tree + oval + ",\n  {\"type\": \"symbol\", \"definition\": 1}]}, {}]}",
+         "2:36: /layers/0/members/1/definition: this symbol of \"Tree\""},
+        {"a pair", "{\"layers\": [" + tree + R"({"type": "symbol", "definition": 2}]}, )" + shrub +
+                       "\n  {\"type\": \"symbol\", \"definition\": 1}]}, {}]}",
+         "2:36: /layers/1/members/0/definition: this symbol of \"Tree\""},
+        {"in a group", "{\"layers\": [" + tree + "{\"type\": \"group\", \"members\": [\n  {\"type\": \"symbol\", \"definition\": 1}]}]}, {}]}",
+         "2:36: /layers/0/members/0/members/0/definition: this symbol of \"Tree\""},
+        {"in a layer", "{\"layers\": [" + tree + "{\"type\": \"layer\", \"members\": [\n  {\"type\": \"symbol\", \"definition\": 1}]}]}, {}]}",
+         "2:36: /layers/0/members/0/members/0/definition: this symbol of \"Tree\""},
+        {"in a wall", "{\"layers\": [" + tree +
+                          "{\"type\": \"wall\", \"points\": [[0, 0], [100, 0]], \"width\": 10, \"members\": [\n"
+                          "  {\"type\": \"symbol\", \"definition\": 1, \"offset\": 50}]}]}, {}]}",
+         "2:36: /layers/0/members/0/members/0/definition: this symbol of \"Tree\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("cycle.json", c.drawing);
+        EXPECT_EQ(Run("--session " + fDir + "/s.json --drawing " + fDir + "/cycle.json --out " + fDir + "/out"), 1);
+        EXPECT_TRUE(Has(fErr, "velmora: " + fDir + "/cycle.json:" + c.place + " would be drawn inside itself")) << fErr;
+        EXPECT_FALSE(Exists("out")) << "an output was written";
+    }
+    Write("fine.json", "{\"layers\": [" + shrub + oval + "]}, " + tree + R"({"type": "symbol", "definition": 2}]}, )" +
+                           R"({"members": [{"type": "symbol", "definition": 1}]}]})");
+    EXPECT_EQ(Run("--session " + fDir + "/s.json --drawing " + fDir + "/fine.json --out " + fDir + "/out"), 0) << fErr;
+}
+
 TEST_F(Program, AnArcOfAHugeSweepIsDrawnAsTheWholeEllipse) {
     Write("s.json", R"({"steps": []})");
     Write("arc.json", R"({"layers": [{"members": [{"type": "arc", "rect": [0, 0, 40, 20], "sweepAngle": 1e300}]}]})");

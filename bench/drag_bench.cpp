@@ -1,0 +1,144 @@
+// Long gestures end to end through the session player, as the velmora
+// program runs them, at growing sizes: the time per step should stay flat
+// (linear, or n log n) as the gesture grows.
+//
+//   spanmeter  one measuring drag of n steps (the bar shows every step)
+//   stampbrush one stroke of n steps, each placing a symbol on a new spot
+//              of a square patch, so the drawing grows with the stroke
+//   billow     one polygon cloud of n corners, one drag per corner; each
+//              step previews every side drawn so far, so the whole cloud
+//              is n^2 / 2 sides drawn (linear per step)
+//
+//   build/bench/drag_bench [spanmeter|stampbrush|billow|all] [largest n] [plug-in folder]
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <sstream>
+#include <string>
+
+#include "standin/Session.h"
+
+using namespace standin;
+
+namespace {
+
+double Since(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Processor time: on a shared machine the clock on the wall says little.
+double Cpu() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+std::string Pt(long x, long y) { return "[" + std::to_string(x) + ", " + std::to_string(y) + "]"; }
+
+std::string SpanmeterSession(long n) {
+    std::string steps;
+    for (long i = 1; i <= n; ++i) steps += (i > 1 ? ", " : "") + Pt(i % 1000, i / 1000);
+    return R"({"steps": [{"tool": "Spanmeter", "events": [{"click": [0, 0], "drag": [)" + steps + "]}]}]}";
+}
+
+// Spots 10 apart (the grid is 12, so none is within a quarter of it of
+// another), row by row over a square.
+std::string StampbrushSession(long n) {
+    const long side = static_cast<long>(std::ceil(std::sqrt(static_cast<double>(n))));
+    std::string steps;
+    for (long i = 0; i < n; ++i) steps += (i ? ", " : "") + Pt(10 * (i % side), 10 * (i / side));
+    return R"({"steps": [{"activeSymbol": "Dot"}, {"tool": "Stampbrush", "events": [{"click": [0, 0], "drag": [)" +
+           steps + "]}]}]}";
+}
+
+// Corners round a circle of 10,000 pixels' radius, clicked slowly; the
+// last lands on the first and ends the cloud.
+std::string BillowSession(long n) {
+    const double r = 1000000;
+    std::string drags;
+    long px = static_cast<long>(r), py = 0;
+    for (long i = 1; i <= n; ++i) {
+        const double a = 6.283185307179586 * static_cast<double>(i) / static_cast<double>(n);
+        long x = i == n ? static_cast<long>(r) : std::lround(r * std::cos(a)), y = i == n ? 0 : std::lround(r * std::sin(a));
+        drags += std::string(i > 1 ? ", " : "") + R"({"anchor": )" + Pt(px, py) + R"(, "steps": [)" + Pt(x, y) + "]}";
+        px = x;
+        py = y;
+    }
+    return R"({"steps": [{"tool": "Billow", "events": [{"mode": [1, 2]}, {"click": )" + Pt(static_cast<long>(r), 0) +
+           R"(, "drags": [)" + drags + "]}]}]}";
+}
+
+void StampbrushDrawing(Host& host) {
+    host.grid = CoordPt(12, 12);
+    ObjectHandle def = host.NewObject(kObjSymbolDef);
+    host.Obj(def)->name = "Dot";
+    host.Append(def, host.Header());
+    ObjectHandle dot = host.NewObject(kObjOval);
+    host.Obj(dot)->rect = CoordRect(-3, 3, 3, -3);
+    host.Append(dot, def);
+}
+
+// Plays one session on a fresh drawing; the processor seconds it took
+// (wall seconds in `wall`), or -1.
+double Play(const std::string& which, const std::string& text, const std::string& plugins, size_t& objects,
+            double& wall) {
+    Session session;
+    std::string error;
+    if (!ParseSession(text, "bench session", session, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return -1;
+    }
+    Host host;
+    host.viewUnitsPerPixel = 100;
+    if (which == "stampbrush") StampbrushDrawing(host);
+    std::ostringstream log;
+    const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = Cpu();
+    {
+        SessionPlayer player(host, plugins, log);
+        if (!player.Load(session, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return -1;
+        }
+        player.Play(session);
+        player.Finish();
+        if (player.Faults() || player.Problems()) {
+            std::fprintf(stderr, "%s", log.str().c_str());
+            return -1;
+        }
+    }
+    wall = Since(t0);
+    objects = host.ObjectCount();
+    return Cpu() - c0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string what = argc > 1 ? argv[1] : "all";
+    const long largest = argc > 2 ? std::atol(argv[2]) : 0;
+    const std::string plugins = argc > 3 ? argv[3] : VELMORA_PLUGIN_DIR;
+    struct Run {
+        const char* name;
+        std::string (*session)(long);
+        long largest;
+        const char* unit;
+    };
+    const Run runs[] = {
+        {"spanmeter", SpanmeterSession, 100000, "steps"},
+        {"stampbrush", StampbrushSession, 100000, "steps"},
+        {"billow", BillowSession, 10000, "corners"},
+    };
+    for (const Run& r : runs) {
+        if (what != "all" && what != r.name) continue;
+        const long top = largest > 0 ? largest : r.largest;
+        for (long n = top / 8; n <= top; n *= 2) {
+            size_t objects = 0;
+            double wall = 0;
+            const double s = Play(r.name, r.session(n), plugins, objects, wall);
+            if (s < 0) return 1;
+            std::printf("%-10s %8ld %-7s %8.3f s processor (%.3f s wall)  %8.2f us per %s  (%zu objects at the end)\n",
+                        r.name, n, r.unit, s, wall, 1e6 * s / static_cast<double>(n),
+                        r.unit[0] == 's' ? "step" : "corner", objects);
+        }
+    }
+    return 0;
+}
