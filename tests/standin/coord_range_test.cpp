@@ -83,6 +83,7 @@ TEST_F(CoordRangeHost, MovesStopAtTheEdgeOfTheRange) {
     KT_RotateObject(cbp, &r, &corner, 90);
     EXPECT_EQ(Drawing(), turned);
     EXPECT_EQ(Faults(), 3u);
+    ExpectFaults(3);
 }
 
 // A text block is as long as its text: near the right edge a short one is
@@ -168,6 +169,7 @@ TEST_F(CoordRangeWalls, WallEndsBeyondTheRangeAreRefused) {
     lines.SetWallPt(kWallCentre, kJoinEnd, XCoordPt(4e9, 0));
     EXPECT_EQ(Drawing(), before);
     EXPECT_EQ(Faults(), 2u);
+    ExpectFaults(2);
 }
 
 // ---- the runner's move of a drawing and a session
@@ -229,7 +231,7 @@ TEST(ShiftRun, ASessionMovesEveryPointItGivesOrNone) {
     std::string error;
     ASSERT_TRUE(ParseSession(text, "s.json", s, error)) << error;
     Session far = s;
-    EXPECT_FALSE(ShiftSession(far, INT32_MAX - 9, 0, error));  // 10 + (2^31 - 10) is past the edge
+    EXPECT_FALSE(ShiftSession(far, INT32_MAX - 8, 0, error));  // the drag's x of 9 would pass the edge by one
     EXPECT_EQ(far.steps[1].events[1].drags[0].steps[0], CoordPt(9, 10));
     ASSERT_TRUE(ShiftSession(far, INT32_MAX - 10, -100, error)) << error;
     const int32_t d = INT32_MAX - 10;

@@ -782,8 +782,11 @@ TEST_F(Program, AFolderNamedLikeAnOutputRefusesTheRunAndKeepsTheOthers) {
         std::set<std::string> expected = outputs;
         expected.insert(folder);
         EXPECT_EQ(FilesIn(out), expected);
-        for (const std::string& f : outputs)
-            if (f != folder) EXPECT_EQ(Read("out/" + f), "old " + f + "\n");
+        for (const std::string& f : outputs) {
+            if (f != folder) {
+                EXPECT_EQ(Read("out/" + f), "old " + f + "\n");
+            }
+        }
     }
 }
 
@@ -829,9 +832,10 @@ TEST_F(Program, TwoRunsOnOneNamePutTheirOutputsInPlaceOneAfterTheOther) {
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    EXPECT_EQ(FilesIn(out), (std::set<std::string>{"same.json", "same.svg", "same.log"}));
+    EXPECT_EQ(FilesIn(out),
+              (std::set<std::string>{"same.json", "same.svg", "same.log", "same.before.svg", "index.html"}));
     const std::string from = Read("out/same.json") == Read("ref-a/same.json") ? "ref-a" : "ref-b";
-    for (const char* f : {"same.json", "same.svg", "same.log"})
+    for (const char* f : {"same.json", "same.svg", "same.log", "same.before.svg"})
         EXPECT_EQ(Read(std::string("out/") + f), Read(from + "/" + f)) << f;
 }
 
