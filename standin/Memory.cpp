@@ -2,6 +2,7 @@
 #include "standin/Memory.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,19 +24,22 @@ namespace standin {
 
 namespace {
 
-// Guard bytes each side; the front guard keeps the data as aligned as
-// malloc's.
+// Guard bytes each side. The size is kept in a header as wide as malloc's
+// alignment, so that with the front guard the data stays as aligned as
+// malloc's (plug-ins put 16-byte aligned objects there).
 constexpr size_t kGuard = 16;
+constexpr size_t kHeader = alignof(std::max_align_t);
+static_assert(kGuard % alignof(std::max_align_t) == 0 && kHeader >= sizeof(size_t), "guards keep the alignment");
 constexpr uint8_t kGuardByte = 0xFD;
 
 }  // namespace
 
 uint8_t* GuardedAlloc(size_t size) {
-    auto* raw = static_cast<uint8_t*>(std::malloc(size + 2 * kGuard + sizeof(size_t)));
+    auto* raw = static_cast<uint8_t*>(std::malloc(size + 2 * kGuard + kHeader));
     if (!raw) return nullptr;
     // The size sits in front of the guards, for GuardedFree.
     std::memcpy(raw, &size, sizeof size);
-    uint8_t* p = raw + sizeof(size_t) + kGuard;
+    uint8_t* p = raw + kHeader + kGuard;
     std::memset(p - kGuard, kGuardByte, kGuard);
     std::memset(p, 0, size);
     std::memset(p + size, kGuardByte, kGuard);
@@ -48,7 +52,7 @@ uint8_t* GuardedAlloc(size_t size) {
 
 void GuardedFree(uint8_t* p) {
     if (!p) return;
-    uint8_t* raw = p - kGuard - sizeof(size_t);
+    uint8_t* raw = p - kGuard - kHeader;
 #ifdef ASAN_UNPOISON_MEMORY_REGION
     size_t size;
     std::memcpy(&size, raw, sizeof size);
