@@ -88,7 +88,9 @@ protected:
         ObjectHandle h = host.CreateInCurrentLayer(kObjText);
         Object* o = host.Obj(h);
         o->text = s;
-        o->rect = CoordRect(left, top - 2 * size, left + 20 * size, top);
+        // The box is only a hint here; a huge size keeps it at the range's edge.
+        auto edge = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+        o->rect = CoordRect(left, edge(int64_t{top} - 2 * int64_t{size}), edge(int64_t{left} + 20 * int64_t{size}), top);
         o->textSize = size;
         o->font = font;
         o->textAngle = angle;
