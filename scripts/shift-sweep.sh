@@ -28,28 +28,10 @@ sweep() {  # NAME SESSION [DRAWING]
   [ -n "$drawing" ] && args+=(--drawing "$drawing")
   local report status new=0 line pattern
   local patterns=()
-  if [ -f "$known_file" ]; then
-    while IFS= read -r line; do
-      case "$line" in "$name: "*) patterns+=("${line#"$name: "}") ;; esac
-    done <"$known_file"
-  fi
+  known_patterns "$known_file" "$name"
   report=$("$velmora" "${args[@]}" --shift-sweep 2>&1)
   status=$?
-  while IFS= read -r line; do
-    case "$line" in
-      "  corner "*)
-        for pattern in "${patterns[@]}"; do
-          if [[ "$line" == *"$pattern"* ]]; then
-            echo "  KNOWN $name:${line#  }" | cut -c1-240
-            known=$((known + 1))
-            continue 2
-          fi
-        done
-        new=$((new + 1))
-        echo "  $name:${line#  }" ;;
-      *) echo "$line" ;;
-    esac
-  done <<<"$report"
+  sort_failures "$name" "$report" corner
   if [ $status -gt 1 ] || { [ $status -eq 1 ] && [ $new -gt 0 ]; }; then failed+=("$name"); fi
   # The next session starts from this one's clean result.
   "$velmora" "${args[@]}" --out "$out" --name "$name" --quiet >/dev/null 2>&1

@@ -26,3 +26,40 @@ walk_examples() {
     done
   done
 }
+
+# The sweeps' lists of known failures. known_patterns FILE NAME sets the
+# caller's `patterns` to the texts of FILE's lines "NAME: text".
+known_patterns() {
+  local line
+  patterns=()
+  [ -f "$1" ] || return 0
+  while IFS= read -r line; do
+    case "$line" in "$2: "*) patterns+=("${line#"$2: "}") ;; esac
+  done <"$1"
+}
+
+# sort_failures NAME REPORT KIND... prints REPORT, each failure line (one
+# beginning "  KIND ") named after the example and marked KNOWN when it holds
+# one of the caller's `patterns`; counts those in the caller's `known` and the
+# others in its `new`.
+sort_failures() {
+  local name=$1 report=$2 line pattern kind failure
+  shift 2
+  while IFS= read -r line; do
+    failure=0
+    for kind in "$@"; do [[ "$line" == "  $kind "* ]] && failure=1; done
+    if [ $failure -eq 0 ]; then
+      echo "$line"
+      continue
+    fi
+    for pattern in "${patterns[@]}"; do
+      if [[ "$line" == *"$pattern"* ]]; then
+        echo "  KNOWN $name:${line#  }" | cut -c1-240
+        known=$((known + 1))
+        continue 2
+      fi
+    done
+    new=$((new + 1))
+    echo "  $name:${line#  }"
+  done <<<"$report"
+}
