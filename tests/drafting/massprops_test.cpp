@@ -160,13 +160,7 @@ public:
     }
 
     std::vector<int16_t> Alerts() const {
-        std::vector<int16_t> out;
-        for (const Seen& s : host.Transcript().seen)
-            if (s.kind == Seen::NoteAlert) {
-                EXPECT_EQ(s.list, 11000);
-                out.push_back(s.index);
-            }
-        return out;
+        return kttest::NoteAlertIndexes(host, 11000);
     }
 
     static constexpr int16_t kSavedCurves = 3;

@@ -78,13 +78,7 @@ protected:
     }
 
     std::vector<int16_t> NoteAlerts() const {
-        std::vector<int16_t> out;
-        for (const Seen& s : host.Transcript().seen)
-            if (s.kind == Seen::NoteAlert) {
-                EXPECT_EQ(s.list, 11000);
-                out.push_back(s.index);
-            }
-        return out;
+        return kttest::NoteAlertIndexes(host, 11000);
     }
 
     PlugIn* p = nullptr;

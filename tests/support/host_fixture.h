@@ -7,12 +7,25 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "standin/Host.h"
 
 namespace kttest {
 
 // The fault texts still in the record of what the user was shown, one a line.
+// The indexes of the note alerts the user was shown, each checked to come
+// from string list `list`.
+inline std::vector<int16_t> NoteAlertIndexes(const standin::Host& host, int16_t list) {
+    std::vector<int16_t> out;
+    for (const standin::Seen& s : host.Transcript().seen)
+        if (s.kind == standin::Seen::NoteAlert) {
+            EXPECT_EQ(s.list, list);
+            out.push_back(s.index);
+        }
+    return out;
+}
+
 inline std::string FaultTexts(const standin::Host& host) {
     std::string out;
     for (const standin::Seen& s : host.Transcript().seen)
