@@ -159,6 +159,16 @@ void WriteIsoSvg(const Host& host, std::ostream& os, int longSide) {
         out << "/>\n";
         run.clear();
     };
+    // A polygon as path data: through its projected points, closed or not.
+    auto outline = [&](const Object& o) {
+        for (size_t i = 0; i < o.pts3.size(); ++i) {
+            IsoPt q = IsoProject(o.pts3[i], lift);
+            out << (i ? 'L' : 'M');
+            out.Num(q.x) << ' ';
+            out.Num(-q.y);
+        }
+        if (o.closed) out << 'Z';
+    };
     ForEachIso(host, [&](const Object& o) {
         std::string colour;
         bool pen = PatternColor(o.penPat, o.color.penFore, o.color.penBack, colour);
@@ -170,13 +180,7 @@ void WriteIsoSvg(const Host& host, std::ostream& os, int longSide) {
                 out << " <path class=\"polygons\" d=\"";
                 run = colour;
             }
-            for (size_t i = 0; i < o.pts3.size(); ++i) {
-                IsoPt q = IsoProject(o.pts3[i], lift);
-                out << (i ? 'L' : 'M');
-                out.Num(q.x) << ' ';
-                out.Num(-q.y);
-            }
-            if (o.closed) out << 'Z';
+            outline(o);
             out.MaybeFlush();
             return;
         }
@@ -205,13 +209,7 @@ void WriteIsoSvg(const Host& host, std::ostream& os, int longSide) {
                 out.Num(2 * s);
             }
         } else {
-            for (size_t i = 0; i < o.pts3.size(); ++i) {
-                IsoPt q = IsoProject(o.pts3[i], lift);
-                out << (i ? 'L' : 'M');
-                out.Num(q.x) << ' ';
-                out.Num(-q.y);
-            }
-            if (o.closed) out << 'Z';
+            outline(o);
         }
         out << '"';
         if (colour != "#000000") out << " stroke=\"" << colour << '"';
