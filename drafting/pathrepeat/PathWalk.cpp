@@ -175,7 +175,7 @@ double GetPathLength(CallBackBlock* cbp, ObjectHandle path, Boolean closed) {
     if (type == kObjLine || type == kObjWall) {
         CoordPt s, e;
         KT_GetEndPoints(cbp, path, &s, &e);
-        return Round((X(e) - X(s)).Length());
+        return std::floor((X(e) - X(s)).Length() + 0.5);  // Round's, without its 32-bit limit
     }
     if (type != kObjPolygon && type != kObjPolyline) return 0;
     int32_t n = KT_CountVertices(cbp, path);
@@ -206,11 +206,12 @@ int64_t DupAlongPath(CallBackBlock* cbp, ObjectHandle path, int32_t* spacing, in
             *spacing = 0;
         } else if (closed) {
             // Evenly round: the count fills the whole outline.
-            int32_t step = Round(L) / count;
+            int32_t step;
+            if (!ToCoord(std::llround(L) / count, &step)) return *spacing = 0;  // no copy fits that far apart
             *spacing = *spacing < 0 ? -step : step;
         } else {
             double d = *spacing >= 0 ? L - offset : -offset;
-            *spacing = Round(d) / (count - 1);
+            if (!ToCoord(std::llround(d) / (count - 1), spacing)) return *spacing = 0;
         }
         limit = count;
     }
