@@ -181,6 +181,12 @@ size_t LiveAfter(const Example& e) {
     return host.Memory().LiveAllocations() + host.Memory().LiveHandles();
 }
 
+// Examples with a larger drawing are left out: one play of such an example
+// (thousands of points through the TIN) takes longer under the sanitizers
+// than the fuzzer gives an input, so every input that chose it would be
+// reported as a hang.
+const size_t kLargestDrawing = 64 << 10;
+
 void LoadExamples() {
     const std::string root = std::string(VELMORA_SOURCE_DIR) + "/examples";
     for (const std::string& n : Entries(root)) {
@@ -191,6 +197,7 @@ void LoadExamples() {
             !standin::ParseSession(e.sessionText, n, e.session, error))
             continue;
         ReadText(root + "/" + n + "/drawing.json", e.drawing);
+        if (e.drawing.size() > kLargestDrawing) continue;
         gExamples.push_back(std::move(e));
     }
 }
