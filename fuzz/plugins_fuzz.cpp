@@ -36,6 +36,7 @@
 #include "standin/DrawingIO.h"
 #include "standin/Host.h"
 #include "standin/IsoSvg.h"
+#include "standin/JsonReader.h"
 #include "standin/Session.h"
 #include "standin/Svg.h"
 
@@ -293,6 +294,7 @@ std::string DataObjectBytes(const std::string& drawing, size_t which) {
     const Json& o = *values[which];
     std::string bytes;
     if (o.contains("base64") && o["base64"].is_string()) standin::Base64Decode(o["base64"].get<std::string>(), bytes);
+    else if (o.contains("hex") && o["hex"].is_string()) standin::HexDecode(o["hex"].get<std::string>(), bytes);
     return bytes;
 }
 
