@@ -18,6 +18,7 @@
 
 #include "standin/DrawingIO.h"
 #include "standin/JsonReader.h"
+#include "standin/Memory.h"
 #include "standin/Resources.h"
 #include "standin/Session.h"
 #include "tests/support/host_fixture.h"
@@ -44,14 +45,14 @@ struct Played {
     size_t problems = 0;
 };
 
-Played Play(Host& host, const std::string& text) {
+Played Play(Host& host, const std::string& text, const std::string& plugIns = kPlugIns) {
     Session s;
     std::string error;
     EXPECT_TRUE(ParseSession(text, "s.json", s, error)) << error;
     std::ostringstream log;
     Played out;
     {
-        SessionPlayer player(host, kPlugIns, log);
+        SessionPlayer player(host, plugIns, log);
         EXPECT_TRUE(player.Load(s, error)) << error;
         player.Play(s);
         player.Finish();
@@ -180,6 +181,41 @@ TEST_F(SessionPlay, PlugInsGetActionOneWhenLoadedAndTwoAtTheEnd) {
     player.Finish();
     EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
     EXPECT_TRUE(Has(log.str(), "released TestMenu: action 2 -> 0")) << log.str();
+}
+
+// A write past a block is a fault whether or not anything releases the
+// block: one the drawing keeps is found when the session ends, one given
+// back at release is told once.
+TEST_F(SessionPlay, AWritePastABlockIsAFaultEvenWhenTheBlockIsNeverReleased) {
+    if (kGuardsPoisoned) GTEST_SKIP() << "under AddressSanitizer the write itself stops the run";
+    struct Case {
+        const char* plugIn;
+        int item;
+        const char* fault;  // "" for none
+    } cases[] = {
+        {"OverrunsKeptBlock", 1, ""},
+        {"OverrunsKeptBlock", 2, "FAULT: the data object's block "},
+        {"OverrunsByOne", 2, "FAULT: memory of 8 byte(s) from InternalAlloc "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.plugIn) + " item " + std::to_string(c.item));
+        Host fresh;
+        kttest::FaultCheck check(fresh);
+        check.Expect(*c.fault ? 1 : 0);
+        Played p = Play(fresh,
+                        R"({"steps": [{"menu": ")" + std::string(c.plugIn) + R"(", "item": )" +
+                            std::to_string(c.item) + "}]}",
+                        VELMORA_BROKEN_PLUGIN_DIR);
+        if (!*c.fault) {
+            EXPECT_EQ(p.faults, 0u) << p.log;
+            continue;
+        }
+        EXPECT_EQ(p.faults, 1u) << p.log;
+        const size_t fault = p.log.find(c.fault), released = p.log.find("released " + std::string(c.plugIn));
+        ASSERT_NE(fault, std::string::npos) << p.log;
+        EXPECT_NE(p.log.find("was written 1 byte(s) past its end", fault), std::string::npos) << p.log;
+        EXPECT_LT(released, fault) << p.log;
+    }
 }
 
 TEST_F(SessionPlay, AnswersNobodyAskedForDoNotCarryOver) {
