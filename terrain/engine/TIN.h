@@ -192,6 +192,14 @@ private:
     TTINTriangle* fElevHint;
 
     int32_t BuildSteps();
+    // Large sets whose records were laid out along a space-filling curve go
+    // in in that order, each walk starting where the last insertion ended.
+    bool PlanOrderReady() const;
+    int32_t AddVerticesInPlanOrder();
+    // No two triangles share their circle: the Delaunay triangulation of the
+    // set is unique, so any insertion order gives these triangles.
+    bool DelaunayIsUnique() const;
+    int32_t SplitAndFlip(TTINVtx* v, TTINTriangle* t, int16_t e, bool located);
     bool EnterHullVertices();
     int32_t MakeContourMap();
     int32_t FillFrom(TTINTriangle* t);
