@@ -20,7 +20,10 @@ bool TTIN::PlanOrderReady() const {
            list->MadeCount() == list->Count();
 }
 
-int32_t TTIN::AddVerticesInPlanOrder() {
+int32_t TTIN::AddVerticesInPlanOrder(bool* gaveUp) {
+    *gaveUp = false;
+    fCircleTies = 0;
+    int32_t added = 0;
     fTriLastFoundIn = nullptr;
     fSymMarks = true;
     TTINTriangle* last = fTINTriangleList->First();
@@ -58,6 +61,13 @@ int32_t TTIN::AddVerticesInPlanOrder() {
         if (!status) status = SplitAndFlip(v, t, e, true);
         last = t;
         ShowBusyCursor();
+        // Many points on shared circles (a survey grid) will need the
+        // elevation order in the end: go to it early.
+        ++added;
+        if (fCircleTies > 4096 && fCircleTies > added / 16) {
+            *gaveUp = true;
+            break;
+        }
     }
     fSymMarks = false;
     fTriLastFoundIn = nullptr;
@@ -86,8 +96,9 @@ int32_t TTIN::TriangulateFromScratch() {
         int32_t status = fTINVtxTriMgr->TriangulateConvexHull();
         if (!status) status = DelauneyizeFirstTrianglesOfHull();
         if (!status) status = fTINVtxTriMgr->AssignAllTrisToAllVtxs();
-        if (!status) status = AddVerticesInPlanOrder();
-        if (status || DelaunayIsUnique()) return status;
+        bool gaveUp = false;
+        if (!status) status = AddVerticesInPlanOrder(&gaveUp);
+        if (status || (!gaveUp && DelaunayIsUnique())) return status;
         // Points on one circle left a choice of triangles, and the elevation
         // order makes it: start again in that order.
         delete fTINTriangleList;
@@ -241,7 +252,7 @@ int32_t TTIN::DelauneyizeWithNeighbors(TTINTriangle* t) {
                 if (!status) {
                     TTINTriangle* pair[2] = {f.t, n};
                     bool already;
-                    bool ok = TrianglePairIsDelaunay(pair, &already);
+                    bool ok = TrianglePairIsDelaunay(pair, &already, &fCircleTies);
                     if (!ok) {
                         SwapPairOfTriangles(pair, fSymMarks);
                         f.stage = kAfterSelf;

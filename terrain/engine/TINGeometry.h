@@ -98,7 +98,8 @@ inline TTINVtx* ThirdVtxOfNabr(const TTINTriangle* t0, const TTINTriangle* t1) {
         if (t0->GetVtxIdx(t1->fVtxs[i]) < 0) return t1->fVtxs[i];
     return t1->fVtxs[2];
 }
-bool TrianglePairIsDelaunay(TTINTriangle* pair[2], bool* alreadyDone);
+// With `ties`, a pair whose four corners lie on one circle adds one to it.
+bool TrianglePairIsDelaunay(TTINTriangle* pair[2], bool* alreadyDone, int64_t* ties = nullptr);
 // With `outerMarks`, the marks the outer neighbours keep toward A and B are
 // cleared too, so that every mark stays equal on both sides of its edge.
 void SwapPairOfTriangles(TTINTriangle* pair[2], bool outerMarks = false);
