@@ -11,6 +11,7 @@ namespace {
 // Below this many vertices the model stays in the caches whatever the order,
 // and the elevation order is kept.
 const int32_t kPlanOrderMin = 1 << 15;
+const int64_t kTiesBeforeGivingUp = 64;
 
 }  // namespace
 
@@ -23,7 +24,6 @@ bool TTIN::PlanOrderReady() const {
 int32_t TTIN::AddVerticesInPlanOrder(bool* gaveUp) {
     *gaveUp = false;
     fCircleTies = 0;
-    int32_t added = 0;
     fTriLastFoundIn = nullptr;
     fSymMarks = true;
     TTINTriangle* last = fTINTriangleList->First();
@@ -61,10 +61,10 @@ int32_t TTIN::AddVerticesInPlanOrder(bool* gaveUp) {
         if (!status) status = SplitAndFlip(v, t, e, true);
         last = t;
         ShowBusyCursor();
-        // Many points on shared circles (a survey grid) will need the
-        // elevation order in the end: go to it early.
-        ++added;
-        if (fCircleTies > 4096 && fCircleTies > added / 16) {
+        // Points on shared circles (a survey grid, dense integer clusters)
+        // mostly leave some choice in the end, which needs the elevation
+        // order: go to it before much is built.
+        if (fCircleTies > kTiesBeforeGivingUp) {
             *gaveUp = true;
             break;
         }
