@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "frame/Dialogs.h"
-#include "generators/fastener/FastenerDialog.h"
+#include "kit/fastener/FastenerDialog.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
 #include "tests/support/host_fixture.h"
