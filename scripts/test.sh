@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the developer packages, builds everything under AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs every test (the examples among them).
+# UndefinedBehaviorSanitizer (warnings in the product's own code are errors)
+# and runs every test (the examples among them).
 #   BUILD_DIR  build directory (default build-test)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -249,7 +249,7 @@ bool ParseRunArgs(int argc, char** argv, RunArgs& args, int& exitCode) {
 
 // The log's closing lines: the dialogs' pictures, the view and the layers
 // when the sheet is shown, and the counts.
-void LogSummary(std::ostream& log, const Host& host, const std::string& name, size_t faults, size_t problems) {
+void LogSummary(std::ostream& log, Host& host, const std::string& name, size_t faults, size_t problems) {
     size_t objects = 0, selected = 0;
     for (ObjectHandle l : host.Layers())
         for (ObjectHandle h : host.Members(l)) {
@@ -276,7 +276,7 @@ void LogSummary(std::ostream& log, const Host& host, const std::string& name, si
 
 // The drawing, its pictures and the log, all or none: a run never leaves its
 // drawing beside another run's SVG and log.
-bool WriteOutputs(OutputFiles& files, const Host& host, const RunArgs& args, const SvgOptions& svgOptions,
+bool WriteOutputs(OutputFiles& files, Host& host, const RunArgs& args, const SvgOptions& svgOptions,
                   const std::string& logText, std::string& error) {
     const std::string base = args.outDir + "/" + args.name;
     bool ok = files.Add(base + ".json", [&](std::ostream& os) { SaveDrawing(host, os); }, error) &&
