@@ -813,15 +813,21 @@ private:
 
     // ---- the drawing's own keys: a reader per key, in the order of RootKey.
     // The lists (layers, aux) have none: their objects are read as they come.
-    using ReadValue = void (Reader::*)(const json&);
+    // Plain functions, each calling its reader directly: a call through a
+    // member pointer makes GCC warn falsely under the sanitizers.
+    using ReadValue = void (*)(Reader&, const json&);
+    template <void (Reader::*F)(const json&)>
+    static void Use(Reader& r, const json& v) {
+        (r.*F)(v);
+    }
     void ApplyRoot(int key, const json& v) {
         static const ReadValue kRead[kRootKeyCount] = {
-            &Reader::ReadFormat, &Reader::ReadVersion, &Reader::ReadUnits,  &Reader::ReadDefaults,
-            &Reader::ReadUserOrigin, &Reader::ReadView, &Reader::ReadClasses, &Reader::ReadCurrentLayer,
-            nullptr /* layers */, nullptr /* aux */, &Reader::ReadActiveSymbol, &Reader::ReadGrid,
-            &Reader::ReadPage, &Reader::ReadEditing};
+            Use<&Reader::ReadFormat>, Use<&Reader::ReadVersion>, Use<&Reader::ReadUnits>,  Use<&Reader::ReadDefaults>,
+            Use<&Reader::ReadUserOrigin>, Use<&Reader::ReadView>, Use<&Reader::ReadClasses>, Use<&Reader::ReadCurrentLayer>,
+            nullptr /* layers */, nullptr /* aux */, Use<&Reader::ReadActiveSymbol>, Use<&Reader::ReadGrid>,
+            Use<&Reader::ReadPage>, Use<&Reader::ReadEditing>};
         if (!kRead[key]) throw Bad{"", std::string(kRootKeyNames[key]) + " must be a list of objects"};
-        (this->*kRead[key])(v);
+        kRead[key](*this, v);
     }
 
     // The members of a document key that is an object, each read by its own
@@ -839,7 +845,7 @@ private:
             const MemberRead* m = std::find_if(std::begin(table), std::end(table),
                                                [&](const MemberRead& r) { return k == r.key; });
             if (m == std::end(table)) throw Bad{"/" + JsonPointerToken(k), "unknown key \"" + k + "\" in " + what};
-            if (m->read) (this->*m->read)(x);
+            if (m->read) m->read(*this, x);
             else fDefaults.*(m->shortDefault) = static_cast<int16_t>(WholeNumber(x, INT16_MIN, INT16_MAX, m->key, "/" + k));
         }
     }
@@ -853,9 +859,9 @@ private:
 
     void ReadUnits(const json& v) {
         static const MemberRead kMembers[] = {
-            {"unitsPerInch", &Reader::ReadUnitsPerInch, nullptr},
-            {"scale", &Reader::ReadUnitsScale, nullptr},
-            {"mark", &Reader::ReadUnitMark, nullptr}};
+            {"unitsPerInch", Use<&Reader::ReadUnitsPerInch>, nullptr},
+            {"scale", Use<&Reader::ReadUnitsScale>, nullptr},
+            {"mark", Use<&Reader::ReadUnitMark>, nullptr}};
         ReadMembers(v, "units", kMembers);
         fHaveUnits = true;
     }
@@ -880,14 +886,14 @@ private:
             {"arrowStyle", nullptr, &D::arrowStyle},
             {"arrowSize", nullptr, &D::arrowSize},
             {"markerValue3", nullptr, &D::markerValue3},
-            {"markerAtStart", &Reader::ReadMarkerAtStart, nullptr},
-            {"markerAtEnd", &Reader::ReadMarkerAtEnd, nullptr},
+            {"markerAtStart", Use<&Reader::ReadMarkerAtStart>, nullptr},
+            {"markerAtEnd", Use<&Reader::ReadMarkerAtEnd>, nullptr},
             {"pen", nullptr, &D::penPat},
             {"fill", nullptr, &D::fillPat},
             {"weight", nullptr, &D::lineWeight},
-            {"wallThickness", &Reader::ReadWallThickness, nullptr},
-            {"color", &Reader::ReadDefaultColor, nullptr},
-            {"class", &Reader::ReadDefaultClassValue, nullptr}};
+            {"wallThickness", Use<&Reader::ReadWallThickness>, nullptr},
+            {"color", Use<&Reader::ReadDefaultColor>, nullptr},
+            {"class", Use<&Reader::ReadDefaultClassValue>, nullptr}};
         ReadMembers(v, "defaults", kMembers);
     }
     void ReadMarkerAtStart(const json& x) { fDefaults.markerAtStart = DefaultFlag(x, "markerAtStart"); }
@@ -919,10 +925,10 @@ private:
     }
 
     void ReadView(const json& v) {
-        static const MemberRead kMembers[] = {{"unitsPerPixel", &Reader::ReadUnitsPerPixel, nullptr},
-                                              {"screen", &Reader::ReadScreen, nullptr},
-                                              {"dpi", &Reader::ReadDpi, nullptr},
-                                              {"centre", &Reader::ReadViewCentre, nullptr}};
+        static const MemberRead kMembers[] = {{"unitsPerPixel", Use<&Reader::ReadUnitsPerPixel>, nullptr},
+                                              {"screen", Use<&Reader::ReadScreen>, nullptr},
+                                              {"dpi", Use<&Reader::ReadDpi>, nullptr},
+                                              {"centre", Use<&Reader::ReadViewCentre>, nullptr}};
         ReadMembers(v, "view", kMembers);
     }
     void ReadUnitsPerPixel(const json& x) {

@@ -147,6 +147,23 @@ TEST_F(ViewframeTest, AnEmptyDrawingGetsZoomOneAtTheOrigin) {
     EXPECT_NEAR(host.Zoom(), 1.0, 1e-12);
 }
 
+// Its object lost to a failed allocation at create, the command makes it on
+// the next run and still fits the view; it is left with nothing allocated.
+TEST_F(ViewframeTest, WithoutMemoryAtCreateTheNextRunStillFits) {
+    EXPECT_EQ(p->CallMenu(kMenuActionDispose), 0);
+    EXPECT_EQ(p->UserData(), nullptr);
+    host.Memory().FailNthAllocation(1);
+    EXPECT_EQ(p->CallMenu(kMenuActionCreate), 0);
+    EXPECT_EQ(p->UserData(), nullptr);
+    Layer(1);
+    host.viewCentre = CoordPt(500, 500);
+    host.viewUnitsPerPixel = 3;
+    EXPECT_EQ(p->CallMenu(kMenuActionRun), 1);
+    EXPECT_NE(p->UserData(), nullptr);
+    EXPECT_EQ(host.viewCentre, CoordPt(0, 0));
+    EXPECT_NEAR(host.Zoom(), 1.0, 1e-12);
+}
+
 TEST_F(ViewframeTest, WhileADefinitionIsEditedItsMembersAreFitted) {
     ObjectHandle a = Layer(1);
     Rect(a, -90000, -90000, 90000, 90000);

@@ -51,7 +51,8 @@ protected:
     void SetUp() override {
         SetUnits(kInches1000);
         MenuFixture::SetUp();
-        if (!HasFatalFailure()) ASSERT_NE(p->UserData(), nullptr);
+        if (HasFatalFailure()) return;
+        ASSERT_NE(p->UserData(), nullptr);
     }
 
     void SetUnits(const Units& u) {
