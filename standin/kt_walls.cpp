@@ -205,7 +205,13 @@ XCoordPt TVLWall::UnitPerpVector() const {
     return XCoordPt(-u.y, u.x);
 }
 
-int32_t TVLWall::ScalarProjection(XCoordPt v) const { return Round(DotProduct(v, UnitVector())); }
+// Beyond the coordinates the projection stops at the range's end.
+int32_t TVLWall::ScalarProjection(XCoordPt v) const {
+    const double d = DotProduct(v, UnitVector());
+    int32_t r = 0;
+    if (!RoundCoord(d, &r) && d == d) r = d > 0 ? static_cast<int32_t>(kCoordMax) : static_cast<int32_t>(kCoordMin);
+    return r;
+}
 
 void Wall::Setup(CallBackBlock* cbp, ObjectHandle wall) {
     Host* host = kt::Enter(cbp);

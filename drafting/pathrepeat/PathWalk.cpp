@@ -62,13 +62,14 @@ XCoordPt X(const CoordPt& p) { return XCoordPt(p.x, p.y); }
 // replace the object), or 0 when the host made no copy.
 ObjectHandle DupAndRotAndSwapObj(CallBackBlock* cbp, ObjectHandle obj, const CoordPt& target, const CoordPt& direction,
                                  Boolean rotate, const CoordPt& refPt) {
+    int32_t dx, dy;
+    if (!ToCoord(Diff64(target.x, refPt.x), &dx) || !ToCoord(Diff64(target.y, refPt.y), &dy)) return 0;
     ObjectHandle dup = KT_DuplicateObject(cbp, obj);
     if (!dup) return 0;
     KT_InsertObjectBefore(cbp, dup, obj);
     KT_SelectObject(cbp, dup, 1);
     KT_ResetObject(cbp, dup);
-    CoordPt d = target - refPt;
-    KT_MoveObject(cbp, dup, d.x, d.y);
+    KT_MoveObject(cbp, dup, dx, dy);
     if (rotate) {
         CoordPt centre = target;
         KT_RotateObject(cbp, &dup, &centre, duplicate::VectorAngle(direction) * kDegreesPerRadian);
@@ -87,6 +88,17 @@ void DrawDupPreviewRect(CallBackBlock* cbp, CoordRect bounds, const CoordPt& tar
     double m[4];
     duplicate::GetRotationMatrix(direction, m);
     duplicate::DrawTurnedBox(cbp, bounds, m, target);
+}
+
+// The way from a to b as a coordinate pair; only its angle counts, so a span
+// wider than a coordinate is halved until it is one.
+CoordPt Direction(const CoordPt& a, const CoordPt& b) {
+    int64_t dx = Diff64(b.x, a.x), dy = Diff64(b.y, a.y);
+    while (!FitsCoord(dx) || !FitsCoord(dy)) {
+        dx /= 2;
+        dy /= 2;
+    }
+    return CoordPt(static_cast<int32_t>(dx), static_cast<int32_t>(dy));
 }
 
 struct WalkEnv {
@@ -161,9 +173,12 @@ int64_t WalkPoints(WalkEnv& env, const TWalkPoints& pts, bool closed, double sta
             len = (X(b) - X(a)).Length();
         }
         XCoordPt u = (X(b) - X(a)) * (1 / len);
-        CoordPt target = a + static_cast<CoordPt>(u * (t - cum));
+        CoordPt step, target;
+        if (!RoundCoordPt(u * (t - cum), &step) || !AddCoord(a.x, step.x, &target.x) ||
+            !AddCoord(a.y, step.y, &target.y))
+            break;
         ++visited;
-        if (!DupAtPoint(env, target, b - a)) break;
+        if (!DupAtPoint(env, target, Direction(a, b))) break;
     }
     return visited;
 }
@@ -175,7 +190,7 @@ double GetPathLength(CallBackBlock* cbp, ObjectHandle path, Boolean closed) {
     if (type == kObjLine || type == kObjWall) {
         CoordPt s, e;
         KT_GetEndPoints(cbp, path, &s, &e);
-        return Round((X(e) - X(s)).Length());
+        return std::floor((X(e) - X(s)).Length() + 0.5);  // Round's, without its 32-bit limit
     }
     if (type != kObjPolygon && type != kObjPolyline) return 0;
     int32_t n = KT_CountVertices(cbp, path);
@@ -206,11 +221,12 @@ int64_t DupAlongPath(CallBackBlock* cbp, ObjectHandle path, int32_t* spacing, in
             *spacing = 0;
         } else if (closed) {
             // Evenly round: the count fills the whole outline.
-            int32_t step = Round(L) / count;
+            int32_t step;
+            if (!ToCoord(std::llround(L) / count, &step)) return *spacing = 0;  // no copy fits that far apart
             *spacing = *spacing < 0 ? -step : step;
         } else {
             double d = *spacing >= 0 ? L - offset : -offset;
-            *spacing = Round(d) / (count - 1);
+            if (!ToCoord(std::llround(d) / (count - 1), spacing)) return *spacing = 0;
         }
         limit = count;
     }

@@ -123,6 +123,10 @@ TEST_F(PathrepeatTest, CopiesLandAtTheirArcLengths) {
          {{0, 40}, {10, 100}, {30, 0}, {80, 100}, {100, 0}, {100, 50}}},
         {"closed square, offset 150 backward", square, true, 70, 150, 0, {50, 0}, {40, 0},
          {{0, 60}, {10, 0}, {30, 100}, {80, 0}, {100, 50}, {100, 100}}},
+        // Across the whole range: a step as long as the line is no
+        // coordinate, and nothing is placed.
+        {"line across the range, count 2", {{INT32_MIN + 10, 0}, {INT32_MAX - 10, 0}}, false, 0, 0, 2, {0, 0}, {10, 0},
+         {}},
     };
     for (const WalkCase& c : cases) {
         SCOPED_TRACE(c.name);
