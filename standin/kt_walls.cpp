@@ -323,7 +323,7 @@ void KT_SetEntityMatrix(CallBackBlock* cbp, ObjectHandle symbol, const Transform
     }
     // The words hold the angle to about 5e-8 degrees: kept to a millionth,
     // a typed 30 stays 30.
-    s->angle = NormalDegrees(std::round(std::atan2(sn, c) * 180 / 3.141592653589793 * 1e6) / 1e6);
+    s->angle = NormalDegrees(std::round(std::atan2(sn, c) * 180 / kPi * 1e6) / 1e6);
     s->mirror = c * s1 - sn * c1 < 0;
     s->at = m->origin;
     Settle(host, symbol);
@@ -361,7 +361,7 @@ void SetMultiAxisSpinMatrix(TransformMatrix* m, int16_t, double xDegrees, double
     if (!m) return;
     Host* host = Host::Current();
     if ((xDegrees != 0 || yDegrees != 0) && host) host->Fault("SetMultiAxisSpinMatrix: only turns about z are kept");
-    const double a = zDegrees * 3.141592653589793 / 180;
+    const double a = zDegrees * kPi / 180;
     // Quarter turns exact, as the host's placements keep them.
     double q = zDegrees / 90, cs = std::cos(a), sn = std::sin(a);
     if (std::fabs(q - std::round(q)) < 1e-9) {

@@ -7,7 +7,7 @@
 #include <limits>
 #include <new>
 
-#include "drafting/duplicate/Duplicate.h"
+#include "kit/duplicate/Duplicate.h"
 #include "frame/Dialogs.h"
 #include "frame/Entry.h"
 #include "frame/Geometry.h"

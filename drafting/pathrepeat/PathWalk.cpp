@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "drafting/duplicate/Duplicate.h"
+#include "kit/duplicate/Duplicate.h"
 #include "frame/Geometry.h"
 #include "host/HostClasses.h"
 #include "host/KTEmul.h"

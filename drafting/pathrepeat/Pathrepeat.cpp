@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "drafting/duplicate/Duplicate.h"
+#include "kit/duplicate/Duplicate.h"
 #include "drafting/pathrepeat/PathDialog.h"
 #include "drafting/pathrepeat/PathParams.h"
 #include "drafting/pathrepeat/PathWalk.h"

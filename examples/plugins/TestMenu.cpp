@@ -37,5 +37,5 @@ public:
 
 PLUGIN_MENU_MAIN(TestMenuMain);
 int32_t TestMenuMain(int32_t action, MenuMessage* message, void** userData, CallBackBlock* cbp) {
-    return frame::MenuObjectMain<TCounter>(action, message, userData, cbp, true);
+    return frame::MenuObjectMain<TCounter>(action, message, userData, cbp, frame::kClearOnDispose);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frame/Geometry.h"
 #include "standin/Document.h"
 
 namespace standin {
@@ -39,7 +40,6 @@ const FieldSpec* const kFields[] = {
     &kViewMatrixField, &kOffset3Field,
 };
 
-const double kPi = 3.141592653589793;
 
 const Kind* const kKinds[] = {
     &kLineKind,      &kRectKind,   &kRoundRectKind,   &kOvalKind,          &kArcKind,        &kQuarterArcKind,

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "frame/Geometry.h"
 #include "standin/Document.h"
 #include "standin/Host.h"
 #include "standin/SvgCanvas.h"
@@ -16,7 +17,7 @@ namespace standin {
 
 namespace {
 
-const double kRadToDeg = 180 / 3.141592653589793;
+const double kRadToDeg = 180 / kPi;
 
 XCoordPt X(const CoordPt& p) { return XCoordPt(p.x, p.y); }
 

@@ -15,7 +15,7 @@
 #include "host/KTLights.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
-#include "tests/support/host_fixture.h"
+#include "tests/support/menu_fixture.h"
 
 using namespace standin;
 using namespace heliotrope;
@@ -24,18 +24,9 @@ namespace {
 
 const double kDeg = 3.141592653589793 / 180;
 
-class HeliotropeTest : public kttest::HostFixture {
+class HeliotropeTest : public kttest::MenuFixture {
 protected:
-    void SetUp() override {
-        p = host.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/Heliotrope.so");
-        ASSERT_NE(p, nullptr) << host.PlugIns().loadError;
-        ASSERT_EQ(p->CallMenu(kMenuActionCreate), 0);
-    }
-    void TearDown() override {
-        if (!p) return;
-        EXPECT_EQ(p->CallMenu(kMenuActionDispose), 0);
-        EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
-    }
+    HeliotropeTest() : MenuFixture("Heliotrope") {}
 
     // The drawing's SuPo object, 0 when there is none.
     ObjectHandle Record() const {
@@ -92,7 +83,6 @@ protected:
         d.Type(kItemNorthAngle, std::to_string(northDeg));
     }
 
-    PlugIn* p = nullptr;
 };
 
 TEST_F(HeliotropeTest, NewLightAtTheViewCentreTurnedToTheSun) {
