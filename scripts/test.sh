@@ -7,8 +7,10 @@ cd "$(dirname "$0")/.."
 ./scripts/setup.sh --dev
 build=${BUILD_DIR:-build-test}
 jobs=$(nproc)
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=ON -DVELMORA_TESTS=ON \
-  -DVELMORA_BENCHMARKS=OFF >/dev/null
+# -O1 with line tables only: what the sanitizers suggest, readable reports, and
+# half the compile time of -O2 -g (CI may have two cores).
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+  -DVELMORA_SANITIZE=ON -DVELMORA_TESTS=ON -DVELMORA_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 
 #include "frame/Geometry.h"
 #include "host/HostClasses.h"
@@ -15,6 +16,9 @@
 #include "standin/DecimalText.h"
 #include "standin/DialogDriver.h"
 #include "standin/Host.h"
+#include "standin/ItemLabel.h"
+#include "standin/LogText.h"
+#include "standin/kinds/Kind.h"
 #include "standin/NumberText.h"
 
 using standin::DialogDriver;
@@ -459,6 +463,151 @@ std::string TurnedDownWhy(DialogWindowRec* w, const DialogStep& step) {
     return "the dialog turned it down";
 }
 
+// ---- what a step did while its dialog stays open, told in the dialog's
+// own words (its items' labels and texts) and the drawing's
+
+// An item as a person names it: its number and label.
+std::string Named(const DialogSnapshot& d, const DialogItemState& it) {
+    const std::string label = ItemLabel(d.items, it, [&d](const DialogItemState& x) {
+        return x.hidden ? std::string() : d.Shown(x.number);
+    });
+    return "item " + std::to_string(it.number) + (label.empty() ? "" : " \"" + label + "\"");
+}
+
+std::string Quoted(const std::string& s) { return "\"" + ReadableNumbers(s) + "\""; }
+
+// The dialog as a step may change it: its items and the rows of its lists.
+struct DialogLook {
+    DialogSnapshot items;
+    std::map<int16_t, int16_t> rows;
+};
+
+// Each object as far as a dialog step shows its change: its kind and how
+// many points it has, the last of them.
+struct ObjectLook {
+    int16_t type = kObjNone;
+    size_t points = 0;
+    CoordPt3 last{0, 0, 0};
+};
+using DrawingLook = std::unordered_map<ObjectHandle, ObjectLook>;
+
+DrawingLook LookAt(const Host& host) {
+    DrawingLook look;
+    look.reserve(host.ObjectCount());
+    std::vector<ObjectHandle> stack = host.Layers();
+    while (!stack.empty()) {
+        const ObjectHandle h = stack.back();
+        stack.pop_back();
+        const Object* o = host.Obj(h);
+        if (!o) continue;
+        ObjectLook& l = look[h];
+        l.type = o->type;
+        if (!o->pts3.empty()) {
+            l.points = o->pts3.size();
+            l.last = o->pts3.back();
+        } else if (!o->verts.empty()) {
+            l.points = o->verts.size();
+            l.last = CoordPt3{o->verts.back().p.x, o->verts.back().p.y, 0};
+        }
+        for (ObjectHandle m : host.Members(h)) stack.push_back(m);
+    }
+    return look;
+}
+
+std::string ObjectWord(ObjectHandle h, int16_t type) {
+    const char* name = KindOf(type).name;
+    return std::string(name ? name : "object") + " #" + std::to_string(h);
+}
+
+std::string PointText(const ObjectLook& l, bool flat) {
+    return "(" + std::to_string(l.last.x) + ", " + std::to_string(l.last.y) +
+           (flat ? "" : ", " + std::to_string(l.last.z)) + ")";
+}
+
+// The drawing's changes: objects made and deleted (counted when many),
+// points added to or taken from an object.
+void DrawingChanges(const DrawingLook& before, const DrawingLook& after,
+                    std::vector<std::string>& out) {
+    constexpr size_t kNamedUpTo = 3;
+    std::vector<ObjectHandle> made, gone;
+    for (const auto& [h, l] : after)
+        if (!before.count(h)) made.push_back(h);
+    for (const auto& [h, l] : before)
+        if (!after.count(h)) gone.push_back(h);
+    std::sort(made.begin(), made.end());
+    std::sort(gone.begin(), gone.end());
+    auto list = [&](const std::vector<ObjectHandle>& hs, const DrawingLook& look, const char* verb) {
+        if (hs.empty()) return;
+        if (hs.size() > kNamedUpTo) {
+            out.push_back(std::to_string(hs.size()) + " objects " + verb);
+            return;
+        }
+        for (ObjectHandle h : hs) out.push_back(ObjectWord(h, look.at(h).type) + " " + verb);
+    };
+    list(made, after, "made");
+    list(gone, before, "deleted");
+    std::vector<ObjectHandle> changed;
+    for (const auto& [h, l] : after) {
+        auto b = before.find(h);
+        if (b != before.end() && b->second.points != l.points) changed.push_back(h);
+    }
+    std::sort(changed.begin(), changed.end());
+    if (changed.size() > kNamedUpTo) {
+        out.push_back(std::to_string(changed.size()) + " objects changed their points");
+        return;
+    }
+    for (ObjectHandle h : changed) {
+        const ObjectLook& b = before.at(h);
+        const ObjectLook& a = after.at(h);
+        const bool flat = a.type != kObjPoly3D && a.type != kObjLocus3D;
+        const size_t by = a.points > b.points ? a.points - b.points : b.points - a.points;
+        std::string says = ObjectWord(h, a.type) + ": " + std::to_string(by) + " point(s) " +
+                           (a.points > b.points ? "added" : "taken away") + ", " + std::to_string(a.points) + " now";
+        if (a.points) says += ", the last at " + PointText(a, flat);
+        out.push_back(says);
+    }
+}
+
+// The items' changes, beside the one the step itself set as it asked.
+void ItemChanges(const DialogLook& before, const DialogLook& after, const DialogStep& step,
+                 std::vector<std::string>& out) {
+    const DialogSnapshot& b = before.items;
+    const DialogSnapshot& a = after.items;
+    for (const DialogItemState& ai : a.items) {
+        const DialogItemState* bi = b.Item(ai.number);
+        if (!bi) continue;
+        const std::string name = Named(a, ai);
+        if (bi->hidden != ai.hidden) {
+            out.push_back(name + (ai.hidden ? " hidden" : " shown"));
+            if (ai.hidden) continue;
+        }
+        if (ai.hidden) continue;
+        auto grey = [](const DialogItemState& i) { return i.greyed || i.hilite == 255; };
+        if (!bi->hidden && grey(*bi) != grey(ai)) out.push_back(name + (grey(ai) ? " now grey" : " no longer grey"));
+        const bool typedHere = step.kind == DialogStep::SetText && step.item == ai.number && ai.text == step.text;
+        if (bi->shown != ai.shown && !typedHere) out.push_back(name + " now " + Quoted(ai.shown));
+        if ((ai.kind == DialogItemRes::CheckBox || ai.kind == DialogItemRes::Radio) && bi->value != ai.value)
+            out.push_back(name + (ai.value ? " on" : " off"));
+        if (ai.hasPopUp && bi->entries != ai.entries)
+            out.push_back(name + " now lists " + std::to_string(ai.entries.size()) + " entries");
+        if (ai.hasPopUp && (bi->choice != ai.choice || bi->entries != ai.entries))
+            out.push_back(name + " shows entry " + std::to_string(ai.choice) + " " + Quoted(a.ChoiceText(ai.number)));
+    }
+    for (const auto& [item, n] : after.rows) {
+        auto was = before.rows.find(item);
+        if (was == before.rows.end() || was->second != n)
+            out.push_back("the list on item " + std::to_string(item) + " now has " + std::to_string(n) + " row(s)" +
+                          (was == before.rows.end() ? "" : " (was " + std::to_string(was->second) + ")"));
+    }
+}
+
+DialogLook Look(const DialogDriver& driver, const DialogWindowRec* w) {
+    DialogLook l{driver.Snapshot(w), {}};
+    for (const auto& [item, list] : w->lists)
+        if (list) l.rows[item] = list->NumRows();
+    return l;
+}
+
 }  // namespace
 
 void DialogDriver::Close(DialogWindowRec* w, DialogSnapshot::Outcome outcome) {
@@ -505,10 +654,35 @@ bool DialogDriver::Run(TDialog* dialog) {
         const int16_t id = w->state.id;
         const int refusedBefore = w->state.refusedConfirms;
         // Said before it is played, so what it brings follows it in the log.
-        const std::string done = StepDone(step);
+        std::string done = StepDone(step);
+        const DialogItemState* on = step.kind == DialogStep::Confirm || step.kind == DialogStep::Cancel ||
+                                            step.kind == DialogStep::PressReturn || step.kind == DialogStep::Check
+                                        ? nullptr
+                                        : w->Item(step.item);
+        if (!done.empty() && on) {
+            const DialogSnapshot now = Snapshot(w);
+            const std::string plain = "item " + std::to_string(step.item);
+            const size_t at = done.find(plain);
+            if (at != std::string::npos && !on->hidden)
+                done.replace(at, plain.size(), Named(now, *now.Item(step.item)));
+        }
+        const bool watch = !done.empty() && step.kind != DialogStep::Confirm && step.kind != DialogStep::Cancel;
+        DialogLook lookBefore;
+        DrawingLook drawingBefore;
+        if (watch) {
+            lookBefore = Look(*this, w);
+            drawingBefore = LookAt(host);
+        }
         const size_t said = done.empty() ? 0 : host.Transcript().Show(Seen::DialogUse, id, step.item, done);
         const bool accepted = Play(dialog, step);
         if (!done.empty()) host.Transcript().seen[said].text += StepOutcome(w, step, accepted, refusedBefore);
+        if (watch && accepted && Live(w) && w->state.outcome == DialogSnapshot::Open) {
+            std::vector<std::string> effects;
+            ItemChanges(lookBefore, Look(*this, w), step, effects);
+            DrawingChanges(drawingBefore, LookAt(host), effects);
+            std::string& text = host.Transcript().seen[said].text;
+            for (size_t i = 0; i < effects.size(); ++i) text += (i ? "; " : ": ") + effects[i];
+        }
         if (!accepted && !step.refused)
             host.Transcript().Problem("dialog " + std::to_string(id) + " turned down " + StepName(step) + ": " +
                                       (Live(w) ? TurnedDownWhy(w, step) : std::string("it closed")));

@@ -423,7 +423,13 @@ private:
             }
             fOut.Key("base64");
             fOut.Char('"');
-            fOut.Raw(Base64Encode(b->data, static_cast<size_t>(b->size)));
+            // In pieces of whole three-byte groups: the same text, and no
+            // copy of a block of many megabytes held whole.
+            const size_t size = static_cast<size_t>(b->size), piece = size_t(3) << 18;
+            for (size_t at = 0; at < size; at += piece) {
+                fOut.Raw(Base64Encode(b->data + at, std::min(piece, size - at)));
+                fOut.MaybeFlush();
+            }
             fOut.Char('"');
         }
     }

@@ -12,6 +12,7 @@
 #include "standin/DrawingIO.h"
 #include "standin/IsoSvg.h"
 #include "standin/SvgCanvas.h"
+#include "standin/kinds/Fields.h"
 #include "standin/kinds/Kind.h"
 
 namespace standin {
@@ -446,7 +447,7 @@ void SvgCanvas::Style(const Object& o, bool fillable) {
         fOut.Num(6 * fUnitsPerPixel) << ' ';
         fOut.Num(4 * fUnitsPerPixel) << '"';
     }
-    if (o.lineWeight != Object().lineWeight) {
+    if (o.lineWeight != FreshObject().lineWeight) {
         fOut << " stroke-width=\"";
         fOut.Num(StrokeWidth(o.lineWeight)) << '"';
     }
@@ -581,6 +582,8 @@ void SvgCanvas::Crosses(const std::vector<XCoordPt>& pts, const Object& o, int d
 void SvgCanvas::WriteObject(const Object& o, int depth) {
     const Kind& k = KindOf(o);
     if (!o.visible || k.Has(kNotDrawn)) return;
+    // Members of a group come through here too: the buffer stays a chunk.
+    fOut.MaybeFlush();
     if (k.svg && k.svg(*this, o, depth)) return;
     // No outline: the object's points as markers, else its box.
     std::vector<XCoordPt> pts = PointsOf(o);

@@ -192,7 +192,8 @@ TEST_F(HeliotropeTest, BelowTheHorizonAlert) {
     ASSERT_EQ(Lights().size(), 1u);
     EXPECT_LT(host.Obj(Lights()[0])->light.elevation, 0);
 
-    // In the morning the other alert; no answer scripted: its default, a fault.
+    // In the morning the other alert; no answer scripted: its default, and
+    // the session's problem (not the plug-in's fault).
     Enter(40, 105, 20, 6, 21, 2, 0, false, false, 0);
     host.Dialogs().Confirm();
     host.Dialogs().Cancel();
@@ -200,7 +201,7 @@ TEST_F(HeliotropeTest, BelowTheHorizonAlert) {
     bool morning = false;
     for (const Seen& s : host.Transcript().seen) morning = morning || (s.kind == Seen::ButtonAlert && s.list == kBelowHorizonAM);
     EXPECT_TRUE(morning);
-    ExpectFaults(1);
+    ExpectProblems(1);
 }
 
 // Each allocation of a run failing in turn: the run either goes through or

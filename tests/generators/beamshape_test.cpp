@@ -405,6 +405,17 @@ TEST_F(BeamshapeTest, ThePictureFollowsTheKind) {
             const Rect& box = s.Item(kItemPicture)->box;
             EXPECT_NEAR(pictures[0].h1 + pictures[0].h2, box.left + box.right, 1);
             EXPECT_NEAR(pictures[0].v1 + pictures[0].v2, box.top + box.bottom, 1);
+            // It draws the section: a closed outline inside its rectangle.
+            const std::vector<ViewDrawOp> lines = d->Ops(ViewDrawOp::Line);
+            ASSERT_GE(lines.size(), 6u);
+            for (const ViewDrawOp& l : lines) {
+                EXPECT_GE(std::min(l.h1, l.h2), pictures[0].h1);
+                EXPECT_LE(std::max(l.h1, l.h2), pictures[0].h2);
+                EXPECT_GE(std::min(l.v1, l.v2), pictures[0].v1);
+                EXPECT_LE(std::max(l.v1, l.v2), pictures[0].v2);
+            }
+            EXPECT_EQ(lines.front().h1, lines.back().h2);
+            EXPECT_EQ(lines.front().v1, lines.back().v2);
         });
         host.Dialogs().Cancel();
         EXPECT_EQ(plugIn->RunMenu(0), 1);

@@ -389,11 +389,13 @@ struct Lines {
 };
 
 // The diagram's lines sorted: full-height point lines, cross strokes and
-// the rest (curves).
+// the rest (curves). The marker strip's picture, drawn below the diagram
+// in the same view, is left out.
 Lines Sorted(const ViewDrawing& d) {
     Lines out;
     const int32_t height = d.box.bottom - d.box.top;
     for (const ViewDrawOp& op : d.Ops(ViewDrawOp::Line)) {
+        if (op.v1 > d.box.bottom && op.v2 > d.box.bottom) continue;
         if (op.h1 == op.h2 && std::abs(op.v2 - op.v1) == height) out.verticals.push_back(op);
         else if (std::abs(op.h2 - op.h1) == 4 && std::abs(op.v2 - op.v1) == 4) out.crosses.push_back(op);
         else out.curves.push_back(op);
