@@ -130,7 +130,10 @@ void KT_ForEachBreak(CallBackBlock* cbp, ObjectHandle wall, ForEachBreakProc pro
     };
     std::vector<Entry> walk;
     int32_t start[2], end[2];
-    WallCaps(*w, start, end);
+    if (!WallCaps(*w, start, end)) {
+        host.Fault("KT_ForEachBreak: a face ends beyond the coordinates from the wall's end");
+        return;
+    }
     auto cap = [&](int32_t offset, const int32_t c[2]) {
         Entry e{offset, kCapBreak, {}};
         std::memcpy(e.record, &c[0], 4);

@@ -62,14 +62,17 @@ XCoordPt X(const CoordPt& p) { return XCoordPt(p.x, p.y); }
 // replace the object), or 0 when the host made no copy.
 ObjectHandle DupAndRotAndSwapObj(CallBackBlock* cbp, ObjectHandle obj, const CoordPt& target, const CoordPt& direction,
                                  Boolean rotate, const CoordPt& refPt) {
-    int32_t dx, dy;
-    if (!ToCoord(Diff64(target.x, refPt.x), &dx) || !ToCoord(Diff64(target.y, refPt.y), &dy)) return 0;
     ObjectHandle dup = KT_DuplicateObject(cbp, obj);
     if (!dup) return 0;
     KT_InsertObjectBefore(cbp, dup, obj);
     KT_SelectObject(cbp, dup, 1);
     KT_ResetObject(cbp, dup);
-    KT_MoveObject(cbp, dup, dx, dy);
+    // Across more than half the range the move is one coordinate too long:
+    // it goes in two halves, each between the two places (checked to fit).
+    int64_t dx = Diff64(target.x, refPt.x), dy = Diff64(target.y, refPt.y);
+    int32_t hx = static_cast<int32_t>(dx / 2), hy = static_cast<int32_t>(dy / 2);
+    KT_MoveObject(cbp, dup, hx, hy);
+    KT_MoveObject(cbp, dup, static_cast<int32_t>(dx - hx), static_cast<int32_t>(dy - hy));
     if (rotate) {
         CoordPt centre = target;
         KT_RotateObject(cbp, &dup, &centre, duplicate::VectorAngle(direction) * kDegreesPerRadian);
@@ -101,6 +104,23 @@ CoordPt Direction(const CoordPt& a, const CoordPt& b) {
     return CoordPt(static_cast<int32_t>(dx), static_cast<int32_t>(dy));
 }
 
+// Whether the objects' box, moved from the reference point to the target
+// (and turned there), stays within the coordinates.
+bool CopyFits(const DupPathParams& p, const CoordPt& target, const CoordPt& direction, Boolean rotate) {
+    const CoordRect& b = p.fBounds;
+    const CoordPt& ref = p.fObjSet.fRefPt;
+    double m[4] = {1, 0, 0, 1};
+    if (rotate) duplicate::GetRotationMatrix(direction, m);
+    for (const XCoordPt& c : {XCoordPt(b.left, b.top), XCoordPt(b.right, b.top), XCoordPt(b.right, b.bottom),
+                              XCoordPt(b.left, b.bottom)}) {
+        XCoordPt d = c - X(ref);
+        CoordPt at;
+        if (!RoundCoordPt(XCoordPt(d.x * m[0] + d.y * m[2] + target.x, d.x * m[1] + d.y * m[3] + target.y), &at))
+            return false;
+    }
+    return true;
+}
+
 struct WalkEnv {
     CallBackBlock* cbp;
     WalkMode mode;
@@ -118,6 +138,10 @@ bool DupAtPoint(WalkEnv& env, const CoordPt& target, const CoordPt& direction) {
     }
     if (env.mode != kWalkPlace) return true;
     DupCopies& c = *env.copies;
+    if (!CopyFits(p, target, direction, env.rotate)) {
+        c.fFailed = c.fOutside = true;
+        return false;
+    }
     for (int32_t i = 0; i < p.fObjSet.fNumObjs; ++i) {
         ObjectHandle dup = c.fMade < c.fCapacity ? DupAndRotAndSwapObj(env.cbp, p.fObjSet.fObjs[i], target, direction,
                                                                        env.rotate, p.fObjSet.fRefPt)
@@ -172,11 +196,11 @@ int64_t WalkPoints(WalkEnv& env, const TWalkPoints& pts, bool closed, double sta
             b = pts.At(j + 1);
             len = (X(b) - X(a)).Length();
         }
-        XCoordPt u = (X(b) - X(a)) * (1 / len);
-        CoordPt step, target;
-        if (!RoundCoordPt(u * (t - cum), &step) || !AddCoord(a.x, step.x, &target.x) ||
-            !AddCoord(a.y, step.y, &target.y))
-            break;
+        // The way along a segment may be longer than a coordinate; only the
+        // place it reaches has to be one.
+        XCoordPt v = (X(b) - X(a)) * (1 / len) * (t - cum);
+        CoordPt target;
+        if (!AddCoord(a.x, std::llround(v.x), &target.x) || !AddCoord(a.y, std::llround(v.y), &target.y)) break;
         ++visited;
         if (!DupAtPoint(env, target, Direction(a, b))) break;
     }
@@ -283,7 +307,7 @@ Boolean PlaceCopies(CallBackBlock* cbp, DupPathParams& params) {
     if (copies.fFailed) {
         // All or nothing: the copies made so far go again.
         for (int64_t i = 0; i < copies.fMade; ++i) KT_DeleteObject(cbp, copies.fHandles[i]);
-        KT_PostNoteAlert(cbp, kAlertList, kAlertNoMemory);
+        KT_PostNoteAlert(cbp, kAlertList, copies.fOutside ? kAlertCopyOutside : kAlertNoMemory);
     } else {
         for (int64_t i = 0; i < copies.fMade; ++i) KT_AddAfterSwapObject(cbp, copies.fHandles[i]);
     }

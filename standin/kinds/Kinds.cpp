@@ -343,7 +343,13 @@ CoordRect Turn::RotBox(const CoordRect& r) const {
 
 CoordRect Turn::CircleAbout(const XCoordPt& centre, double r) const {
     XCoordPt m = Rot(centre.x, centre.y);
-    return CoordRect(Round(m.x - r), Round(m.y + r), Round(m.x + r), Round(m.y - r));
+    // The circle lies inside its box's turned corners, which the host keeps
+    // in the range: a side past the edge is only rounding, the edge its place.
+    auto side = [](double v) {
+        int32_t c;
+        return RoundCoord(v, &c) ? c : v < 0 ? INT32_MIN : INT32_MAX;
+    };
+    return CoordRect(side(m.x - r), side(m.y + r), side(m.x + r), side(m.y - r));
 }
 
 }  // namespace standin
