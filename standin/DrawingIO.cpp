@@ -847,7 +847,10 @@ private:
     template <size_t N>
     void ReadMembers(const json& v, const char* what, const MemberRead (&table)[N]) {
         if (!v.is_object()) throw Bad{"", std::string(what) + " must be an object"};
-        for (auto& [k, x] : v.items()) {
+        for (const auto& item : v.items()) {
+            // Named, not bound: clang 14 lets no lambda capture a structured binding.
+            const std::string& k = item.key();
+            const json& x = item.value();
             const MemberRead* m = std::find_if(std::begin(table), std::end(table),
                                                [&](const MemberRead& r) { return k == r.key; });
             if (m == std::end(table)) throw Bad{"/" + JsonPointerToken(k), "unknown key \"" + k + "\" in " + what};
