@@ -103,63 +103,83 @@ bool MovedVertex(P p, const Vertex& from, double turn, double left, Vertex& x) {
     return true;
 }
 
-// Every vertex lies at least |d| (less a unit for the rounding) from each
-// of the source's `count` edges (src[i] to src[i + 1], wrapping round).
-bool FarEnough(const std::vector<P>& src, size_t count, double d, const std::vector<Vertex>& result) {
-    const size_t n = src.size();
-    const double reach = std::fabs(d) - 1.0;  // rounding to coordinates
-    if (reach > 0) {
-        // The source edges' boxes, grown by the reach, in a grid of about one
-        // cell per edge (cells no smaller than the reach), so each corner is
-        // measured only against the edges whose boxes hold it.
-        double x0 = src[0].x, x1 = x0, y0 = src[0].y, y1 = y0;
+// The edges src[i] to src[i + 1] (wrapping round), i below `count`, listed
+// in a grid of about one cell per edge (cells no smaller than the reach) by
+// their boxes grown by the reach, so a point is measured only against the
+// edges whose boxes hold it.
+class EdgeGrid {
+public:
+    EdgeGrid(const std::vector<P>& src, size_t count, double reach) : src_(src), reach_(reach) {
+        x0_ = x1_ = src[0].x;
+        y0_ = y1_ = src[0].y;
         for (const P& p : src) {
-            x0 = std::min(x0, p.x);
-            x1 = std::max(x1, p.x);
-            y0 = std::min(y0, p.y);
-            y1 = std::max(y1, p.y);
+            x0_ = std::min(x0_, p.x);
+            x1_ = std::max(x1_, p.x);
+            y0_ = std::min(y0_, p.y);
+            y1_ = std::max(y1_, p.y);
         }
-        x0 -= reach;
-        y0 -= reach;
-        x1 += reach;
-        y1 += reach;
-        const double cell = std::max({reach, std::sqrt((x1 - x0) * (y1 - y0) / static_cast<double>(count)), 1.0});
-        const size_t gx = static_cast<size_t>((x1 - x0) / cell) + 1, gy = static_cast<size_t>((y1 - y0) / cell) + 1;
-        auto col = [&](double x) { return std::min(gx - 1, static_cast<size_t>(std::max(0.0, (x - x0) / cell))); };
-        auto row = [&](double y) { return std::min(gy - 1, static_cast<size_t>(std::max(0.0, (y - y0) / cell))); };
+        x0_ -= reach;
+        y0_ -= reach;
+        x1_ += reach;
+        y1_ += reach;
+        cell_ = std::max({reach, std::sqrt((x1_ - x0_) * (y1_ - y0_) / static_cast<double>(count)), 1.0});
+        gx_ = static_cast<size_t>((x1_ - x0_) / cell_) + 1;
+        gy_ = static_cast<size_t>((y1_ - y0_) / cell_) + 1;
         // Edges listed by cell: counted, then placed.
-        std::vector<size_t> start(gx * gy + 1, 0), edgesOf;
+        const size_t n = src.size();
+        start_.assign(gx_ * gy_ + 1, 0);
         for (int pass = 0; pass < 2; ++pass) {
             std::vector<size_t> fill;
             if (pass == 1) {
-                for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
-                edgesOf.resize(start.back());
-                fill.assign(start.begin(), start.end() - 1);
+                for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
+                edgesOf_.resize(start_.back());
+                fill.assign(start_.begin(), start_.end() - 1);
             }
             for (size_t i = 0; i < count; ++i) {
                 const P a = src[i], b = src[(i + 1) % n];
-                const size_t c0 = col(std::min(a.x, b.x) - reach), c1 = col(std::max(a.x, b.x) + reach);
-                const size_t r0 = row(std::min(a.y, b.y) - reach), r1 = row(std::max(a.y, b.y) + reach);
+                const size_t c0 = Col(std::min(a.x, b.x) - reach), c1 = Col(std::max(a.x, b.x) + reach);
+                const size_t r0 = Row(std::min(a.y, b.y) - reach), r1 = Row(std::max(a.y, b.y) + reach);
                 for (size_t r = r0; r <= r1; ++r)
                     for (size_t c = c0; c <= c1; ++c) {
-                        if (pass == 0) ++start[r * gx + c + 1];
-                        else edgesOf[fill[r * gx + c]++] = i;
+                        if (pass == 0) ++start_[r * gx_ + c + 1];
+                        else edgesOf_[fill[r * gx_ + c]++] = i;
                     }
             }
         }
-        const double reach2 = reach * reach;
-        for (const Vertex& x : result) {
-            const P q = Of(x.p);
-            if (q.x < x0 || q.x > x1 || q.y < y0 || q.y > y1) continue;
-            const size_t c = row(q.y) * gx + col(q.x);
-            for (size_t k = start[c]; k < start[c + 1]; ++k) {
-                const P a = src[edgesOf[k]], ab = src[(edgesOf[k] + 1) % n] - a;
-                const double t = std::clamp(Dot(q - a, ab) / Dot(ab, ab), 0.0, 1.0);
-                const P off = q - (a + t * ab);
-                if (Dot(off, off) < reach2) return false;
-            }
-        }
     }
+
+    // Whether q lies nearer than the reach to one of the edges, measured by
+    // the squared distance or by the distance itself.
+    bool Near(P q, bool squared) const {
+        if (q.x < x0_ || q.x > x1_ || q.y < y0_ || q.y > y1_) return false;
+        const size_t n = src_.size(), c = Row(q.y) * gx_ + Col(q.x);
+        for (size_t k = start_[c]; k < start_[c + 1]; ++k) {
+            const P a = src_[edgesOf_[k]], ab = src_[(edgesOf_[k] + 1) % n] - a;
+            const double t = std::clamp(Dot(q - a, ab) / Dot(ab, ab), 0.0, 1.0);
+            const P off = q - (a + t * ab);
+            if (squared ? Dot(off, off) < reach_ * reach_ : Len(off) < reach_) return true;
+        }
+        return false;
+    }
+
+private:
+    size_t Col(double x) const { return std::min(gx_ - 1, static_cast<size_t>(std::max(0.0, (x - x0_) / cell_))); }
+    size_t Row(double y) const { return std::min(gy_ - 1, static_cast<size_t>(std::max(0.0, (y - y0_) / cell_))); }
+
+    const std::vector<P>& src_;
+    double reach_, x0_, x1_, y0_, y1_, cell_;
+    size_t gx_, gy_;
+    std::vector<size_t> start_, edgesOf_;
+};
+
+// Every vertex lies at least |d| (less a unit for the rounding) from each
+// of the source's `count` edges (src[i] to src[i + 1], wrapping round).
+bool FarEnough(const std::vector<P>& src, size_t count, double d, const std::vector<Vertex>& result) {
+    const double reach = std::fabs(d) - 1.0;  // rounding to coordinates
+    if (reach <= 0) return true;
+    const EdgeGrid grid(src, count, reach);
+    for (const Vertex& x : result)
+        if (grid.Near(Of(x.p), true)) return false;
     return true;
 }
 
@@ -420,85 +440,332 @@ Rings FromTree(const ClipperLib::PolyTree& tree) {
 }
 
 // Each ring split where it passes through a point twice, into rings that
-// touch there: the stretch between the two visits becomes a ring, the rest
-// another, until no ring repeats a point. False when no ring repeats one.
+// touch there, until no ring repeats a point. Each ring is walked from its
+// lowest point met once (then the leftmost), so the split does not hang on
+// where the ring happened to start; a point met again closes the loop
+// walked since it was met. False when no ring repeats a point.
 bool SplitTouching(std::vector<ClipperLib::Path>& rings) {
     bool split = false;
-    std::unordered_map<uint64_t, size_t> last;
-    for (size_t r = 0; r < rings.size(); ++r) {
-        const ClipperLib::Path a = rings[r];
+    std::unordered_map<uint64_t, size_t> count, onStack;
+    std::vector<ClipperLib::Path> loops;
+    ClipperLib::Path stack;
+    auto key = [](const ClipperLib::IntPoint& p) {
+        return static_cast<uint64_t>(static_cast<uint32_t>(p.X)) << 32 | static_cast<uint32_t>(p.Y);
+    };
+    for (ClipperLib::Path& a : rings) {
         const size_t m = a.size();
-        // next[k]: where the point at k comes again, m if never.
-        std::vector<size_t> next(m, m);
-        last.clear();
-        last.reserve(m);
-        for (size_t k = m; k-- > 0;) {
-            const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(a[k].X)) << 32 |
-                                 static_cast<uint32_t>(a[k].Y);
-            auto it = last.find(key);
-            if (it != last.end()) next[k] = it->second, it->second = k;
-            else last.emplace(key, k);
+        count.clear();
+        count.reserve(m);
+        bool repeats = false;
+        for (const ClipperLib::IntPoint& p : a) repeats |= ++count[key(p)] > 1;
+        if (!repeats) continue;
+        size_t first = m;
+        for (size_t k = 0; k < m; ++k)
+            if (count[key(a[k])] == 1 &&
+                (first == m || a[k].Y < a[first].Y || (a[k].Y == a[first].Y && a[k].X < a[first].X)))
+                first = k;
+        if (first == m) continue;  // every point met twice: no place to start from
+        split = true;
+        stack.clear();
+        onStack.clear();
+        for (size_t j = 0; j < m; ++j) {
+            const ClipperLib::IntPoint& p = a[(first + j) % m];
+            auto it = onStack.find(key(p));
+            if (it == onStack.end()) {
+                onStack.emplace(key(p), stack.size());
+                stack.push_back(p);
+                continue;
+            }
+            const size_t at = it->second;
+            for (size_t k = at + 1; k < stack.size(); ++k) onStack.erase(key(stack[k]));
+            loops.emplace_back(stack.begin() + static_cast<std::ptrdiff_t>(at), stack.end());
+            stack.resize(at + 1);
         }
-        // The ring kept is a[lo, hi); what a split leaves goes to the end.
-        size_t lo = 0, hi = m;
-        for (size_t k = 0; k < hi; ++k) {
-            if (next[k] >= hi) continue;
-            ClipperLib::Path rest(a.begin() + static_cast<std::ptrdiff_t>(next[k]), a.begin() + static_cast<std::ptrdiff_t>(hi));
-            rest.insert(rest.end(), a.begin() + static_cast<std::ptrdiff_t>(lo), a.begin() + static_cast<std::ptrdiff_t>(k));
-            rings.push_back(std::move(rest));
-            lo = k;
-            hi = next[k];
-            split = true;
-        }
-        if (lo != 0 || hi != m) rings[r].assign(a.begin() + static_cast<std::ptrdiff_t>(lo), a.begin() + static_cast<std::ptrdiff_t>(hi));
+        a = stack;
     }
+    for (ClipperLib::Path& loop : loops) rings.push_back(std::move(loop));
     return split;
 }
 
-// Whether ring `inner` lies inside ring `outer`, judged at its first point
-// not on the outer ring (none: the same ring, not inside).
-bool Inside(const ClipperLib::Path& inner, const ClipperLib::Path& outer) {
-    for (const ClipperLib::IntPoint& q : inner) {
-        const int at = ClipperLib::PointInPolygon(q, outer);
-        if (at >= 0) return at == 1;
+// The outline's turns round with a few points of their own: a closed ring,
+// positive winding, and its union worked out band by band.
+using Ring = ClipperLib::Path;
+using Pt = ClipperLib::IntPoint;
+
+struct EdgeKey {
+    Pt p, q;
+    bool operator==(const EdgeKey& o) const { return p == o.p && q == o.q; }
+};
+struct EdgeKeyHash {
+    size_t operator()(const EdgeKey& k) const {
+        uint64_t h = static_cast<uint64_t>(k.p.X) * 0x9E3779B97F4A7C15ull;
+        h ^= static_cast<uint64_t>(k.p.Y) + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
+        h ^= static_cast<uint64_t>(k.q.X) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+        h ^= static_cast<uint64_t>(k.q.Y) + (h << 6) + (h >> 2);
+        return static_cast<size_t>(h);
     }
-    return false;
+};
+
+ClipperLib::cInt CrossOf(const Pt& o, const Pt& a, const Pt& b) {
+    return (a.X - o.X) * (b.Y - o.Y) - (a.Y - o.Y) * (b.X - o.X);
 }
 
-// The nesting of rings that may touch: each ring's parent is the smallest
-// ring round it.
-std::vector<long> Nesting(const std::vector<ClipperLib::Path>& rings) {
-    struct Box {
-        ClipperLib::cInt x0, y0, x1, y1;
-    };
-    const size_t count = rings.size();
-    std::vector<Box> box(count);
-    std::vector<double> size(count);
-    std::vector<size_t> bySize(count);
-    for (size_t i = 0; i < count; ++i) {
-        Box b{rings[i][0].X, rings[i][0].Y, rings[i][0].X, rings[i][0].Y};
-        for (const ClipperLib::IntPoint& q : rings[i]) {
-            b.x0 = std::min(b.x0, q.X);
-            b.y0 = std::min(b.y0, q.Y);
-            b.x1 = std::max(b.x1, q.X);
-            b.y1 = std::max(b.y1, q.Y);
-        }
-        box[i] = b;
-        size[i] = std::fabs(ClipperLib::Area(rings[i]));
-        bySize[i] = i;
+// The ring's corners within the rows lo..hi (`in`, in the ring's order),
+// with every run of corners beyond those rows replaced by its first and last
+// corner joined round a point further out. The run and its stand-in close a
+// loop beyond the rows, so the winding within them is unchanged; no edge
+// spans the rows, so a run lies on one side of them. The run's ends are kept
+// with the corners that go straight on from them (`straight[i]`: the corner
+// i makes no turn), which the union merges into the edge that reaches in.
+Ring Banded(const Ring& ring, const std::vector<size_t>& in, const std::vector<char>& straight) {
+    const size_t m = ring.size();
+    Ring out;
+    out.reserve(in.size() * 2);
+    for (size_t j = 0; j < in.size(); ++j) {
+        const size_t i = in[j];
+        out.push_back(ring[i]);
+        const size_t next = in[(j + 1) % in.size()];
+        const size_t run = (next + m - i - 1) % m;  // corners beyond the rows
+        if (run == 0) continue;
+        auto at = [&](size_t t) -> const Pt& { return ring[(i + 1 + t) % m]; };
+        size_t first = 0, back = run - 1;
+        out.push_back(at(0));
+        while (first + 1 < back && straight[(i + 1 + first) % m]) out.push_back(at(++first));
+        if (run == 1) continue;
+        while (back > first + 1 && straight[(i + 1 + back) % m]) --back;
+        // Round a point beyond both that makes no straight line with their
+        // neighbours (the union would merge such edges).
+        const Pt &u = at(first), &v = at(back);
+        const bool above = u.Y > ring[i].Y;
+        Pt w(std::max(u.X, v.X) + 1, above ? std::max(u.Y, v.Y) + 1 : std::min(u.Y, v.Y) - 1);
+        while (CrossOf(out[out.size() - 2], u, w) == 0 || CrossOf(w, v, at(back + 1)) == 0 || CrossOf(u, w, v) == 0)
+            ++w.X;
+        out.push_back(w);
+        for (size_t t = back; t < run; ++t) out.push_back(at(t));
     }
-    std::stable_sort(bySize.begin(), bySize.end(), [&](size_t a, size_t b) { return size[a] < size[b]; });
-    std::vector<long> parent(count, -1);
-    for (size_t i = 0; i < count; ++i)
-        for (size_t j : bySize) {
-            if (j == i || size[j] <= size[i]) continue;
-            const Box &a = box[i], &b = box[j];
-            if (a.x0 < b.x0 || a.y0 < b.y0 || a.x1 > b.x1 || a.y1 > b.y1) continue;
-            if (Inside(rings[i], rings[j])) {
-                parent[i] = static_cast<long>(j);
-                break;
+    return out;
+}
+
+// The rings of the positive-winding union of `ring`, not strictly simple,
+// worked out in `bands` bands of rows, each with only its own part of the
+// outline, and joined again along the edges that cross from one band into
+// the next. Each band reaches past its rows by the tallest edge, so an edge
+// that crosses out of them is whole in both bands. False when the bands do
+// not fit together; the caller then takes the union in one piece.
+bool BandedUnion(const Ring& ring, size_t bands, std::vector<Ring>& out) {
+    const size_t m = ring.size();
+    ClipperLib::cInt tall = 0, y0 = ring[0].Y, y1 = ring[0].Y;
+    for (size_t i = 0; i < m; ++i) {
+        const Pt &a = ring[i], &b = ring[(i + 1) % m];
+        tall = std::max(tall, std::abs(b.Y - a.Y));
+        y0 = std::min(y0, a.Y);
+        y1 = std::max(y1, a.Y);
+    }
+    // Band b holds the rows cut[b] < y <= cut[b + 1], an even share of the
+    // corners each but no fewer rows than the tallest edge.
+    std::vector<size_t> byY(m);
+    for (size_t i = 0; i < m; ++i) byY[i] = i;
+    std::sort(byY.begin(), byY.end(), [&](size_t a, size_t b) { return ring[a].Y < ring[b].Y; });
+    std::vector<ClipperLib::cInt> cut{y0 - 1};
+    for (size_t b = 1; b < bands; ++b) {
+        const ClipperLib::cInt y = ring[byY[b * m / bands]].Y;
+        if (y - cut.back() > tall && y1 - y > tall) cut.push_back(y);
+    }
+    cut.push_back(y1);
+    const size_t count = cut.size() - 1;
+    if (count < 2) return false;
+    auto bandOf = [&](ClipperLib::cInt y) {
+        return static_cast<size_t>(std::lower_bound(cut.begin() + 1, cut.end(), y) - cut.begin() - 1);
+    };
+    std::vector<char> straight(m);
+    for (size_t i = 0; i < m; ++i) straight[i] = CrossOf(ring[(i + m - 1) % m], ring[i], ring[(i + 1) % m]) == 0;
+
+    std::vector<std::vector<Ring>> rings(count);
+    // Per band, the edges that enter its rows from outside: where each leads.
+    struct Entry {
+        size_t ring, at;
+    };
+    std::vector<std::unordered_map<EdgeKey, Entry, EdgeKeyHash>> entries(count);
+    size_t own = 0;  // corners of the bands' rings within their own rows
+    for (size_t b = 0; b < count; ++b) {
+        ClipperLib::Clipper clipper;
+        ClipperLib::Paths paths;
+        // Its rows and the tallest edge either side, whose corners in order.
+        const ClipperLib::cInt lo = cut[b] - tall - 1, hi = cut[b + 1] + tall + 1;
+        auto from = std::lower_bound(byY.begin(), byY.end(), lo, [&](size_t i, ClipperLib::cInt y) { return ring[i].Y < y; });
+        auto to = std::upper_bound(byY.begin(), byY.end(), hi, [&](ClipperLib::cInt y, size_t i) { return y < ring[i].Y; });
+        std::vector<size_t> in(from, to);
+        std::sort(in.begin(), in.end());
+        if (!clipper.AddPath(Banded(ring, in, straight), ClipperLib::ptSubject, true) ||
+            !clipper.Execute(ClipperLib::ctUnion, paths, ClipperLib::pftPositive, ClipperLib::pftPositive))
+            return false;
+        rings[b] = std::move(paths);
+        for (size_t r = 0; r < rings[b].size(); ++r) {
+            const Ring& p = rings[b][r];
+            for (size_t i = 0, n = p.size(); i < n; ++i) {
+                const Pt &a = p[(i + n - 1) % n], &q = p[i];
+                const bool in = q.Y > cut[b] && q.Y <= cut[b + 1];
+                own += in;
+                if (in && !(a.Y > cut[b] && a.Y <= cut[b + 1]) && !entries[b].emplace(EdgeKey{a, q}, Entry{r, i}).second)
+                    return false;
             }
         }
+    }
+    // Each band's own corners, walked round; an edge out of the band's rows
+    // carries on in the band it enters.
+    std::vector<std::vector<std::vector<char>>> seen(count);
+    for (size_t b = 0; b < count; ++b) {
+        seen[b].resize(rings[b].size());
+        for (size_t r = 0; r < rings[b].size(); ++r) seen[b][r].assign(rings[b][r].size(), 0);
+    }
+    std::vector<Ring> result;
+    size_t walked = 0;
+    for (size_t b0 = 0; b0 < count; ++b0)
+        for (size_t r0 = 0; r0 < rings[b0].size(); ++r0)
+            for (size_t i0 = 0; i0 < rings[b0][r0].size(); ++i0) {
+                const ClipperLib::cInt y = rings[b0][r0][i0].Y;
+                if (seen[b0][r0][i0] || y <= cut[b0] || y > cut[b0 + 1]) continue;
+                Ring joined;
+                size_t b = b0, r = r0, i = i0;
+                while (!seen[b][r][i]) {
+                    seen[b][r][i] = 1;
+                    const Ring& p = rings[b][r];
+                    joined.push_back(p[i]);
+                    ++walked;
+                    const Pt& q = p[(i + 1) % p.size()];
+                    if (q.Y > cut[b] && q.Y <= cut[b + 1]) {
+                        i = (i + 1) % p.size();
+                        continue;
+                    }
+                    const size_t nb = bandOf(q.Y);
+                    auto it = entries[nb].find(EdgeKey{p[i], q});
+                    if (it == entries[nb].end()) return false;
+                    b = nb;
+                    r = it->second.ring;
+                    i = it->second.at;
+                }
+                if (b != b0 || r != r0 || i != i0) return false;
+                result.push_back(std::move(joined));
+            }
+    if (walked != own) return false;
+    out = std::move(result);
+    return true;
+}
+
+// Twice the signed area of a ring, exactly.
+ClipperLib::cInt TwiceAreaOf(const Ring& ring) {
+    ClipperLib::cInt a = 0;
+    for (size_t i = 0, n = ring.size(); i < n; ++i) a += CrossOf(Pt(0, 0), ring[i], ring[(i + 1) % n]);
+    return a;
+}
+
+// The nesting of a union's rings (outlines counter-clockwise, holes
+// clockwise, the filled side on the left of each edge; rings may touch at
+// points but never cross): each hole's parent is the outline round it, each
+// outline's parent the hole it stands in (-1 for none). Found along a row
+// half a unit above a ring's lowest corner: the nearest edge to the left of
+// the ring there bounds the space the ring stands in.
+std::vector<long> Nesting(const std::vector<Ring>& rings) {
+    const size_t count = rings.size();
+    struct Edge2 {
+        Pt a, b;
+        size_t ring;
+    };
+    std::vector<Edge2> edges;
+    ClipperLib::cInt y0 = std::numeric_limits<ClipperLib::cInt>::max(), y1 = std::numeric_limits<ClipperLib::cInt>::min();
+    for (size_t r = 0; r < count; ++r)
+        for (size_t i = 0, n = rings[r].size(); i < n; ++i) {
+            const Pt &a = rings[r][i], &b = rings[r][(i + 1) % n];
+            if (a.Y == b.Y) continue;  // no half-unit row crosses it
+            edges.push_back(Edge2{a, b, r});
+            y0 = std::min(y0, a.Y);
+            y1 = std::max(y1, a.Y);
+        }
+    std::vector<long> parent(count, -1);
+    if (edges.empty()) return parent;
+    // Edges listed by the rows of units they span, in slabs of rows.
+    const size_t slabs = std::max<size_t>(1, edges.size() / 16);
+    const double slab = std::max(1.0, static_cast<double>(y1 - y0) / static_cast<double>(slabs));
+    auto slabOf = [&](double y) {
+        return std::min(slabs - 1, static_cast<size_t>(std::max(0.0, (y - static_cast<double>(y0)) / slab)));
+    };
+    std::vector<size_t> start(slabs + 1, 0), listed;
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<size_t> fill;
+        if (pass == 1) {
+            for (size_t s = 1; s <= slabs; ++s) start[s] += start[s - 1];
+            listed.resize(start.back());
+            fill.assign(start.begin(), start.end() - 1);
+        }
+        for (size_t e = 0; e < edges.size(); ++e) {
+            const double lo = static_cast<double>(std::min(edges[e].a.Y, edges[e].b.Y));
+            const double hi = static_cast<double>(std::max(edges[e].a.Y, edges[e].b.Y));
+            for (size_t s = slabOf(lo); s <= slabOf(hi); ++s) {
+                if (pass == 0) ++start[s + 1];
+                else listed[fill[s]++] = e;
+            }
+        }
+    }
+    // Where edge e crosses the row y + 1/2, as a fraction over its height.
+    auto crossX = [&](const Edge2& e, ClipperLib::cInt y) {
+        const double t = (static_cast<double>(y - e.a.Y) + 0.5) / static_cast<double>(e.b.Y - e.a.Y);
+        return static_cast<double>(e.a.X) + t * static_cast<double>(e.b.X - e.a.X);
+    };
+    auto crosses = [](const Edge2& e, ClipperLib::cInt y) { return std::min(e.a.Y, e.b.Y) <= y && std::max(e.a.Y, e.b.Y) > y; };
+    // The ring's neighbour on the left and whether the space between them is
+    // filled; the neighbour is -1 when there is none.
+    std::vector<long> left(count, -1);
+    std::vector<char> filled(count, 0);
+    for (size_t r = 0; r < count; ++r) {
+        const Ring& ring = rings[r];
+        if (ring.size() < 3) continue;
+        ClipperLib::cInt y = ring[0].Y;
+        for (const Pt& p : ring) y = std::min(y, p.Y);
+        double x = std::numeric_limits<double>::infinity();
+        for (size_t i = 0, n = ring.size(); i < n; ++i) {
+            const Edge2 e{ring[i], ring[(i + 1) % n], r};
+            if (e.a.Y != e.b.Y && crosses(e, y)) x = std::min(x, crossX(e, y));
+        }
+        const size_t s = slabOf(static_cast<double>(y) + 0.5);
+        double best = -std::numeric_limits<double>::infinity();
+        for (size_t k = start[s]; k < start[s + 1]; ++k) {
+            const Edge2& e = edges[listed[k]];
+            if (e.ring == r || !crosses(e, y)) continue;
+            const double ex = crossX(e, y);
+            if (ex < x && ex > best) {
+                best = ex;
+                left[r] = static_cast<long>(e.ring);
+                filled[r] = e.b.Y < e.a.Y;  // running down: filled on its right
+            }
+        }
+    }
+    // A neighbour that is an outline with the filled space on our side, or a
+    // hole with the open space on our side, holds the ring; otherwise the
+    // ring stands where its neighbour stands.
+    std::vector<char> outline(count), done(count, 0);
+    for (size_t r = 0; r < count; ++r) outline[r] = TwiceAreaOf(rings[r]) > 0;
+    std::vector<size_t> chain;
+    for (size_t r = 0; r < count; ++r) {
+        chain.clear();
+        size_t at = r;
+        long p = -1;
+        for (;;) {
+            if (done[at]) {
+                p = parent[at];
+                break;
+            }
+            if (done[at] == 0 && chain.size() > count) break;  // no way round: left at the top
+            chain.push_back(at);
+            const long n = left[at];
+            if (n < 0) break;
+            if (outline[static_cast<size_t>(n)] == filled[at]) {
+                p = n;
+                break;
+            }
+            at = static_cast<size_t>(n);
+        }
+        for (size_t c : chain) parent[c] = p, done[c] = 1;
+    }
     return parent;
 }
 
@@ -552,12 +819,15 @@ bool OffsetRegion(const std::vector<Vertex>& raw, double d, std::vector<OffsetPa
     // again. The two differ only in where a crossing rounds to.
     const bool longRing = ring.size() > kStrictlySimpleLimit;
     Rings rings;
-    {
+    if (ring.size() >= 2 * kBandCorners && BandedUnion(ring, ring.size() / kBandCorners, rings.path)) {
+        SplitTouching(rings.path);
+        rings.parent = Nesting(rings.path);
+    } else {
         ClipperLib::PolyTree tree;
         if (!Union(ring, !longRing, tree)) return false;
         rings = FromTree(tree);
+        if (longRing && SplitTouching(rings.path)) rings.parent = Nesting(rings.path);
     }
-    if (longRing && SplitTouching(rings.path)) rings.parent = Nesting(rings.path);
     std::vector<std::vector<size_t>> childs(rings.path.size());
     std::vector<size_t> outers;
     for (size_t i = 0; i < rings.path.size(); ++i) {
@@ -588,23 +858,20 @@ bool OffsetRegion(const std::vector<Vertex>& raw, double d, std::vector<OffsetPa
     }
     // A part turned inside out (a square shrunk past its middle comes round
     // the same way) is no offset: its corners lie nearer the source than |d|.
-    // A few corners of each part are measured against every edge.
+    // A few corners of each part are measured against the edges near them.
     const double reach = std::fabs(d) - 1.0;  // rounding to coordinates
-    auto turnedOver = [&](const std::vector<Vertex>& ring) {
-        const size_t step = std::max<size_t>(1, ring.size() / 8);
-        for (size_t i = 0; i < ring.size(); i += step) {
-            const P q = Of(ring[i].p);
-            for (size_t e = 0; e < n; ++e) {
-                const P a = src[e], ab = src[(e + 1) % n] - a;
-                const double t = std::clamp(Dot(q - a, ab) / Dot(ab, ab), 0.0, 1.0);
-                if (Len(q - (a + t * ab)) < reach) return true;
-            }
-        }
-        return false;
-    };
-    parts.erase(std::remove_if(parts.begin(), parts.end(),
-                               [&](const OffsetPart& part) { return turnedOver(part.outline); }),
-                parts.end());
+    if (reach > 0) {
+        const EdgeGrid grid(src, n, reach);
+        auto turnedOver = [&](const std::vector<Vertex>& ring) {
+            const size_t step = std::max<size_t>(1, ring.size() / 8);
+            for (size_t i = 0; i < ring.size(); i += step)
+                if (grid.Near(Of(ring[i].p), false)) return true;
+            return false;
+        };
+        parts.erase(std::remove_if(parts.begin(), parts.end(),
+                                   [&](const OffsetPart& part) { return turnedOver(part.outline); }),
+                    parts.end());
+    }
     if (parts.empty()) return false;
     out = std::move(parts);
     return true;

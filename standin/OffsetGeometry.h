@@ -47,6 +47,11 @@ bool OffsetRegion(const std::vector<Vertex>& verts, double d, std::vector<Offset
 // crossing rounds to may differ by a unit between the two.
 constexpr size_t kStrictlySimpleLimit = 10000;
 
+// Moved outlines of at least twice this many corners are united in bands of
+// rows holding about this many corners each: the union's cost grows with the
+// square of the corners it holds at once where the outline turns round often.
+constexpr size_t kBandCorners = 8192;
+
 // The rectangle's signed distance: outside positive, inside negative.
 double SignedDistance(const CoordRect& r, const CoordPt& q);
 
