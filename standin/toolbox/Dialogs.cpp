@@ -14,20 +14,21 @@
 #include "standin/Cursors.h"
 #include "standin/DecimalText.h"
 #include "standin/DialogDriver.h"
-#include "standin/Host.h"
+#include "standin/ToolboxHost.h"
+#include "standin/Transcript.h"
 #include "standin/NumberText.h"
 
 using standin::DialogDriver;
 using standin::DialogItemState;
 using standin::DialogSnapshot;
 using standin::DialogStep;
-using standin::Host;
+using standin::ToolboxHost;
 using standin::DialogItemRes;
 using standin::Seen;
 
 namespace {
 
-Host& H() { return *Host::Current(); }
+ToolboxHost& H() { return *ToolboxHost::Current(); }
 DialogDriver& D() { return H().Dialogs(); }
 
 std::string Name(const DialogWindowRec* w) { return "dialog " + std::to_string(w->state.id); }
@@ -70,7 +71,7 @@ bool ParseInteger(const std::string& text, long long lo, long long hi, long long
 }
 
 // Coordinates per document unit (at least 1).
-int32_t CoordsPerUnit() { return std::max<int32_t>(1, H().unitsPerInch); }
+int32_t CoordsPerUnit() { return std::max<int32_t>(1, H().Units().perInch); }
 
 // Enough decimals that a coordinate survives the round trip through text.
 int CoordDecimals(int32_t perUnit) {
@@ -160,8 +161,8 @@ namespace standin {
 
 const Resources& CallerResources() {
     static const Resources none;
-    Host* h = Host::Current();
-    return h ? h->PlugIns().CurrentResources() : none;
+    ToolboxHost* h = ToolboxHost::Current();
+    return h ? h->CallerResources() : none;
 }
 
 // ---------------------------------------------------------------- snapshots
@@ -372,7 +373,7 @@ Handle DialogDriver::ControlHandle(DialogWindowRec* w, int16_t item) {
     if (!it) return 0;
     if (!it->control) {
         // From the host's id space, so it never names a block or an object.
-        it->control = H().NewHandleId();
+        it->control = H().NewId();
         fControls[it->control] = {w, item};
     }
     return it->control;
@@ -473,7 +474,7 @@ void DialogDriver::Close(DialogWindowRec* w, DialogSnapshot::Outcome outcome) {
 
 bool DialogDriver::Run(TDialog* dialog) {
     DialogWindowRec* w = dialog->fWindow;
-    Host& host = H();
+    ToolboxHost& host = H();
     w->running = true;
     w->state.outcome = DialogSnapshot::Open;
     w->state.refusedConfirms = 0;
@@ -696,8 +697,8 @@ bool DialogDriver::Play(TDialog* dialog, const DialogStep& step) {
 // at the dead dialog, but the plug-in broke the protocol.
 TDialog::~TDialog() {
     if (!fWindow && !fViews) return;
-    if (Host::Current()) H().Fault("a dialog was released without Free");
-    if (Host::Current() && D().Live(fWindow)) D().DisposeWindow(fWindow);
+    if (ToolboxHost::Current()) H().Fault("a dialog was released without Free");
+    if (ToolboxHost::Current() && D().Live(fWindow)) D().DisposeWindow(fWindow);
 }
 
 void TDialog::Free() {
@@ -771,7 +772,7 @@ void TDialog::Idle() {}
 Boolean TDialog::GetDlgCoord(int16_t item, int32_t& value) {
     std::string text;
     double units;
-    if (!GetText(this, item, text, "GetDlgCoord") || !ParseNumber(text, units, {H().unitMark})) return false;
+    if (!GetText(this, item, text, "GetDlgCoord") || !ParseNumber(text, units, {H().Units().mark})) return false;
     return RoundCoord(units * CoordsPerUnit(), &value);
 }
 
@@ -964,11 +965,12 @@ Boolean TVLDialog::IVLDialog(int16_t id, int16_t itemCount, CallBackBlock* cbp) 
     }
     fWindow = D().NewWindow(*res, this);
     fDefaultItem = 1;
-    Host& host = H();
+    ToolboxHost& host = H();
     std::memset(&fUnits, 0, sizeof fUnits);
-    fUnits.fUnitsPerInch = host.unitsPerInch;
-    fUnits.fScale = DoubleToExtended(host.unitsScale);
-    ToPStr(host.unitMark, fUnits.fMark, sizeof fUnits.fMark - 1);
+    const standin::ToolboxUnits units = host.Units();
+    fUnits.fUnitsPerInch = units.perInch;
+    fUnits.fScale = DoubleToExtended(units.scale);
+    ToPStr(units.mark, fUnits.fMark, sizeof fUnits.fMark - 1);
     InitQDGlobals();
     return true;
 }
@@ -998,7 +1000,7 @@ void TDlgView::KT_SetUserOrigin() {
 // ---------------------------------------------------------------- TPopUp
 
 TPopUp::~TPopUp() {
-    if (Host::Current()) TPopUp::Free();
+    if (ToolboxHost::Current()) TPopUp::Free();
 }
 
 Boolean TPopUp::IPopUp(DialogWindow window, int16_t item, int16_t labelItem, int16_t menuId, int16_t) {
@@ -1085,7 +1087,7 @@ void TPopUp::Show(Boolean visible) { fVisible = visible != 0; }
 // ---------------------------------------------------------------- TList
 
 TList::~TList() {
-    if (Host::Current()) TList::Free();
+    if (ToolboxHost::Current()) TList::Free();
 }
 
 Boolean TList::IList(CallBackBlock* cbp, DialogWindow window, int16_t item, int16_t rowHeight, int16_t cellSize,
@@ -1327,7 +1329,7 @@ Boolean ListGetCellData(ListRef list, int16_t row, void* data, int16_t* length) 
 }
 
 void ConfirmDialog(DialogWindow window) {
-    if (!standin::Host::Current()) return;
+    if (!standin::ToolboxHost::Current()) return;
     D().ConfirmFromCode(window);
 }
 

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "standin/Document.h"
-#include "standin/Host.h"
 #include "standin/SvgCanvas.h"
 #include "standin/kinds/Kind.h"
 #include "standin/kinds/Symbols.h"
