@@ -1,11 +1,20 @@
-// Landform's create-TIN command end to end, as the velmora program runs it:
-// read a drawing of 3D loci (100,000 by default), play one use of menu
-// item 1 with the New TIN dialog's defaults (build, contours at the default
-// interval, triangles and contours drawn, every TIN written into DTM0) and
-// write the drawing. Prints the time of each phase; the target for the
-// whole is under 5 s.
+// Landform's create-TIN command end to end, as a user runs it: the velmora
+// program reads a drawing of 3D loci, plays one use of menu item 1 with the
+// New TIN dialog's defaults (build, contours at the default interval,
+// triangles and contours drawn, every TIN written into DTM0), and writes the
+// drawing, its SVGs and the log. For each size it prints the runner's CPU
+// time and peak memory (targets: under 1 s at 100,000 points; under 10 s
+// and 1 GB at 1,000,000), then the same work in this process, phase by
+// phase: reading the drawing, the plug-in (TIN, drawing objects through the
+// host), writing the drawing, the plan SVG and the 3D SVG.
 //
-//   build/bench/landform_bench [points] [folder for the files, default /tmp] [plug-in folder]
+//   build/bench/landform_bench [points ...] [--dir FOLDER] [--velmora PROGRAM --plugins DIR] [--keep]
+//
+// Default sizes 100000 and 1000000; FOLDER default /tmp; PROGRAM and DIR
+// default to this build's (another build's, to compare); --keep leaves the
+// drawing, session and outputs there (for a profiler).
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,16 +24,27 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "standin/DrawingIO.h"
+#include "standin/IsoSvg.h"
 #include "standin/Session.h"
+#include "standin/Svg.h"
 
 using namespace standin;
 
 namespace {
 
-double Since(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+// This process's CPU seconds so far (user and system): phases are compared
+// by CPU time, which a busy machine disturbs less than the clock.
+double Cpu() {
+    struct rusage ru {};
+    ::getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6 + ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6;
 }
 
 // A jittered grid over rolling ground with a valley, in centimetres: the
@@ -53,53 +73,143 @@ void Survey(Host& host, long n) {
     }
 }
 
-const char* kSession = R"({"steps": [{"menu": "Landform", "item": 1, "dialogs": ["confirm"]}]})";
+const char* kSession =
+    R"({"name": "landform_bench", "steps": [{"menu": "Landform", "item": 1, "dialogs": ["confirm"]}]})";
+
+// Runs the velmora program on the files; its CPU seconds (user + system)
+// and peak resident memory in MB, or false when it could not run or failed.
+bool RunVelmora(const std::string& velmora, const std::string& plugins, const std::string& session,
+                const std::string& drawing, const std::string& out, double& cpu, double& peakMB, double& wall) {
+    const auto t0 = Clock::now();
+    pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        ::execl(velmora.c_str(), velmora.c_str(), "--session", session.c_str(), "--drawing", drawing.c_str(),
+                "--plugins", plugins.c_str(), "--out", out.c_str(), "--quiet", static_cast<char*>(nullptr));
+        std::perror(velmora.c_str());
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage ru {};
+    if (::wait4(pid, &status, 0, &ru) != pid) return false;
+    wall = Since(t0);
+    cpu = ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6 + ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6;
+    peakMB = ru.ru_maxrss / 1024.0;  // kilobytes on Linux
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+long FileSize(const std::string& path) {
+    std::ifstream f(path, std::ios::binary | std::ios::ate);
+    return f ? static_cast<long>(f.tellg()) : -1;
+}
+
+// Counts what is written and keeps none of it.
+class CountingBuf : public std::streambuf {
+public:
+    long long count = 0;
+
+protected:
+    int overflow(int c) override {
+        if (c != EOF) ++count;
+        return c == EOF ? 0 : c;
+    }
+    std::streamsize xsputn(const char*, std::streamsize n) override {
+        count += n;
+        return n;
+    }
+};
+
+// The same work as the runner, in this process, phase by phase.
+bool Phases(const std::string& drawing, const std::string& plugins, const Session& session) {
+    std::string error;
+    Host host;
+    double t0 = Cpu();
+    if (!LoadDrawingFile(host, drawing, error)) return std::fprintf(stderr, "%s\n", error.c_str()), false;
+    std::printf("  read drawing        %7.3f s CPU\n", Cpu() - t0);
+
+    std::ostringstream log;
+    t0 = Cpu();
+    const size_t objectsBefore = host.ObjectCount();
+    SvgOptions svgOptions;
+    svgOptions.overlay = true;
+    {
+        SessionPlayer player(host, plugins, log);
+        if (!player.Load(session, error)) return std::fprintf(stderr, "%s\n", error.c_str()), false;
+        player.Play(session);
+        player.Finish();
+        if (player.Faults() || player.Problems()) return std::fprintf(stderr, "%s", log.str().c_str()), false;
+        svgOptions.results = player.Results();
+    }
+    if (log.str().find("main -> 0") == std::string::npos) return std::fprintf(stderr, "%s", log.str().c_str()), false;
+    long dtm = 0;
+    for (ObjectHandle h : host.AuxObjects(host.Header()))
+        if (host.Obj(h)->tag == 0x44544D30) dtm = host.Memory().Blk(h)->size;
+    std::printf("  create TIN          %7.3f s CPU  (%zu objects drawn, DTM0 %.1f MB)\n", Cpu() - t0,
+                host.ObjectCount() - objectsBefore, dtm / 1e6);
+
+    // Written nowhere: the phase's own work, not the disk's or a growing buffer's.
+    auto timed = [&](const char* what, auto write) {
+        CountingBuf buf;
+        std::ostream os(&buf);
+        const double t = Cpu();
+        write(os);
+        std::printf("  %-19s %7.3f s CPU  (%.1f MB)\n", what, Cpu() - t, buf.count / 1e6);
+    };
+    timed("write drawing", [&](std::ostream& os) { SaveDrawing(host, os); });
+    timed("plan SVG", [&](std::ostream& os) { WriteSvg(host, os, svgOptions); });
+    timed("3D SVG", [&](std::ostream& os) { WriteIsoSvg(host, os); });
+    return true;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const long n = argc > 1 ? std::atol(argv[1]) : 100000;
-    const std::string dir = argc > 2 ? argv[2] : "/tmp";
-    const std::string plugins = argc > 3 ? argv[3] : VELMORA_PLUGIN_DIR;
-    const std::string stem = dir + "/landform_bench_" + std::to_string(::getpid());
-    const std::string in = stem + ".json", out = stem + ".out.json";
-    std::string error;
-    {
-        Host host;
-        Survey(host, n);
-        if (!SaveDrawingFile(host, in, error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
+    std::vector<long> sizes;
+    std::string dir = "/tmp";
+    std::string velmora = VELMORA_PROGRAM;
+    std::string plugins = VELMORA_PLUGIN_DIR;
+    bool keep = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--dir" && i + 1 < argc) dir = argv[++i];
+        else if (a == "--velmora" && i + 1 < argc) velmora = argv[++i];
+        else if (a == "--plugins" && i + 1 < argc) plugins = argv[++i];
+        else if (a == "--keep") keep = true;
+        else sizes.push_back(std::atol(a.c_str()));
     }
+    if (sizes.empty()) sizes = {100000, 1000000};
+
+    std::string error;
     Session session;
     if (!ParseSession(kSession, "bench session", session, error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
-
-    const auto start = std::chrono::steady_clock::now();
-    Host host;
-    auto t0 = std::chrono::steady_clock::now();
-    if (!LoadDrawingFile(host, in, error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
-    std::printf("load drawing   %8ld loci        %7.3f s\n", n, Since(t0));
-
-    std::ostringstream log;
-    t0 = std::chrono::steady_clock::now();
-    const size_t objectsBefore = host.ObjectCount();
-    {
-        SessionPlayer player(host, plugins, log);
-        if (!player.Load(session, error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
-        player.Play(session);
-        player.Finish();
-        if (player.Faults() || player.Problems()) return std::fprintf(stderr, "%s", log.str().c_str()), 1;
+    for (long n : sizes) {
+        const std::string stem = dir + "/landform_bench_" + std::to_string(n);
+        const std::string in = stem + ".json", sessionFile = stem + ".session.json", out = stem + ".out";
+        {
+            Host host;
+            Survey(host, n);
+            if (!SaveDrawingFile(host, in, error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
+            std::ofstream(sessionFile) << kSession;
+        }
+        std::printf("%ld points (drawing %.1f MB)\n", n, FileSize(in) / 1e6);
+        double cpu = 0, peak = 0, wall = 0;
+        if (!RunVelmora(velmora, plugins, sessionFile, in, out, cpu, peak, wall))
+            return std::fprintf(stderr, "velmora failed; see %s/landform_bench.log\n", out.c_str()), 1;
+        std::printf("  end to end (velmora) %6.2f s CPU  %7.1f MB peak  (%.2f s wall; target %s)\n", cpu, peak, wall,
+                    n <= 100000 ? "< 1 s" : "< 10 s, < 1000 MB");
+        const char* outputs[] = {".json", ".svg", ".before.svg", ".iso.svg"};
+        std::printf("  outputs:");
+        for (const char* o : outputs) std::printf(" %s %.1f MB", o + 1, FileSize(out + "/landform_bench" + o) / 1e6);
+        std::printf("\n");
+        if (!Phases(in, plugins, session)) return 1;
+        if (!keep) {
+            std::remove(in.c_str());
+            std::remove(sessionFile.c_str());
+            for (const char* o : outputs) std::remove((out + "/landform_bench" + o).c_str());
+            std::remove((out + "/landform_bench.log").c_str());
+            std::remove((out + "/index.html").c_str());
+            ::rmdir(out.c_str());
+        }
     }
-    if (log.str().find("main -> 0") == std::string::npos) return std::fprintf(stderr, "%s", log.str().c_str()), 1;
-    long dtm = 0;
-    for (ObjectHandle h : host.AuxObjects(host.Header()))
-        if (host.Obj(h)->tag == 0x44544D30) dtm = host.Memory().Blk(h)->size;
-    std::printf("create TIN     %8zu objects drawn %6.3f s  (DTM0 %.1f MB)\n", host.ObjectCount() - objectsBefore,
-                Since(t0), dtm / 1e6);
-
-    t0 = std::chrono::steady_clock::now();
-    if (!SaveDrawingFile(host, out, error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
-    std::printf("write drawing                      %7.3f s\n", Since(t0));
-    std::printf("end to end                         %7.3f s  (target 5 s)\n", Since(start));
-    std::remove(in.c_str());
-    std::remove(out.c_str());
     return 0;
 }

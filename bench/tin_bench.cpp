@@ -6,12 +6,23 @@
 //                       y = 1, every 10 units, all on the hull)
 //   tin_bench --road-sizes (the road at 1,000 to 1,000,000 points, one line
 //                           each, to show how the time grows)
+//   tin_bench --table [N] [--repeat K] (N uniform, 4N uniform, N clustered,
+//                           a jittered and an exact grid of N: CPU time and
+//                           bytes per point while building, against the peer
+//                           triangulation when it was found; the growth
+//                           exponent from N to 4N)
 // Options: --triangles (print each triangle as three 0-based input indexes),
 //          --repeat K (build K times, report the fastest).
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cinttypes>
+#include <cmath>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +32,9 @@
 #include <vector>
 
 #include "bench/bench_points.h"
+#ifdef VELMORA_TIN_PEER
+#include "bench/tin_peer.h"
+#endif
 #include "terrain/engine/TINBuilder.h"
 
 namespace {
@@ -64,6 +78,164 @@ int RoadSizes() {
     return 0;
 }
 
+// n points around 40 centres of different spreads.
+std::vector<CoordPt3> ClusteredPoints(long n, unsigned long seed) {
+    std::mt19937_64 rng(seed);
+    const int kClusters = 40;
+    std::vector<long> cx, cy, spread;
+    for (int c = 0; c < kClusters; ++c) {
+        cx.push_back(static_cast<long>(rng() % (1u << 24)));
+        cy.push_back(static_cast<long>(rng() % (1u << 24)));
+        spread.push_back(200 + static_cast<long>(rng() % 200000));
+    }
+    std::vector<CoordPt3> pts;
+    pts.reserve(static_cast<size_t>(n));
+    for (long i = 0; i < n; ++i) {
+        int c = static_cast<int>(rng() % kClusters);
+        long dx = 0, dy = 0;
+        for (int k = 0; k < 3; ++k) {
+            dx += static_cast<long>(rng() % static_cast<unsigned long>(2 * spread[c] + 1)) - spread[c];
+            dy += static_cast<long>(rng() % static_cast<unsigned long>(2 * spread[c] + 1)) - spread[c];
+        }
+        pts.push_back(CoordPt3(static_cast<int32_t>(std::max(0L, cx[c] + dx)), static_cast<int32_t>(std::max(0L, cy[c] + dy)),
+                               static_cast<int32_t>(rng() % 100000)));
+    }
+    return pts;
+}
+
+// A square grid of about n points 1000 apart, each moved by up to `jitter`.
+std::vector<CoordPt3> GridPoints(long n, long jitter, unsigned long seed) {
+    std::mt19937_64 rng(seed);
+    long side = 1;
+    while ((side + 1) * (side + 1) <= n) ++side;
+    std::vector<CoordPt3> pts;
+    pts.reserve(static_cast<size_t>(side * side));
+    for (long i = 0; i < side; ++i)
+        for (long j = 0; j < side; ++j) {
+            long jx = jitter ? static_cast<long>(rng() % static_cast<unsigned long>(2 * jitter + 1)) - jitter : 0;
+            long jy = jitter ? static_cast<long>(rng() % static_cast<unsigned long>(2 * jitter + 1)) - jitter : 0;
+            pts.push_back(CoordPt3(static_cast<int32_t>(1000 + i * 1000 + jx), static_cast<int32_t>(1000 + j * 1000 + jy),
+                                   static_cast<int32_t>(rng() % 100000)));
+        }
+    return pts;
+}
+
+struct Measured {
+    double cpuSec = -1;
+    double bytesPerPoint = -1;
+    long triangles = -1;
+};
+
+double CpuNow() {
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+
+long RssNowKb() {
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    long size = 0, resident = 0;
+    if (f) {
+        if (std::fscanf(f, "%ld %ld", &size, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Runs `build` in a child process, so that its peak memory is its own:
+// CPU seconds, bytes per point above what the child started with.
+template <class F>
+Measured InChild(size_t points, F build) {
+    Measured m;
+    int fd[2];
+    if (pipe(fd)) return m;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fd[0]);
+        long rss0 = RssNowKb();
+        double t0 = CpuNow();
+        long tris = build();
+        Measured r;
+        r.cpuSec = CpuNow() - t0;
+        r.bytesPerPoint = (PeakRssKb() - rss0) * 1024.0 / static_cast<double>(points ? points : 1);
+        r.triangles = tris;
+        ssize_t w = write(fd[1], &r, sizeof r);
+        _exit(w == static_cast<ssize_t>(sizeof r) ? 0 : 1);
+    }
+    close(fd[1]);
+    if (pid > 0) {
+        if (read(fd[0], &m, sizeof m) != static_cast<ssize_t>(sizeof m)) m = Measured();
+        int st;
+        waitpid(pid, &st, 0);
+    }
+    close(fd[0]);
+    return m;
+}
+
+Measured Fastest(int repeat, size_t points, const std::function<long()>& build) {
+    Measured best;
+    for (int r = 0; r < repeat; ++r) {
+        Measured m = InChild(points, build);
+        if (best.cpuSec < 0 || (m.cpuSec >= 0 && m.cpuSec < best.cpuSec)) best = m;
+    }
+    return best;
+}
+
+long TinTriangles(const std::vector<CoordPt3>& pts) {
+    TTINSource src;
+    src.loci = pts.data();
+    src.lociCount = static_cast<int32_t>(pts.size());
+    int32_t status = 0;
+    TTIN* tin = BuildPlainTIN(src, TTINBuildOptions(), &status);
+    long tris = tin && tin->fTINTriangleList && !status ? tin->fTINTriangleList->Count() : -1;
+    delete tin;
+    return tris;
+}
+
+int Table(long n, int repeat) {
+    struct Case {
+        const char* name;
+        std::vector<CoordPt3> pts;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"uniform N", bench::RandomPoints(n, 1, 1 << 24, false)});
+    cases.push_back({"uniform 4N", bench::RandomPoints(4 * n, 1, 1 << 24, false)});
+    cases.push_back({"clustered N", ClusteredPoints(n, 2)});
+    cases.push_back({"jittered grid N", GridPoints(n, 100, 3)});
+    cases.push_back({"exact grid N", GridPoints(n, 0, 3)});
+    std::printf("N = %ld, fastest of %d\n", n, repeat);
+    std::printf("%-16s %10s %10s %12s %10s %10s %7s\n", "case", "points", "TIN CPU s", "TIN B/point", "peer CPU s",
+                "peer B/pt", "ratio");
+    double tinUni[2] = {0, 0}, peerUni[2] = {0, 0};
+    for (size_t c = 0; c < cases.size(); ++c) {
+        const std::vector<CoordPt3>& pts = cases[c].pts;
+        Measured tin = Fastest(repeat, pts.size(), [&] { return TinTriangles(pts); });
+        Measured peer;
+#ifdef VELMORA_TIN_PEER
+        peer = Fastest(repeat, pts.size(), [&] { return static_cast<long>(bench::PeerTriangulate(pts)); });
+#endif
+        if (tin.triangles < 0) std::printf("%-16s the TIN build failed\n", cases[c].name);
+        else if (peer.triangles >= 0 && peer.triangles != tin.triangles)
+            std::printf("%-16s triangle counts differ: TIN %ld, peer %ld\n", cases[c].name, tin.triangles, peer.triangles);
+        if (peer.cpuSec >= 0)
+            std::printf("%-16s %10zu %10.3f %12.0f %10.3f %10.0f %6.2fx\n", cases[c].name, pts.size(), tin.cpuSec,
+                        tin.bytesPerPoint, peer.cpuSec, peer.bytesPerPoint, tin.cpuSec / peer.cpuSec);
+        else
+            std::printf("%-16s %10zu %10.3f %12.0f %10s %10s %7s\n", cases[c].name, pts.size(), tin.cpuSec,
+                        tin.bytesPerPoint, "-", "-", "-");
+        if (c < 2) {
+            tinUni[c] = tin.cpuSec;
+            peerUni[c] = peer.cpuSec;
+        }
+        std::fflush(stdout);
+    }
+    // n log n gives a little over 1.
+    std::printf("growth exponent N to 4N: TIN %.2f", std::log(tinUni[1] / tinUni[0]) / std::log(4.0));
+    if (peerUni[0] > 0) std::printf(", peer %.2f", std::log(peerUni[1] / peerUni[0]) / std::log(4.0));
+    std::printf("\n");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,6 +247,7 @@ int main(int argc, char** argv) {
     int repeat = 1;
     long road = 0;
     bool roadSizes = false;
+    long table = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -86,6 +259,10 @@ int main(int argc, char** argv) {
         else if (a == "--repeat" && (v = next())) repeat = std::atoi(v);
         else if (a == "--road" && (v = next())) road = std::atol(v);
         else if (a == "--road-sizes") roadSizes = true;
+        else if (a == "--table") {
+            table = 1000000;
+            if (i + 1 < argc && argv[i + 1][0] != '-') table = std::atol(argv[++i]);
+        }
         else if (a == "--triangles") printTriangles = true;
         else {
             Usage();
@@ -93,6 +270,7 @@ int main(int argc, char** argv) {
         }
     }
     if (roadSizes) return RoadSizes();
+    if (table > 0) return Table(table, repeat);
     if ((!file && n <= 0 && road <= 0) || repeat < 1) {
         Usage();
         return 2;

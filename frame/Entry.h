@@ -26,15 +26,26 @@ extern CallBackBlock* gCBP;
 
 namespace frame {
 
+// What the object forms do with the user-data word besides making the object
+// on the first action and deleting it on the last; or-ed together.
+enum EntryOptions : uint32_t {
+    kKeepWordOnDispose = 0,
+    // Dispose (a tool's free) sets the word back to 0.
+    kClearOnDispose = 1u << 0,
+    // A later call that finds the word 0 makes the object again, so that one
+    // failed allocation does not leave the plug-in dead for the session; a
+    // menu command's run that still has none is refused (1).
+    kRemakeOnAnyCall = 1u << 1,
+};
+
 // ---------------------------------------------------------------- menu commands
 
 // State object form: T(CallBackBlock*) stores fCBP; T::SetCallBackBlock;
-// T::Run(MenuMessage*) gives main's result. `clearOnDispose` says whether
-// action 2 sets the word back to 0.
+// T::Run(MenuMessage*) gives main's result. `options` are EntryOptions.
 template <class T>
-int32_t MenuObjectMain(int32_t action, MenuMessage* message, void** userData, CallBackBlock* cbp,
-                       bool clearOnDispose) {
+int32_t MenuObjectMain(int32_t action, MenuMessage* message, void** userData, CallBackBlock* cbp, uint32_t options) {
     gCBP = cbp;
+    if ((options & kRemakeOnAnyCall) && !*userData && action == kMenuActionRun) *userData = new T(cbp);
     if (action != kMenuActionCreate && *userData) static_cast<T*>(*userData)->SetCallBackBlock(cbp);
     int32_t result = 0;
     switch (action) {
@@ -44,11 +55,12 @@ int32_t MenuObjectMain(int32_t action, MenuMessage* message, void** userData, Ca
         case kMenuActionDispose:
             if (*userData) {
                 delete static_cast<T*>(*userData);
-                if (clearOnDispose) *userData = nullptr;
+                if (options & kClearOnDispose) *userData = nullptr;
             }
             break;
         case kMenuActionRun:
             if (*userData) result = static_cast<T*>(*userData)->Run(message);
+            else if (options & kRemakeOnAnyCall) result = 1;
             break;
         default:
             break;
@@ -131,12 +143,12 @@ inline Point PointFromWord(intptr_t w) {
 }
 
 // Tool object form: T derives from TExternTool; `make` constructs it from the
-// block (returning 0 when memory ran out). `clearOnFree` says whether action 2
-// sets the word back to 0.
+// block (returning 0 when memory ran out). `options` are EntryOptions.
 template <class T, class Make>
 int32_t ToolObjectMain(int32_t action, intptr_t msg1, intptr_t msg2, void** userData, CallBackBlock* cbp, Make make,
-                       bool clearOnFree, int32_t lastAction = 8) {
+                       uint32_t options, int32_t lastAction = 8) {
     gCBP = cbp;
+    if ((options & kRemakeOnAnyCall) && !*userData && action > kToolFree && action <= lastAction) *userData = make(cbp);
     T* tool = static_cast<T*>(*userData);
     if (action != kToolInitialize && tool) tool->SetCallBackBlock(cbp);
     if (action < 1 || action > lastAction) return 0;
@@ -147,7 +159,7 @@ int32_t ToolObjectMain(int32_t action, intptr_t msg1, intptr_t msg2, void** user
             if (tool) {
                 tool->Free();
                 delete tool;
-                if (clearOnFree) *userData = nullptr;
+                if (options & kClearOnDispose) *userData = nullptr;
             }
             break;
         default:

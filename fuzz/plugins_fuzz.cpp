@@ -36,6 +36,7 @@
 #include "standin/DrawingIO.h"
 #include "standin/Host.h"
 #include "standin/IsoSvg.h"
+#include "standin/JsonReader.h"
 #include "standin/Session.h"
 #include "standin/Svg.h"
 
@@ -181,6 +182,12 @@ size_t LiveAfter(const Example& e) {
     return host.Memory().LiveAllocations() + host.Memory().LiveHandles();
 }
 
+// Examples with a larger drawing are left out: one play of such an example
+// (thousands of points through the TIN) takes longer under the sanitizers
+// than the fuzzer gives an input, so every input that chose it would be
+// reported as a hang.
+const size_t kLargestDrawing = 64 << 10;
+
 void LoadExamples() {
     const std::string root = std::string(VELMORA_SOURCE_DIR) + "/examples";
     for (const std::string& n : Entries(root)) {
@@ -191,6 +198,7 @@ void LoadExamples() {
             !standin::ParseSession(e.sessionText, n, e.session, error))
             continue;
         ReadText(root + "/" + n + "/drawing.json", e.drawing);
+        if (e.drawing.size() > kLargestDrawing) continue;
         gExamples.push_back(std::move(e));
     }
 }
@@ -286,6 +294,7 @@ std::string DataObjectBytes(const std::string& drawing, size_t which) {
     const Json& o = *values[which];
     std::string bytes;
     if (o.contains("base64") && o["base64"].is_string()) standin::Base64Decode(o["base64"].get<std::string>(), bytes);
+    else if (o.contains("hex") && o["hex"].is_string()) standin::HexDecode(o["hex"].get<std::string>(), bytes);
     return bytes;
 }
 

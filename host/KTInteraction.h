@@ -13,6 +13,7 @@ extern "C" {
 // untouched, and draws the feedback (KT_DrawCoord*); on return
 // KT_GetCoords gives the end point. Not to be called inside a drag.
 typedef void (*Interactive2DProc)(const CoordPt* anchor, const CoordPt* current, CallBackBlock* cbp, void* env);
+// `mode` and `mode2` are the host's drag options; the stand-in ignores them.
 void KT_Interactive2DDraw(CallBackBlock* cbp, int16_t mode, int32_t mode2, Interactive2DProc proc, void* env);
 // Where the pointer is, and optionally its pixel in the drawing window: h
 // to the right and v down from the window's centre, which shows the view's
@@ -25,19 +26,29 @@ void KT_TrackTool(CallBackBlock* cbp, ObjectHandle* h, int16_t* part, int32_t* e
 // at choice `initial`, or a push button. A group number out of range is a
 // fault; KT_GetModeValue then gives 0.
 void KT_AddRadioMode(CallBackBlock* cbp, int16_t initial, int16_t count, const int16_t* iconIds);
+// A push-button group with one icon; its value is always 0.
 void KT_AddButtonMode(CallBackBlock* cbp, int16_t iconId);
+// The group's choice (1 to count), 0 for a push button.
 int16_t KT_GetModeValue(CallBackBlock* cbp, int16_t group);
+// A value that is no choice of a radio group (or a push button) is a fault, and nothing changes.
 void KT_SetModeValue(CallBackBlock* cbp, int16_t group, int16_t value);
+// A grey group ignores the user's clicks.
 void KT_EnableMode(CallBackBlock* cbp, int16_t group, Boolean enable);
+// The text is copied and shown at once.
 void KT_SetHelpString(CallBackBlock* cbp, ConstStringPtr text);
 // Feedback drawn during a drag; arcs as KT_CreateArc takes them.
 void KT_DrawCoordLine(CallBackBlock* cbp, const CoordPt* a, const CoordPt* b);
+// A 0 address is a fault.
 void KT_DrawCoordRect(CallBackBlock* cbp, const CoordRect* r);
+// A 0 rectangle is a fault.
 void KT_DrawCoordArc(CallBackBlock* cbp, const CoordRect* r, double startAngle, double sweepAngle);
 // Whether changes made through callbacks redraw the window.
 void KT_SetCallBackInval(CallBackBlock* cbp, Boolean inval);
+// As last set (KT_SetCallBackInval).
 Boolean KT_GetCallBackInval(CallBackBlock* cbp);
+// The modifier keys held with the event being handled.
 int32_t KT_GetModifierFlags(CallBackBlock* cbp);
+// The tick counter: sixtieths of a second, wrapping.
 int32_t KT_GetTickCount(CallBackBlock* cbp);
 
 // ---- data display bar: fields 1 to 6; kind 0 empty, 1-6 quantities the
@@ -46,20 +57,28 @@ int32_t KT_GetTickCount(CallBackBlock* cbp);
 // Set*UserBarValue calls (lengths in coordinates, shown in the document's
 // units). Nothing shows until KT_DrawDataDisplayBar. The label is copied.
 void KT_ClearDataDisplayBar(CallBackBlock* cbp);
+// A field outside 1 to 6 or an unknown kind is a fault, and nothing changes.
 void KT_SetDataDisplayBarField(CallBackBlock* cbp, int16_t field, int16_t kind, ConstStringPtr label);
+// A length in coordinates, shown in the document's units.
 void KT_SetDimUserBarValue(CallBackBlock* cbp, int16_t field, int32_t length);
+// Shown with `decimals` decimals.
 void KT_SetFloatUserBarValue(CallBackBlock* cbp, int16_t field, double value, int16_t decimals);
+// The text is copied.
 void KT_SetTextUserBarValue(CallBackBlock* cbp, int16_t field, ConstStringPtr text);
+// Shows the bar as its fields now stand.
 void KT_DrawDataDisplayBar(CallBackBlock* cbp);
 
 // ---- messages: the text is string `index` (from 1) of list `list` in the
 // plug-in's resource file; a missing string is a fault. KT_Confirm is true
 // when the user answered yes.
 void KT_PostNoteAlert(CallBackBlock* cbp, int16_t list, int16_t index);
+// Returns once the user has dismissed it.
 void KT_PostStopAlert(CallBackBlock* cbp, int16_t list, int16_t index);
+// True for yes; `unused` is ignored.
 Boolean KT_Confirm(CallBackBlock* cbp, int16_t list, int16_t index, int32_t unused);
 
 // ---- named host commands
+// Asks the host to run its command of that menu name, as if the user chose it.
 void KT_DoMenuName(CallBackBlock* cbp, ConstStringPtr menuName);
 
 }  // extern "C"

@@ -71,6 +71,7 @@ ObjectHandle KT_CreateLight(CallBackBlock* cbp, const CoordPt3* position, int16_
                             const TLightColor* color, Boolean castsShadows);
 // False (a fault) for an object or variable the host does not offer.
 Boolean KT_GetObjectVariable(CallBackBlock* cbp, ObjectHandle h, int16_t variable, TVariableBlock* value);
+// A light's kind cannot be set, and a direction or elevation takes a finite real: else a fault, false.
 Boolean KT_SetObjectVariable(CallBackBlock* cbp, ObjectHandle h, int16_t variable, const TVariableBlock* value);
 
 }  // extern "C"

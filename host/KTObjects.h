@@ -13,16 +13,28 @@
 extern "C" {
 
 // ---- objects: identity, attributes, tree
+// One of the kObj codes of HostTypes.h; kObjNone for a dead handle (a fault).
 int16_t KT_GetObjectType(CallBackBlock* cbp, ObjectHandle h);
+// The exact box of its geometry; all zero for an object without extent. A 0 address is a fault.
 void KT_GetObjectBounds(CallBackBlock* cbp, ObjectHandle h, CoordRect* bounds);
+// Into name (Str255); empty when it has none.
 void KT_GetObjectName(CallBackBlock* cbp, ObjectHandle h, Str255 name);
+// The name is copied; an empty one clears it.
 void KT_SetObjectName(CallBackBlock* cbp, ObjectHandle h, ConstStringPtr name);
+// The container (or, for an auxiliary object, the owner); 0 for a layer or a free object.
 ObjectHandle KT_ParentObject(CallBackBlock* cbp, ObjectHandle h);
+// The first (bottom) member of a layer, group, symbol or wall; 0 when it holds none.
 ObjectHandle KT_FirstMemberObj(CallBackBlock* cbp, ObjectHandle container);
+// The last (top) member; 0 when it holds none.
 ObjectHandle KT_LastMemberObj(CallBackBlock* cbp, ObjectHandle container);
+// The next in whichever list h is in (members or auxiliary objects); 0 at the end.
 ObjectHandle KT_NextObject(CallBackBlock* cbp, ObjectHandle h);
+// The one before; 0 at the start.
 ObjectHandle KT_PrevObject(CallBackBlock* cbp, ObjectHandle h);
+// Moves h to the end (the top) of container's members; a layer, the header, a container inside h or a
+// symbol definition that would hold itself is a fault.
 void KT_AddObjectToContainer(CallBackBlock* cbp, ObjectHandle h, ObjectHandle container);
+// Moves h into before's container, just ahead of (below) it; the same faults as KT_AddObjectToContainer.
 void KT_InsertObjectBefore(CallBackBlock* cbp, ObjectHandle h, ObjectHandle before);
 // Deletes h and everything it holds; register it for undo first (KTUndo.h).
 void KT_DeleteObject(CallBackBlock* cbp, ObjectHandle h);
@@ -30,35 +42,57 @@ void KT_DeleteObject(CallBackBlock* cbp, ObjectHandle h);
 // (KT_AddObjectToContainer) or deletes it before it returns. 0 when no copy
 // was made.
 ObjectHandle KT_DuplicateObject(CallBackBlock* cbp, ObjectHandle h);
+// After changing an object's geometry directly: bounds are worked out again when asked.
 void KT_ResetObject(CallBackBlock* cbp, ObjectHandle h);
+// By (dx, dy) coordinates, members too; a move that would leave the coordinates is a fault, nothing moves.
 void KT_MoveObject(CallBackBlock* cbp, ObjectHandle h, int32_t dx, int32_t dy);
+// 3D loci, 3D polygons and symbols take dz; other objects move in plan.
 void KT_MoveObject3D(CallBackBlock* cbp, ObjectHandle h, int32_t dx, int32_t dy, int32_t dz);
 // Degrees counter-clockwise about centre; the handle written back may differ.
 void KT_RotateObject(CallBackBlock* cbp, ObjectHandle* h, const CoordPt* centre, double degrees);
+// Asks the host to draw h on screen now; the drawing is unchanged.
 void KT_DrawObject(CallBackBlock* cbp, ObjectHandle h, Boolean flag = 0);
 
 // Patterns: 0 none, 1 the background colour, 2 the foreground colour,
 // higher the bit patterns, negative a dashed pen; weights in mils.
 int16_t KT_GetPenPat(CallBackBlock* cbp, ObjectHandle h);
+// Taken as given.
 void KT_SetPenPat(CallBackBlock* cbp, ObjectHandle h, int16_t pat);
+// The fill pattern code.
 int16_t KT_GetFillPat(CallBackBlock* cbp, ObjectHandle h);
+// Taken as given.
 void KT_SetFillPat(CallBackBlock* cbp, ObjectHandle h, int16_t pat);
+// In mils.
 int16_t KT_GetLineWeight(CallBackBlock* cbp, ObjectHandle h);
+// In mils; taken as given.
 void KT_SetLineWeight(CallBackBlock* cbp, ObjectHandle h, int16_t mils);
+// Into *color; nothing for a 0 address.
 void KT_GetColor(CallBackBlock* cbp, ObjectHandle h, ObjectColor* color);
+// The pen and fill colours, as palette indexes.
 void KT_SetColor(CallBackBlock* cbp, ObjectHandle h, ObjectColor color);
+// The class id.
 int32_t KT_GetObjectClass(CallBackBlock* cbp, ObjectHandle h);
+// An id the drawing does not have is a fault, and the class stays.
 void KT_SetObjectClass(CallBackBlock* cbp, ObjectHandle h, int32_t classId);
+// Whether the user locked the object.
 Boolean KT_IsLocked(CallBackBlock* cbp, ObjectHandle h);
+// False for an object hidden by KT_SetVisibility.
 Boolean KT_IsVisible(CallBackBlock* cbp, ObjectHandle h);
+// A hidden object is not drawn.
 void KT_SetVisibility(CallBackBlock* cbp, ObjectHandle h, Boolean visible);
 
 // ---- selection
+// Whether the object is selected.
 Boolean KT_IsSelected(CallBackBlock* cbp, ObjectHandle h);
+// Selects or deselects h alone; others keep their state.
 void KT_SelectObject(CallBackBlock* cbp, ObjectHandle h, Boolean select);
+// In every layer.
 void KT_DeselectAll(CallBackBlock* cbp);
+// Top-level objects only, in every layer.
 int32_t KT_NumSelectedObjects(CallBackBlock* cbp);
+// The first selected top-level object in drawing order, 0 when none is.
 ObjectHandle KT_FirstSelectedObject(CallBackBlock* cbp);
+// The union of their boxes; all zero when nothing with extent is selected. Nothing for a 0 address.
 void KT_GetSelectionBounds(CallBackBlock* cbp, CoordRect* bounds);
 // The selected objects moved into a new group in the current layer; 0 when nothing is selected.
 ObjectHandle KT_GroupSelection(CallBackBlock* cbp);

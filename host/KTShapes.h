@@ -18,32 +18,48 @@ extern "C" {
 // edited), selected; each returns the new object's handle, or 0 when nothing
 // was made (no memory, a required address of 0), which the plug-in must check.
 ObjectHandle KT_CreateLine(CallBackBlock* cbp, const CoordPt* start, const CoordPt* end);
+// r in any corner order (the host orders it); a 0 address is a fault and gives 0.
 ObjectHandle KT_CreateRectangle(CallBackBlock* cbp, const CoordRect* r);
+// Corner diameters in coordinates; negative ones are taken as positive.
 ObjectHandle KT_CreateRoundRect(CallBackBlock* cbp, const CoordRect* r, int32_t xDiam, int32_t yDiam);
+// The ellipse inscribed in r.
 ObjectHandle KT_CreateOval(CallBackBlock* cbp, const CoordRect* r);
 // Angles in degrees, counter-clockwise from +x.
 ObjectHandle KT_CreateArc(CallBackBlock* cbp, const CoordRect* r, double startAngle, double sweepAngle);
+// quadrant 1 to 4 (else a fault, 0): the quarter of the ellipse in r.
 ObjectHandle KT_CreateQArc(CallBackBlock* cbp, const CoordRect* r, int16_t quadrant);
 ObjectHandle KT_CreatePolyshape(CallBackBlock* cbp);  // an empty polygon; a curve vertex makes it a polyline
-// topLeft: the block's top-left corner; the block is sized for 12-point type at the layer's scale.
 ObjectHandle KT_CreatePolygon(CallBackBlock* cbp);    // an empty polygon
+// A point object at *p.
 ObjectHandle KT_CreateLocus(CallBackBlock* cbp, const CoordPt* p);
+// A 3D point object at *p.
 ObjectHandle KT_CreateLocus3D(CallBackBlock* cbp, const CoordPt3* p);
+// An empty open 3D polygon: add its vertices with KT_Add3DVertex.
 ObjectHandle KT_Create3DPoly(CallBackBlock* cbp);
+// An empty group: fill it with KT_AddObjectToContainer.
 ObjectHandle KT_CreateGroup(CallBackBlock* cbp);
+// topLeft: the block's top-left corner; the block is sized for 12-point type at the layer's scale. 0 when it
+// would leave the coordinates.
 ObjectHandle KT_CreateTextBlock(CallBackBlock* cbp, ConstStringPtr text, const CoordPt* topLeft);
 
 // ---- lines, rectangles, arcs
+// Of a line or a wall's centre line; another kind is a fault and gives zeros.
 void KT_GetEndPoints(CallBackBlock* cbp, ObjectHandle h, CoordPt* start, CoordPt* end);
+// Of a line, or a wall's centre line (its members stay where they stand); another kind is a fault.
 void KT_SetEndPoints(CallBackBlock* cbp, ObjectHandle h, const CoordPt* start, const CoordPt* end);
+// Arcs, quarter arcs and ovals (a full turn); another kind is a fault. Addresses may be 0.
 void KT_GetArcInfo(CallBackBlock* cbp, ObjectHandle h, CoordRect* r, double* startAngle, double* sweepAngle);
+// Of a rounded rectangle only (else a fault); addresses may be 0.
 void KT_GetRRectDiameters(CallBackBlock* cbp, ObjectHandle h, int32_t* xDiam, int32_t* yDiam);
+// 1 to 4; 0 and a fault for another kind.
 int16_t KT_GetQArcQuadrant(CallBackBlock* cbp, ObjectHandle h);
 
 // ---- arrowheads of lines: the document's default style and size, and
 // which ends of a line carry one
 void KT_GetDefaultArrowHeads(CallBackBlock* cbp, int16_t* style, int16_t* size);
+// Of a line or an arc (else a fault); value 3 of the marker stays.
 void KT_SetArrowHeads(CallBackBlock* cbp, ObjectHandle line, Boolean atStart, Boolean atEnd, int16_t style, int16_t size);
+// Fills what is given; zeros for a dead handle.
 void KT_GetArrowHeads(CallBackBlock* cbp, ObjectHandle line, Boolean* atStart, Boolean* atEnd, int16_t* style,
                       int16_t* size);
 
@@ -52,24 +68,37 @@ void KT_GetArrowHeads(CallBackBlock* cbp, ObjectHandle line, Boolean* atStart, B
 // The Booleans are false, and nothing changes, for an object that is no
 // polyshape, an index out of range or an unknown vertex type.
 int32_t KT_CountVertices(CallBackBlock* cbp, ObjectHandle h);
+// Appends a vertex; false when nothing changed.
 Boolean KT_AddVertex(CallBackBlock* cbp, ObjectHandle h, const CoordPt* p, int16_t vertexType, int32_t radius);
+// The new vertex takes index beforeIndex (1..n+1); later ones move up.
 Boolean KT_InsertVertex(CallBackBlock* cbp, ObjectHandle h, const CoordPt* p, int32_t beforeIndex, int16_t vertexType,
                         int32_t radius);
+// Fills what is given (zeros on failure); 3D polygons give their plan points as corners.
 void KT_GetVertex(CallBackBlock* cbp, ObjectHandle h, int32_t index, CoordPt* p, int16_t* vertexType, int32_t* radius);
+// Replaces vertex index (1..n) whole: point, type and radius.
 void KT_SetVertex(CallBackBlock* cbp, ObjectHandle h, int32_t index, const CoordPt* p, int16_t vertexType, int32_t radius);
+// Of a polyshape or a 3D polygon; the later ones move down.
 void KT_DeleteVertex(CallBackBlock* cbp, ObjectHandle h, int32_t index);
+// Rectangles, ovals and rounded rectangles are closed by nature.
 Boolean KT_GetPolyShapeClose(CallBackBlock* cbp, ObjectHandle h);
+// Of a polygon, polyline or 3D polygon only (else a fault).
 void KT_SetPolyShapeClose(CallBackBlock* cbp, ObjectHandle h, Boolean closed);
+// Drops repeated consecutive vertices, and on a closed shape a last one that repeats the first.
 void KT_MakePolyshapeValid(CallBackBlock* cbp, ObjectHandle h);
 // The object as a polygon: h itself, changed in place, or with keepOriginal a
 // new polygon beside it; 0 when the kind has no polygon form.
 ObjectHandle KT_ConvertToPolygon(CallBackBlock* cbp, ObjectHandle h, Boolean keepOriginal);
 
 // ---- 3D
+// Of a 3D locus (else a fault, and zeros).
 void KT_GetLocus3DPosition(CallBackBlock* cbp, ObjectHandle h, CoordPt3* p);
+// Of a 3D locus only (else a fault).
 void KT_SetLocus3DPosition(CallBackBlock* cbp, ObjectHandle h, const CoordPt3* p);
+// Of a 3D polygon only (else a fault, false).
 Boolean KT_Add3DVertex(CallBackBlock* cbp, ObjectHandle h, const CoordPt3* p);
+// Index 1..n of a 3D polygon or locus; zeros on failure.
 void KT_Get3DVertex(CallBackBlock* cbp, ObjectHandle h, int32_t index, CoordPt3* p);
+// Index 1..n of a 3D polygon or locus.
 void KT_Set3DVertex(CallBackBlock* cbp, ObjectHandle h, int32_t index, const CoordPt3* p);
 // Corners (left, top, highest z) then (right, bottom, lowest z).
 void KT_GetObjectCube(CallBackBlock* cbp, ObjectHandle h, CoordPt3* first, CoordPt3* second);

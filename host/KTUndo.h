@@ -11,9 +11,13 @@
 
 extern "C" {
 
+// Once per user action, before its first change.
 void KT_SetUndoMethod(CallBackBlock* cbp, int16_t method);
+// A new object, once it is complete; a 0 handle (a creation that failed) registers nothing.
 void KT_AddAfterSwapObject(CallBackBlock* cbp, ObjectHandle h);
+// An object about to be deleted, before deleting it.
 void KT_AddBeforeSwapObject(CallBackBlock* cbp, ObjectHandle h);
+// An object about to be changed in place, before the change.
 void KT_AddBothSwapObject(CallBackBlock* cbp, ObjectHandle h);
 
 }  // extern "C"

@@ -10,7 +10,9 @@ extern "C" {
 // The point the current view is centred on.
 void KT_GetViewCenter(CallBackBlock* cbp, CoordPt* centre);
 
+// Of a layer (else a fault, 0): the host's projection code.
 int16_t KT_GetProjection(CallBackBlock* cbp, ObjectHandle layer);
+// Of a layer (else a fault); the two flags are the host's and are not used here.
 void KT_SetProjection(CallBackBlock* cbp, ObjectHandle layer, int16_t projection, Boolean flag1 = 0,
                       Boolean flag2 = 1);
 
@@ -42,11 +44,13 @@ void KT_GetScreenSize(CallBackBlock* cbp, Rect* r);
 void GetScreenDotsPerInch(int16_t* h, int16_t* v);
 // Screen pixels per printed pixel: 1 shows the page at its printed size.
 double KT_GetZoomFactor(CallBackBlock* cbp);
+// Screen pixels per printed pixel.
 void KT_SetZoomFactor(CallBackBlock* cbp, double zoom);
 // Centres the window on p (current-layer coordinates).
 void KT_SetViewCenter(CallBackBlock* cbp, const CoordPt* p);
 // A layer's 3D view (the identity is plan).
 void KT_GetViewMatrix(CallBackBlock* cbp, ObjectHandle layer, TransformMatrix* m);
+// A 0 matrix or a handle that is no layer is a fault.
 void KT_SetViewMatrix(CallBackBlock* cbp, ObjectHandle layer, const TransformMatrix* m);
 // v turned by m's 3x3 part (row vector times matrix), each coordinate truncated toward zero.
 void VectorTransform(const CoordPt3* v, const TransformMatrix* m, CoordPt3* out);

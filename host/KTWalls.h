@@ -45,6 +45,7 @@ enum { kBreakRecordSize = 12, kBreakSideAt = 4, kBreakFlipAt = 5, kBreakHeightAt
 // offset 2147483647). The record lives only during the call; true stops the walk.
 typedef Boolean (*ForEachBreakProc)(int32_t unused, int16_t index, int32_t offset, int32_t kind, void* breakRecord,
                                     CallBackBlock* cbp, void* env);
+// The start cap, the symbol breaks along the wall, then the end cap; a 0 proc is a fault.
 void KT_ForEachBreak(CallBackBlock* cbp, ObjectHandle wall, ForEachBreakProc proc, void* env);
 // Kind 1: the wall takes a copy of the symbol whose handle is at byte 0 of
 // the record, with the record's other bytes, as a member standing at offset

@@ -5,15 +5,18 @@
 # the drawing the session before saved in a clean run, made here into
 # OUT_DIR). Each step must give the clean run's drawing moved, or leave the
 # drawing as it was and say so; never a fault, a crash or a sanitizer report.
-#   scripts/shift-sweep.sh BUILD_DIR OUT_DIR
+#   scripts/shift-sweep.sh BUILD_DIR OUT_DIR [EXAMPLE...]
+# EXAMPLE names limit the sweep to those folders of examples/ (ctest runs one
+# entry per example, in parallel).
 #
 # scripts/shift-sweep-known.txt lists results that legitimately differ, as
 # "EXAMPLE-NAME: text the failure line holds", each with its reason; such a
 # line prints as KNOWN and does not fail the sweep.
 set -uo pipefail
-usage="usage: scripts/shift-sweep.sh BUILD_DIR OUT_DIR"
+usage="usage: scripts/shift-sweep.sh BUILD_DIR OUT_DIR [EXAMPLE...]"
 build=${1:?$usage}
 out=${2:?$usage}
+shift 2
 root=$(cd "$(dirname "$0")/.." && pwd)
 velmora="$build/velmora"
 [ -x "$velmora" ] || { echo "shift-sweep: $velmora is missing; build first" >&2; exit 1; }
@@ -40,7 +43,7 @@ sweep() {  # NAME SESSION [DRAWING]
 
 start=$SECONDS
 . "$root/scripts/walk-examples.sh"
-walk_examples sweep "$root" "$out"
+walk_examples sweep "$root" "$out" "$@"
 if [ ${#failed[@]} -gt 0 ]; then
   echo "shift-sweep: runs broke a rule in: ${failed[*]}" >&2
   exit 1

@@ -31,5 +31,5 @@ int32_t LandformMain(int32_t action, MenuMessage* message, void** userData, Call
         InstallTerrainHostHooks();
     }
     // Landform leaves the user-data word as it is when it disposes.
-    return frame::MenuObjectMain<TLandMgr>(action, message, userData, cbp, false);
+    return frame::MenuObjectMain<TLandMgr>(action, message, userData, cbp, frame::kKeepWordOnDispose);
 }

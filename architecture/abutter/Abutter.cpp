@@ -4,7 +4,7 @@
 // wall's far face, unless the first meets it in its middle (a T).
 #include <new>
 
-#include "architecture/walljoin/WallJoin.h"
+#include "kit/walljoin/WallJoin.h"
 #include "frame/Dialogs.h"
 #include "frame/Entry.h"
 #include "host/KTEmul.h"
@@ -60,7 +60,7 @@ public:
         for (XCoordPt& x : fCross) x = XCoordPt(0, 0);
     }
 
-    int32_t DoInterface() {
+    int32_t DoInterface(CoordPt*, Point) {
         KT_SetUndoMethod(fCBP, kUndoSwap);
         PickAndJoinWalls();
         return 0;
@@ -145,25 +145,11 @@ private:
     CoordPt fPick2{0, 0};
 };
 
-// Made on any call that finds none; a failed allocation leaves the word 0.
-TWallButtTool* GetWallButtTool(void** userData, CallBackBlock* cbp) {
-    if (!*userData) *userData = new (std::nothrow) TWallButtTool(cbp);
-    return static_cast<TWallButtTool*>(*userData);
-}
-
 }  // namespace
 
 PLUGIN_TOOL_MAIN(AbutterMain);
-int32_t AbutterMain(int32_t action, intptr_t, intptr_t, void** userData, CallBackBlock* cbp) {
-    gCBP = cbp;
-    if (action == kToolFree) {
-        delete static_cast<TWallButtTool*>(*userData);
-        *userData = nullptr;
-        return 0;
-    }
-    TWallButtTool* tool = GetWallButtTool(userData, cbp);
-    if (!tool) return 0;
-    if (action != kToolInitialize) tool->SetCallBackBlock(cbp);
-    if (action == kToolDoInterface) return tool->DoInterface();
-    return 0;
+int32_t AbutterMain(int32_t action, intptr_t msg1, intptr_t msg2, void** userData, CallBackBlock* cbp) {
+    auto make = [](CallBackBlock* c) { return new (std::nothrow) TWallButtTool(c); };
+    return frame::ToolObjectMain<TWallButtTool>(action, msg1, msg2, userData, cbp, make,
+                                                frame::kClearOnDispose | frame::kRemakeOnAnyCall);
 }

@@ -91,5 +91,5 @@ private:
 
 PLUGIN_MENU_MAIN(BlockinfoMain);
 int32_t BlockinfoMain(int32_t action, MenuMessage* message, void** userData, CallBackBlock* cbp) {
-    return frame::MenuObjectMain<TBlockinfo>(action, message, userData, cbp, true);
+    return frame::MenuObjectMain<TBlockinfo>(action, message, userData, cbp, frame::kClearOnDispose);
 }

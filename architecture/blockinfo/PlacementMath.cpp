@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "frame/Geometry.h"
 #include "host/KTEmul.h"
 
 namespace blockinfo {
@@ -24,7 +25,7 @@ double SymbolAngle(const TransformMatrix* m) {
     double s = ConvertToReal(m->mat[0][1]);
     if (s > 1) s = 1;
     if (s < -1) s = -1;
-    const double a = std::asin(s) * (180 / 3.141592653589793);
+    const double a = std::asin(s) * (180 / kPi);
     if (m->mat[0][0] < 0) return m->mat[0][1] >= 1 ? 180 - a : -180 - a;
     return a;
 }

@@ -175,5 +175,5 @@ PLUGIN_TOOL_MAIN(DoorfaceMain);
 int32_t DoorfaceMain(int32_t action, intptr_t msg1, intptr_t msg2, void** userData, CallBackBlock* cbp) {
     // Every click is one undoable action, declared before anything happens.
     if (action == kToolDoInterface && *userData) KT_SetUndoMethod(cbp, kUndoSwap);
-    return frame::ToolObjectMain<TDoorElevationTool>(action, msg1, msg2, userData, cbp, Make, true);
+    return frame::ToolObjectMain<TDoorElevationTool>(action, msg1, msg2, userData, cbp, Make, frame::kClearOnDispose);
 }

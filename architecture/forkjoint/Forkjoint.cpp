@@ -4,7 +4,7 @@
 #include <cmath>
 #include <new>
 
-#include "architecture/walljoin/WallJoin.h"
+#include "kit/walljoin/WallJoin.h"
 #include "frame/Dialogs.h"
 #include "frame/Entry.h"
 #include "host/KTEmul.h"
@@ -215,9 +215,6 @@ void _FindIntPts(ObjectHandle h, CallBackBlock* cbp, void* env) {
 PLUGIN_TOOL_MAIN(ForkjointMain);
 int32_t ForkjointMain(int32_t action, intptr_t msg1, intptr_t msg2, void** userData, CallBackBlock* cbp) {
     auto make = [](CallBackBlock* c) { return new (std::nothrow) TWallJoinTool(c); };
-    // A tool that could not be made when loaded is made on a later call, so
-    // that one failed allocation does not leave it dead for the session.
-    gCBP = cbp;
-    if (action > kToolFree && action <= kToolDoDoubleClick && !*userData) *userData = make(cbp);
-    return frame::ToolObjectMain<TWallJoinTool>(action, msg1, msg2, userData, cbp, make, true);
+    return frame::ToolObjectMain<TWallJoinTool>(action, msg1, msg2, userData, cbp, make,
+                                                frame::kClearOnDispose | frame::kRemakeOnAnyCall);
 }

@@ -7,7 +7,7 @@
 #include <limits>
 #include <new>
 
-#include "drafting/duplicate/Duplicate.h"
+#include "kit/duplicate/Duplicate.h"
 #include "frame/Dialogs.h"
 #include "frame/Entry.h"
 #include "frame/Geometry.h"
@@ -18,7 +18,7 @@ namespace {
 
 const int16_t kHelpList = 11001;
 const int16_t kAlertList = 11002;
-enum { kAlertNotAWall = 1, kAlertNoSpacing = 2, kAlertNoSymbol = 3, kAlertNoMemory = 4, kAlertNoLength = 5 };
+enum { kAlertNotAWall = 1, kAlertNoSpacing = 2, kAlertNoSymbol = 3, kAlertNoMemory = 4, kAlertNoLength = 5, kAlertTooLong = 6 };
 const int16_t kModeIcons[] = {11001, 11002};
 const int16_t kDialogIcon = 11000;
 const int32_t kCursorOther = 17000, kCursorWall = 17001;
@@ -214,11 +214,12 @@ XCoordPt GetFirstDupPoint(const TVLWall& wall, const DupSymParams& p, int32_t& p
     return v;
 }
 
-void GetUsableStretch(const TVLWall& wall, const DupSymParams& p, int32_t& first, int32_t& last) {
-    double len = wall.Length();
-    int32_t whole = len < 2147483647.0 ? static_cast<int32_t>(len) : 2147483647;
+// The wall's length is a coordinate (Click refuses longer walls).
+void GetUsableStretch(const TVLWall& wall, const DupSymParams& p, int32_t& first, int64_t& last) {
+    int32_t whole = 0;
+    TruncCoord(wall.Length(), &whole);
     first = Max(p.fStartCap[0], p.fStartCap[1]);
-    last = WrapAdd(whole, Min(p.fEndCap[0], p.fEndCap[1]));
+    last = Sum64(whole, Min(p.fEndCap[0], p.fEndCap[1]));
 }
 
 // The instance's extent along the wall each side of its insertion point.
@@ -229,7 +230,7 @@ void SymbolExtent(CallBackBlock* cbp, ObjectHandle symbol, CoordRect& box) {
     box.MoveBy(CoordPt(-m.origin.x, -m.origin.y));
 }
 
-bool SymbolFitsInWall(CallBackBlock* cbp, int32_t pos, int32_t first, int32_t last, const DupSymParams& p) {
+bool SymbolFitsInWall(CallBackBlock* cbp, int32_t pos, int32_t first, int64_t last, const DupSymParams& p) {
     if (!p.fSymbol) return false;
     CoordRect box;
     SymbolExtent(cbp, p.fSymbol, box);
@@ -268,7 +269,8 @@ void WalkInWall(CallBackBlock* cbp, DupSymParams& p, bool insert) {
     CoordRect bounds;
     KT_GetObjectBounds(cbp, p.fSymbol, &bounds);
     double w = static_cast<double>(bounds.right) - bounds.left;
-    int32_t pos = 0, first = 0, last = 0;
+    int32_t pos = 0, first = 0;
+    int64_t last = 0;
     XCoordPt v = GetFirstDupPoint(wall, p, pos);
     GetUsableStretch(wall, p, first, last);
     const int64_t limit = Limit(p);
@@ -296,7 +298,9 @@ void WalkInWall(CallBackBlock* cbp, DupSymParams& p, bool insert) {
         const double next = DotProduct(v, u);
         if (!(p.fSpacing > 0 ? next > along : next < along)) break;
         along = next;
-        pos = wall.ScalarProjection(static_cast<XCoordPt>(static_cast<CoordPt>(v)));
+        CoordPt at;
+        if (!RoundCoordPt(v, &at)) break;  // far past the wall's end
+        pos = wall.ScalarProjection(static_cast<XCoordPt>(at));
     }
     if (insert) KT_ResetObject(cbp, p.fWall);
 }
@@ -308,7 +312,11 @@ void I2DDrawDupsInWall(const CoordPt* anchor, const CoordPt* current, CallBackBl
     DupSymParams& p = *static_cast<DupSymParams*>(env);
     TVLWall wall(cbp, p.fWall);
     if (!wall.IsValid()) return;
-    int32_t d = wall.ScalarProjection(static_cast<XCoordPt>(*current)) - wall.ScalarProjection(static_cast<XCoordPt>(*anchor));
+    // Both measured from the wall's start, so the spacing does not depend on
+    // where the drawing lies.
+    const XCoordPt start = wall.Start();
+    int32_t d = wall.ScalarProjection(static_cast<XCoordPt>(*current) - start) -
+                wall.ScalarProjection(static_cast<XCoordPt>(*anchor) - start);
     if (p.fSpacingByMouse) p.fSpacing = d;
     else if ((d < 0 && p.fSpacing > 0) || (d > 0 && p.fSpacing < 0)) p.fSpacing = -p.fSpacing;
     p.fSide = NotAbove0(static_cast<XCoordPt>(*current) - wall.Start(), wall);
@@ -321,7 +329,10 @@ bool TrackDupsInWall(CallBackBlock* cbp, const CoordPt& click, DupSymParams& p) 
     if (!wall.IsValid()) return false;
     // A typed offset counts from the wall end nearer the click.
     if (!p.fOffsetByMouse && wall.ScalarProjection(static_cast<XCoordPt>(click) - wall.Start()) > wall.Length() / 2)
-        p.fOffset = Round(wall.Length()) - p.fOffset;
+        if (!ToCoord(Diff64(Round(wall.Length()), p.fOffset), &p.fOffset)) {
+            KT_PostNoteAlert(cbp, kAlertList, kAlertTooLong);
+            return false;
+        }
     p.fClickSide = NotAbove0(static_cast<XCoordPt>(click) - wall.Start(), wall);
     KT_Interactive2DDraw(cbp, 0, 0, I2DDrawDupsInWall, &p);
     return true;
@@ -376,8 +387,15 @@ void Click(CallBackBlock* cbp, DupSymPrefs& prefs) {
     }
     KT_AddBothSwapObject(cbp, wall);
     // Along a wall of no length there is nowhere to repeat to.
-    if (TVLWall(cbp, wall).Length() == 0) {
+    const double length = TVLWall(cbp, wall).Length();
+    if (length == 0) {
         KT_PostNoteAlert(cbp, kAlertList, kAlertNoLength);
+        return;
+    }
+    // Places along the wall are coordinates: a longer wall cannot hold them.
+    int32_t whole;
+    if (!RoundCoord(length, &whole)) {
+        KT_PostNoteAlert(cbp, kAlertList, kAlertTooLong);
         return;
     }
     p.fWall = wall;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <new>
 
-#include "drafting/modepair/ModePair.h"
+#include "kit/modepair/ModePair.h"
 #include "frame/Dialogs.h"
 #include "frame/Entry.h"
 #include "frame/Geometry.h"

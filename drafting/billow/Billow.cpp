@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "drafting/billow/CloudGeometry.h"
-#include "drafting/modepair/ModePair.h"
+#include "kit/modepair/ModePair.h"
 #include "frame/Dialogs.h"
 #include "frame/Entry.h"
 #include "frame/Geometry.h"

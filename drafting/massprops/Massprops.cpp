@@ -197,5 +197,5 @@ bool TEngProperties::ShowResults(const SectionProperties& r) {
 
 PLUGIN_MENU_MAIN(MasspropsMain);
 int32_t MasspropsMain(int32_t action, MenuMessage* message, void** userData, CallBackBlock* cbp) {
-    return frame::MenuObjectMain<TEngProperties>(action, message, userData, cbp, true);
+    return frame::MenuObjectMain<TEngProperties>(action, message, userData, cbp, frame::kClearOnDispose);
 }

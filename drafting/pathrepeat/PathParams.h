@@ -16,6 +16,7 @@ enum {
     kAlertNoMemory = 5,
     kAlertTooManyCopies = 6,
     kConfirmManyCopies = 7,
+    kAlertCopyOutside = 8,
 };
 // Above this many copies the user is asked first (the count shown), and
 // nothing is made without a yes.

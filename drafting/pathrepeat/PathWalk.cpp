@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "drafting/duplicate/Duplicate.h"
+#include "kit/duplicate/Duplicate.h"
 #include "frame/Geometry.h"
 #include "host/HostClasses.h"
 #include "host/KTEmul.h"
@@ -67,8 +67,12 @@ ObjectHandle DupAndRotAndSwapObj(CallBackBlock* cbp, ObjectHandle obj, const Coo
     KT_InsertObjectBefore(cbp, dup, obj);
     KT_SelectObject(cbp, dup, 1);
     KT_ResetObject(cbp, dup);
-    CoordPt d = target - refPt;
-    KT_MoveObject(cbp, dup, d.x, d.y);
+    // Across more than half the range the move is one coordinate too long:
+    // it goes in two halves, each between the two places (checked to fit).
+    int64_t dx = Diff64(target.x, refPt.x), dy = Diff64(target.y, refPt.y);
+    int32_t hx = static_cast<int32_t>(dx / 2), hy = static_cast<int32_t>(dy / 2);
+    KT_MoveObject(cbp, dup, hx, hy);
+    KT_MoveObject(cbp, dup, static_cast<int32_t>(dx - hx), static_cast<int32_t>(dy - hy));
     if (rotate) {
         CoordPt centre = target;
         KT_RotateObject(cbp, &dup, &centre, duplicate::VectorAngle(direction) * kDegreesPerRadian);
@@ -89,6 +93,34 @@ void DrawDupPreviewRect(CallBackBlock* cbp, CoordRect bounds, const CoordPt& tar
     duplicate::DrawTurnedBox(cbp, bounds, m, target);
 }
 
+// The way from a to b as a coordinate pair; only its angle counts, so a span
+// wider than a coordinate is halved until it is one.
+CoordPt Direction(const CoordPt& a, const CoordPt& b) {
+    int64_t dx = Diff64(b.x, a.x), dy = Diff64(b.y, a.y);
+    while (!FitsCoord(dx) || !FitsCoord(dy)) {
+        dx /= 2;
+        dy /= 2;
+    }
+    return CoordPt(static_cast<int32_t>(dx), static_cast<int32_t>(dy));
+}
+
+// Whether the objects' box, moved from the reference point to the target
+// (and turned there), stays within the coordinates.
+bool CopyFits(const DupPathParams& p, const CoordPt& target, const CoordPt& direction, Boolean rotate) {
+    const CoordRect& b = p.fBounds;
+    const CoordPt& ref = p.fObjSet.fRefPt;
+    double m[4] = {1, 0, 0, 1};
+    if (rotate) duplicate::GetRotationMatrix(direction, m);
+    for (const XCoordPt& c : {XCoordPt(b.left, b.top), XCoordPt(b.right, b.top), XCoordPt(b.right, b.bottom),
+                              XCoordPt(b.left, b.bottom)}) {
+        XCoordPt d = c - X(ref);
+        CoordPt at;
+        if (!RoundCoordPt(XCoordPt(d.x * m[0] + d.y * m[2] + target.x, d.x * m[1] + d.y * m[3] + target.y), &at))
+            return false;
+    }
+    return true;
+}
+
 struct WalkEnv {
     CallBackBlock* cbp;
     WalkMode mode;
@@ -106,6 +138,10 @@ bool DupAtPoint(WalkEnv& env, const CoordPt& target, const CoordPt& direction) {
     }
     if (env.mode != kWalkPlace) return true;
     DupCopies& c = *env.copies;
+    if (!CopyFits(p, target, direction, env.rotate)) {
+        c.fFailed = c.fOutside = true;
+        return false;
+    }
     for (int32_t i = 0; i < p.fObjSet.fNumObjs; ++i) {
         ObjectHandle dup = c.fMade < c.fCapacity ? DupAndRotAndSwapObj(env.cbp, p.fObjSet.fObjs[i], target, direction,
                                                                        env.rotate, p.fObjSet.fRefPt)
@@ -160,10 +196,13 @@ int64_t WalkPoints(WalkEnv& env, const TWalkPoints& pts, bool closed, double sta
             b = pts.At(j + 1);
             len = (X(b) - X(a)).Length();
         }
-        XCoordPt u = (X(b) - X(a)) * (1 / len);
-        CoordPt target = a + static_cast<CoordPt>(u * (t - cum));
+        // The way along a segment may be longer than a coordinate; only the
+        // place it reaches has to be one.
+        XCoordPt v = (X(b) - X(a)) * (1 / len) * (t - cum);
+        CoordPt target;
+        if (!AddCoord(a.x, std::llround(v.x), &target.x) || !AddCoord(a.y, std::llround(v.y), &target.y)) break;
         ++visited;
-        if (!DupAtPoint(env, target, b - a)) break;
+        if (!DupAtPoint(env, target, Direction(a, b))) break;
     }
     return visited;
 }
@@ -175,7 +214,7 @@ double GetPathLength(CallBackBlock* cbp, ObjectHandle path, Boolean closed) {
     if (type == kObjLine || type == kObjWall) {
         CoordPt s, e;
         KT_GetEndPoints(cbp, path, &s, &e);
-        return Round((X(e) - X(s)).Length());
+        return std::floor((X(e) - X(s)).Length() + 0.5);  // Round's, without its 32-bit limit
     }
     if (type != kObjPolygon && type != kObjPolyline) return 0;
     int32_t n = KT_CountVertices(cbp, path);
@@ -206,11 +245,12 @@ int64_t DupAlongPath(CallBackBlock* cbp, ObjectHandle path, int32_t* spacing, in
             *spacing = 0;
         } else if (closed) {
             // Evenly round: the count fills the whole outline.
-            int32_t step = Round(L) / count;
+            int32_t step;
+            if (!ToCoord(std::llround(L) / count, &step)) return *spacing = 0;  // no copy fits that far apart
             *spacing = *spacing < 0 ? -step : step;
         } else {
             double d = *spacing >= 0 ? L - offset : -offset;
-            *spacing = Round(d) / (count - 1);
+            if (!ToCoord(std::llround(d) / (count - 1), spacing)) return *spacing = 0;
         }
         limit = count;
     }
@@ -267,7 +307,7 @@ Boolean PlaceCopies(CallBackBlock* cbp, DupPathParams& params) {
     if (copies.fFailed) {
         // All or nothing: the copies made so far go again.
         for (int64_t i = 0; i < copies.fMade; ++i) KT_DeleteObject(cbp, copies.fHandles[i]);
-        KT_PostNoteAlert(cbp, kAlertList, kAlertNoMemory);
+        KT_PostNoteAlert(cbp, kAlertList, copies.fOutside ? kAlertCopyOutside : kAlertNoMemory);
     } else {
         for (int64_t i = 0; i < copies.fMade; ++i) KT_AddAfterSwapObject(cbp, copies.fHandles[i]);
     }

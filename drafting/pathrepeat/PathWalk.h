@@ -16,6 +16,7 @@ struct DupCopies {
     int64_t fCapacity = 0;
     int64_t fMade = 0;
     Boolean fFailed = false;
+    Boolean fOutside = false;  // a copy would leave the coordinates
 };
 
 // The length of a line (rounded) or polygon (the closing side when closed);

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "drafting/duplicate/Duplicate.h"
+#include "kit/duplicate/Duplicate.h"
 #include "drafting/pathrepeat/PathDialog.h"
 #include "drafting/pathrepeat/PathParams.h"
 #include "drafting/pathrepeat/PathWalk.h"
@@ -143,7 +143,9 @@ void I2DDupOnSeg(const CoordPt* anchor, const CoordPt* current, CallBackBlock* c
     DupPathParams& p = *static_cast<DupPathParams*>(env);
     if (*anchor == *current) return;
     int32_t count = WalkCount(p);
-    int32_t step = count >= 2 ? Round(static_cast<XCoordPt>(*current - *anchor).Length() / (count - 1)) : p.fSpacing;
+    int32_t step = p.fSpacing;
+    // A step past the range previews the first copy only.
+    if (count >= 2 && !RoundCoord(XCoordPt(Diff64(current->x, anchor->x), Diff64(current->y, anchor->y)).Length() / (count - 1), &step)) step = INT32_MAX;
     PreviewAlongSegment(cbp, *anchor, *current, step, count, p.fOffset, p);
     KT_DrawCoordLine(cbp, anchor, current);
 }

@@ -199,5 +199,5 @@ TSheetShiftTool* Make(CallBackBlock* cbp) {
 
 PLUGIN_TOOL_MAIN(SheetshiftMain);
 int32_t SheetshiftMain(int32_t action, intptr_t msg1, intptr_t msg2, void** userData, CallBackBlock* cbp) {
-    return frame::ToolObjectMain<TSheetShiftTool>(action, msg1, msg2, userData, cbp, Make, true);
+    return frame::ToolObjectMain<TSheetShiftTool>(action, msg1, msg2, userData, cbp, Make, frame::kClearOnDispose);
 }

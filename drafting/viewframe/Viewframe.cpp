@@ -12,8 +12,15 @@
 
 namespace {
 
-// An empty object: the command keeps nothing between runs.
-struct TViewframeState {};
+bool FitViewToObjects();
+
+// An object that holds nothing: the command keeps nothing between runs.
+class TViewframeState {
+public:
+    explicit TViewframeState(CallBackBlock*) {}
+    void SetCallBackBlock(CallBackBlock*) {}
+    int32_t Run(MenuMessage*) { return FitViewToObjects() ? 0 : 1; }
+};
 
 const int16_t kAlertList = 11000;
 enum { kAlertNothingVisibleSelected = 1, kAlertCentreOutOfRange = 2 };
@@ -137,19 +144,7 @@ bool FitViewToObjects() {
 }  // namespace
 
 PLUGIN_MENU_MAIN(ViewframeMain);
-int32_t ViewframeMain(int32_t action, MenuMessage*, void** userData, CallBackBlock* cbp) {
-    gCBP = cbp;
-    switch (action) {
-        case kMenuActionCreate:
-            *userData = new (std::nothrow) TViewframeState;
-            return 0;
-        case kMenuActionDispose:
-            delete static_cast<TViewframeState*>(*userData);
-            *userData = nullptr;
-            return 0;
-        case kMenuActionRun:
-            return FitViewToObjects() ? 0 : 1;
-        default:
-            return 0;
-    }
+int32_t ViewframeMain(int32_t action, MenuMessage* message, void** userData, CallBackBlock* cbp) {
+    return frame::MenuObjectMain<TViewframeState>(action, message, userData, cbp,
+                                                  frame::kClearOnDispose | frame::kRemakeOnAnyCall);
 }

@@ -9,26 +9,20 @@
 
 namespace {
 
+bool AlignLayerViews();
+
 // The view copied from the current layer, filled afresh by every run.
 struct ViewState {
+    explicit ViewState(CallBackBlock*) : fCenter(0, 0), fProjection(0) {}
+    void SetCallBackBlock(CallBackBlock*) {}
+    int32_t Run(MenuMessage*);
+
     TransformMatrix fMatrix;
     CoordPt fCenter;
     int16_t fProjection;
 };
 
 ViewState* gViewState = nullptr;
-
-// Makes the record on any call while the word is 0; the word is 0 again
-// when memory ran out.
-void EnsureViewState(void** userData) {
-    if (*userData) return;
-    ViewState* v = new (std::nothrow) ViewState;
-    if (v) {
-        v->fCenter = CoordPt(0, 0);
-        v->fProjection = 0;
-    }
-    *userData = v;
-}
 
 void FELSetView(ObjectHandle layer, CallBackBlock* cbp, void*) {
     TCallBackGuard guard(cbp);
@@ -48,26 +42,16 @@ bool AlignLayerViews() {
     return result;
 }
 
+int32_t ViewState::Run(MenuMessage*) {
+    gViewState = this;
+    return AlignLayerViews() ? 0 : 1;
+}
+
 }  // namespace
 
 PLUGIN_MENU_MAIN(ViewsyncMain);
-int32_t ViewsyncMain(int32_t action, MenuMessage*, void** userData, CallBackBlock* cbp) {
-    gCBP = cbp;
-    EnsureViewState(userData);
-    gViewState = static_cast<ViewState*>(*userData);
-    switch (action) {
-        case kMenuActionDispose:
-            if (gViewState) {
-                delete gViewState;
-                gViewState = nullptr;
-                *userData = nullptr;
-            }
-            return 0;
-        case kMenuActionRun:
-            // Without memory for the record nothing runs: refused, not reported as done.
-            if (!gViewState) return 1;
-            return AlignLayerViews() ? 0 : 1;
-        default:
-            return 0;
-    }
+int32_t ViewsyncMain(int32_t action, MenuMessage* message, void** userData, CallBackBlock* cbp) {
+    // Without memory for the record nothing runs: refused, not reported as done.
+    return frame::MenuObjectMain<ViewState>(action, message, userData, cbp,
+                                            frame::kClearOnDispose | frame::kRemakeOnAnyCall);
 }

@@ -79,5 +79,5 @@ TBoxTool* Make(CallBackBlock* cbp) {
 
 PLUGIN_TOOL_MAIN(ObjectToolMain);
 int32_t ObjectToolMain(int32_t action, intptr_t msg1, intptr_t msg2, void** userData, CallBackBlock* cbp) {
-    return frame::ToolObjectMain<TBoxTool>(action, msg1, msg2, userData, cbp, Make, true);
+    return frame::ToolObjectMain<TBoxTool>(action, msg1, msg2, userData, cbp, Make, frame::kClearOnDispose);
 }

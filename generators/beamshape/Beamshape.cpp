@@ -4,7 +4,7 @@
 // undoable. The next run opens on the same kind and size.
 #include "frame/Entry.h"
 #include "generators/beamshape/ShapeDialog.h"
-#include "generators/fastener/SavedSelection.h"
+#include "kit/selection/SavedSelection.h"
 #include "host/KTESDK.h"
 
 namespace {

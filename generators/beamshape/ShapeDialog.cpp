@@ -1,7 +1,7 @@
 #include "generators/beamshape/ShapeDialog.h"
 
 #include "frame/Dialogs.h"
-#include "generators/fastener/SizeTable.h"
+#include "kit/sizetable/SizeTable.h"
 #include "host/KTESDK.h"
 
 using namespace beamshape;

@@ -6,7 +6,7 @@
 
 #include "frame/Entry.h"
 #include "frame/Geometry.h"
-#include "generators/fastener/FastenerDialog.h"
+#include "kit/fastener/FastenerDialog.h"
 #include "host/KTESDK.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // are a state record kept from action 1 to action 2, so the next run opens
 // on the last accepted ones.
 #include "frame/Entry.h"
-#include "generators/fastener/SavedSelection.h"
+#include "kit/selection/SavedSelection.h"
 #include "generators/latticer/Grid.h"
 #include "generators/latticer/GridDialog.h"
 #include "generators/latticer/GridParams.h"

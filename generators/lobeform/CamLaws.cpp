@@ -2,11 +2,9 @@
 
 #include <cmath>
 
-namespace lobeform {
+#include "frame/Geometry.h"
 
-namespace {
-const double kPi = 3.141592653589793;
-}
+namespace lobeform {
 
 double UniformLaw(const double* u) { return *u; }
 

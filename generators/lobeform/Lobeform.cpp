@@ -32,5 +32,5 @@ public:
 
 PLUGIN_MENU_MAIN(LobeformMain);
 int32_t LobeformMain(int32_t action, MenuMessage* message, void** userData, CallBackBlock* cbp) {
-    return frame::MenuObjectMain<TCamCommand>(action, message, userData, cbp, true);
+    return frame::MenuObjectMain<TCamCommand>(action, message, userData, cbp, frame::kClearOnDispose);
 }

@@ -12,6 +12,7 @@
 #include "host/HostTypes.h"
 #include "standin/DialogDriver.h"
 #include "standin/Document.h"
+#include "standin/DrawingChanges.h"
 #include "standin/Drawing.h"
 #include "standin/Memory.h"
 #include "standin/PlugInRegistry.h"
@@ -101,6 +102,7 @@ private:
     bool FreeObjectHandle(Handle h) override;
     bool CopyObjectHandle(Handle h, Handle& copy) override;
     void RefreshBlock(Handle h) override;
+    std::function<void(std::vector<std::string>&)> WatchDrawing() const override { return StepChanges(*this); }
 
     standin::Memory fMemory;
     UndoLog fUndoLog;

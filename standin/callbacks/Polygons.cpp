@@ -1,6 +1,7 @@
 // The host's polygon class over a polyshape of the drawing.
 #include <cmath>
 
+#include "frame/Geometry.h"
 #include "host/HostClasses.h"
 #include "standin/kinds/Kind.h"
 #include "standin/kt_internal.h"
@@ -13,11 +14,10 @@ Boolean TVLPolygon::MakeRegular(const CoordPt& centre, int16_t sides, double siz
         return false;
     }
     if (sides < 3 || !std::isfinite(size) || size <= 0 || !std::isfinite(degrees)) return false;
-    const double pi = std::acos(-1.0);
-    const double radius = size / std::cos(pi / sides);  // the corners' distance from the centre
+    const double radius = size / std::cos(kPi / sides);  // the corners' distance from the centre
     std::vector<standin::Vertex> verts(static_cast<size_t>(sides));
     for (int16_t i = 0; i < sides; ++i) {
-        const double a = degrees * pi / 180 + 2 * pi * i / sides;
+        const double a = degrees * kPi / 180 + 2 * kPi * i / sides;
         if (!RoundCoord(centre.x + radius * std::cos(a), &verts[i].p.x) ||
             !RoundCoord(centre.y + radius * std::sin(a), &verts[i].p.y))
             return false;

@@ -96,6 +96,11 @@ bool TurnStaysInside(Host& host, const Object& o, const Turn& turn, const char* 
             return false;
         }
     }
+    // A box that stays upright only moves with its centre.
+    if (KindOf(o).rotate == RotateBoxCentre && !TurnedBoxAtCentre(o.rect, turn, &r)) {
+        host.Fault(std::string(fn) + ": the turn takes the object beyond the coordinates");
+        return false;
+    }
     return true;
 }
 

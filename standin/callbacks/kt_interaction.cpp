@@ -300,14 +300,16 @@ void KT_PostStopAlert(CallBackBlock* cbp, int16_t list, int16_t index) {
 }
 
 // The scripted user's next answer; with none left the host answers no
-// and records the missing answer as a fault.
+// and records the missing answer as a session problem (the script's, not
+// the plug-in's).
 Boolean KT_Confirm(CallBackBlock* cbp, int16_t list, int16_t index, int32_t) {
     KT_HOST(cbp, 0);
     size_t at = host.Transcript().seen.size();
     Alert(host, Seen::Confirm, list, index, __func__);
     bool yes = false;
     if (!host.User().NextConfirm(yes)) {
-        host.Fault("KT_Confirm with no scripted answer");
+        host.Transcript().Problem("confirmation " + std::to_string(list) + "/" + std::to_string(index) +
+                                  " was left unanswered: the script has no more confirmation answers; answered no");
         return 0;
     }
     host.Transcript().seen[at].answer = yes ? 1 : 0;

@@ -460,6 +460,8 @@ Boolean KT_Add3DVertex(CallBackBlock* cbp, ObjectHandle h, const CoordPt3* p) {
         host.Fault("KT_Add3DVertex: not a 3D polygon");
         return 0;
     }
+    // Room for a triangle's corners at once: plug-ins add millions of them.
+    if (o->pts3.empty()) o->pts3.reserve(3);
     o->pts3.push_back(*p);
     return 1;
 }

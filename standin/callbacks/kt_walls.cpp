@@ -130,7 +130,10 @@ void KT_ForEachBreak(CallBackBlock* cbp, ObjectHandle wall, ForEachBreakProc pro
     };
     std::vector<Entry> walk;
     int32_t start[2], end[2];
-    WallCaps(*w, start, end);
+    if (!WallCaps(*w, start, end)) {
+        host.Fault("KT_ForEachBreak: a face ends beyond the coordinates from the wall's end");
+        return;
+    }
     auto cap = [&](int32_t offset, const int32_t c[2]) {
         Entry e{offset, kCapBreak, {}};
         std::memcpy(e.record, &c[0], 4);
@@ -205,7 +208,13 @@ XCoordPt TVLWall::UnitPerpVector() const {
     return XCoordPt(-u.y, u.x);
 }
 
-int32_t TVLWall::ScalarProjection(XCoordPt v) const { return Round(DotProduct(v, UnitVector())); }
+// Beyond the coordinates the projection stops at the range's end.
+int32_t TVLWall::ScalarProjection(XCoordPt v) const {
+    const double d = DotProduct(v, UnitVector());
+    int32_t r = 0;
+    if (!RoundCoord(d, &r) && d == d) r = d > 0 ? static_cast<int32_t>(kCoordMax) : static_cast<int32_t>(kCoordMin);
+    return r;
+}
 
 void Wall::Setup(CallBackBlock* cbp, ObjectHandle wall) {
     Host* host = kt::Enter(cbp);
@@ -317,7 +326,7 @@ void KT_SetEntityMatrix(CallBackBlock* cbp, ObjectHandle symbol, const Transform
     }
     // The words hold the angle to about 5e-8 degrees: kept to a millionth,
     // a typed 30 stays 30.
-    s->angle = NormalDegrees(std::round(std::atan2(sn, c) * 180 / 3.141592653589793 * 1e6) / 1e6);
+    s->angle = NormalDegrees(std::round(std::atan2(sn, c) * 180 / kPi * 1e6) / 1e6);
     s->mirror = c * s1 - sn * c1 < 0;
     s->at = m->origin;
     Settle(host, symbol);
@@ -355,7 +364,7 @@ void SetMultiAxisSpinMatrix(TransformMatrix* m, int16_t, double xDegrees, double
     if (!m) return;
     Host* host = Host::Current();
     if ((xDegrees != 0 || yDegrees != 0) && host) host->Fault("SetMultiAxisSpinMatrix: only turns about z are kept");
-    const double a = zDegrees * 3.141592653589793 / 180;
+    const double a = zDegrees * kPi / 180;
     // Quarter turns exact, as the host's placements keep them.
     double q = zDegrees / 90, cs = std::cos(a), sn = std::sin(a);
     if (std::fabs(q - std::round(q)) < 1e-9) {

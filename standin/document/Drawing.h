@@ -4,6 +4,7 @@
 // handle of its block).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -55,6 +56,11 @@ struct TextRun {
 };
 
 struct Object {
+    // Taken from large pooled blocks: a drawing may hold millions of objects,
+    // and one allocation (and page) each costs more than the work on them.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+
     ObjectHandle handle = 0;
     int16_t type = kObjNone;
 

@@ -387,6 +387,121 @@ bool HasWidth(const ClipperLib::Path& ring) {
     return perimeter > 0 && 2 * std::fabs(ClipperLib::Area(ring)) >= perimeter;
 }
 
+// The positive-winding region of the ring, as rings with holes.
+bool Union(const ClipperLib::Path& ring, bool strictlySimple, ClipperLib::PolyTree& tree) {
+    ClipperLib::Clipper clipper;
+    clipper.StrictlySimple(strictlySimple);
+    tree.Clear();
+    return clipper.AddPath(ring, ClipperLib::ptSubject, true) &&
+           clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftPositive, ClipperLib::pftPositive);
+}
+
+// The union's rings with their nesting: the parent of a hole is the outer
+// ring round it, the parent of an island the hole round it (-1 for none).
+struct Rings {
+    std::vector<ClipperLib::Path> path;
+    std::vector<long> parent;
+};
+
+// The rings of the tree, parents before their children.
+Rings FromTree(const ClipperLib::PolyTree& tree) {
+    Rings r;
+    std::vector<std::pair<const ClipperLib::PolyNode*, long>> todo;
+    for (const ClipperLib::PolyNode* c : tree.Childs) todo.emplace_back(c, -1);
+    for (size_t i = 0; i < todo.size(); ++i) {
+        const ClipperLib::PolyNode* node = todo[i].first;
+        if (node->IsOpen()) continue;
+        const long at = static_cast<long>(r.path.size());
+        r.path.push_back(node->Contour);
+        r.parent.push_back(todo[i].second);
+        for (const ClipperLib::PolyNode* c : node->Childs) todo.emplace_back(c, at);
+    }
+    return r;
+}
+
+// Each ring split where it passes through a point twice, into rings that
+// touch there: the stretch between the two visits becomes a ring, the rest
+// another, until no ring repeats a point. False when no ring repeats one.
+bool SplitTouching(std::vector<ClipperLib::Path>& rings) {
+    bool split = false;
+    std::unordered_map<uint64_t, size_t> last;
+    for (size_t r = 0; r < rings.size(); ++r) {
+        const ClipperLib::Path a = rings[r];
+        const size_t m = a.size();
+        // next[k]: where the point at k comes again, m if never.
+        std::vector<size_t> next(m, m);
+        last.clear();
+        last.reserve(m);
+        for (size_t k = m; k-- > 0;) {
+            const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(a[k].X)) << 32 |
+                                 static_cast<uint32_t>(a[k].Y);
+            auto it = last.find(key);
+            if (it != last.end()) next[k] = it->second, it->second = k;
+            else last.emplace(key, k);
+        }
+        // The ring kept is a[lo, hi); what a split leaves goes to the end.
+        size_t lo = 0, hi = m;
+        for (size_t k = 0; k < hi; ++k) {
+            if (next[k] >= hi) continue;
+            ClipperLib::Path rest(a.begin() + static_cast<std::ptrdiff_t>(next[k]), a.begin() + static_cast<std::ptrdiff_t>(hi));
+            rest.insert(rest.end(), a.begin() + static_cast<std::ptrdiff_t>(lo), a.begin() + static_cast<std::ptrdiff_t>(k));
+            rings.push_back(std::move(rest));
+            lo = k;
+            hi = next[k];
+            split = true;
+        }
+        if (lo != 0 || hi != m) rings[r].assign(a.begin() + static_cast<std::ptrdiff_t>(lo), a.begin() + static_cast<std::ptrdiff_t>(hi));
+    }
+    return split;
+}
+
+// Whether ring `inner` lies inside ring `outer`, judged at its first point
+// not on the outer ring (none: the same ring, not inside).
+bool Inside(const ClipperLib::Path& inner, const ClipperLib::Path& outer) {
+    for (const ClipperLib::IntPoint& q : inner) {
+        const int at = ClipperLib::PointInPolygon(q, outer);
+        if (at >= 0) return at == 1;
+    }
+    return false;
+}
+
+// The nesting of rings that may touch: each ring's parent is the smallest
+// ring round it.
+std::vector<long> Nesting(const std::vector<ClipperLib::Path>& rings) {
+    struct Box {
+        ClipperLib::cInt x0, y0, x1, y1;
+    };
+    const size_t count = rings.size();
+    std::vector<Box> box(count);
+    std::vector<double> size(count);
+    std::vector<size_t> bySize(count);
+    for (size_t i = 0; i < count; ++i) {
+        Box b{rings[i][0].X, rings[i][0].Y, rings[i][0].X, rings[i][0].Y};
+        for (const ClipperLib::IntPoint& q : rings[i]) {
+            b.x0 = std::min(b.x0, q.X);
+            b.y0 = std::min(b.y0, q.Y);
+            b.x1 = std::max(b.x1, q.X);
+            b.y1 = std::max(b.y1, q.Y);
+        }
+        box[i] = b;
+        size[i] = std::fabs(ClipperLib::Area(rings[i]));
+        bySize[i] = i;
+    }
+    std::stable_sort(bySize.begin(), bySize.end(), [&](size_t a, size_t b) { return size[a] < size[b]; });
+    std::vector<long> parent(count, -1);
+    for (size_t i = 0; i < count; ++i)
+        for (size_t j : bySize) {
+            if (j == i || size[j] <= size[i]) continue;
+            const Box &a = box[i], &b = box[j];
+            if (a.x0 < b.x0 || a.y0 < b.y0 || a.x1 > b.x1 || a.y1 > b.y1) continue;
+            if (Inside(rings[i], rings[j])) {
+                parent[i] = static_cast<long>(j);
+                break;
+            }
+        }
+    return parent;
+}
+
 }  // namespace
 
 bool OffsetRegion(const std::vector<Vertex>& raw, double d, std::vector<OffsetPart>& out) {
@@ -430,12 +545,25 @@ bool OffsetRegion(const std::vector<Vertex>& raw, double d, std::vector<OffsetPa
     const bool clockwise = area < 0;
     if (clockwise) std::reverse(ring.begin(), ring.end());
 
-    ClipperLib::Clipper clipper;
-    clipper.StrictlySimple(true);
-    ClipperLib::PolyTree tree;
-    if (!clipper.AddPath(ring, ClipperLib::ptSubject, true) ||
-        !clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftPositive, ClipperLib::pftPositive))
-        return false;
+    // Rings that touch themselves are split at the touching points (the
+    // strictly simple output). Clipper's pass for that compares every pair
+    // of points of a ring, which a long outline cannot afford: there the
+    // plain union's rings are split where they pass a point twice, and nested
+    // again. The two differ only in where a crossing rounds to.
+    const bool longRing = ring.size() > kStrictlySimpleLimit;
+    Rings rings;
+    {
+        ClipperLib::PolyTree tree;
+        if (!Union(ring, !longRing, tree)) return false;
+        rings = FromTree(tree);
+    }
+    if (longRing && SplitTouching(rings.path)) rings.parent = Nesting(rings.path);
+    std::vector<std::vector<size_t>> childs(rings.path.size());
+    std::vector<size_t> outers;
+    for (size_t i = 0; i < rings.path.size(); ++i) {
+        if (rings.parent[i] < 0) outers.push_back(i);
+        else childs[static_cast<size_t>(rings.parent[i])].push_back(i);
+    }
 
     // Outer rings with their holes; islands inside a hole are parts again.
     // Points the outline only passes straight through (where it ran into a
@@ -446,17 +574,15 @@ bool OffsetRegion(const std::vector<Vertex>& raw, double d, std::vector<OffsetPa
         return out;
     };
     std::vector<OffsetPart> parts;
-    std::vector<const ClipperLib::PolyNode*> outers(tree.Childs.begin(), tree.Childs.end());
     for (size_t i = 0; i < outers.size(); ++i) {
-        const ClipperLib::PolyNode& o = *outers[i];
-        const ClipperLib::Path outline = cleaned(o.Contour);
-        if (o.IsOpen() || outline.size() < 3 || !HasWidth(outline)) continue;
+        const ClipperLib::Path outline = cleaned(rings.path[outers[i]]);
+        if (outline.size() < 3 || !HasWidth(outline)) continue;
         OffsetPart part;
         part.outline = FromRing(outline, kept, clockwise);
-        for (const ClipperLib::PolyNode* h : o.Childs) {
-            const ClipperLib::Path hole = cleaned(h->Contour);
+        for (size_t h : childs[outers[i]]) {
+            const ClipperLib::Path hole = cleaned(rings.path[h]);
             if (hole.size() >= 3 && HasWidth(hole)) part.holes.push_back(FromRing(hole, kept, clockwise));
-            outers.insert(outers.end(), h->Childs.begin(), h->Childs.end());
+            outers.insert(outers.end(), childs[h].begin(), childs[h].end());
         }
         parts.push_back(std::move(part));
     }

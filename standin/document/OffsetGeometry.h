@@ -42,6 +42,11 @@ struct OffsetPart {
 // remains or a vertex leaves the coordinate range.
 bool OffsetRegion(const std::vector<Vertex>& verts, double d, std::vector<OffsetPart>& out);
 
+// Moved outlines of more corners than this are split where they touch
+// themselves by a pass of their own, not the union's quadratic one; where a
+// crossing rounds to may differ by a unit between the two.
+constexpr size_t kStrictlySimpleLimit = 10000;
+
 // The rectangle's signed distance: outside positive, inside negative.
 double SignedDistance(const CoordRect& r, const CoordPt& q);
 

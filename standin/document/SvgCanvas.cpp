@@ -8,6 +8,7 @@
 
 #include "frame/Geometry.h"
 #include "standin/DecimalText.h"
+#include "standin/kinds/Fields.h"
 
 namespace standin {
 
@@ -98,7 +99,7 @@ void SvgCanvas::Style(const Object& o, bool fillable) {
         fOut.Num(6 * fUnitsPerPixel) << ' ';
         fOut.Num(4 * fUnitsPerPixel) << '"';
     }
-    if (o.lineWeight != Object().lineWeight) {
+    if (o.lineWeight != FreshObject().lineWeight) {
         fOut << " stroke-width=\"";
         fOut.Num(StrokeWidth(o.lineWeight)) << '"';
     }
@@ -233,6 +234,8 @@ void SvgCanvas::Crosses(const std::vector<XCoordPt>& pts, const Object& o, int d
 void SvgCanvas::WriteObject(const Object& o, int depth) {
     const Kind& k = KindOf(o);
     if (!o.visible || k.Has(kNotDrawn)) return;
+    // Members of a group come through here too: the buffer stays a chunk.
+    fOut.MaybeFlush();
     if (k.svg && k.svg(*this, o, depth)) return;
     // No outline: the object's points as markers, else its box.
     std::vector<XCoordPt> pts = PointsOf(o);

@@ -431,12 +431,25 @@ double SpansLength(const Path& path, const std::vector<Span>& spans) {
 
 CoordPt Rounded(const XCoordPt& p) { return CoordPt(Round(p.x), Round(p.y)); }
 
-// A circular arc short enough to be a rounded corner of a polyshape.
-bool AsCorner(const PathPart& p, const Span& s) {
+// A circular arc short enough to be a rounded corner of a polyshape: the
+// vertex where its end tangents meet, with its radius. Near the edge of the
+// range that vertex or the radius may be no coordinate: the arc is then
+// drawn in short straight pieces instead, which stay on it.
+bool CornerVertex(const PathPart& p, const Span& s, Vertex* v) {
     if (!p.Circular()) return false;
     double sweep = std::fabs(p.dt) * (s.u1 - s.u0);
-    return sweep > 1e-9 && sweep < kPi * 0.99 && Round(p.rx) > 0;
+    if (!(sweep > 1e-9 && sweep < kPi * 0.99)) return false;
+    double ta = p.t0 + p.dt * s.u0, tb = p.t0 + p.dt * s.u1;
+    double half = std::fabs(tb - ta) / 2;
+    Vertex corner;
+    if (!RoundCoord(p.rx, &corner.radius) || corner.radius <= 0 ||
+        !RoundCoordPt(p.c + Dir((ta + tb) / 2) * (p.rx / std::cos(half)), &corner.p))
+        return false;
+    corner.type = kVertexArc;
+    if (v) *v = corner;
+    return true;
 }
+bool AsCorner(const PathPart& p, const Span& s) { return CornerVertex(p, s, nullptr); }
 
 // The direction the part runs in at fraction u.
 XCoordPt Heading(const PathPart& p, double u) {
@@ -468,16 +481,10 @@ std::vector<Vertex> PolyVertices(const Path& path, const std::vector<Span>& span
     for (size_t k = 0; k < spans.size(); ++k) {
         const Span& s = spans[k];
         const PathPart& p = path.parts[s.part];
-        bool corner = AsCorner(p, s);
+        Vertex cv;
+        bool corner = CornerVertex(p, s, &cv);
         if (corner) {
-            // The rounded corner's vertex is where its end tangents meet.
-            double ta = p.t0 + p.dt * s.u0, tb = p.t0 + p.dt * s.u1;
-            double half = std::fabs(tb - ta) / 2;
-            Vertex v;
-            v.p = Rounded(p.c + Dir((ta + tb) / 2) * (p.rx / std::cos(half)));
-            v.type = kVertexArc;
-            v.radius = Round(p.rx);
-            PushVertex(out, v);
+            PushVertex(out, cv);
         } else if (p.kind == PathPart::Arc) {
             double sweep = std::fabs(p.dt) * (s.u1 - s.u0);
             double r = std::max(p.rx, p.ry);

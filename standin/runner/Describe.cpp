@@ -2,8 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <map>
 #include <ostream>
 
+#include "standin/DialogDriver.h"
 #include "standin/Host.h"
 #include "standin/ItemLabel.h"
 #include "standin/PlugIn.h"
@@ -26,8 +28,43 @@ bool IsFolder(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// A tool as the user first meets it: chosen, then put away again.
-void DescribeTool(Host& host, PlugIn& p, std::ostream& out) {
+// Menu items tried on an empty drawing to see the dialogs open.
+constexpr int16_t kItemsTried = 12;
+constexpr size_t kAnswersQueued = 64;
+
+// Every dialog the next action opens is cancelled as it opens and every
+// question answered no, so each closes as the plug-in set it up.
+void CancelEverything(Host& host) {
+    for (size_t i = 0; i < kAnswersQueued; ++i) {
+        host.User().confirms.push_back(false);
+        host.Dialogs().Cancel(0);
+    }
+}
+
+// Each dialog as it first opened in the runs so far: which items start grey.
+using FirstLooks = std::map<int16_t, DialogSnapshot>;
+void KeepFirstLooks(Host& host, FirstLooks& looks) {
+    for (const DialogSnapshot& d : host.Dialogs().history) looks.emplace(d.id, d);
+}
+
+// A menu command run on an empty drawing, each item once with everything
+// cancelled; nothing the runs do is kept.
+FirstLooks TryMenu(Host& host, PlugIn& p) {
+    FirstLooks looks;
+    p.CallMenu(kMenuActionCreate);
+    for (int16_t item = 1; item <= kItemsTried; ++item) {
+        CancelEverything(host);
+        p.RunMenu(item);
+        host.User().Disarm();
+    }
+    KeepFirstLooks(host, looks);
+    p.CallMenu(kMenuActionDispose);
+    return looks;
+}
+
+// A tool as the user first meets it: chosen, clicked once at the origin
+// with everything cancelled, then put away again.
+FirstLooks DescribeTool(Host& host, PlugIn& p, std::ostream& out) {
     p.CallTool(kToolInitialize);
     p.Choose();
     const std::vector<ModeGroup>& bar = host.ToolBar().modeBar;
@@ -45,14 +82,25 @@ void DescribeTool(Host& host, PlugIn& p, std::ostream& out) {
         out << "\n";
     }
     if (!host.ToolBar().helpLine.empty()) out << "help line: " << Quote(host.ToolBar().helpLine) << "\n";
+    CancelEverything(host);
+    p.Click(CoordPt(0, 0));
+    host.User().Disarm();
+    FirstLooks looks;
+    KeepFirstLooks(host, looks);
     p.PutAway();
     p.CallTool(kToolFree);
+    return looks;
 }
 
-void DescribeDialogs(const PlugIn& p, const std::string& dir, std::ostream& out) {
+void DescribeDialogs(const PlugIn& p, const std::string& dir, const FirstLooks& looks, std::ostream& out) {
     const Resources& res = p.Res();
     for (const auto& [id, d] : res.dialogs) {
-        out << "dialog " << id << " " << Quote(d.title) << ": " << d.items.size() << " item(s)\n";
+        out << "dialog " << id << " " << Quote(d.title) << ": " << d.items.size() << " item(s)";
+        auto seen = looks.find(id);
+        const DialogSnapshot* first = seen == looks.end() ? nullptr : &seen->second;
+        // Which items start grey is the plug-in's doing, seen only by running it.
+        if (!first) out << "; not opened on an empty drawing, so which items start grey is not known";
+        out << "\n";
         for (const DialogItemRes& it : d.items) {
             out << "  item " << it.number << " (" << ItemKindName(it.kind) << ")";
             std::string label = ItemLabel(d.items, it, [](const DialogItemRes& x) { return x.text; });
@@ -61,6 +109,11 @@ void DescribeDialogs(const PlugIn& p, const std::string& dir, std::ostream& out)
                 if (it.kind == DialogItemRes::EditText && !label.empty()) out << ", labelled " << Quote(label);
             } else if (!label.empty()) {
                 out << ": " << Quote(label);
+            }
+            if (first && first->Item(it.number)) {
+                const DialogItemState& at = *first->Item(it.number);
+                if (at.hidden) out << ", starts hidden";
+                else if (!at.Usable()) out << ", starts grey";
             }
             if (it.kind == DialogItemRes::PopUp) {
                 out << ", menu " << it.menu;
@@ -110,8 +163,8 @@ int DescribeMain(const std::vector<std::string>& args, const std::string& defaul
         }
         const bool tool = p->Kind() == kPlugInKindTool;
         out << name << ": " << (tool ? "tool" : "menu command") << " (" << p->Path() << ")\n";
-        if (tool) DescribeTool(host, *p, out);
-        DescribeDialogs(*p, dir, out);
+        const FirstLooks looks = tool ? DescribeTool(host, *p, out) : TryMenu(host, *p);
+        DescribeDialogs(*p, dir, looks, out);
         if (names.size() > 1) out << "\n";
     }
     return status;

@@ -32,6 +32,16 @@ std::set<std::string> LayerNames(const std::string& drawingText) {
     return names;
 }
 
+namespace {
+
+// A line of stored bytes can run to megabytes: its start says what it is.
+std::string Shortened(const std::string& line) {
+    const size_t kShown = 160;
+    return line.size() <= kShown ? line : line.substr(0, kShown) + "...";
+}
+
+}  // namespace
+
 std::string FirstDifference(const std::string& a, const std::string& b) {
     std::istringstream x(a), y(b);
     std::string la, lb;
@@ -40,7 +50,7 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
         if (!ma && !mb) return "they differ";
         if (!ma) la = "(end)";
         if (!mb) lb = "(end)";
-        if (la != lb || !ma || !mb) return "line " + std::to_string(n) + ": " + la + " became " + lb;
+        if (la != lb || !ma || !mb) return "line " + std::to_string(n) + ": " + Shortened(la) + " became " + Shortened(lb);
     }
 }
 

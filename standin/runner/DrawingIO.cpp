@@ -328,7 +328,13 @@ private:
             }
             fOut.Key("base64");
             fOut.Char('"');
-            fOut.Raw(Base64Encode(b->data, static_cast<size_t>(b->size)));
+            // In pieces of whole three-byte groups: the same text, and no
+            // copy of a block of many megabytes held whole.
+            const size_t size = static_cast<size_t>(b->size), piece = size_t(3) << 18;
+            for (size_t at = 0; at < size; at += piece) {
+                fOut.Raw(Base64Encode(b->data + at, std::min(piece, size - at)));
+                fOut.MaybeFlush();
+            }
             fOut.Char('"');
         }
     }
@@ -716,155 +722,202 @@ private:
         });
     }
 
-    // ---- the drawing's own keys
+    // ---- the drawing's own keys: a reader per key, in the order of RootKey.
+    // The lists (layers, aux) have none: their objects are read as they come.
+    // Plain functions, each calling its reader directly: a call through a
+    // member pointer makes GCC warn falsely under the sanitizers.
+    using ReadValue = void (*)(Reader&, const json&);
+    template <void (Reader::*F)(const json&)>
+    static void Use(Reader& r, const json& v) {
+        (r.*F)(v);
+    }
     void ApplyRoot(int key, const json& v) {
-        switch (key) {
-            case kFormat:
-                if (!v.is_string() || v.get<std::string>() != "velmora-drawing")
-                    throw Bad{"", "format must be \"velmora-drawing\""};
-                break;
-            case kVersion:
-                if (!v.is_number_integer() || v.get<int64_t>() != 1) throw Bad{"", "version must be 1"};
-                break;
-            case kUnits: {
-                if (!v.is_object()) throw Bad{"", "units must be an object"};
-                for (auto& [k, x] : v.items()) {
-                    if (k == "unitsPerInch") fUnitsPerInch = static_cast<int32_t>(WholeNumber(x, 1, INT32_MAX, "unitsPerInch", "/unitsPerInch"));
-                    else if (k == "scale") {
-                        if (!x.is_number() || !(x.get<double>() > 0)) throw Bad{"/scale", "scale must be a number above 0"};
-                        fUnitsScale = x.get<double>();
-                    } else if (k == "mark") {
-                        try {
-                            fUnitMark = Text(x, "mark");
-                        } catch (Bad& b) {
-                            throw Bad{"/mark" + b.below, b.what};
-                        }
-                    } else throw Bad{"/" + JsonPointerToken(k), "unknown key \"" + k + "\" in units"};
-                }
-                fHaveUnits = true;
-                break;
-            }
-            case kDefaults: {
-                if (!v.is_object()) throw Bad{"", "defaults must be an object"};
-                for (auto& [k, x] : v.items()) {
-                    if (k == "arrowStyle") fDefaults.arrowStyle = static_cast<int16_t>(WholeNumber(x, INT16_MIN, INT16_MAX, "arrowStyle", "/arrowStyle"));
-                    else if (k == "arrowSize") fDefaults.arrowSize = static_cast<int16_t>(WholeNumber(x, INT16_MIN, INT16_MAX, "arrowSize", "/arrowSize"));
-                    else if (k == "markerValue3") fDefaults.markerValue3 = static_cast<int16_t>(WholeNumber(x, INT16_MIN, INT16_MAX, "markerValue3", "/markerValue3"));
-                    else if (k == "markerAtStart") fDefaults.markerAtStart = DefaultFlag(x, "markerAtStart");
-                    else if (k == "markerAtEnd") fDefaults.markerAtEnd = DefaultFlag(x, "markerAtEnd");
-                    else if (k == "pen") fDefaults.penPat = static_cast<int16_t>(WholeNumber(x, INT16_MIN, INT16_MAX, "pen", "/pen"));
-                    else if (k == "fill") fDefaults.fillPat = static_cast<int16_t>(WholeNumber(x, INT16_MIN, INT16_MAX, "fill", "/fill"));
-                    else if (k == "weight") fDefaults.lineWeight = static_cast<int16_t>(WholeNumber(x, INT16_MIN, INT16_MAX, "weight", "/weight"));
-                    else if (k == "wallThickness") fDefaults.wallThickness = static_cast<int32_t>(WholeNumber(x, 0, INT32_MAX, "wallThickness", "/wallThickness"));
-                    else if (k == "color") {
-                        if (!x.is_array() || x.size() != 4) throw Bad{"/color", "color is [fill fore, fill back, pen fore, pen back]"};
-                        uint8_t c[4];
-                        for (size_t i = 0; i < 4; ++i)
-                            c[i] = static_cast<uint8_t>(WholeNumber(x[i], 0, 255, "a colour index", "/color/" + std::to_string(i)));
-                        fDefaults.color = ObjectColor{c[0], c[1], c[2], c[3]};
-                    } else if (k == "class") {
-                        if (x.is_number_integer()) fDefaults.classId = static_cast<int32_t>(WholeNumber(x, 0, INT32_MAX, "class", "/class"));
-                        else fDefaultClass = Text(x, "class");
-                        fDefaultClassWhere = Here() + Pointer() + "/class";
-                    }
-                    else throw Bad{"/" + JsonPointerToken(k), "unknown key \"" + k + "\" in defaults"};
-                }
-                break;
-            }
-            case kUserOrigin:
-                fUserOrigin = Point2(v, "");
-                fSheetShown = true;
-                break;
-            case kGrid:
-                if (!v.is_array() || v.size() != 2) throw Bad{"", "grid is [x, y]"};
-                fGrid = CoordPt(static_cast<int32_t>(WholeNumber(v[0], 1, INT32_MAX, "the grid's x spacing", "/0")),
-                                static_cast<int32_t>(WholeNumber(v[1], 1, INT32_MAX, "the grid's y spacing", "/1")));
-                break;
-            case kView: {
-                if (!v.is_object()) throw Bad{"", "view must be an object"};
-                for (auto& [k, x] : v.items()) {
-                    if (k == "unitsPerPixel") {
-                        // A pixel spans between a millionth and a million units.
-                        if (!x.is_number() || !(x.get<double>() >= 1e-6 && x.get<double>() <= 1e6))
-                            throw Bad{"/unitsPerPixel", "unitsPerPixel must be a number from 0.000001 to 1000000"};
-                        fViewUnitsPerPixel = x.get<double>();
-                        continue;
-                    }
-                    if (k == "screen") {
-                        if (!x.is_array() || x.size() != 2) throw Bad{"/screen", "screen is [width, height] in pixels"};
-                        fScreenWidth = static_cast<int16_t>(WholeNumber(x[0], 16, 16384, "the screen's width", "/screen/0"));
-                        fScreenHeight = static_cast<int16_t>(WholeNumber(x[1], 16, 16384, "the screen's height", "/screen/1"));
-                        fSheetShown = true;
-                        continue;
-                    }
-                    if (k == "dpi") {
-                        if (x.is_array()) {
-                            if (x.size() != 2) throw Bad{"/dpi", "dpi is a number or [horizontal, vertical]"};
-                            fDpiH = static_cast<int16_t>(WholeNumber(x[0], 1, 10000, "dpi", "/dpi/0"));
-                            fDpiV = static_cast<int16_t>(WholeNumber(x[1], 1, 10000, "dpi", "/dpi/1"));
-                        } else {
-                            fDpiH = fDpiV = static_cast<int16_t>(WholeNumber(x, 1, 10000, "dpi", "/dpi"));
-                        }
-                        fSheetShown = true;
-                        continue;
-                    }
-                    if (k != "centre") throw Bad{"/" + JsonPointerToken(k), "unknown key \"" + k + "\" in view"};
-                    if (!x.is_array() || x.size() != 2) throw Bad{"/centre", "centre is [x, y]"};
-                    fViewCentre = CoordPt(Coord(x[0], "/centre/0"), Coord(x[1], "/centre/1"));
-                }
-                break;
-            }
-            case kClasses: {
-                if (!v.is_array()) throw Bad{"", "classes must be a list of names"};
-                fClassIds.clear();
-                fNewClasses.clear();
-                fClassIds["None"] = 0;
-                int32_t next = static_cast<int32_t>(fHost.Classes().size());
-                for (size_t i = 0; i < v.size(); ++i) {
-                    std::string name;
-                    try {
-                        name = Text(v[i], "a class name");
-                    } catch (Bad& b) {
-                        throw Bad{"/" + std::to_string(i) + b.below, b.what};
-                    }
-                    if (fClassIds.count(name)) throw Bad{"/" + std::to_string(i), "class \"" + name + "\" is listed twice"};
-                    int32_t id = fHost.ClassId(name);
-                    if (id < 0) {
-                        id = next++;
-                        fNewClasses.push_back(name);
-                    }
-                    fClassIds[name] = id;
-                }
-                fHaveClasses = true;
-                for (const Pending& p : fPendingClasses) ResolveClass(p.handle, p.name, p.where);
-                fPendingClasses.clear();
-                break;
-            }
-            case kPage: {
-                // [left, bottom, right, top] in page coordinates
-                auto r = Ints(v, 4, "page is [left, bottom, right, top]");
-                if (r[0] >= r[2] || r[1] >= r[3]) throw Bad{"", "page is [left, bottom, right, top], left below right and bottom below top"};
-                fPage = CoordRect(r[0], r[3], r[2], r[1]);
-                fPageSet = fSheetShown = true;
-                break;
-            }
-            case kEditing:
-                fEditingId = WholeNumber(v, 1, INT64_MAX, "editing (a symbol definition's id)");
-                fEditingWhere = Here() + Pointer();
-                break;
-            case kActiveSymbol:
-                if (!v.is_string() && !v.is_number_integer()) throw Bad{"", "activeSymbol must be a symbol definition's name or id"};
-                fActiveSymbol = v;
-                fActiveSymbolWhere = Here() + Pointer();
-                break;
-            case kCurrentLayer:
-                if (!v.is_string() && !v.is_number_integer()) throw Bad{"", "currentLayer must be a layer name or a position in layers"};
-                fCurrentLayer = v;
-                fCurrentLayerWhere = Here() + Pointer();
-                break;
-            default:
-                throw Bad{"", std::string(kRootKeyNames[key]) + " must be a list of objects"};
+        static const ReadValue kRead[kRootKeyCount] = {
+            Use<&Reader::ReadFormat>, Use<&Reader::ReadVersion>, Use<&Reader::ReadUnits>,  Use<&Reader::ReadDefaults>,
+            Use<&Reader::ReadUserOrigin>, Use<&Reader::ReadView>, Use<&Reader::ReadClasses>, Use<&Reader::ReadCurrentLayer>,
+            nullptr /* layers */, nullptr /* aux */, Use<&Reader::ReadActiveSymbol>, Use<&Reader::ReadGrid>,
+            Use<&Reader::ReadPage>, Use<&Reader::ReadEditing>};
+        if (!kRead[key]) throw Bad{"", std::string(kRootKeyNames[key]) + " must be a list of objects"};
+        kRead[key](*this, v);
+    }
+
+    // The members of a document key that is an object, each read by its own
+    // entry (or, for the defaults that are one 16-bit value, straight into
+    // its field); `what` names the key in the messages.
+    struct MemberRead {
+        const char* key;
+        ReadValue read;
+        int16_t Host::Defaults::*shortDefault;
+    };
+    template <size_t N>
+    void ReadMembers(const json& v, const char* what, const MemberRead (&table)[N]) {
+        if (!v.is_object()) throw Bad{"", std::string(what) + " must be an object"};
+        for (const auto& item : v.items()) {
+            // Named, not bound: clang 14 lets no lambda capture a structured binding.
+            const std::string& k = item.key();
+            const json& x = item.value();
+            const MemberRead* m = std::find_if(std::begin(table), std::end(table),
+                                               [&](const MemberRead& r) { return k == r.key; });
+            if (m == std::end(table)) throw Bad{"/" + JsonPointerToken(k), "unknown key \"" + k + "\" in " + what};
+            if (m->read) m->read(*this, x);
+            else fDefaults.*(m->shortDefault) = static_cast<int16_t>(WholeNumber(x, INT16_MIN, INT16_MAX, m->key, "/" + k));
         }
+    }
+
+    void ReadFormat(const json& v) {
+        if (!v.is_string() || v.get<std::string>() != "velmora-drawing") throw Bad{"", "format must be \"velmora-drawing\""};
+    }
+    void ReadVersion(const json& v) {
+        if (!v.is_number_integer() || v.get<int64_t>() != 1) throw Bad{"", "version must be 1"};
+    }
+
+    void ReadUnits(const json& v) {
+        static const MemberRead kMembers[] = {
+            {"unitsPerInch", Use<&Reader::ReadUnitsPerInch>, nullptr},
+            {"scale", Use<&Reader::ReadUnitsScale>, nullptr},
+            {"mark", Use<&Reader::ReadUnitMark>, nullptr}};
+        ReadMembers(v, "units", kMembers);
+        fHaveUnits = true;
+    }
+    void ReadUnitsPerInch(const json& x) {
+        fUnitsPerInch = static_cast<int32_t>(WholeNumber(x, 1, INT32_MAX, "unitsPerInch", "/unitsPerInch"));
+    }
+    void ReadUnitsScale(const json& x) {
+        if (!x.is_number() || !(x.get<double>() > 0)) throw Bad{"/scale", "scale must be a number above 0"};
+        fUnitsScale = x.get<double>();
+    }
+    void ReadUnitMark(const json& x) {
+        try {
+            fUnitMark = Text(x, "mark");
+        } catch (Bad& b) {
+            throw Bad{"/mark" + b.below, b.what};
+        }
+    }
+
+    void ReadDefaults(const json& v) {
+        using D = Host::Defaults;
+        static const MemberRead kMembers[] = {
+            {"arrowStyle", nullptr, &D::arrowStyle},
+            {"arrowSize", nullptr, &D::arrowSize},
+            {"markerValue3", nullptr, &D::markerValue3},
+            {"markerAtStart", Use<&Reader::ReadMarkerAtStart>, nullptr},
+            {"markerAtEnd", Use<&Reader::ReadMarkerAtEnd>, nullptr},
+            {"pen", nullptr, &D::penPat},
+            {"fill", nullptr, &D::fillPat},
+            {"weight", nullptr, &D::lineWeight},
+            {"wallThickness", Use<&Reader::ReadWallThickness>, nullptr},
+            {"color", Use<&Reader::ReadDefaultColor>, nullptr},
+            {"class", Use<&Reader::ReadDefaultClassValue>, nullptr}};
+        ReadMembers(v, "defaults", kMembers);
+    }
+    void ReadMarkerAtStart(const json& x) { fDefaults.markerAtStart = DefaultFlag(x, "markerAtStart"); }
+    void ReadMarkerAtEnd(const json& x) { fDefaults.markerAtEnd = DefaultFlag(x, "markerAtEnd"); }
+    void ReadWallThickness(const json& x) {
+        fDefaults.wallThickness = static_cast<int32_t>(WholeNumber(x, 0, INT32_MAX, "wallThickness", "/wallThickness"));
+    }
+    void ReadDefaultColor(const json& x) {
+        if (!x.is_array() || x.size() != 4) throw Bad{"/color", "color is [fill fore, fill back, pen fore, pen back]"};
+        uint8_t c[4];
+        for (size_t i = 0; i < 4; ++i)
+            c[i] = static_cast<uint8_t>(WholeNumber(x[i], 0, 255, "a colour index", "/color/" + std::to_string(i)));
+        fDefaults.color = ObjectColor{c[0], c[1], c[2], c[3]};
+    }
+    void ReadDefaultClassValue(const json& x) {
+        if (x.is_number_integer()) fDefaults.classId = static_cast<int32_t>(WholeNumber(x, 0, INT32_MAX, "class", "/class"));
+        else fDefaultClass = Text(x, "class");
+        fDefaultClassWhere = Here() + Pointer() + "/class";
+    }
+
+    void ReadUserOrigin(const json& v) {
+        fUserOrigin = Point2(v, "");
+        fSheetShown = true;
+    }
+    void ReadGrid(const json& v) {
+        if (!v.is_array() || v.size() != 2) throw Bad{"", "grid is [x, y]"};
+        fGrid = CoordPt(static_cast<int32_t>(WholeNumber(v[0], 1, INT32_MAX, "the grid's x spacing", "/0")),
+                        static_cast<int32_t>(WholeNumber(v[1], 1, INT32_MAX, "the grid's y spacing", "/1")));
+    }
+
+    void ReadView(const json& v) {
+        static const MemberRead kMembers[] = {{"unitsPerPixel", Use<&Reader::ReadUnitsPerPixel>, nullptr},
+                                              {"screen", Use<&Reader::ReadScreen>, nullptr},
+                                              {"dpi", Use<&Reader::ReadDpi>, nullptr},
+                                              {"centre", Use<&Reader::ReadViewCentre>, nullptr}};
+        ReadMembers(v, "view", kMembers);
+    }
+    void ReadUnitsPerPixel(const json& x) {
+        // A pixel spans between a millionth and a million units.
+        if (!x.is_number() || !(x.get<double>() >= 1e-6 && x.get<double>() <= 1e6))
+            throw Bad{"/unitsPerPixel", "unitsPerPixel must be a number from 0.000001 to 1000000"};
+        fViewUnitsPerPixel = x.get<double>();
+    }
+    void ReadScreen(const json& x) {
+        if (!x.is_array() || x.size() != 2) throw Bad{"/screen", "screen is [width, height] in pixels"};
+        fScreenWidth = static_cast<int16_t>(WholeNumber(x[0], 16, 16384, "the screen's width", "/screen/0"));
+        fScreenHeight = static_cast<int16_t>(WholeNumber(x[1], 16, 16384, "the screen's height", "/screen/1"));
+        fSheetShown = true;
+    }
+    void ReadDpi(const json& x) {
+        if (x.is_array()) {
+            if (x.size() != 2) throw Bad{"/dpi", "dpi is a number or [horizontal, vertical]"};
+            fDpiH = static_cast<int16_t>(WholeNumber(x[0], 1, 10000, "dpi", "/dpi/0"));
+            fDpiV = static_cast<int16_t>(WholeNumber(x[1], 1, 10000, "dpi", "/dpi/1"));
+        } else {
+            fDpiH = fDpiV = static_cast<int16_t>(WholeNumber(x, 1, 10000, "dpi", "/dpi"));
+        }
+        fSheetShown = true;
+    }
+    void ReadViewCentre(const json& x) {
+        if (!x.is_array() || x.size() != 2) throw Bad{"/centre", "centre is [x, y]"};
+        fViewCentre = CoordPt(Coord(x[0], "/centre/0"), Coord(x[1], "/centre/1"));
+    }
+
+    void ReadClasses(const json& v) {
+        if (!v.is_array()) throw Bad{"", "classes must be a list of names"};
+        fClassIds.clear();
+        fNewClasses.clear();
+        fClassIds["None"] = 0;
+        int32_t next = static_cast<int32_t>(fHost.Classes().size());
+        for (size_t i = 0; i < v.size(); ++i) {
+            std::string name;
+            try {
+                name = Text(v[i], "a class name");
+            } catch (Bad& b) {
+                throw Bad{"/" + std::to_string(i) + b.below, b.what};
+            }
+            if (fClassIds.count(name)) throw Bad{"/" + std::to_string(i), "class \"" + name + "\" is listed twice"};
+            int32_t id = fHost.ClassId(name);
+            if (id < 0) {
+                id = next++;
+                fNewClasses.push_back(name);
+            }
+            fClassIds[name] = id;
+        }
+        fHaveClasses = true;
+        for (const Pending& p : fPendingClasses) ResolveClass(p.handle, p.name, p.where);
+        fPendingClasses.clear();
+    }
+
+    void ReadPage(const json& v) {
+        // [left, bottom, right, top] in page coordinates
+        auto r = Ints(v, 4, "page is [left, bottom, right, top]");
+        if (r[0] >= r[2] || r[1] >= r[3]) throw Bad{"", "page is [left, bottom, right, top], left below right and bottom below top"};
+        fPage = CoordRect(r[0], r[3], r[2], r[1]);
+        fPageSet = fSheetShown = true;
+    }
+    void ReadEditing(const json& v) {
+        fEditingId = WholeNumber(v, 1, INT64_MAX, "editing (a symbol definition's id)");
+        fEditingWhere = Here() + Pointer();
+    }
+    void ReadActiveSymbol(const json& v) {
+        if (!v.is_string() && !v.is_number_integer()) throw Bad{"", "activeSymbol must be a symbol definition's name or id"};
+        fActiveSymbol = v;
+        fActiveSymbolWhere = Here() + Pointer();
+    }
+    void ReadCurrentLayer(const json& v) {
+        if (!v.is_string() && !v.is_number_integer()) throw Bad{"", "currentLayer must be a layer name or a position in layers"};
+        fCurrentLayer = v;
+        fCurrentLayerWhere = Here() + Pointer();
     }
 
     void ResolveClass(ObjectHandle h, const std::string& name, const Place& where) {

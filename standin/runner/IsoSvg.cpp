@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ostream>
+#include <unordered_set>
 #include <vector>
 
 #include "frame/Geometry.h"
@@ -37,6 +38,20 @@ void ForEachIso(const Host& host, Fn fn) {
         }
     }
 }
+
+// A 3D point as a set member: the corners loci are left out on.
+struct CornerHash {
+    size_t operator()(const CoordPt3& p) const {
+        uint64_t h = static_cast<uint32_t>(p.x);
+        h = h * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(p.y);
+        h = h * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(p.z);
+        return static_cast<size_t>(h ^ (h >> 29));
+    }
+};
+struct CornerEqual {
+    bool operator()(const CoordPt3& a, const CoordPt3& b) const { return a.x == b.x && a.y == b.y && a.z == b.z; }
+};
+using Corners = std::unordered_set<CoordPt3, CornerHash, CornerEqual>;
 
 }  // namespace
 
@@ -74,10 +89,24 @@ double IsoExaggeration(const Host& host) {
 
 void WriteIsoSvg(const Host& host, std::ostream& os, int longSide) {
     const double lift = IsoExaggeration(host);
-    size_t loci = 0;
+    size_t loci = 0, polygons = 0;
     ForEachIso(host, [&](const Object& o) {
         if (o.type == kObjLocus3D) loci += o.pts3.size();
+        else ++polygons;
     });
+    const bool merged = polygons >= kPolygonsMergedFrom;
+    Corners corners;
+    if (merged && loci) {
+        ForEachIso(host, [&](const Object& o) {
+            if (o.type == kObjPoly3D) corners.insert(o.pts3.begin(), o.pts3.end());
+        });
+        loci = 0;
+        ForEachIso(host, [&](const Object& o) {
+            if (o.type == kObjLocus3D)
+                for (const CoordPt3& p : o.pts3) loci += !corners.count(p);
+        });
+    }
+    auto shown = [&](const CoordPt3& p) { return corners.empty() || !corners.count(p); };
     // Thousands of survey points read as points beside the triangles, not as crosses.
     const bool dots = loci > kLociAsDotsFrom;
     Extent box;
@@ -120,14 +149,47 @@ void WriteIsoSvg(const Host& host, std::ostream& os, int longSide) {
     }
     out << "<g id=\"iso\" fill=\"none\" stroke=\"#000000\" stroke-width=\"";
     out.Num(upp) << "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
+    // A run of merged polygons of one colour is one path, left open until
+    // the colour changes or something else is drawn.
+    std::string run;
+    auto endRun = [&] {
+        if (run.empty()) return;
+        out << '"';
+        if (run != "#000000") out << " stroke=\"" << run << '"';
+        out << "/>\n";
+        run.clear();
+    };
+    // A polygon as path data: through its projected points, closed or not.
+    auto outline = [&](const Object& o) {
+        for (size_t i = 0; i < o.pts3.size(); ++i) {
+            IsoPt q = IsoProject(o.pts3[i], lift);
+            out << (i ? 'L' : 'M');
+            out.Num(q.x) << ' ';
+            out.Num(-q.y);
+        }
+        if (o.closed) out << 'Z';
+    };
     ForEachIso(host, [&](const Object& o) {
         std::string colour;
         bool pen = PatternColor(o.penPat, o.color.penFore, o.color.penBack, colour);
         // A wireframe shows every edge: a polygon without a pen is drawn grey.
         if (!pen) colour = "#c0c0c0";
+        if (merged && o.type == kObjPoly3D) {
+            if (run != colour) {
+                endRun();
+                out << " <path class=\"polygons\" d=\"";
+                run = colour;
+            }
+            outline(o);
+            out.MaybeFlush();
+            return;
+        }
+        endRun();
+        if (o.type == kObjLocus3D && !std::any_of(o.pts3.begin(), o.pts3.end(), shown)) return;
         out << " <path d=\"";
         if (o.type == kObjLocus3D && dots) {
             for (const CoordPt3& p : o.pts3) {
+                if (!shown(p)) continue;
                 IsoPt q = IsoProject(p, lift);
                 out << 'M';
                 out.Num(q.x) << ' ';
@@ -135,6 +197,7 @@ void WriteIsoSvg(const Host& host, std::ostream& os, int longSide) {
             }
         } else if (o.type == kObjLocus3D) {
             for (const CoordPt3& p : o.pts3) {
+                if (!shown(p)) continue;
                 IsoPt q = IsoProject(p, lift);
                 double s = 4 * upp;
                 out << 'M';
@@ -146,13 +209,7 @@ void WriteIsoSvg(const Host& host, std::ostream& os, int longSide) {
                 out.Num(2 * s);
             }
         } else {
-            for (size_t i = 0; i < o.pts3.size(); ++i) {
-                IsoPt q = IsoProject(o.pts3[i], lift);
-                out << (i ? 'L' : 'M');
-                out.Num(q.x) << ' ';
-                out.Num(-q.y);
-            }
-            if (o.closed) out << 'Z';
+            outline(o);
         }
         out << '"';
         if (colour != "#000000") out << " stroke=\"" << colour << '"';
@@ -163,6 +220,7 @@ void WriteIsoSvg(const Host& host, std::ostream& os, int longSide) {
         out << "/>\n";
         out.MaybeFlush();
     });
+    endRun();
     out << "</g>\n</svg>\n";
     out.Flush();
 }

@@ -19,6 +19,11 @@ bool HasIsoContent(const Host& host);
 // From this many locus points on, loci are dots (in the plan, crosses a pixel
 // each way) rather than crosses: thousands of survey points read as points.
 constexpr size_t kLociAsDotsFrom = 500;
+// From this many 3D polygons on (a terrain's triangles), runs of polygons of
+// one pen are drawn as one path each, an outline a subpath, and the loci
+// standing on their corners (the survey points they were built from) are
+// left out: the triangles show them.
+constexpr size_t kPolygonsMergedFrom = 500;
 void WriteIsoSvg(const Host& host, std::ostream& out, int longSide = 1200);
 
 // Where the picture puts a 3D point, before y is turned to grow downwards.

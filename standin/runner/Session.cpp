@@ -507,6 +507,13 @@ void SessionPlayer::Finish() {
         fLog << "released " << l.plugIn->Name() << ": action 2 -> " << r << "\n";
         LogSeen("    ");
     }
+    // Blocks the drawing keeps are not released while the plug-ins run, so a
+    // write past one is found only by looking.
+    const std::string damage = fHost.Memory().CheckGuards();
+    if (!damage.empty()) {
+        fHost.Fault(damage);
+        LogSeen("    ");
+    }
 }
 
 // Answers nobody asked for do not carry over to the next step.

@@ -164,20 +164,22 @@ void WriteIndex(const std::string& outDir) {
         std::cerr << "velmora: " << error << "\n";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc > 1 && std::string(argv[1]) == "describe")
-        return DescribeMain(std::vector<std::string>(argv + 2, argv + argc), ProgramDir(argv[0]) + "/plugins", std::cout,
-                            std::cerr);
-    if (argc > 1 && std::string(argv[1]) == "validate")
-        return ValidateMain(std::vector<std::string>(argv + 2, argv + argc), ProgramDir(argv[0]) + "/plugins", std::cout,
-                            std::cerr);
+// A run's options as given on the command line, checked.
+struct RunArgs {
     std::string sessionPath, drawingPath, plugInDir, outDir = "out", name;
-    bool quiet = false, sweep = false;
-    bool creationSweep = false, shiftSweep = false;
-    std::string shift;
-    std::string failAt, failCreation, failEvery, failSpread;
+    bool quiet = false;
+    bool sweep = false, shiftSweep = false;  // a sweep instead of one run
+    long long failAllocation = 0, failCreation = 0;  // 0: none made to fail
+    SweepOptions sweepOptions;
+    int32_t shiftX = 0, shiftY = 0;
+};
+
+// Reads the options; false when the run ends here, with its exit status in
+// `exitCode` (0 for the usage asked for, 1 for a fault in the arguments).
+bool ParseRunArgs(int argc, char** argv, RunArgs& args, int& exitCode) {
+    bool creationSweep = false;
+    std::string shift, failAt, failCreation, failEvery, failSpread;
+    exitCode = 1;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& into) {
@@ -186,97 +188,68 @@ int main(int argc, char** argv) {
             return true;
         };
         bool ok = true;
-        if (a == "--session") ok = value(sessionPath);
-        else if (a == "--drawing") ok = value(drawingPath);
-        else if (a == "--plugins") ok = value(plugInDir);
-        else if (a == "--out") ok = value(outDir);
-        else if (a == "--name") ok = value(name);
-        else if (a == "--quiet") quiet = true;
+        if (a == "--session") ok = value(args.sessionPath);
+        else if (a == "--drawing") ok = value(args.drawingPath);
+        else if (a == "--plugins") ok = value(args.plugInDir);
+        else if (a == "--out") ok = value(args.outDir);
+        else if (a == "--name") ok = value(args.name);
+        else if (a == "--quiet") args.quiet = true;
         else if (a == "--fail-allocation") ok = value(failAt);
-        else if (a == "--fail-sweep") sweep = true;
+        else if (a == "--fail-sweep") args.sweep = true;
         else if (a == "--fail-creation") ok = value(failCreation);
-        else if (a == "--fail-creation-sweep") sweep = creationSweep = true;
+        else if (a == "--fail-creation-sweep") args.sweep = creationSweep = true;
         else if (a == "--fail-every") ok = value(failEvery);
         else if (a == "--fail-spread") ok = value(failSpread);
         else if (a == "--shift") ok = value(shift);
-        else if (a == "--shift-sweep") shiftSweep = true;
+        else if (a == "--shift-sweep") args.shiftSweep = true;
         else if (a == "--help" || a == "-h") {
             std::cout << kUsage;
-            return 0;
+            exitCode = 0;
+            return false;
         } else {
             std::cerr << "velmora: unknown argument \"" << a << "\"\n" << kUsage;
-            return 1;
+            return false;
         }
         if (!ok) {
             std::cerr << "velmora: " << a << " needs a value\n" << kUsage;
-            return 1;
+            return false;
         }
     }
-    if (sessionPath.empty()) {
+    if (args.sessionPath.empty()) {
         std::cerr << "velmora: --session is required\n" << kUsage;
-        return 1;
+        return false;
     }
-    if (plugInDir.empty()) plugInDir = ProgramDir(argv[0]) + "/plugins";
-    if (!name.empty() && !UsableFileName(name)) return Fail("--name: not usable as a file name");
+    if (args.plugInDir.empty()) args.plugInDir = ProgramDir(argv[0]) + "/plugins";
+    auto bad = [&](const std::string& message) {
+        Fail(message);
+        return false;
+    };
+    if (!args.name.empty() && !UsableFileName(args.name)) return bad("--name: not usable as a file name");
 
-    long long failK = 0, failC = 0;
-    SweepOptions sweepOptions;
     auto count = [](const std::string& text, long long low, long long& into) {
         char* end = nullptr;
         into = std::strtoll(text.c_str(), &end, 10);
         return !text.empty() && *end == 0 && into >= low && into <= INT_MAX;
     };
     long long every = 0, spread = 0;
-    if (!failAt.empty() && !count(failAt, 1, failK)) return Fail("--fail-allocation " + failAt + ": a whole number from 1");
-    if (!failCreation.empty() && !count(failCreation, 1, failC))
-        return Fail("--fail-creation " + failCreation + ": a whole number from 1");
-    if (!failEvery.empty() && !count(failEvery, 0, every)) return Fail("--fail-every " + failEvery + ": a whole number");
-    if (!failSpread.empty() && !count(failSpread, 0, spread)) return Fail("--fail-spread " + failSpread + ": a whole number");
-    if (!failEvery.empty()) sweepOptions.everyUpTo = static_cast<uint64_t>(every);
-    if (!failSpread.empty()) sweepOptions.spread = static_cast<uint64_t>(spread);
-    if (creationSweep) sweepOptions.target = SweepOptions::Creations;
+    if (!failAt.empty() && !count(failAt, 1, args.failAllocation))
+        return bad("--fail-allocation " + failAt + ": a whole number from 1");
+    if (!failCreation.empty() && !count(failCreation, 1, args.failCreation))
+        return bad("--fail-creation " + failCreation + ": a whole number from 1");
+    if (!failEvery.empty() && !count(failEvery, 0, every)) return bad("--fail-every " + failEvery + ": a whole number");
+    if (!failSpread.empty() && !count(failSpread, 0, spread)) return bad("--fail-spread " + failSpread + ": a whole number");
+    if (!failEvery.empty()) args.sweepOptions.everyUpTo = static_cast<uint64_t>(every);
+    if (!failSpread.empty()) args.sweepOptions.spread = static_cast<uint64_t>(spread);
+    if (creationSweep) args.sweepOptions.target = SweepOptions::Creations;
 
-    int32_t shiftX = 0, shiftY = 0;
-    if (!shift.empty() && !ParseShift(shift, shiftX, shiftY))
-        return Fail("--shift " + shift + ": two whole coordinates, DX,DY");
+    if (!shift.empty() && !ParseShift(shift, args.shiftX, args.shiftY))
+        return bad("--shift " + shift + ": two whole coordinates, DX,DY");
+    return true;
+}
 
-    std::string error;
-    Session session;
-    if (!LoadSessionFile(sessionPath, session, error)) return Fail(error);
-    if (name.empty()) name = DefaultName(session, sessionPath);
-    if (shiftSweep) return ShiftSweep(session, drawingPath, plugInDir, ShiftSweepOptions(), std::cout);
-    if (sweep) return FailSweep(session, drawingPath, plugInDir, sweepOptions, std::cout);
-
-    Host host;
-    if (!drawingPath.empty() && !LoadDrawingFile(host, drawingPath, error)) return Fail(error);
-    if ((shiftX || shiftY) &&
-        (!ShiftDrawing(host, shiftX, shiftY, error) || !ShiftSession(session, shiftX, shiftY, error)))
-        return Fail("--shift: " + error);
-
-    const std::string base = outDir + "/" + name;
-    OutputFiles files;
-    std::ostringstream logText;
-    Tee tee(logText.rdbuf(), quiet ? nullptr : std::cout.rdbuf());
-    std::ostream log(&tee);
-    log << "velmora: session " << sessionPath << " on "
-        << (drawingPath.empty() ? std::string("an empty drawing") : "drawing " + drawingPath) << "\n";
-    size_t faults = 0, problems = 0;
-    SvgOptions svgOptions;
-    svgOptions.overlay = true;
-    {
-        SessionPlayer player(host, plugInDir, log);
-        if (failK) host.Memory().FailNthAllocation(static_cast<int>(failK));
-        if (failC) host.FailNthCreation(static_cast<int>(failC));
-        if (!player.Load(session, error)) return Fail(error);
-        // The drawing as loaded, staged now and renamed into place with the rest.
-        if (!MakeDirs(outDir, error)) return Fail(error);
-        if (!AddBeforePicture(files, host, base, error)) return Fail(error + "; nothing was written");
-        player.Play(session);
-        player.Finish();
-        faults = player.Faults();
-        problems = player.Problems();
-        svgOptions.results = player.Results();
-    }
+// The log's closing lines: the dialogs' pictures, the view and the layers
+// when the sheet is shown, and the counts.
+void LogSummary(std::ostream& log, Host& host, const std::string& name, size_t faults, size_t problems) {
     size_t objects = 0, selected = 0;
     for (ObjectHandle l : host.Layers())
         for (ObjectHandle h : host.Members(l)) {
@@ -299,28 +272,93 @@ int main(int argc, char** argv) {
     log << "drawing: " << host.Layers().size() << " layer(s), " << objects << " object(s) on them, " << selected
         << " selected\n";
     log << "faults: " << faults << ", session problems: " << problems << "\n";
-    log.flush();
+}
 
-    // All or none: a run never leaves its drawing beside another run's SVG and log.
-    std::string logCopy = logText.str();
+// The drawing, its pictures and the log, all or none: a run never leaves its
+// drawing beside another run's SVG and log.
+bool WriteOutputs(OutputFiles& files, Host& host, const RunArgs& args, const SvgOptions& svgOptions,
+                  const std::string& logText, std::string& error) {
+    const std::string base = args.outDir + "/" + args.name;
     bool ok = files.Add(base + ".json", [&](std::ostream& os) { SaveDrawing(host, os); }, error) &&
               files.Add(base + ".svg", [&](std::ostream& os) { WriteSvg(host, os, svgOptions); }, error);
     for (const auto& [key, d] : host.Dialogs().drawings)
         if (ok && d.item > 0)
-            ok = files.Add(outDir + "/" + ViewSvgName(name, d), [&d = d](std::ostream& os) { WriteViewSvg(d, os); },
-                           error);
+            ok = files.Add(args.outDir + "/" + ViewSvgName(args.name, d),
+                           [&d = d](std::ostream& os) { WriteViewSvg(d, os); }, error);
     const bool iso = HasIsoContent(host);
     if (ok && iso) ok = files.Add(base + ".iso.svg", [&](std::ostream& os) { WriteIsoSvg(host, os); }, error);
     // No 3D: no picture, and none left from an earlier run.
     if (!iso) files.Remove(base + ".iso.svg");
-    ok = ok && files.Add(base + ".log", [&](std::ostream& os) { os << logCopy; }, error) && files.Commit(error);
-    if (!ok) return Fail(error + (files.Replaced() ? "" : "; nothing was written"));
-    WriteIndex(outDir);
-    if (!quiet) std::cout << "wrote " << base << ".json, " << base << ".svg, " << base << ".log\n";
+    return ok && files.Add(base + ".log", [&](std::ostream& os) { os << logText; }, error) && files.Commit(error);
+}
+
+// One session played on its drawing (both moved first when asked), the
+// outputs written; the exit status.
+int RunSession(const RunArgs& args, Session& session) {
+    std::string error;
+    Host host;
+    if (!args.drawingPath.empty() && !LoadDrawingFile(host, args.drawingPath, error)) return Fail(error);
+    if ((args.shiftX || args.shiftY) && (!ShiftDrawing(host, args.shiftX, args.shiftY, error) ||
+                                         !ShiftSession(session, args.shiftX, args.shiftY, error)))
+        return Fail("--shift: " + error);
+
+    const std::string base = args.outDir + "/" + args.name;
+    OutputFiles files;
+    std::ostringstream logText;
+    Tee tee(logText.rdbuf(), args.quiet ? nullptr : std::cout.rdbuf());
+    std::ostream log(&tee);
+    log << "velmora: session " << args.sessionPath << " on "
+        << (args.drawingPath.empty() ? std::string("an empty drawing") : "drawing " + args.drawingPath) << "\n";
+    size_t faults = 0, problems = 0;
+    SvgOptions svgOptions;
+    svgOptions.overlay = true;
+    {
+        SessionPlayer player(host, args.plugInDir, log);
+        if (args.failAllocation) host.Memory().FailNthAllocation(static_cast<int>(args.failAllocation));
+        if (args.failCreation) host.FailNthCreation(static_cast<int>(args.failCreation));
+        if (!player.Load(session, error)) return Fail(error);
+        // The drawing as loaded, staged now and renamed into place with the rest.
+        if (!MakeDirs(args.outDir, error)) return Fail(error);
+        if (!AddBeforePicture(files, host, base, error)) return Fail(error + "; nothing was written");
+        player.Play(session);
+        player.Finish();
+        faults = player.Faults();
+        problems = player.Problems();
+        svgOptions.results = player.Results();
+    }
+    LogSummary(log, host, args.name, faults, problems);
+    log.flush();
+
+    if (!WriteOutputs(files, host, args, svgOptions, logText.str(), error))
+        return Fail(error + (files.Replaced() ? "" : "; nothing was written"));
+    WriteIndex(args.outDir);
+    if (!args.quiet) std::cout << "wrote " << base << ".json, " << base << ".svg, " << base << ".log\n";
     if (faults || problems) {
-        std::cerr << "velmora: " << sessionPath << ": " << faults << " fault(s), " << problems
+        std::cerr << "velmora: " << args.sessionPath << ": " << faults << " fault(s), " << problems
                   << " session problem(s); see " << base << ".log\n";
         return faults ? kExitFault : kExitSessionProblem;
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "describe")
+        return DescribeMain(std::vector<std::string>(argv + 2, argv + argc), ProgramDir(argv[0]) + "/plugins", std::cout,
+                            std::cerr);
+    if (argc > 1 && std::string(argv[1]) == "validate")
+        return ValidateMain(std::vector<std::string>(argv + 2, argv + argc), ProgramDir(argv[0]) + "/plugins", std::cout,
+                            std::cerr);
+    RunArgs args;
+    int exitCode = 0;
+    if (!ParseRunArgs(argc, argv, args, exitCode)) return exitCode;
+
+    std::string error;
+    Session session;
+    if (!LoadSessionFile(args.sessionPath, session, error)) return Fail(error);
+    if (args.name.empty()) args.name = DefaultName(session, args.sessionPath);
+    if (args.shiftSweep) return ShiftSweep(session, args.drawingPath, args.plugInDir, ShiftSweepOptions(), std::cout);
+    if (args.sweep) return FailSweep(session, args.drawingPath, args.plugInDir, args.sweepOptions, std::cout);
+    return RunSession(args, session);
 }

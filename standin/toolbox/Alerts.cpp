@@ -37,7 +37,11 @@ int16_t ShowAlert(int16_t id) {
     if (!answered) text += ", no answer scripted: the default";
     const size_t at = host->Transcript().Show(Seen::ButtonAlert, id, 0, text);
     host->Transcript().seen[at].answer = button;
-    if (!answered) host->Fault("ShowAlert " + std::to_string(id) + " with no scripted answer");
+    // The script's shortfall, not the plug-in's: asking is what alerts are for.
+    if (!answered)
+        host->Transcript().Problem("alert " + std::to_string(id) +
+                                   " was left unanswered: the script has no more alert answers; its default button " +
+                                   std::to_string(button) + " was pressed");
     return button;
 }
 

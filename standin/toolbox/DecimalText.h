@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace standin {
@@ -13,6 +15,11 @@ namespace standin {
 // a minus sign of its own ("-0" is "0").
 inline void AppendDecimal(std::string& out, double v, int decimals, bool trim) {
     char b[400];  // the largest double in full, 15 decimals and a sign
+    // Whole values, most of a drawing's, as whole numbers: the same text, quicker.
+    if ((trim || decimals <= 0) && v == std::trunc(v) && std::fabs(v) < 1e15) {
+        out.append(b, std::to_chars(b, b + sizeof b, static_cast<int64_t>(v)).ptr);
+        return;
+    }
     const char* e = std::to_chars(b, b + sizeof b, v, std::chars_format::fixed, std::clamp(decimals, 0, 15)).ptr;
     if (trim && std::find(static_cast<const char*>(b), e, '.') != e) {
         while (e[-1] == '0') --e;

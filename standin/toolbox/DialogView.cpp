@@ -3,6 +3,7 @@
 #include "standin/DialogView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <ostream>
 
@@ -66,6 +67,31 @@ void Record(DialogWindowRec* w, ViewDrawOp::Kind kind, int32_t h1, int32_t v1, i
     op.back = p.back;
     op.picture = picture;
     RecordOf(w, D().portItem).ops.push_back(op);
+}
+
+// A picture's own drawing, scaled from its frame into r: after the
+// 10-byte head (size, frame), one-byte codes with 16-bit fields, low byte
+// first: 0x20 a line (v, h to v, h), 0x30 a framed rectangle and 0x50 a
+// framed oval (top, left, bottom, right); 0x00 is nothing, 0xFF ends it. A
+// code it does not know, or one cut short, ends it too.
+void DrawPictureOps(DialogWindowRec* w, const uint8_t* p, size_t n, const Rect& r) {
+    auto field = [p](size_t at) { return static_cast<int16_t>(p[at] | p[at + 1] << 8); };
+    const int32_t top = field(2), left = field(4), bottom = field(6), right = field(8);
+    if (bottom <= top || right <= left) return;
+    const double sx = double(r.right - r.left) / (right - left), sy = double(r.bottom - r.top) / (bottom - top);
+    auto h = [&](int16_t x) { return r.left + static_cast<int32_t>(std::lround((x - left) * sx)); };
+    auto v = [&](int16_t y) { return r.top + static_cast<int32_t>(std::lround((y - top) * sy)); };
+    for (size_t at = 10; at < n;) {
+        const uint8_t code = p[at++];
+        if (code == 0x00) continue;
+        if ((code != 0x20 && code != 0x30 && code != 0x50) || at + 8 > n) return;
+        const int16_t a = field(at), b = field(at + 2), c = field(at + 4), d = field(at + 6);
+        at += 8;
+        const ViewDrawOp::Kind kind = code == 0x20   ? ViewDrawOp::Line
+                                      : code == 0x30 ? ViewDrawOp::FrameRect
+                                                     : ViewDrawOp::OutlineOval;
+        Record(w, kind, h(b), v(a), h(d), v(c));
+    }
 }
 
 void RecordRect(const Rect* r, ViewDrawOp::Kind kind, const char* call) {
@@ -273,8 +299,9 @@ void WriteViewSvg(const ViewDrawing& d, std::ostream& out) {
                     << "\" height=\"" << op.v2 - op.v1 << "\" fill=\"#ffffff\" style=\"mix-blend-mode:difference\"/>\n";
                 break;
             case ViewDrawOp::Picture:
+                // Its frame, faint: what it draws follows it as lines and shapes.
                 out << "<rect x=\"" << op.h1 << "\" y=\"" << op.v1 << "\" width=\"" << op.h2 - op.h1
-                    << "\" height=\"" << op.v2 - op.v1 << "\" fill=\"#e4e4e4\" stroke=\"#a0a0a0\" stroke-width=\"0.5\">"
+                    << "\" height=\"" << op.v2 - op.v1 << "\" fill=\"none\" stroke=\"#d0d0d0\" stroke-width=\"0.5\">"
                     << "<title>picture " << op.picture << "</title></rect>\n";
                 break;
             case ViewDrawOp::OutlineOval:
@@ -443,6 +470,7 @@ void DrawPictureInRect(Handle picture, const Rect* r) {
         return;
     }
     Record(w, ViewDrawOp::Picture, r->left, r->top, r->right, r->bottom, H().Memory().Blk(picture)->resourceId);
+    DrawPictureOps(w, static_cast<const uint8_t*>(data), static_cast<size_t>(HandleBlockSize(picture)), *r);
 }
 
 }  // extern "C"

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #include "frame/Geometry.h"
@@ -14,6 +15,8 @@
 #include "standin/Cursors.h"
 #include "standin/DecimalText.h"
 #include "standin/DialogDriver.h"
+#include "standin/ItemLabel.h"
+#include "standin/LogText.h"
 #include "standin/ToolboxHost.h"
 #include "standin/Transcript.h"
 #include "standin/NumberText.h"
@@ -460,6 +463,65 @@ std::string TurnedDownWhy(DialogWindowRec* w, const DialogStep& step) {
     return "the dialog turned it down";
 }
 
+// ---- what a step did while its dialog stays open, told in the dialog's
+// own words (its items' labels and texts) and the drawing's
+
+// An item as a person names it: its number and label.
+std::string Named(const DialogSnapshot& d, const DialogItemState& it) {
+    const std::string label = ItemLabel(d.items, it, [&d](const DialogItemState& x) {
+        return x.hidden ? std::string() : d.Shown(x.number);
+    });
+    return "item " + std::to_string(it.number) + (label.empty() ? "" : " \"" + label + "\"");
+}
+
+std::string Quoted(const std::string& s) { return "\"" + ReadableNumbers(s) + "\""; }
+
+// The dialog as a step may change it: its items and the rows of its lists.
+struct DialogLook {
+    DialogSnapshot items;
+    std::map<int16_t, int16_t> rows;
+};
+
+// The items' changes, beside the one the step itself set as it asked.
+void ItemChanges(const DialogLook& before, const DialogLook& after, const DialogStep& step,
+                 std::vector<std::string>& out) {
+    const DialogSnapshot& b = before.items;
+    const DialogSnapshot& a = after.items;
+    for (const DialogItemState& ai : a.items) {
+        const DialogItemState* bi = b.Item(ai.number);
+        if (!bi) continue;
+        const std::string name = Named(a, ai);
+        if (bi->hidden != ai.hidden) {
+            out.push_back(name + (ai.hidden ? " hidden" : " shown"));
+            if (ai.hidden) continue;
+        }
+        if (ai.hidden) continue;
+        auto grey = [](const DialogItemState& i) { return i.greyed || i.hilite == 255; };
+        if (!bi->hidden && grey(*bi) != grey(ai)) out.push_back(name + (grey(ai) ? " now grey" : " no longer grey"));
+        const bool typedHere = step.kind == DialogStep::SetText && step.item == ai.number && ai.text == step.text;
+        if (bi->shown != ai.shown && !typedHere) out.push_back(name + " now " + Quoted(ai.shown));
+        if ((ai.kind == DialogItemRes::CheckBox || ai.kind == DialogItemRes::Radio) && bi->value != ai.value)
+            out.push_back(name + (ai.value ? " on" : " off"));
+        if (ai.hasPopUp && bi->entries != ai.entries)
+            out.push_back(name + " now lists " + std::to_string(ai.entries.size()) + " entries");
+        if (ai.hasPopUp && (bi->choice != ai.choice || bi->entries != ai.entries))
+            out.push_back(name + " shows entry " + std::to_string(ai.choice) + " " + Quoted(a.ChoiceText(ai.number)));
+    }
+    for (const auto& [item, n] : after.rows) {
+        auto was = before.rows.find(item);
+        if (was == before.rows.end() || was->second != n)
+            out.push_back("the list on item " + std::to_string(item) + " now has " + std::to_string(n) + " row(s)" +
+                          (was == before.rows.end() ? "" : " (was " + std::to_string(was->second) + ")"));
+    }
+}
+
+DialogLook Look(const DialogDriver& driver, const DialogWindowRec* w) {
+    DialogLook l{driver.Snapshot(w), {}};
+    for (const auto& [item, list] : w->lists)
+        if (list) l.rows[item] = list->NumRows();
+    return l;
+}
+
 }  // namespace
 
 void DialogDriver::Close(DialogWindowRec* w, DialogSnapshot::Outcome outcome) {
@@ -506,10 +568,35 @@ bool DialogDriver::Run(TDialog* dialog) {
         const int16_t id = w->state.id;
         const int refusedBefore = w->state.refusedConfirms;
         // Said before it is played, so what it brings follows it in the log.
-        const std::string done = StepDone(step);
+        std::string done = StepDone(step);
+        const DialogItemState* on = step.kind == DialogStep::Confirm || step.kind == DialogStep::Cancel ||
+                                            step.kind == DialogStep::PressReturn || step.kind == DialogStep::Check
+                                        ? nullptr
+                                        : w->Item(step.item);
+        if (!done.empty() && on) {
+            const DialogSnapshot now = Snapshot(w);
+            const std::string plain = "item " + std::to_string(step.item);
+            const size_t at = done.find(plain);
+            if (at != std::string::npos && !on->hidden)
+                done.replace(at, plain.size(), Named(now, *now.Item(step.item)));
+        }
+        const bool watch = !done.empty() && step.kind != DialogStep::Confirm && step.kind != DialogStep::Cancel;
+        DialogLook lookBefore;
+        std::function<void(std::vector<std::string>&)> drawingChanges;
+        if (watch) {
+            lookBefore = Look(*this, w);
+            drawingChanges = host.WatchDrawing();
+        }
         const size_t said = done.empty() ? 0 : host.Transcript().Show(Seen::DialogUse, id, step.item, done);
         const bool accepted = Play(dialog, step);
         if (!done.empty()) host.Transcript().seen[said].text += StepOutcome(w, step, accepted, refusedBefore);
+        if (watch && accepted && Live(w) && w->state.outcome == DialogSnapshot::Open) {
+            std::vector<std::string> effects;
+            ItemChanges(lookBefore, Look(*this, w), step, effects);
+            drawingChanges(effects);
+            std::string& text = host.Transcript().seen[said].text;
+            for (size_t i = 0; i < effects.size(); ++i) text += (i ? "; " : ": ") + effects[i];
+        }
         if (!accepted && !step.refused)
             host.Transcript().Problem("dialog " + std::to_string(id) + " turned down " + StepName(step) + ": " +
                                       (Live(w) ? TurnedDownWhy(w, step) : std::string("it closed")));

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "host/HostTypes.h"
 
@@ -48,6 +50,10 @@ public:
     // Brings a block the host keeps in step with the drawing up to date
     // before a plug-in reads it.
     virtual void RefreshBlock(Handle h) = 0;
+    // Looks at the drawing before a dialog step; the function returned,
+    // called after it, adds what the step changed there to out as the log
+    // tells it.
+    virtual std::function<void(std::vector<std::string>& out)> WatchDrawing() const = 0;
 
 protected:
     ToolboxHost() = default;

@@ -219,7 +219,7 @@ int32_t ValidateTINs(const TLandContext& ctx) {
         TLinkedListIter it(ctx.tins->fTINList);
         for (void* p = it.First(); it.More(); p = it.Next()) {
             TTIN* tin = static_cast<TTIN*>(p);
-            if (tin && !FindLayerByName(ctx.cbp, tin->fParams.tinName)) {
+            if (tin && !TINDataLayer(ctx.cbp, tin)) {
                 DeleteTIN(ctx, tin);
                 again = true;
                 break;
@@ -258,7 +258,7 @@ int32_t FloatObjects(const TLandContext& ctx, int32_t* flag) {
     }
     TTIN* own = nullptr;
     GetTINOfCurrentLayer(ctx, &own);
-    if (own && KT_GetCurrentLayer(cbp) == FindLayerByName(cbp, own->fParams.tinName) &&
+    if (own && KT_GetCurrentLayer(cbp) == TINDataLayer(cbp, own) &&
         !KT_Confirm(cbp, kLandStrings, 20, 0))
         return kLandCancel;
     TTIN* tin = nullptr;

@@ -53,8 +53,7 @@ TDTMClasses DrawnParts(const TDTMClasses& classes, const TINParams& p) {
 
 // Removes the parts of the flagged classes from the TIN's two layers.
 void DeleteFlaggedParts(CallBackBlock* cbp, TTIN* tin, const TDTMClasses& flagged) {
-    tin->fLayer2D = FindLayerByName(cbp, tin->fParams.layerName2D);
-    tin->fLayer3D = FindLayerByName(cbp, tin->fParams.layerName3D);
+    FindTINLayers(cbp, tin);
     TDeletePartsEnv env{tin, &flagged};
     KT_ForEachObject(cbp, kEachAllObjects, _DeleteAllPolys, &env);
 }
@@ -109,7 +108,7 @@ int32_t FloatTINLayer(const TLandContext& ctx, TTIN* tin) {
 // The data layer, or the current layer when it is gone: new layers take
 // its scale.
 ObjectHandle ReferenceLayer(CallBackBlock* cbp, const TTIN* tin) {
-    ObjectHandle data = FindLayerByName(cbp, tin->fParams.tinName);
+    ObjectHandle data = TINDataLayer(cbp, tin);
     return data ? data : KT_GetCurrentLayer(cbp);
 }
 
@@ -157,8 +156,7 @@ extern "C" void _DeleteNewParts(ObjectHandle h, CallBackBlock* cbp, void* env) {
 }
 
 void DeleteNewParts(CallBackBlock* cbp, TTIN* tin, const TDTMClasses& flagged, const TArr<ObjectHandle>* except) {
-    tin->fLayer2D = FindLayerByName(cbp, tin->fParams.layerName2D);
-    tin->fLayer3D = FindLayerByName(cbp, tin->fParams.layerName3D);
+    FindTINLayers(cbp, tin);
     TPartsFound f;
     f.parts = TDeletePartsEnv{tin, &flagged};
     f.except = except;
@@ -168,8 +166,7 @@ void DeleteNewParts(CallBackBlock* cbp, TTIN* tin, const TDTMClasses& flagged, c
 
 bool ListParts(CallBackBlock* cbp, TTIN* tin, const TDTMClasses& flagged, const TArr<ObjectHandle>* except,
                TPartsFound* out) {
-    tin->fLayer2D = FindLayerByName(cbp, tin->fParams.layerName2D);
-    tin->fLayer3D = FindLayerByName(cbp, tin->fParams.layerName3D);
+    FindTINLayers(cbp, tin);
     out->parts = TDeletePartsEnv{tin, &flagged};
     out->except = except;
     out->full = false;
@@ -311,7 +308,7 @@ int32_t BuildTIN(const TLandContext& ctx, TTIN* tin) {
     TTINHostSource points;
     if (tin->fNeedTriangles && tin->fParams.isPlainTIN) {
         CallBackBlock* cbp = ctx.cbp;
-        ObjectHandle data = FindLayerByName(cbp, tin->fParams.tinName);
+        ObjectHandle data = TINDataLayer(cbp, tin);
         int32_t status = points.Gather(cbp, data);
         if (status) return status;
         tin->fBoundaryPoly = TTINHostSource::SelectedBoundary(cbp, data);
@@ -328,8 +325,8 @@ int32_t EnsureTINLayers(const TLandContext& ctx, TTIN* tin, ObjectHandle referen
     CallBackBlock* cbp = ctx.cbp;
     const bool need2D = tin->fDraw2DTri || tin->fDraw2DCont || tin->fDrawLabels || tin->fDrawHull || tin->fDrawArrows;
     const bool need3D = tin->fDraw3DTri || tin->fDraw3DCont || tin->fDrawMesh;
-    if (need2D && !FindOrCreateTINLayer(cbp, tin->fParams.layerName2D, reference)) return kLandNoTINLayer;
-    if (need3D && !FindOrCreateTINLayer(cbp, tin->fParams.layerName3D, reference)) return kLandNoTINLayer;
+    if (need2D && !TINLayer2D(cbp, tin, reference)) return kLandNoTINLayer;
+    if (need3D && !TINLayer3D(cbp, tin, reference)) return kLandNoTINLayer;
     return 0;
 }
 
@@ -452,7 +449,7 @@ int32_t DeleteTINObjects(const TLandContext& ctx, TTIN* tin, Boolean given) {
 
 int32_t ShowTINLayers(const TLandContext& ctx, TTIN* tin) {
     CallBackBlock* cbp = ctx.cbp;
-    ObjectHandle data = FindLayerByName(cbp, tin->fParams.tinName);
+    ObjectHandle data = TINDataLayer(cbp, tin);
     ObjectHandle layer2D = FindLayerByName(cbp, tin->fParams.layerName2D);
     ObjectHandle layer3D = FindLayerByName(cbp, tin->fParams.layerName3D);
     if (!layer2D && layer3D) {

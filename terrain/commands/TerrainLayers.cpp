@@ -42,10 +42,6 @@ int32_t GetUnitsFactor(CallBackBlock* cbp) {
 
 // ---------------------------------------------------------------- layers
 
-ObjectHandle FindOrCreateTINLayer(CallBackBlock* cbp, ConstStringPtr name, ObjectHandle reference) {
-    static const uint8_t kNoSuffix[1] = {0};
-    return FindOrCreateLayer(cbp, name, kNoSuffix, reference);
-}
 
 extern "C" void _SetLayerShown(ObjectHandle layer, CallBackBlock* cbp, void* env) {
     TCallBackGuard guard(cbp);

@@ -8,13 +8,9 @@
 #include "terrain/engine/ContourMap.h"
 #include "terrain/engine/TerrainMem.h"
 #include "terrain/engine/TerrainStrings.h"
+#include "terrain/draw/TINLayers.h"
 
-// ---- layers (a layer's identity is its name; FindLayerByName and the
-// drawing's own FindOrCreateLayer are in TINDraw.h)
-// The layer `name`, made with the reference layer's scale when missing; 0
-// when there is none and none can be made: never another layer, so a TIN's
-// output cannot land among its data points.
-ObjectHandle FindOrCreateTINLayer(CallBackBlock* cbp, ConstStringPtr name, ObjectHandle reference);
+// ---- layers (the lookups by name are in terrain/draw/TINLayers.h)
 // Makes `layer` current, hides every layer but `shown`, shows `layer` and
 // opens the host's layer options.
 int32_t ActivateLayer(CallBackBlock* cbp, ObjectHandle layer, ObjectHandle shown);

@@ -97,8 +97,8 @@ int32_t MakeGroupAndPolysForContourPolylines(const TTINDrawEnv& env, TTIN* tin, 
     if (vtxType < 0 || vtxType > 4) vtxType = 0;
     // Both layers before anything is made in either.
     ObjectHandle layers[2] = {0, 0};
-    if (draw2D && !(layers[0] = TINLayer2D(env, tin, current))) return kLandNoTINLayer;
-    if (draw3D && !(layers[1] = TINLayer3D(env, tin, current))) return kLandNoTINLayer;
+    if (draw2D && !(layers[0] = TINLayer2D(env.cbp, tin, current))) return kLandNoTINLayer;
+    if (draw3D && !(layers[1] = TINLayer3D(env.cbp, tin, current))) return kLandNoTINLayer;
     for (int pass = 0; pass < 2; ++pass) {
         bool is3D = pass == 1;
         ObjectHandle layer = layers[pass];

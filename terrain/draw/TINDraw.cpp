@@ -5,25 +5,6 @@
 #include "terrain/draw/TINDrawHost.h"
 #include "terrain/engine/TerrainStrings.h"
 
-namespace {
-
-struct LayerSearch {
-    ObjectHandle found;
-    uint8_t name[22];
-};
-
-void FindLayerProc(ObjectHandle layer, CallBackBlock* cbp, void* env) {
-    LayerSearch* s = static_cast<LayerSearch*>(env);
-    if (!layer || !s || s->found) return;
-    Str255 name;
-    KT_GetObjectName(cbp, layer, name);
-    if (CompareText(name, s->name) == 0) s->found = layer;
-}
-
-const uint8_t kNoSuffix[1] = {0};
-
-}  // namespace
-
 void AddTerrainClasses(TTINDrawEnv* env, const uint8_t* const* names) {
     env->classIds[0] = 0;
     for (int16_t i = 1; i <= kDTMClassCount; ++i) {
@@ -40,33 +21,6 @@ void AddTerrainClasses(TTINDrawEnv* env, const uint8_t* const* names) {
     }
 }
 
-ObjectHandle FindLayerByName(CallBackBlock* cbp, const uint8_t* name) {
-    LayerSearch s;
-    s.found = 0;
-    PStrCopy(name, s.name, 22);
-    KT_ForEachLayer(cbp, FindLayerProc, &s);
-    return s.found;
-}
-
-ObjectHandle FindOrCreateLayer(CallBackBlock* cbp, const uint8_t* name, const uint8_t* suffix, ObjectHandle reference) {
-    uint8_t full[22];
-    PStrCopy(name, full, 22);
-    PStrAppend(full, suffix, 22);
-    ObjectHandle layer = FindLayerByName(cbp, full);
-    if (!layer && reference) {
-        double scale = KT_GetLayerScale(cbp, reference);
-        if (scale != 0.0) layer = KT_CreateLayer(cbp, full, scale);
-    }
-    return layer;
-}
-
-ObjectHandle TINLayer2D(const TTINDrawEnv& env, TTIN* tin, ObjectHandle reference) {
-    return FindOrCreateLayer(env.cbp, tin->fParams.layerName2D, kNoSuffix, reference);
-}
-
-ObjectHandle TINLayer3D(const TTINDrawEnv& env, TTIN* tin, ObjectHandle reference) {
-    return FindOrCreateLayer(env.cbp, tin->fParams.layerName3D, kNoSuffix, reference);
-}
 
 void SetPenFore(CallBackBlock* cbp, ObjectHandle h, uint8_t pen) {
     ObjectColor c;
@@ -164,8 +118,8 @@ int32_t MakeGroupAndPolysForTriangles(const TTINDrawEnv& env, TTIN* tin) {
     ObjectHandle current = KT_GetCurrentLayer(cbp);
     // Both layers before anything is made in either.
     ObjectHandle layers[2] = {0, 0};
-    if (tin->fDraw2DTri && !(layers[0] = TINLayer2D(env, tin, current))) return kLandNoTINLayer;
-    if (tin->fDraw3DTri && !(layers[1] = TINLayer3D(env, tin, current))) return kLandNoTINLayer;
+    if (tin->fDraw2DTri && !(layers[0] = TINLayer2D(env.cbp, tin, current))) return kLandNoTINLayer;
+    if (tin->fDraw3DTri && !(layers[1] = TINLayer3D(env.cbp, tin, current))) return kLandNoTINLayer;
     for (uint8_t mode = 0; mode < 2 && !status; ++mode) {
         ObjectHandle layer = layers[mode];
         if (!layer) continue;
@@ -183,7 +137,7 @@ int32_t MakeGroupAndPolysForTriangles(const TTINDrawEnv& env, TTIN* tin) {
 int32_t MakeOnePolyConvexHull(const TTINDrawEnv& env, TTIN* tin) {
     CallBackBlock* cbp = env.cbp;
     ObjectHandle current = KT_GetCurrentLayer(cbp);
-    ObjectHandle layer = TINLayer2D(env, tin, current);
+    ObjectHandle layer = TINLayer2D(env.cbp, tin, current);
     if (!layer) return kLandNoTINLayer;
     KT_SetCurrentLayer(cbp, layer);
     const TConvexHullList* hull = tin->fConvexHullVtxList;
@@ -223,7 +177,7 @@ ObjectHandle MakePlainPolyOfHull(const TTINDrawEnv& env, TTIN* tin) {
 
 int32_t CreateTextObject(const TTINDrawEnv& env, TTIN* tin, const uint8_t* text) {
     CallBackBlock* cbp = env.cbp;
-    ObjectHandle layer = TINLayer2D(env, tin, KT_GetCurrentLayer(cbp));
+    ObjectHandle layer = TINLayer2D(env.cbp, tin, KT_GetCurrentLayer(cbp));
     if (!layer) return kLandNoTINLayer;
     CoordRect bounds(0, 0, 0, 0);
     const TConvexHullList* hull = tin->fConvexHullVtxList;

@@ -10,6 +10,7 @@
 #include "terrain/engine/ContourMap.h"
 #include "terrain/engine/TIN.h"
 #include "terrain/engine/TINMeshGrid.h"
+#include "terrain/draw/TINLayers.h"
 
 // Entries of the terrain class table.
 enum {
@@ -42,11 +43,6 @@ struct TTINDrawEnv {
 // names, string i of list 11103; an empty name leaves the entry at None.
 void AddTerrainClasses(TTINDrawEnv* env, const uint8_t* const* names = nullptr);
 
-ObjectHandle FindLayerByName(CallBackBlock* cbp, const uint8_t* name);
-// The layer named name + suffix; made (at the reference layer's scale) when
-// missing; 0 when neither works, so nothing lands on another layer. The
-// drawing calls then fail with kLandNoTINLayer (the void ones draw nothing).
-ObjectHandle FindOrCreateLayer(CallBackBlock* cbp, const uint8_t* name, const uint8_t* suffix, ObjectHandle reference);
 
 // ---- triangles, hull, text
 int32_t MakeGroupAndPolysForTriangles(const TTINDrawEnv& env, TTIN* tin);

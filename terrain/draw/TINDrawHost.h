@@ -3,9 +3,6 @@
 
 #include "terrain/draw/TINDraw.h"
 
-// The TIN's 2D and 3D layers, made when missing.
-ObjectHandle TINLayer2D(const TTINDrawEnv& env, TTIN* tin, ObjectHandle reference);
-ObjectHandle TINLayer3D(const TTINDrawEnv& env, TTIN* tin, ObjectHandle reference);
 void SetPenFore(CallBackBlock* cbp, ObjectHandle h, uint8_t pen);
 // Where one drawn part goes: with `group`, a new group in the groups class
 // inside the layer, registered for undo; without, the layer itself. *type

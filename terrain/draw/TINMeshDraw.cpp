@@ -77,8 +77,8 @@ int32_t MakeGridMeshAndSlopeArrows(const TTINDrawEnv& env, TTIN* tin) {
     o.current = KT_GetCurrentLayer(cbp);
     ObjectHandle remembered = o.current;
     // Both layers before anything is made in either.
-    if (arrows && !(o.layer2D = TINLayer2D(env, tin, remembered))) return kLandNoTINLayer;
-    if (mesh && !(o.layer3D = TINLayer3D(env, tin, remembered))) return kLandNoTINLayer;
+    if (arrows && !(o.layer2D = TINLayer2D(env.cbp, tin, remembered))) return kLandNoTINLayer;
+    if (mesh && !(o.layer3D = TINLayer3D(env.cbp, tin, remembered))) return kLandNoTINLayer;
     if (arrows) {
         o.arrowContainer = PartContainer(env, o.layer2D, prm.groupObjects, &o.arrowType);
         if (!o.arrowContainer) return kErrDrawNoObject;

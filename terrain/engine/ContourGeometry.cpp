@@ -32,11 +32,16 @@ void LimitBendOffset(double a, double b, double c, double d, double e, double f,
 
 void BendControlPoints(const CoordPt& centre, double c, double d, double e, CoordPt* mirror, CoordPt* point) {
     double t = d / 2 + c;
-    int32_t x = centre.x, y = centre.y;
-    DoubleToCoord(std::sin(t) * e + centre.x, &x);
-    DoubleToCoord(std::cos(t) * e + centre.y, &y);
+    // Both control points, or neither (a corner at the centre) where one
+    // would leave the coordinates.
+    int32_t x, y, mx, my;
+    if (!DoubleToCoord(std::sin(t) * e + centre.x, &x) || !DoubleToCoord(std::cos(t) * e + centre.y, &y) ||
+        !ToCoord(Diff64(centre.x, x) + centre.x, &mx) || !ToCoord(Diff64(centre.y, y) + centre.y, &my)) {
+        *point = *mirror = centre;
+        return;
+    }
     *point = CoordPt(x, y);
-    *mirror = CoordPt(WrapSub(WrapAdd(centre.x, centre.x), x), WrapSub(WrapAdd(centre.y, centre.y), y));
+    *mirror = CoordPt(mx, my);
 }
 
 double CalcContourSpacing(TTINTriangle* t, double interval) {
@@ -233,7 +238,8 @@ int32_t GetConvexHullBounds(const TTINVtxTriMgr* mgr, int32_t min[2], int32_t ma
         max[0] = Max(max[0], v->x);
         max[1] = Max(max[1], v->y);
     }
-    size[0] = WrapSub(max[0], min[0]);
-    size[1] = WrapSub(max[1], min[1]);
+    // A hull wider than a coordinate counts as the widest.
+    for (int k = 0; k < 2; ++k)
+        if (!ToCoord(Diff64(max[k], min[k]), &size[k])) size[k] = static_cast<int32_t>(kCoordMax);
     return 0;
 }

@@ -45,7 +45,8 @@ TTIN::TTIN()
       fHintSY(0),
       fHintG(0),
       fHintLevels(0),
-      fElevHint(nullptr) {
+      fElevHint(nullptr),
+      fCircleTies(0) {
     std::memset(&fParams, 0, sizeof(fParams));
 }
 
@@ -232,8 +233,8 @@ int32_t TTIN::GetElevRange(int32_t range[2]) {
     int32_t in[2], out[2];
     fInnerTIN->GetElevRange(in);
     fOuterTIN->GetElevRange(out);
-    range[0] = WrapSub(in[0], out[1]);
-    range[1] = WrapSub(in[1], out[0]);
+    range[0] = SaturatedDiff(in[0], out[1]);
+    range[1] = SaturatedDiff(in[1], out[0]);
     if (!fTINVtxListByZ || fTINVtxListByZ->Empty()) {
         fParams.contourFrom = range[0];
         fParams.contourTo = range[1];

@@ -192,6 +192,16 @@ private:
     TTINTriangle* fElevHint;
 
     int32_t BuildSteps();
+    // Large sets whose records were laid out along a space-filling curve go
+    // in in that order, each walk starting where the last insertion ended.
+    bool PlanOrderReady() const;
+    // *gaveUp: stopped early, for the elevation order to start again.
+    int32_t AddVerticesInPlanOrder(bool* gaveUp);
+    int64_t fCircleTies;  // pairs found on one circle while counting
+    // No two triangles share their circle: the Delaunay triangulation of the
+    // set is unique, so any insertion order gives these triangles.
+    bool DelaunayIsUnique() const;
+    int32_t SplitAndFlip(TTINVtx* v, TTINTriangle* t, int16_t e, bool located);
     bool EnterHullVertices();
     int32_t MakeContourMap();
     int32_t FillFrom(TTINTriangle* t);

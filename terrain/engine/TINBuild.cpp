@@ -1,11 +1,111 @@
 // The triangulation: the hull fan made Delaunay, then every other vertex,
-// lowest first, located, split in and spread by edge flips.
+// lowest first (large sets: in plan order where that gives the same
+// triangles), located, split in and spread by edge flips.
 #include "terrain/engine/TIN.h"
 
 #include <algorithm>
 #include <functional>
 
+namespace {
+
+// Below this many vertices the model stays in the caches whatever the order,
+// and the elevation order is kept.
+const int32_t kPlanOrderMin = 1 << 15;
+const int64_t kTiesBeforeGivingUp = 64;
+
+}  // namespace
+
+bool TTIN::PlanOrderReady() const {
+    const TTINVtxListByZ* list = fTINVtxListByZ;
+    return fUseShortcuts && list && list->Count() >= kPlanOrderMin && list->LaidOutInPlan() &&
+           list->MadeCount() == list->Count();
+}
+
+int32_t TTIN::AddVerticesInPlanOrder(bool* gaveUp) {
+    *gaveUp = false;
+    fCircleTies = 0;
+    fTriLastFoundIn = nullptr;
+    fSymMarks = true;
+    TTINTriangle* last = fTINTriangleList->First();
+    int32_t status = 0;
+    // The records lie along the curve: memory order is plan order.
+    const TTINVtxListByZ* list = fTINVtxListByZ;
+    const int32_t n = list->MadeCount();
+    for (int32_t i = 0; i < n && !status; ++i) {
+        TTINVtx* v = list->MadeInMemoryOrder(i);
+        if (v->fOnHull) continue;
+        if (!EnoughMemory()) {
+            status = kErrMemLowInsert;
+            break;
+        }
+        int16_t e;
+        TTINTriangle* t = Locate(last, v->GetXY(), &e);
+        // The walk does not test the edge it came in by: read the edge V
+        // lies on from all three corners.
+        int zeros = 0, outside = 0;
+        e = -1;
+        for (int16_t k = 0; t && k < 3; ++k) {
+            const TTINVtx* a = t->fVtxs[k];
+            const TTINVtx* b = t->fVtxs[RotateIdx(k, 1)];
+            int o = Orient2D(a->x, a->y, b->x, b->y, v->x, v->y);
+            if (o > 0) ++outside;
+            if (o == 0) {
+                ++zeros;
+                e = k;
+            }
+        }
+        if (!t || outside || zeros > 1) {
+            t = fTINVtxTriMgr->GetTriangleInWhichXYFalls(v->GetXY(), &e);
+            if (!t) status = kErrSplitNoTri;
+        }
+        if (!status) status = SplitAndFlip(v, t, e, true);
+        last = t;
+        ShowBusyCursor();
+        // Points on shared circles (a survey grid, dense integer clusters)
+        // mostly leave some choice in the end, which needs the elevation
+        // order: go to it before much is built.
+        if (fCircleTies > kTiesBeforeGivingUp) {
+            *gaveUp = true;
+            break;
+        }
+    }
+    fSymMarks = false;
+    fTriLastFoundIn = nullptr;
+    return status;
+}
+
+bool TTIN::DelaunayIsUnique() const {
+    const int32_t count = fTINTriangleList->Count();
+    for (int32_t i = 0; i < count; ++i) {
+        const TTINTriangle* t = fTINTriangleList->At(i);
+        const TTINVtx* const* v = t->fVtxs;
+        for (int16_t k = 0; k < 3; ++k) {
+            const TTINTriangle* n = t->fNeighbors[k];
+            if (!n || n->fIDNum < t->fIDNum) continue;  // each inner edge once
+            int16_t j = n->NabrIdx(t);
+            if (j < 0) return false;
+            const TTINVtx* q = n->fVtxs[RotateIdx(j, 2)];
+            if (!InCircle(v[0]->x, v[0]->y, v[1]->x, v[1]->y, v[2]->x, v[2]->y, q->x, q->y)) return false;
+        }
+    }
+    return true;
+}
+
 int32_t TTIN::TriangulateFromScratch() {
+    if (PlanOrderReady()) {
+        int32_t status = fTINVtxTriMgr->TriangulateConvexHull();
+        if (!status) status = DelauneyizeFirstTrianglesOfHull();
+        if (!status) status = fTINVtxTriMgr->AssignAllTrisToAllVtxs();
+        bool gaveUp = false;
+        if (!status) status = AddVerticesInPlanOrder(&gaveUp);
+        if (status || (!gaveUp && DelaunayIsUnique())) return status;
+        // Points on one circle left a choice of triangles, and the elevation
+        // order makes it: start again in that order.
+        delete fTINTriangleList;
+        fTINTriangleList = nullptr;
+        TVtxSeqIter it(fTINVtxListByZ->Seq());
+        for (TTINVtx* v = it.Next(); v; v = it.Next()) v->SetHighest(nullptr, 999);
+    }
     delete fVtxArrayByX;
     fVtxArrayByX = new TXYAndHdlArray;
     if (fVtxArrayByX && fVtxArrayByX->InitTavoXYAndHdlArray(*fTINVtxListByZ)) {
@@ -152,7 +252,7 @@ int32_t TTIN::DelauneyizeWithNeighbors(TTINTriangle* t) {
                 if (!status) {
                     TTINTriangle* pair[2] = {f.t, n};
                     bool already;
-                    bool ok = TrianglePairIsDelaunay(pair, &already);
+                    bool ok = TrianglePairIsDelaunay(pair, &already, &fCircleTies);
                     if (!ok) {
                         SwapPairOfTriangles(pair, fSymMarks);
                         f.stage = kAfterSelf;
@@ -312,6 +412,12 @@ int32_t TTIN::AddOneVertexAndAdjustTriangles(TTINVtx* v, TTINTriangle* t, int16_
     if (located) {
         t = fTINVtxTriMgr->GetTriangleInWhichXYFalls(v->GetXY(), &e);
         if (!t) return fVtxArrayByX && fVtxArrayByX->Failed() ? kErrNoMemVtxIndex : kErrSplitNoTri;
+    }
+    return SplitAndFlip(v, t, e, located);
+}
+
+int32_t TTIN::SplitAndFlip(TTINVtx* v, TTINTriangle* t, int16_t e, bool located) {
+    if (located) {
         // A point on an inner edge lies in two triangles and the walk may end
         // in either, depending on where it started (the plan index, the
         // hints). The flips spread from the one found, and where points lie

@@ -2,15 +2,6 @@
 // for a cut and fill TIN, from its two base TINs.
 #include "terrain/engine/TIN.h"
 
-namespace {
-int32_t SaturatedDiff(int32_t a, int32_t b) {
-    int64_t d = static_cast<int64_t>(a) - b;
-    if (d > INT32_MAX) return INT32_MAX;
-    if (d < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(d);
-}
-}  // namespace
-
 int32_t TTINVtxTriMgr::AddNewVertex(const CoordPt3& p, TTINVtx** made) {
     *made = nullptr;
     TTINVtx* v = fTIN->fTINVtxListByZ->NewVtx(p.x, p.y, p.z);

@@ -161,7 +161,7 @@ int InCircleExact(int64_t adx, int64_t ady, int64_t bdx, int64_t bdy, int64_t cd
     return SignOf(AddWide(AddWide(MulWide(alift, bc), MulWide(blift, ca)), MulWide(clift, ab)));
 }
 
-bool TrianglePairIsDelaunay(TTINTriangle* pair[2], bool* alreadyDone) {
+bool TrianglePairIsDelaunay(TTINTriangle* pair[2], bool* alreadyDone, int64_t* ties) {
     TTINTriangle* t0 = pair[0];
     TTINTriangle* t1 = pair[1];
     if (!t0 || !t1) {
@@ -189,6 +189,7 @@ bool TrianglePairIsDelaunay(TTINTriangle* pair[2], bool* alreadyDone) {
         const TTINVtx* const* v = t0->fVtxs;
         int inside = InCircle(v[0]->x, v[0]->y, v[1]->x, v[1]->y, v[2]->x, v[2]->y, q->x, q->y) * orient;
         if (inside > 0) return false;
+        if (!inside && ties) ++*ties;
     }
     t0->MarkEdgeChecked(e[0]);
     t1->MarkEdgeChecked(e[1]);

@@ -40,6 +40,14 @@ void FirstLevelAtOrAbove(int32_t a, int32_t base, int32_t c, int32_t step, int32
 // P3 for parallel lines. False when the result is no finite 32-bit point
 // (then `out` is P3).
 bool LineIntersection(const CoordPt& p1, const CoordPt& p2, const CoordPt& p3, const CoordPt& p4, CoordPt* out);
+// a - b, held at the end of the range where it leaves it: the elevations of a
+// cut and fill TIN and the range they span.
+inline int32_t SaturatedDiff(int32_t a, int32_t b) {
+    const int64_t d = Diff64(a, b);
+    int32_t out = d < 0 ? static_cast<int32_t>(kCoordMin) : static_cast<int32_t>(kCoordMax);
+    ToCoord(d, &out);
+    return out;
+}
 // Truncation toward zero of a finite value inside the 32-bit range.
 bool DoubleToCoord(double v, int32_t* out);
 
@@ -90,7 +98,8 @@ inline TTINVtx* ThirdVtxOfNabr(const TTINTriangle* t0, const TTINTriangle* t1) {
         if (t0->GetVtxIdx(t1->fVtxs[i]) < 0) return t1->fVtxs[i];
     return t1->fVtxs[2];
 }
-bool TrianglePairIsDelaunay(TTINTriangle* pair[2], bool* alreadyDone);
+// With `ties`, a pair whose four corners lie on one circle adds one to it.
+bool TrianglePairIsDelaunay(TTINTriangle* pair[2], bool* alreadyDone, int64_t* ties = nullptr);
 // With `outerMarks`, the marks the outer neighbours keep toward A and B are
 // cleared too, so that every mark stays equal on both sides of its edge.
 void SwapPairOfTriangles(TTINTriangle* pair[2], bool outerMarks = false);

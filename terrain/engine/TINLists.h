@@ -220,6 +220,7 @@ public:
     bool BeginPlanLayout();
     TTINVtx* MovedTo(const TTINVtx* old) const { return Made(old->fOrd); }
     void EndPlanLayout() { fOldPool.Release(); }
+    bool LaidOutInPlan() const { return fSlotOfOrd.Count() > 0; }
 
 private:
     TRecPool<TTINVtx> fPool;

@@ -15,7 +15,7 @@
 #include "standin/DrawingIO.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
-#include "tests/support/host_fixture.h"
+#include "tests/support/menu_fixture.h"
 
 using namespace standin;
 using namespace blockinfo;
@@ -112,18 +112,9 @@ const char* kLibrary = R"(
     ]},
 )";
 
-class BlockinfoTest : public kttest::HostFixture {
+class BlockinfoTest : public kttest::MenuFixture {
 public:
-    void SetUp() override {
-        p = host.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/Blockinfo.so");
-        ASSERT_NE(p, nullptr) << host.PlugIns().loadError;
-        ASSERT_EQ(p->CallMenu(kMenuActionCreate), 0);
-    }
-    void TearDown() override {
-        if (!p) return;
-        EXPECT_EQ(p->CallMenu(kMenuActionDispose), 0);
-        EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
-    }
+    BlockinfoTest() : MenuFixture("Blockinfo") {}
 
     // A drawing of the library above and these objects in one layer.
     void Drawing(const std::string& objects, const std::string& extra = "") {
@@ -169,7 +160,6 @@ public:
     }
     const Object& O(const char* name) const { return *host.Obj(Named(name)); }
 
-    PlugIn* p = nullptr;
 };
 
 const char* kFreeChairs = R"(

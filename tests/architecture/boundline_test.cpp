@@ -601,3 +601,29 @@ TEST(BoundlineHostText, UppercaseCallsAndTheSystemVersion) {
     EXPECT_EQ(GetSystemAttribute("none", &v), kSystemAttributeUnknown);
     EXPECT_EQ(v, 5);
 }
+
+// The log says what each step did in the dialog that stays open: the
+// course added to the line and taken back again, with where the line now
+// ends, and the curve choice no longer grey once there is a course.
+TEST_F(BoundlineTest, TheLogSaysWhatEachStepDid) {
+    Add(Course::Bearing("N", 45, "E", 100));
+    TakeBack();
+    D().Confirm();
+    EXPECT_EQ(tool->Click(CoordPt(1000, 1000)), 0);
+    std::vector<std::string> used;
+    for (const Seen& s : host.Transcript().seen)
+        if (s.kind == Seen::DialogUse) used.push_back(s.text);
+    auto find = [&](const std::string& head) -> std::string {
+        for (const std::string& u : used)
+            if (u.rfind(head, 0) == 0) return u;
+        ADD_FAILURE() << "no step begins " << head;
+        return {};
+    };
+    const std::string added = find("clicked item " + std::to_string(kItemAdd) + " \"Add Course\"");
+    EXPECT_NE(added.find(" 1 point(s) added, 2 now, the last at (1070, 1070)"), std::string::npos) << added;
+    EXPECT_NE(added.find("item " + std::to_string(kItemCurve) + " \"Curve\" no longer grey"), std::string::npos)
+        << added;
+    const std::string back = find("clicked item " + std::to_string(kItemTakeBack) + " \"Take Back\"");
+    EXPECT_NE(back.find(" 1 point(s) taken away, 1 now, the last at (1000, 1000)"), std::string::npos) << back;
+    EXPECT_NE(find("typed \"E\" in item " + std::to_string(kItemEastWest)), "");
+}

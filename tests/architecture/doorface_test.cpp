@@ -14,7 +14,7 @@
 #include "host/KTESDK.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
-#include "tests/support/host_fixture.h"
+#include "tests/support/tool_fixture.h"
 
 using namespace standin;
 using namespace doorface;
@@ -48,20 +48,9 @@ struct Settings {
     std::string stile = "0", arch = "0", panel = "0", frame = "0", rows = "2", columns = "2";
 };
 
-class DoorfaceTest : public kttest::HostFixture {
+class DoorfaceTest : public kttest::ToolFixture {
 protected:
-    void SetUp() override {
-        tool = host.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/Doorface.so");
-        ASSERT_NE(tool, nullptr) << host.PlugIns().loadError;
-        tool->CallTool(kToolInitialize);
-        ASSERT_NE(tool->UserData(), nullptr);
-        tool->Choose();
-    }
-    void TearDown() override {
-        if (!tool) return;
-        tool->CallTool(kToolFree);
-        EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
-    }
+    DoorfaceTest() : ToolFixture("Doorface") {}
 
     void TypeSettings(const Settings& s) {
         host.Dialogs()
@@ -130,7 +119,6 @@ protected:
         return out;
     }
 
-    PlugIn* tool = nullptr;
 };
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "host/KTLights.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
-#include "tests/support/host_fixture.h"
+#include "tests/support/menu_fixture.h"
 
 using namespace standin;
 using namespace heliotrope;
@@ -24,18 +24,9 @@ namespace {
 
 const double kDeg = 3.141592653589793 / 180;
 
-class HeliotropeTest : public kttest::HostFixture {
+class HeliotropeTest : public kttest::MenuFixture {
 protected:
-    void SetUp() override {
-        p = host.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/Heliotrope.so");
-        ASSERT_NE(p, nullptr) << host.PlugIns().loadError;
-        ASSERT_EQ(p->CallMenu(kMenuActionCreate), 0);
-    }
-    void TearDown() override {
-        if (!p) return;
-        EXPECT_EQ(p->CallMenu(kMenuActionDispose), 0);
-        EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
-    }
+    HeliotropeTest() : MenuFixture("Heliotrope") {}
 
     // The drawing's SuPo object, 0 when there is none.
     ObjectHandle Record() const {
@@ -92,7 +83,6 @@ protected:
         d.Type(kItemNorthAngle, std::to_string(northDeg));
     }
 
-    PlugIn* p = nullptr;
 };
 
 TEST_F(HeliotropeTest, NewLightAtTheViewCentreTurnedToTheSun) {
@@ -192,7 +182,8 @@ TEST_F(HeliotropeTest, BelowTheHorizonAlert) {
     ASSERT_EQ(Lights().size(), 1u);
     EXPECT_LT(host.Obj(Lights()[0])->light.elevation, 0);
 
-    // In the morning the other alert; no answer scripted: its default, a fault.
+    // In the morning the other alert; no answer scripted: its default, and
+    // the session's problem (not the plug-in's fault).
     Enter(40, 105, 20, 6, 21, 2, 0, false, false, 0);
     host.Dialogs().Confirm();
     host.Dialogs().Cancel();
@@ -200,7 +191,7 @@ TEST_F(HeliotropeTest, BelowTheHorizonAlert) {
     bool morning = false;
     for (const Seen& s : host.Transcript().seen) morning = morning || (s.kind == Seen::ButtonAlert && s.list == kBelowHorizonAM);
     EXPECT_TRUE(morning);
-    ExpectFaults(1);
+    ExpectProblems(1);
 }
 
 // Each allocation of a run failing in turn: the run either goes through or

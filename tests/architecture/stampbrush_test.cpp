@@ -12,7 +12,7 @@
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
 #include "standin/Svg.h"
-#include "tests/support/host_fixture.h"
+#include "tests/support/tool_fixture.h"
 
 using namespace standin;
 
@@ -39,23 +39,16 @@ struct At {
 };
 std::ostream& operator<<(std::ostream& os, const At& p) { return os << '(' << p.x << ", " << p.y << ')'; }
 
-class StampbrushTest : public kttest::HostFixture {
+class StampbrushTest : public kttest::ToolFixture {
 protected:
+    StampbrushTest() : ToolFixture("Stampbrush") {}
+
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(LoadDrawing(host, kDrawing, "stampbrush.json", error)) << error;
-        tool = host.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/Stampbrush.so");
-        ASSERT_NE(tool, nullptr) << host.PlugIns().loadError;
-        tool->CallTool(kToolInitialize);
-        ASSERT_NE(tool->UserData(), nullptr);
-        Activate("Tree");
-        tool->Choose();
+        ToolFixture::SetUp();
     }
-    void TearDown() override {
-        if (!tool) return;
-        tool->CallTool(kToolFree);
-        EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
-    }
+    void BeforeChoose() override { Activate("Tree"); }
 
     ObjectHandle Definition(const std::string& name) const {
         for (ObjectHandle h : host.Members(host.Header()))
@@ -95,7 +88,6 @@ protected:
         return out;
     }
 
-    PlugIn* tool = nullptr;
 };
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "architecture/treadline/StairParams.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
-#include "tests/support/host_fixture.h"
+#include "tests/support/tool_fixture.h"
 
 using namespace standin;
 using namespace treadline;
@@ -39,20 +39,9 @@ struct Pt {
 };
 std::ostream& operator<<(std::ostream& os, const Pt& p) { return os << '(' << p.x << ", " << p.y << ')'; }
 
-class TreadlineTest : public kttest::HostFixture {
+class TreadlineTest : public kttest::ToolFixture {
 protected:
-    void SetUp() override {
-        tool = host.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/Treadline.so");
-        ASSERT_NE(tool, nullptr) << host.PlugIns().loadError;
-        tool->CallTool(kToolInitialize);
-        ASSERT_NE(tool->UserData(), nullptr);
-        tool->Choose();
-    }
-    void TearDown() override {
-        if (!tool) return;
-        tool->CallTool(kToolFree);
-        EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
-    }
+    TreadlineTest() : ToolFixture("Treadline") {}
 
     TStairParams& Params() { return *static_cast<TStairTool*>(tool->UserData())->fParams; }
 
@@ -123,7 +112,6 @@ protected:
         return out;
     }
 
-    PlugIn* tool = nullptr;
 };
 
 // ------------------------------------------------------------ one flight

@@ -246,3 +246,41 @@ TEST_F(WallstampTest, RefusalsSayWhy) {
 }
 
 }  // namespace
+
+// Far from the origin the dragged spacing is the same as near it; a wall
+// longer than the coordinates reach is refused, the drawing unchanged.
+TEST_F(WallstampTest, FarAwayWallsKeepTheirPlacesOrAreRefused) {
+    const int32_t far = INT32_MAX - 2000;
+    for (int32_t at : {0, far, INT32_MIN + 1000}) {
+        SCOPED_TRACE(at);
+        tool->CallTool(kToolFree);
+        tool->CallTool(kToolInitialize);
+        tool->Choose();
+        for (ObjectHandle h : host.Members(host.CurrentLayer())) host.DeleteTree(h);
+        const int32_t x0 = at == far ? at - 1000 : at;
+        ObjectHandle wall = NewWall(CoordPt(x0, at), CoordPt(x0 + 1000, at));
+        Symbol(-30, 30);
+        // A typed offset of 100; the spacing from the drag, 200 along the wall.
+        host.Dialogs().In(kDialog).Click(kTypedOffset).Type(kItemOffset, "100").Click(12).Confirm();
+        EXPECT_EQ(tool->Click(CoordPt(-5000, -5000)), 0);
+        Drag(CoordPt(x0 + 200, at), {CoordPt(x0 + 400, at + 5)});
+        EXPECT_EQ(tool->Click(CoordPt(x0 + 200, at)), 0);
+        EXPECT_EQ(Breaks(wall), (std::vector<int32_t>{100, 300, 500, 700, 900}));
+        host.User().drags.clear();
+    }
+
+    tool->CallTool(kToolFree);
+    tool->CallTool(kToolInitialize);
+    tool->Choose();
+    for (ObjectHandle h : host.Members(host.CurrentLayer())) host.DeleteTree(h);
+    ObjectHandle wall = NewWall(CoordPt(INT32_MIN + 10, 0), CoordPt(INT32_MAX - 10, 0));
+    Symbol(-30, 30);
+    Settings("100", "200");
+    host.Transcript().seen.clear();
+    Drag(CoordPt(0, 0), {CoordPt(200, 5)});
+    EXPECT_EQ(tool->Click(CoordPt(0, 0)), 0);
+    EXPECT_EQ(NoteAlerts(kAlerts), (std::vector<int16_t>{6}));
+    EXPECT_FALSE(tool->Res().String(kAlerts, 6).empty());
+    EXPECT_TRUE(Breaks(wall).empty());
+    EXPECT_EQ(host.Members(host.CurrentLayer()).size(), 1u);
+}

@@ -13,7 +13,7 @@
 #include "host/KTESDK.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
-#include "tests/support/host_fixture.h"
+#include "tests/support/tool_fixture.h"
 #include "tests/support/vertices.h"
 
 using namespace standin;
@@ -33,25 +33,19 @@ std::string Str(const CoordRect& r) {
            std::to_string(r.top);
 }
 
-class InsetterTest : public kttest::HostFixture {
+class InsetterTest : public kttest::ToolFixture {
 public:
-    using kttest::HostFixture::host;  // the case tables build their drawings from outside
+    using kttest::ToolFixture::host;  // the case tables build their drawings from outside
 
 protected:
+    InsetterTest() : ToolFixture("Insetter") {}
+
     void SetUp() override {
         host.unitsPerInch = 1000;
         host.unitsScale = 1;
-        tool = host.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/Insetter.so");
-        ASSERT_NE(tool, nullptr) << host.PlugIns().loadError;
-        tool->CallTool(kToolInitialize);
-        ASSERT_NE(tool->UserData(), nullptr);
-        tool->Choose();
+        ToolFixture::SetUp();
+        if (HasFatalFailure()) return;
         Settings().fDistance = 0.1;
-    }
-    void TearDown() override {
-        if (!tool) return;
-        tool->CallTool(kToolFree);
-        EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
     }
 
     OffsetSettings& Settings() { return *static_cast<OffsetSettings*>(tool->UserData()); }
@@ -132,7 +126,6 @@ protected:
         return made.empty() ? 0 : made[0];
     }
 
-    PlugIn* tool = nullptr;
 };
 
 // ------------------------------------------------------------ every kind, both sides

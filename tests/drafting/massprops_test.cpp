@@ -12,7 +12,7 @@
 #include "drafting/massprops/PropertiesDialog.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
-#include "tests/support/host_fixture.h"
+#include "tests/support/menu_fixture.h"
 
 using namespace standin;
 
@@ -54,22 +54,18 @@ void ExpectShown(const Shown& s, const Expected& e, double rel) {
 
 Vertex V(int64_t x, int64_t y) { return Vertex{CoordPt(static_cast<int32_t>(x), static_cast<int32_t>(y))}; }
 
-class MasspropsTest : public kttest::HostFixture {
+class MasspropsTest : public kttest::MenuFixture {
 public:
-    using kttest::HostFixture::host;  // the case tables draw from outside
+    using kttest::MenuFixture::host;  // the case tables draw from outside
+
+    MasspropsTest() : MenuFixture("Massprops") {}
 
     void SetUp() override {
-        p = host.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/Massprops.so");
-        ASSERT_NE(p, nullptr) << host.PlugIns().loadError;
-        ASSERT_EQ(p->CallMenu(kMenuActionCreate), 0);
+        MenuFixture::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_NE(p->UserData(), nullptr);
         const int16_t initial = kSavedCurves;
         host.Variables().Set(55, &initial);
-    }
-    void TearDown() override {
-        if (!p) return;
-        EXPECT_EQ(p->CallMenu(kMenuActionDispose), 0);
-        EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
     }
 
     // ---- shapes, selected, in the current layer
@@ -164,7 +160,6 @@ public:
     }
 
     static constexpr int16_t kSavedCurves = 3;
-    PlugIn* p = nullptr;
 };
 
 // ------------------------------------------------------------ closed forms

@@ -89,7 +89,8 @@ protected:
         std::vector<Pt> out;
         for (ObjectHandle h : hs) {
             CoordRect r = host.Bounds(h);
-            out.push_back(Pt{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+            out.push_back(Pt{static_cast<int32_t>((int64_t{r.left} + r.right) / 2),
+                             static_cast<int32_t>((int64_t{r.top} + r.bottom) / 2)});
         }
         std::sort(out.begin(), out.end());
         return out;
@@ -104,6 +105,7 @@ struct WalkCase {
     int32_t spacing, offset, count;
     Pt click, dragTo;  // the drag's direction along the path sets the walk's
     std::vector<Pt> want;
+    std::vector<int16_t> alerts = {};
 };
 
 TEST_F(PathrepeatTest, CopiesLandAtTheirArcLengths) {
@@ -123,6 +125,17 @@ TEST_F(PathrepeatTest, CopiesLandAtTheirArcLengths) {
          {{0, 40}, {10, 100}, {30, 0}, {80, 100}, {100, 0}, {100, 50}}},
         {"closed square, offset 150 backward", square, true, 70, 150, 0, {50, 0}, {40, 0},
          {{0, 60}, {10, 0}, {30, 100}, {80, 0}, {100, 50}, {100, 100}}},
+        // Across the whole range: a step as long as the line is no
+        // coordinate, and nothing is placed.
+        {"line across the range, count 2", {{INT32_MIN + 10, 0}, {INT32_MAX - 10, 0}}, false, 0, 0, 2, {0, 0}, {10, 0},
+         {}},
+        // Half of it is a coordinate: the ends' copies (the 10-wide marker
+        // just inside) are more than a coordinate's move from the marker.
+        {"line across the range, count 3", {{INT32_MIN + 10, 0}, {INT32_MAX - 10, 0}}, false, 0, 0, 3, {0, 0},
+         {10, 0}, {{INT32_MIN + 10, 0}, {-1, 0}, {INT32_MAX - 11, 0}}},
+        // The first copy's box would cross the range's edge: none is made.
+        {"line across the range, the ends' copies outside", {{INT32_MIN + 2, 0}, {INT32_MAX - 2, 0}}, false, 0, 0,
+         3, {0, 0}, {10, 0}, {}, {pathrepeat::kAlertCopyOutside}},
     };
     for (const WalkCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,16 +147,20 @@ TEST_F(PathrepeatTest, CopiesLandAtTheirArcLengths) {
         ObjectHandle path = c.path.size() == 2 ? Line(c.path[0].x, c.path[0].y, c.path[1].x, c.path[1].y)
                                                : Polygon(verts, c.closed);
         Typed(c.spacing, c.offset, c.count);
+        size_t alertsBefore = NoteAlerts(kAlerts).size();
         Drag(CoordPt(c.click.x, c.click.y), {CoordPt(c.dragTo.x, c.dragTo.y)});
         EXPECT_EQ(tool->Click(CoordPt(c.click.x, c.click.y)), 0);
         std::vector<ObjectHandle> copies = Copies(kObjRect, marker);
         std::vector<Pt> got = Centres(copies);
         // Within a unit of the arc-length place (here all whole numbers).
         EXPECT_EQ(Str(got), Str(c.want));
+        std::vector<int16_t> alerts = NoteAlerts(kAlerts);
+        EXPECT_EQ(std::vector<int16_t>(alerts.begin() + alertsBefore, alerts.end()), c.alerts);
         // No two copies on one place, also round a closed path.
         for (size_t i = 1; i < got.size(); ++i) EXPECT_FALSE(got[i].x == got[i - 1].x && got[i].y == got[i - 1].y);
         for (ObjectHandle h : copies) EXPECT_TRUE(host.Obj(h)->selected);
-        EXPECT_FALSE(host.Obj(marker)->selected);
+        // A refusal leaves the selection as it was.
+        EXPECT_EQ(host.Obj(marker)->selected, !c.alerts.empty());
         (void)path;
     }
 }

@@ -11,20 +11,19 @@
 #include "host/KTESDK.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
-#include "tests/support/host_fixture.h"
+#include "tests/support/tool_fixture.h"
 
 using namespace standin;
 
 namespace {
 
-class SheetshiftTest : public kttest::HostFixture {
+class SheetshiftTest : public kttest::ToolFixture {
 protected:
+    SheetshiftTest() : ToolFixture("Sheetshift") {}
+
     void SetUp() override {
-        tool = host.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/Sheetshift.so");
-        ASSERT_NE(tool, nullptr) << host.PlugIns().loadError;
-        tool->CallTool(kToolInitialize);
-        ASSERT_NE(tool->UserData(), nullptr);
-        tool->Choose();
+        ToolFixture::SetUp();
+        if (HasFatalFailure()) return;
         current = host.AddLayer("one", 1.0);
         other = host.AddLayer("two", 2.0);
         host.SetCurrentLayer(current);
@@ -32,11 +31,6 @@ protected:
         b = Locus(other, -300, 400);
         host.userOrigin = CoordPt(10, 20);
         host.viewCentre = CoordPt(500, 600);
-    }
-    void TearDown() override {
-        if (!tool) return;
-        tool->CallTool(kToolFree);
-        EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
     }
 
     ObjectHandle Locus(ObjectHandle layer, int32_t x, int32_t y) {
@@ -70,7 +64,6 @@ protected:
         EXPECT_EQ(host.viewCentre, CoordPt(500, 600));
     }
 
-    PlugIn* tool = nullptr;
     ObjectHandle current = 0, other = 0, a = 0, b = 0;
 };
 

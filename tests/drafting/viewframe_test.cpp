@@ -10,24 +10,19 @@
 #include "host/KTESDK.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
-#include "tests/support/host_fixture.h"
+#include "tests/support/menu_fixture.h"
 
 using namespace standin;
 
 namespace {
 
-class ViewframeTest : public kttest::HostFixture {
+class ViewframeTest : public kttest::MenuFixture {
 protected:
+    ViewframeTest() : MenuFixture("Viewframe") {}
+
     void SetUp() override {
-        p = host.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/Viewframe.so");
-        ASSERT_NE(p, nullptr) << host.PlugIns().loadError;
-        ASSERT_EQ(p->CallMenu(kMenuActionCreate), 0);
+        MenuFixture::SetUp();
         host.unitsPerInch = 1000;
-    }
-    void TearDown() override {
-        if (!p) return;
-        EXPECT_EQ(p->CallMenu(kMenuActionDispose), 0);
-        EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
     }
 
     ObjectHandle Layer(double scale) {
@@ -81,7 +76,6 @@ protected:
         return kttest::NoteAlertIndexes(host, 11000);
     }
 
-    PlugIn* p = nullptr;
 };
 
 TEST_F(ViewframeTest, TwoSelectedOnLayersOfDifferentScalesFillTheWindow) {
@@ -149,6 +143,23 @@ TEST_F(ViewframeTest, AnEmptyDrawingGetsZoomOneAtTheOrigin) {
     host.viewCentre = CoordPt(500, 500);
     host.viewUnitsPerPixel = 3;
     EXPECT_EQ(p->CallMenu(kMenuActionRun), 1);
+    EXPECT_EQ(host.viewCentre, CoordPt(0, 0));
+    EXPECT_NEAR(host.Zoom(), 1.0, 1e-12);
+}
+
+// Its object lost to a failed allocation at create, the command makes it on
+// the next run and still fits the view; it is left with nothing allocated.
+TEST_F(ViewframeTest, WithoutMemoryAtCreateTheNextRunStillFits) {
+    EXPECT_EQ(p->CallMenu(kMenuActionDispose), 0);
+    EXPECT_EQ(p->UserData(), nullptr);
+    host.Memory().FailNthAllocation(1);
+    EXPECT_EQ(p->CallMenu(kMenuActionCreate), 0);
+    EXPECT_EQ(p->UserData(), nullptr);
+    Layer(1);
+    host.viewCentre = CoordPt(500, 500);
+    host.viewUnitsPerPixel = 3;
+    EXPECT_EQ(p->CallMenu(kMenuActionRun), 1);
+    EXPECT_NE(p->UserData(), nullptr);
     EXPECT_EQ(host.viewCentre, CoordPt(0, 0));
     EXPECT_NEAR(host.Zoom(), 1.0, 1e-12);
 }

@@ -8,7 +8,7 @@
 #include "host/KTESDK.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
-#include "tests/support/host_fixture.h"
+#include "tests/support/menu_fixture.h"
 
 using namespace standin;
 
@@ -24,13 +24,10 @@ TransformMatrix Matrix(int32_t seed) {
 
 bool SameBytes(const TransformMatrix& a, const TransformMatrix& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-class ViewsyncTest : public kttest::HostFixture {
+// Each test makes and disposes the command itself.
+class ViewsyncTest : public kttest::MenuFixture {
 protected:
-    void SetUp() override {
-        p = host.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/Viewsync.so");
-        ASSERT_NE(p, nullptr) << host.PlugIns().loadError;
-    }
-    PlugIn* p = nullptr;
+    ViewsyncTest() : MenuFixture("Viewsync", false) {}
 };
 
 TEST_F(ViewsyncTest, EveryLayerTakesTheCurrentLayersViewAndProjection) {

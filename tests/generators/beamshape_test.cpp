@@ -18,7 +18,7 @@
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
 #include "standin/kinds/Kind.h"
-#include "tests/support/host_fixture.h"
+#include "tests/support/menu_fixture.h"
 
 using namespace standin;
 using namespace beamshape;
@@ -405,6 +405,17 @@ TEST_F(BeamshapeTest, ThePictureFollowsTheKind) {
             const Rect& box = s.Item(kItemPicture)->box;
             EXPECT_NEAR(pictures[0].h1 + pictures[0].h2, box.left + box.right, 1);
             EXPECT_NEAR(pictures[0].v1 + pictures[0].v2, box.top + box.bottom, 1);
+            // It draws the section: a closed outline inside its rectangle.
+            const std::vector<ViewDrawOp> lines = d->Ops(ViewDrawOp::Line);
+            ASSERT_GE(lines.size(), 6u);
+            for (const ViewDrawOp& l : lines) {
+                EXPECT_GE(std::min(l.h1, l.h2), pictures[0].h1);
+                EXPECT_LE(std::max(l.h1, l.h2), pictures[0].h2);
+                EXPECT_GE(std::min(l.v1, l.v2), pictures[0].v1);
+                EXPECT_LE(std::max(l.v1, l.v2), pictures[0].v2);
+            }
+            EXPECT_EQ(lines.front().h1, lines.back().h2);
+            EXPECT_EQ(lines.front().v1, lines.back().v2);
         });
         host.Dialogs().Cancel();
         EXPECT_EQ(plugIn->RunMenu(0), 1);
@@ -534,15 +545,12 @@ TEST_F(BeamshapeTest, AFailedAllocationLeavesTheDrawingAsBefore) {
     ASSERT_EQ(plugIn->RunMenu(0), 0);
     const ObjectHandle first = host.Members(host.CurrentLayer())[0];
     const size_t kept = host.Memory().LiveAllocations();
-    for (int n = 1;; ++n) {
-        SCOPED_TRACE(n);
+    auto run = [&] {
         host.Obj(first)->selected = true;
-        const uint64_t asked = host.Memory().AllocationsAsked();
-        host.Memory().FailNthAllocation(n);
         script();
-        const int32_t result = plugIn->RunMenu(0);
-        host.Memory().FailNthAllocation(0);
-        host.Dialogs().steps.clear();
+        return plugIn->RunMenu(0);
+    };
+    kttest::EachAllocationFailing(host, run, [&](int32_t result) {
         EXPECT_EQ(host.Memory().LiveAllocations(), kept);
         const std::vector<ObjectHandle> top = host.Members(host.CurrentLayer());
         if (result == 0) {
@@ -555,8 +563,7 @@ TEST_F(BeamshapeTest, AFailedAllocationLeavesTheDrawingAsBefore) {
             ASSERT_EQ(top.size(), 1u);
             EXPECT_TRUE(host.Obj(first)->selected);
         }
-        if (host.Memory().AllocationsAsked() - asked < static_cast<uint64_t>(n)) break;  // none failed
-    }
+    });
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "generators/fastener/FastenerDialog.h"
+#include "kit/fastener/FastenerDialog.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
 #include "tests/support/host_fixture.h"

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "frame/Dialogs.h"
-#include "generators/fastener/FastenerDialog.h"
+#include "kit/fastener/FastenerDialog.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
-#include "tests/support/host_fixture.h"
+#include "tests/support/menu_fixture.h"
 
 using namespace standin;
 using namespace fastener;
@@ -756,15 +756,12 @@ TEST_F(FastenerTest, AFailedAllocationLeavesTheDrawingAsBefore) {
         const ObjectHandle first = TheGroup();
         ASSERT_NE(first, 0u);
         const size_t kept = host.Memory().LiveAllocations();
-        for (int n = 1;; ++n) {
-            SCOPED_TRACE(n);
+        auto run = [&] {
             host.Obj(first)->selected = true;
-            const uint64_t asked = host.Memory().AllocationsAsked();
-            host.Memory().FailNthAllocation(n);
             c.script(host.Dialogs().In(kDialog));
-            const int32_t result = p->RunMenu(0);
-            host.Memory().FailNthAllocation(0);
-            host.Dialogs().steps.clear();
+            return p->RunMenu(0);
+        };
+        kttest::EachAllocationFailing(host, run, [&](int32_t result) {
             EXPECT_EQ(host.Memory().LiveAllocations(), kept);
             const std::vector<ObjectHandle> top = host.Members(host.CurrentLayer());
             if (result == 0) {
@@ -776,8 +773,7 @@ TEST_F(FastenerTest, AFailedAllocationLeavesTheDrawingAsBefore) {
                 ASSERT_EQ(top.size(), 1u);
                 EXPECT_TRUE(host.Obj(first)->selected);
             }
-            if (host.Memory().AllocationsAsked() - asked < static_cast<uint64_t>(n)) break;  // none failed
-        }
+        });
     }
 }
 

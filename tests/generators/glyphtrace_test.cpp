@@ -22,7 +22,7 @@
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
 #include "standin/TextRecords.h"
-#include "tests/support/host_fixture.h"
+#include "tests/support/menu_fixture.h"
 
 using namespace standin;
 
@@ -60,23 +60,18 @@ struct Face {
     }
 };
 
-class GlyphtraceTest : public kttest::HostFixture {
+class GlyphtraceTest : public kttest::MenuFixture {
 protected:
-    PlugIn* p = nullptr;
+    GlyphtraceTest() : MenuFixture("Glyphtrace") {}
 
     void SetUp() override {
         ResetFontEngine();
         host.unitsPerInch = 1000;
         host.unitsScale = 1;
-        p = host.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/Glyphtrace.so");
-        ASSERT_NE(p, nullptr) << host.PlugIns().loadError;
-        ASSERT_EQ(p->CallMenu(kMenuActionCreate), 0);
+        MenuFixture::SetUp();
     }
     void TearDown() override {
-        if (p) {
-            EXPECT_EQ(p->CallMenu(kMenuActionDispose), 0);
-        }
-        EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
+        MenuFixture::TearDown();
         EXPECT_EQ(host.Memory().LiveHandles(), 0u);
         EXPECT_EQ(LiveFontEngineDCs(), 0u);
         EXPECT_EQ(LiveFontEngineFonts(), 0u);

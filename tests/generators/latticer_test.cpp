@@ -15,7 +15,7 @@
 #include "generators/latticer/GridParams.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
-#include "tests/support/host_fixture.h"
+#include "tests/support/menu_fixture.h"
 
 using namespace standin;
 using namespace latticer;
@@ -44,19 +44,15 @@ struct DrawnLine {
     bool major;
 };
 
-class LatticerTest : public kttest::HostFixture {
+class LatticerTest : public kttest::MenuFixture {
 protected:
+    LatticerTest() : MenuFixture("Latticer") {}
+
     void SetUp() override {
         SetUnits(kInches1000);
-        p = host.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/Latticer.so");
-        ASSERT_NE(p, nullptr) << host.PlugIns().loadError;
-        ASSERT_EQ(p->CallMenu(kMenuActionCreate), 0);
+        MenuFixture::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_NE(p->UserData(), nullptr);
-    }
-    void TearDown() override {
-        if (!p) return;
-        EXPECT_EQ(p->CallMenu(kMenuActionDispose), 0);
-        EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
     }
 
     void SetUnits(const Units& u) {
@@ -123,8 +119,6 @@ protected:
         }
         return out;
     }
-
-    PlugIn* p = nullptr;
 };
 
 // ------------------------------------------------------------ grids against their closed forms

@@ -15,7 +15,7 @@
 #include "generators/lobeform/CamLaws.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
-#include "tests/support/host_fixture.h"
+#include "tests/support/menu_fixture.h"
 
 using namespace standin;
 using namespace lobeform;
@@ -82,21 +82,19 @@ struct Vertex {
     double Radius() const { return std::hypot(x, y); }
 };
 
-class LobeformTest : public kttest::HostFixture {
+class LobeformTest : public kttest::MenuFixture {
 protected:
+    LobeformTest() : MenuFixture("Lobeform") {}
+
     void SetUp() override {
         // One coordinate a unit, so typed lengths are coordinates.
         host.unitsPerInch = 1;
         host.unitsScale = 1;
         host.unitMark = "";
-        p = host.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/Lobeform.so");
-        ASSERT_NE(p, nullptr) << host.PlugIns().loadError;
-        ASSERT_EQ(p->CallMenu(kMenuActionCreate), 0);
+        MenuFixture::SetUp();
     }
     void TearDown() override {
-        if (!p) return;
-        EXPECT_EQ(p->CallMenu(kMenuActionDispose), 0);
-        EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
+        MenuFixture::TearDown();
         EXPECT_EQ(host.Memory().LiveHandles(), 0u);
     }
 
@@ -131,8 +129,6 @@ protected:
         static const ViewDrawing none;
         return d ? *d : none;
     }
-
-    PlugIn* p = nullptr;
 };
 
 TEST_F(LobeformTest, BareCamIsACircleOfBaseLessOffset) {
@@ -389,11 +385,13 @@ struct Lines {
 };
 
 // The diagram's lines sorted: full-height point lines, cross strokes and
-// the rest (curves).
+// the rest (curves). The marker strip's picture, drawn below the diagram
+// in the same view, is left out.
 Lines Sorted(const ViewDrawing& d) {
     Lines out;
     const int32_t height = d.box.bottom - d.box.top;
     for (const ViewDrawOp& op : d.Ops(ViewDrawOp::Line)) {
+        if (op.v1 > d.box.bottom && op.v2 > d.box.bottom) continue;
         if (op.h1 == op.h2 && std::abs(op.v2 - op.v1) == height) out.verticals.push_back(op);
         else if (std::abs(op.h2 - op.h1) == 4 && std::abs(op.v2 - op.v1) == 4) out.crosses.push_back(op);
         else out.curves.push_back(op);
@@ -556,22 +554,18 @@ TEST_F(LobeformTest, AnUnreadableRadiusKeepsTheDialogOpen) {
 // the run draws its outline or reports that it did not.
 TEST_F(LobeformTest, NoMemoryLeftBehindWhicheverAllocationFails) {
     const size_t kept = host.Memory().LiveAllocations();  // the command's state
-    for (int n = 1;; ++n) {
-        SCOPED_TRACE(n);
-        const uint64_t asked = host.Memory().AllocationsAsked();
-        host.Memory().FailNthAllocation(n);
+    auto run = [&] {
         D().Click(kItemInsert).Type(kItemBaseRadius, "100").Confirm();
-        const int32_t result = p->RunMenu(0);
-        host.Memory().FailNthAllocation(0);
-        host.Dialogs().steps.clear();  // what a run that never showed the dialog left
+        return p->RunMenu(0);
+    };
+    kttest::EachAllocationFailing(host, run, [&](int32_t result) {
         EXPECT_EQ(host.Memory().LiveAllocations(), kept);
         EXPECT_EQ(host.Memory().LiveHandles(), 0u);
         EXPECT_EQ(result == 0, TopLevel().size() == 1);
         if (result == 0) {
             ASSERT_TRUE(host.Undo());
         }
-        if (host.Memory().AllocationsAsked() - asked < static_cast<uint64_t>(n)) break;  // none failed
-    }
+    });
 }
 
 // Every allocation of a run that inserts four points failing in turn: a lost

@@ -100,6 +100,24 @@ TEST_F(CoordRangeHost, TextBlocksThatWouldReachPastTheEdgeAreNotMade) {
     EXPECT_EQ(Drawing(), before);
 }
 
+// A text block's box stays upright and moves with its centre: turned a
+// quarter about the origin from near the top edge, a wide one would reach
+// past the right edge though its turned corners stay inside.
+TEST_F(CoordRangeHost, TurnedTextBoxesStayInsideTheRange) {
+    CoordPt origin(0, 0);
+    ObjectHandle inside = host.CreateInCurrentLayer(kObjText);
+    host.Obj(inside)->rect = CoordRect(-500, kTop - 595, 500, kTop - 605);
+    KT_RotateObject(cbp, &inside, &origin, -90);
+    EXPECT_EQ(Str(Bounds(inside)), Str(CoordRect(kTop - 1100, 5, kTop - 100, -5)));
+    EXPECT_EQ(Faults(), 0u);
+    ObjectHandle outside = host.CreateInCurrentLayer(kObjText);
+    host.Obj(outside)->rect = CoordRect(-500, kTop - 295, 500, kTop - 305);
+    const std::string before = Drawing();
+    KT_RotateObject(cbp, &outside, &origin, -90);
+    EXPECT_EQ(Drawing(), before);
+    ExpectFaults(1);
+}
+
 class CoordRangeWalls : public CoordRangeHost {
 protected:
     ObjectHandle wall = 0, window = 0;

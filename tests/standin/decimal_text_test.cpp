@@ -57,4 +57,16 @@ TEST(DecimalText, HandPickedCases) {
     EXPECT_EQ(DecimalText(1.7976931348623157e308, 15, false), Printf(1.7976931348623157e308, 15));
 }
 
+// Whole values, most of a picture's numbers, up to past where a double
+// stops holding every whole number: printf's text, no point when trimmed.
+TEST(DecimalText, WholeValuesAgreeWithPrintf) {
+    for (double v : {0.0, -0.0, 1.0, -1.0, 7.0, -300000.0, 2147483647.0, -2147483648.0, 999999999999999.0, 1e15,
+                     -1e15, 9007199254740993.0, -1e17, 1e300})
+        for (int d : {0, 1, 3, 15}) {
+            const std::string fixed = Printf(v, d), whole = Printf(v, 0);
+            EXPECT_EQ(DecimalText(v, d, false), fixed == "-0" ? "0" : fixed) << v << " " << d;
+            EXPECT_EQ(DecimalText(v, d, true), whole == "-0" ? "0" : whole) << v << " " << d;
+        }
+}
+
 }  // namespace

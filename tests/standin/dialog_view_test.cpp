@@ -52,6 +52,16 @@ protected:
         res.records["CPrf"][1] = {'4', '2', 0};
         // A picture: its size, then its frame 0, 0, 5, 360.
         res.records["PICT"][7] = {12, 0, 0, 0, 0, 0, 5, 0, 0x68, 1, 0, 0xFF};
+        // One that draws, in a 10 by 20 frame: a line, a framed rectangle and
+        // a framed oval, then a code it does not know, then a line never reached.
+        res.records["PICT"][9] = {0,    0, 0, 0, 0,    0,    10, 0, 20, 0,   // head
+                                  0x20, 1, 0, 2, 0,    9,    0,  18, 0,      // line
+                                  0x00,                                     // nothing
+                                  0x30, 0, 0, 0, 0,    10,   0,  20, 0,      // rectangle
+                                  0x50, 2, 0, 4, 0,    6,    0,  8,  0,      // oval
+                                  0x7E, 0x20, 0, 0, 0, 0, 1, 0, 1, 0};      // unknown
+        // One cut short inside its first line.
+        res.records["PICT"][10] = {0, 0, 0, 0, 0, 0, 10, 0, 20, 0, 0x20, 1, 0, 2};
         host.Dialogs().SetResourcesForTest(&res);
         cbp = host.PlugIns().EnterCall(nullptr);
     }
@@ -191,6 +201,46 @@ TEST_F(DialogViewTest, PicturesAreFetchedDrawnAndReleased) {
             ASSERT_EQ(pics.size(), 1u);
             EXPECT_EQ(pics[0].picture, 7);
             EXPECT_EQ(pics[0].h2, 380);
+        });
+    });
+}
+
+// A picture's own drawing is scaled from its frame to the rectangle it is
+// drawn in; a code it does not know, or one cut short, ends it.
+TEST_F(DialogViewTest, PicturesDrawWhatTheyHold) {
+    Run(1, [&](DialogDriver& s) {
+        s.Check([&](const DialogSnapshot&) {
+            Handle pic = LoadPicture(9);
+            ASSERT_NE(pic, 0u);
+            Rect r{100, 50, 120, 90};  // twice the frame, at (50, 100)
+            DrawPictureInRect(pic, &r);
+            ReleaseResource(pic);
+            Handle cut = LoadPicture(10);
+            ASSERT_NE(cut, 0u);
+            DrawPictureInRect(cut, &r);
+            ReleaseResource(cut);
+            const ViewDrawing* d = host.Dialogs().Drawing(kDialog, 0);
+            ASSERT_NE(d, nullptr);
+            ASSERT_EQ(d->ops.size(), 5u);
+            EXPECT_EQ(d->ops[0].kind, ViewDrawOp::Picture);
+            const ViewDrawOp& line = d->ops[1];
+            EXPECT_EQ(line.kind, ViewDrawOp::Line);
+            EXPECT_EQ(line.h1, 50 + 2 * 2);
+            EXPECT_EQ(line.v1, 100 + 2 * 1);
+            EXPECT_EQ(line.h2, 50 + 2 * 18);
+            EXPECT_EQ(line.v2, 100 + 2 * 9);
+            EXPECT_EQ(d->ops[2].kind, ViewDrawOp::FrameRect);
+            EXPECT_EQ(d->ops[2].h1, 50);
+            EXPECT_EQ(d->ops[2].v1, 100);
+            EXPECT_EQ(d->ops[2].h2, 90);
+            EXPECT_EQ(d->ops[2].v2, 120);
+            EXPECT_EQ(d->ops[3].kind, ViewDrawOp::OutlineOval);
+            EXPECT_EQ(d->ops[3].h1, 50 + 2 * 4);
+            EXPECT_EQ(d->ops[3].v1, 100 + 2 * 2);
+            EXPECT_EQ(d->ops[3].h2, 50 + 2 * 8);
+            EXPECT_EQ(d->ops[3].v2, 100 + 2 * 6);
+            // Cut short: the picture alone.
+            EXPECT_EQ(d->ops[4].kind, ViewDrawOp::Picture);
         });
     });
 }

@@ -720,7 +720,7 @@ TEST_F(DialogTest, NestedDialogsTakeTheStepsMeantForThem) {
         order.emplace_back(s.kind, s.list);
         seen.push_back(s);
     }
-    EXPECT_EQ(steps, (std::vector<std::string>{"500: typed \"a\" in item 4", "500: clicked item 12", "501: OK",
+    EXPECT_EQ(steps, (std::vector<std::string>{"500: typed \"a\" in item 4", "500: clicked item 12 \"More...\"", "501: OK",
                                                "500: typed \"b\" in item 4", "500: Cancel"}));
     EXPECT_EQ(order, (std::vector<std::pair<Seen::Kind, int16_t>>{{Seen::Dialog, kSettings},
                                                                  {Seen::Dialog, kMessage},

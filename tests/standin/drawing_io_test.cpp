@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -409,6 +410,30 @@ TEST(DrawingFile, Base64MatchesKnownEncodings) {
     }
     std::string out;
     for (const char* bad : {"Zg=", "Z===", "Zm9v!A==", "Zg==Zg==", "=Zg="}) EXPECT_FALSE(Base64Decode(bad, out)) << bad;
+}
+
+// A block of megabytes is written in pieces: still one base64 text, the
+// encoding of the whole block, and read back byte for byte.
+TEST(DrawingFile, ALargeBlockIsOneBase64TextAndReadsBack) {
+    Host host;
+    const int32_t size = 2 * 1024 * 1024 + 1;  // several pieces, and no whole number of three-byte groups
+    ObjectHandle dtm = host.NewDataObject(0x44544D30, size);
+    Block* b = host.Memory().Blk(dtm);
+    std::mt19937 rng(5);
+    for (int32_t i = 0; i < size; ++i) b->data[i] = static_cast<uint8_t>(rng());
+    host.AttachAux(dtm, host.Header());
+    const std::string text = SaveDrawingToString(host);
+    EXPECT_NE(text.find("\"" + Base64Encode(b->data, static_cast<size_t>(size)) + "\""), std::string::npos);
+
+    Host copy;
+    std::string error;
+    ASSERT_TRUE(LoadDrawing(copy, text, "large.json", error)) << error;
+    std::vector<ObjectHandle> aux = copy.AuxObjects(copy.Header());
+    ASSERT_EQ(aux.size(), 1u);
+    const Block* back = copy.Memory().Blk(aux[0]);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->size, size);
+    EXPECT_EQ(std::memcmp(back->data, b->data, static_cast<size_t>(size)), 0);
 }
 
 namespace {

@@ -549,14 +549,17 @@ TEST_F(KtAlerts, TextsComeFromTheCallingPlugIn) {
     EXPECT_EQ(seen[3].text, "Select the cutting objects first.");
     EXPECT_EQ(seen[3].answer, 0);
     EXPECT_EQ(host.Transcript().faults, 0u);
-    EXPECT_FALSE(KT_Confirm(cbp, 11001, 1, 0));  // nobody scripted an answer
-    EXPECT_EQ(host.Transcript().faults, 1u);
+    // Nobody scripted an answer: no, and the session's problem, not a fault.
+    EXPECT_FALSE(KT_Confirm(cbp, 11001, 1, 0));
+    EXPECT_EQ(host.Transcript().faults, 0u);
+    EXPECT_EQ(host.Transcript().problems, 1u);
     EXPECT_EQ(seen[4].kind, Seen::Confirm);
     EXPECT_EQ(seen[4].answer, -1);
-    EXPECT_EQ(seen[5].kind, Seen::Fault);
+    EXPECT_EQ(seen[5].kind, Seen::SessionProblem);
     KT_PostNoteAlert(cbp, 11001, 3);  // no such string
     KT_PostNoteAlert(cbp, 12000, 1);
-    ExpectFaults(3);
+    ExpectFaults(2);
+    ExpectProblems(1);
     host.PlugIns().LeaveCall();
 }
 

@@ -183,12 +183,19 @@ TEST_F(ButtonAlerts, AnsweredByButtonNumber) {
     EXPECT_EQ(s.answer, 1);
     EXPECT_NE(s.text.find("Really?"), std::string::npos);
     EXPECT_NE(s.text.find("-> 1 (Go back)"), std::string::npos);
-    // No answer left: the default button, and a fault; no such alert: 0, a fault.
+    // No answer left: the default button, and the session's problem, not a
+    // fault; no such alert or no such button: the plug-in's, a fault.
     EXPECT_EQ(ShowAlert(300), 2);
+    EXPECT_EQ(host.Transcript().faults, 0u);
+    ASSERT_EQ(host.Transcript().problems, 1u);
+    EXPECT_EQ(host.Transcript().seen.back().kind, Seen::SessionProblem);
+    EXPECT_NE(host.Transcript().seen.back().text.find("alert 300 was left unanswered"), std::string::npos);
     EXPECT_EQ(ShowAlert(301), 0);
     host.User().alerts = {4};
     EXPECT_EQ(ShowAlert(300), 2);
-    ExpectFaults(3);
+    EXPECT_EQ(host.Transcript().problems, 1u);
+    ExpectFaults(2);
+    ExpectProblems(1);
 }
 
 TEST(ButtonAlertResources, ReadAndRefused) {

@@ -347,3 +347,24 @@ TEST_F(KtWalls, ThePictureSplitsTheOutlineAtOpenings) {
     EXPECT_EQ(count("class=\"centre\""), 1u) << wall;
     EXPECT_EQ(count("data-name=\"Window\""), 1u) << wall;
 }
+
+// A face set apart may end further from the centre line's end than a
+// coordinate reaches: the walk is refused, not handed a wrapped cap.
+TEST_F(KtWalls, CapsBeyondACoordinateAreRefused) {
+    ObjectHandle w = NewWall(CoordPt(INT32_MAX - 20, 0), CoordPt(INT32_MAX - 10, 0), 20);
+    Object& o = *host.Obj(w);
+    o.facesOwn = true;
+    o.faces[0][0] = CoordPt(-10, 10);  // just inside: -(INT32_MAX - 10)
+    o.faces[0][1] = CoordPt(INT32_MAX - 10, 10);
+    o.faces[1][0] = CoordPt(INT32_MAX - 20, -10);
+    o.faces[1][1] = CoordPt(INT32_MAX - 10, -10);
+    Walk walk;
+    KT_ForEachBreak(cbp, w, Record, &walk);
+    ASSERT_EQ(walk.seen.size(), 2u);
+    EXPECT_EQ(Int32At(walk.seen[0].record), -(INT32_MAX - 10));
+    o.faces[0][0] = CoordPt(INT32_MIN, 10);
+    Walk refused;
+    KT_ForEachBreak(cbp, w, Record, &refused);
+    EXPECT_TRUE(refused.seen.empty());
+    ExpectFaults(1);
+}

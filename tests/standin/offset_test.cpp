@@ -5,7 +5,9 @@
 // centre) shared by the distance and the offset.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "frame/Geometry.h"
@@ -197,6 +199,50 @@ TEST(OffsetGeometry, PartsThatCloseUpGoAndAGapThatClosesIsFilled) {
     EXPECT_EQ(Str(out), "(-150,-150)(1150,-150)(1150,1150)(-150,1150)");
     ASSERT_TRUE(offset::OffsetVertices(Reversed(u), true, 150, out));
     EXPECT_EQ(Str(out), "(-150,1150)(1150,1150)(1150,-150)(-150,-150)");
+}
+
+// A C grown until its mouth closes: the enclosed gap is a hole, and where
+// the mouth's sides meet exactly the slit between them goes. The same C with
+// its bottom edge cut into more corners than the union's own splitting of
+// touching rings takes (points on the edge, the shape unchanged) must give
+// the same region: the square grown, the gap shrunk.
+TEST(OffsetGeometry, AClosedGapIsAHoleHoweverManyCornersTheOutlineHas) {
+    struct Case {
+        const char* name;
+        int32_t mouth;  // width, centred on the top
+    };
+    const Case cases[] = {{"mouth closes past touching", 1000}, {"mouth sides meet exactly", 2000}};
+    auto c = [](int32_t mouth, int32_t step) {
+        const int32_t l = 15000 - mouth / 2, r = 15000 + mouth / 2;
+        std::vector<Vertex> v;
+        for (int32_t x = 0; x < 30000; x += step) v.push_back(V(x, 0));
+        for (const Vertex& x : Pts({{30000, 0}, {30000, 30000}, {r, 30000}, {r, 25000}, {25000, 25000}, {25000, 5000},
+                                    {5000, 5000}, {5000, 25000}, {l, 25000}, {l, 30000}, {0, 30000}}))
+            v.push_back(x);
+        return v;
+    };
+    auto corners = [](std::vector<Vertex> v) {
+        std::vector<CoordPt> out;
+        for (const Vertex& x : v) out.push_back(x.p);
+        std::sort(out.begin(), out.end(), [](CoordPt a, CoordPt b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+        return out;
+    };
+    for (const Case& k : cases)
+        for (int32_t step : {30000, 2}) {
+            SCOPED_TRACE(std::string(k.name) + (step == 2 ? ", many corners" : ", few corners"));
+            const std::vector<Vertex> outline = c(k.mouth, step);
+            if (step == 2) {
+                ASSERT_GT(outline.size(), offset::kStrictlySimpleLimit);
+            }
+            std::vector<offset::OffsetPart> parts;
+            ASSERT_TRUE(offset::OffsetRegion(outline, 1000, parts));
+            ASSERT_EQ(parts.size(), 1u);
+            EXPECT_EQ(corners(parts[0].outline), (std::vector<CoordPt>{CoordPt(-1000, -1000), CoordPt(-1000, 31000),
+                                                                       CoordPt(31000, -1000), CoordPt(31000, 31000)}));
+            ASSERT_EQ(parts[0].holes.size(), 1u);
+            EXPECT_EQ(corners(parts[0].holes[0]), (std::vector<CoordPt>{CoordPt(6000, 6000), CoordPt(6000, 24000),
+                                                                        CoordPt(24000, 6000), CoordPt(24000, 24000)}));
+        }
 }
 
 // ------------------------------------------------------------ signed distances

@@ -34,7 +34,7 @@ TEST_F(MenuProtocol, StateCarriesBetweenRuns) {
     CallBackBlock* cbp = host.PlugIns().EnterCall(nullptr);
     KT_GetEndPoints(cbp, objs[1], &a, &b);
     host.PlugIns().LeaveCall();
-    EXPECT_EQ(b, CoordPt(2, 0));
+    EXPECT_EQ(b, CoordPt(2, 1));
     EXPECT_EQ(p->RunMenu(2), 1);  // the command's failure comes back as 1
     EXPECT_EQ(p->CallMenu(kMenuActionDispose), 0);
     EXPECT_EQ(p->UserData(), nullptr);

@@ -18,6 +18,7 @@
 
 #include "standin/DrawingIO.h"
 #include "standin/JsonReader.h"
+#include "standin/Memory.h"
 #include "standin/Resources.h"
 #include "standin/Session.h"
 #include "tests/support/host_fixture.h"
@@ -44,14 +45,14 @@ struct Played {
     size_t problems = 0;
 };
 
-Played Play(Host& host, const std::string& text) {
+Played Play(Host& host, const std::string& text, const std::string& plugIns = kPlugIns) {
     Session s;
     std::string error;
     EXPECT_TRUE(ParseSession(text, "s.json", s, error)) << error;
     std::ostringstream log;
     Played out;
     {
-        SessionPlayer player(host, kPlugIns, log);
+        SessionPlayer player(host, plugIns, log);
         EXPECT_TRUE(player.Load(s, error)) << error;
         player.Play(s);
         player.Finish();
@@ -92,7 +93,8 @@ TEST_F(SessionPlay, TheActiveSymbolIsChosenByNameOrCleared) {
 }
 
 TEST_F(SessionPlay, MenuRunsChangeTheDrawingAsTheCommandSays) {
-    // TestMenu draws a line from (0, 0) to (n, 0) on its n-th run; item 2 fails.
+    // TestMenu's n-th run draws a line n long, one unit above the lines
+    // already drawn; item 2 fails.
     Played p = Play(host, R"({"steps": [
         {"menu": "TestMenu"},
         {"menu": "TestMenu", "item": 2},
@@ -102,7 +104,8 @@ TEST_F(SessionPlay, MenuRunsChangeTheDrawingAsTheCommandSays) {
     ]})");
     auto objs = LayerObjects(host);
     ASSERT_EQ(objs.size(), 4u);  // the failed run draws nothing and does not count
-    for (int32_t n = 1; n <= 4; ++n) EXPECT_TRUE(IsLine(objs[static_cast<size_t>(n - 1)], CoordPt(0, 0), CoordPt(n, 0))) << n;
+    for (int32_t n = 1; n <= 4; ++n)
+        EXPECT_TRUE(IsLine(objs[static_cast<size_t>(n - 1)], CoordPt(0, n - 1), CoordPt(n, n - 1))) << n;
     EXPECT_TRUE(Has(p.log, "step 2 (/steps/1): menu TestMenu, item 2\n    main -> 1 (not carried out)\n")) << p.log;
     EXPECT_TRUE(Has(p.log, "step 4 (/steps/3): menu TestMenu, item 0\n    the third line\n    main -> 0 (carried out)\n"))
         << p.log;
@@ -178,6 +181,41 @@ TEST_F(SessionPlay, PlugInsGetActionOneWhenLoadedAndTwoAtTheEnd) {
     player.Finish();
     EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
     EXPECT_TRUE(Has(log.str(), "released TestMenu: action 2 -> 0")) << log.str();
+}
+
+// A write past a block is a fault whether or not anything releases the
+// block: one the drawing keeps is found when the session ends, one given
+// back at release is told once.
+TEST_F(SessionPlay, AWritePastABlockIsAFaultEvenWhenTheBlockIsNeverReleased) {
+    if (kGuardsPoisoned) GTEST_SKIP() << "under AddressSanitizer the write itself stops the run";
+    struct Case {
+        const char* plugIn;
+        int item;
+        const char* fault;  // "" for none
+    } cases[] = {
+        {"OverrunsKeptBlock", 1, ""},
+        {"OverrunsKeptBlock", 2, "FAULT: the data object's block "},
+        {"OverrunsByOne", 2, "FAULT: memory of 8 byte(s) from InternalAlloc "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.plugIn) + " item " + std::to_string(c.item));
+        Host fresh;
+        kttest::FaultCheck check(fresh);
+        check.Expect(*c.fault ? 1 : 0);
+        Played p = Play(fresh,
+                        R"({"steps": [{"menu": ")" + std::string(c.plugIn) + R"(", "item": )" +
+                            std::to_string(c.item) + "}]}",
+                        VELMORA_BROKEN_PLUGIN_DIR);
+        if (!*c.fault) {
+            EXPECT_EQ(p.faults, 0u) << p.log;
+            continue;
+        }
+        EXPECT_EQ(p.faults, 1u) << p.log;
+        const size_t fault = p.log.find(c.fault), released = p.log.find("released " + std::string(c.plugIn));
+        ASSERT_NE(fault, std::string::npos) << p.log;
+        EXPECT_NE(p.log.find("was written 1 byte(s) past its end", fault), std::string::npos) << p.log;
+        EXPECT_LT(released, fault) << p.log;
+    }
 }
 
 TEST_F(SessionPlay, AnswersNobodyAskedForDoNotCarryOver) {
@@ -550,7 +588,7 @@ TEST_F(Program, PlaysASessionAndAgainOnItsOwnOutput) {
     // Named after the session's folder.
     for (const char* f : {"out/demo.json", "out/demo.svg", "out/demo.log"}) EXPECT_TRUE(Exists(f)) << f;
     EXPECT_TRUE(Has(Read("out/demo.log"), "step 2 (/steps/1): menu TestMenu")) << Read("out/demo.log");
-    EXPECT_TRUE(Has(Read("out/demo.svg"), "<line x1=\"0\" y1=\"0\" x2=\"2\" y2=\"0\"/>")) << Read("out/demo.svg");
+    EXPECT_TRUE(Has(Read("out/demo.svg"), "<line x1=\"0\" y1=\"-1\" x2=\"2\" y2=\"-1\"/>")) << Read("out/demo.svg");
     Host first;
     kttest::FaultCheck firstFaults(first);
     std::string error;
@@ -558,7 +596,7 @@ TEST_F(Program, PlaysASessionAndAgainOnItsOwnOutput) {
     EXPECT_EQ(LayerObjects(first).size(), 2u);
 
     // The same session on its own saved drawing: a new process, so the
-    // command counts from 1 again, beside the two lines already there.
+    // command counts from 1 again, above the two lines already there.
     ASSERT_EQ(Run("--session " + fDir + "/demo/session.json --drawing " + fDir + "/out/demo.json --out " + fDir +
                   "/out --name again"),
               0)
@@ -568,8 +606,9 @@ TEST_F(Program, PlaysASessionAndAgainOnItsOwnOutput) {
     ASSERT_TRUE(LoadDrawingFile(second, fDir + "/out/again.json", error)) << error;
     auto objs = LayerObjects(second);
     ASSERT_EQ(objs.size(), 4u);
-    EXPECT_TRUE(IsLine(objs[1], CoordPt(0, 0), CoordPt(2, 0)));
-    EXPECT_TRUE(IsLine(objs[2], CoordPt(0, 0), CoordPt(1, 0)));
+    EXPECT_TRUE(IsLine(objs[1], CoordPt(0, 1), CoordPt(2, 1)));
+    EXPECT_TRUE(IsLine(objs[2], CoordPt(0, 2), CoordPt(1, 2)));
+    EXPECT_TRUE(IsLine(objs[3], CoordPt(0, 3), CoordPt(2, 3)));
     // Nothing but the outputs was left in the folder.
     std::set<std::string> files;
     if (DIR* dir = ::opendir((fDir + "/out").c_str())) {
@@ -839,13 +878,33 @@ TEST_F(Program, TwoRunsOnOneNamePutTheirOutputsInPlaceOneAfterTheOther) {
         EXPECT_EQ(Read(std::string("out/") + f), Read(from + "/" + f)) << f;
 }
 
+// What the script asks for and cannot be done is the session's problem, told
+// with its reason; the plug-ins broke no rule, so no FAULT.
 TEST_F(Program, SessionProblemsStillWriteTheOutputsButExitThree) {
-    Write("s.json", R"({"name": "odd", "steps": [{"tool": "TestTool", "events": [{"mode": [9, 1]}]}]})");
-    EXPECT_EQ(Run("--session " + fDir + "/s.json --out " + fDir + "/out"), 3);
-    EXPECT_TRUE(Exists("out/odd.json"));
-    EXPECT_TRUE(Exists("out/odd.svg"));
-    EXPECT_TRUE(Has(Read("out/odd.log"), "faults: 0, session problems: 1")) << Read("out/odd.log");
-    EXPECT_TRUE(Has(fErr, "0 fault(s), 1 session problem(s)")) << fErr;
+    const struct {
+        const char* steps;
+        const char* why;
+    } cases[] = {
+        {R"({"tool": "TestTool", "events": [{"mode": [9, 1]}]})", "SESSION: the tool has no mode group 9"},
+        // 3 AM in December: the sun is down, and Heliotrope asks whether to go on.
+        {R"({"menu": "Heliotrope", "dialogs": [{"choose": [14, 12]}, {"type": [19, "3"]}, {"click": 22}, "confirm",
+                                              {"type": [19, "10"]}, "confirm"]})",
+         "SESSION: alert 12000 was left unanswered: the script has no more alert answers; its default button 1 was "
+         "pressed"},
+        {R"({"menu": "Heliotrope", "dialogs": [{"choose": [14, 99]}, "cancel"]})", "SESSION: dialog 11001 turned down"},
+        {R"({"menu": "Heliotrope"})", "was left open: the script has no more steps; cancelled"},
+    };
+    for (const auto& c : cases) {
+        Write("s.json", std::string(R"({"name": "odd", "steps": [)") + c.steps + "]}");
+        EXPECT_EQ(Run("--session " + fDir + "/s.json --out " + fDir + "/out"), 3) << c.steps << "\n" << fErr;
+        EXPECT_TRUE(Exists("out/odd.json"));
+        EXPECT_TRUE(Exists("out/odd.svg"));
+        const std::string log = Read("out/odd.log");
+        EXPECT_TRUE(Has(log, c.why)) << log;
+        EXPECT_FALSE(Has(log, "FAULT")) << log;
+        EXPECT_TRUE(Has(log, "faults: 0, session problems: 1")) << log;
+        EXPECT_TRUE(Has(fErr, "0 fault(s), 1 session problem(s)")) << fErr;
+    }
 }
 
 // Two sessions into one folder: the page lists both, each with its picture
@@ -906,6 +965,34 @@ TEST_F(Program, DescribeListsWhatTheResourceFileHolds) {
     EXPECT_EQ(tool.rfind("TestTool: tool", 0), 0u) << tool;
     EXPECT_TRUE(Has(tool, "group 1: radio, 2 choices, starts at 1")) << tool;
     EXPECT_TRUE(Has(tool, "help line: \"Click to drop a locus; in line mode, drag a line.\"")) << tool;
+
+    // Which items start grey, seen by running the plug-in: the same items the
+    // log's dump marks grey when a session opens the dialog and cancels it.
+    const std::string boundline = describe("Boundline");
+    Write("b.json", R"({"name": "b", "steps": [{"tool": "Boundline", "events": [{"click": [0, 0], "dialogs": ["cancel"]}]}]})");
+    ASSERT_EQ(Run("--session " + fDir + "/b.json --out " + fDir + "/out"), 0) << fErr;
+    const std::string log = Read("out/b.log");
+    Resources bres;
+    ASSERT_TRUE(bres.Load(kPlugIns + "/Boundline.rsrc.json")) << bres.error;
+    ASSERT_NE(bres.Dialog(11001), nullptr);
+    EXPECT_FALSE(Has(boundline, "dialog 11001 \"Boundline: property line\": " +
+                                    std::to_string(bres.Dialog(11001)->items.size()) + " item(s); not opened"))
+        << boundline;
+    int greys = 0;
+    for (const DialogItemRes& it : bres.Dialog(11001)->items) {
+        const std::string at = "  item " + std::to_string(it.number) + " (";
+        const size_t from = boundline.find(at);
+        ASSERT_NE(from, std::string::npos) << at;
+        const std::string line = boundline.substr(from, boundline.find('\n', from) - from);
+        const bool grey = Has(log, "item " + std::to_string(it.number) + " \"" + it.text + "\" (radio button, grey)") ||
+                          Has(log, "item " + std::to_string(it.number) + " \"" + it.text + "\" (check box, grey)") ||
+                          Has(log, "item " + std::to_string(it.number) + " \"" + it.text + "\" (button, grey)");
+        if (it.kind == DialogItemRes::Radio || it.kind == DialogItemRes::CheckBox || it.kind == DialogItemRes::Button) {
+            EXPECT_EQ(Has(line, ", starts grey"), grey) << line << "\n" << log;
+            greys += grey;
+        }
+    }
+    EXPECT_GT(greys, 0) << log;
 
     std::string cmd = "'" + fBin + "' describe --plugins '" + kPlugIns + "' NoSuchPlugIn >/dev/null 2>&1";
     int status = std::system(cmd.c_str());

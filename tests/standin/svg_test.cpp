@@ -3,6 +3,7 @@
 // weights, text, and the extent framed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <map>
@@ -794,4 +795,138 @@ TEST(Svg, LabelsDoNotPileUp) {
     EXPECT_EQ(drawn, (std::vector<std::string>{"250 m", "750 m", "1000 m"}));
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->text.rfind("1 ", 0), 0u) << note->text;
+}
+
+// What a tool left on screen lies over the drawing in a group of its own:
+// the feedback of its last drag step where it was drawn, the data bar's
+// last text beside the click; objects left selected are outlined round
+// their bounds, the others not.
+TEST(Svg, ToolResultsAndSelectionsAreOverlaid) {
+    Host host;
+    Object& picked = Add(host, kObjRect);
+    picked.rect = CoordRect(100, 300, 400, 200);
+    picked.selected = true;
+    picked.name = "lot";
+    Add(host, kObjRect).rect = CoordRect(500, 300, 600, 200);  // not selected
+
+    SvgOptions options;
+    options.overlay = true;
+    ToolResult r;
+    r.tool = "Spanmeter";
+    r.at = CoordPt(0, 0);
+    Drawn d;
+    d.kind = Drawn::Line;
+    d.a = CoordPt(0, 0);
+    d.b = CoordPt(1200, 900);
+    r.shapes = {d};
+    r.dataBar = "Length: 1500\" Total: 2700\"";
+    options.results = {r};
+    std::ostringstream ss;
+    WriteSvg(host, ss, options);
+    Element root = ParseSvg(ss.str());
+
+    std::vector<const Element*> all;
+    Collect(root, all);
+    const Element* overlay = nullptr;
+    for (const Element* e : all)
+        if (e->name == "g" && e->attrs.count("id") && e->attrs.at("id") == "tool-results") overlay = e;
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(&root.kids.back(), overlay) << "drawn last, over everything";
+    std::vector<const Element*> inside;
+    Collect(*overlay, inside);
+    const Element* use = nullptr;
+    const Element* line = nullptr;
+    const Element* text = nullptr;
+    std::vector<const Element*> outlines;
+    for (const Element* e : inside) {
+        if (e->name == "g" && e->attrs.count("data-name") && e->attrs.at("data-name") == "Spanmeter") use = e;
+        if (e->name == "path") line = e;
+        if (e->name == "text") text = e;
+        if (e->name == "rect" && e->attrs.count("class") && e->attrs.at("class") == "selected") outlines.push_back(e);
+    }
+    ASSERT_NE(use, nullptr);
+    ASSERT_NE(line, nullptr);
+    std::vector<double> n = PathNumbers(line->attrs.at("d"));
+    ASSERT_EQ(n.size(), 4u);
+    EXPECT_NEAR(n[0], 0, 1e-9);
+    EXPECT_NEAR(n[1], 0, 1e-9);
+    EXPECT_NEAR(n[2], 1200, 1e-9);
+    EXPECT_NEAR(n[3], -900, 1e-9);  // the picture's y points down
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, r.dataBar);
+
+    ASSERT_EQ(outlines.size(), 1u);
+    const Element& box = *outlines[0];
+    EXPECT_EQ(box.attrs.at("data-name"), "lot");
+    const double x = std::stod(box.attrs.at("x")), y = std::stod(box.attrs.at("y"));
+    const double w = std::stod(box.attrs.at("width")), h = std::stod(box.attrs.at("height"));
+    EXPECT_LT(x, 100);
+    EXPECT_GT(x + w, 400);
+    EXPECT_LT(y, -300);
+    EXPECT_GT(y + h, -200);
+    EXPECT_LT(x + w, 500) << "clear of the object not selected";
+    EXPECT_TRUE(box.attrs.count("stroke-dasharray"));
+
+    // Without the overlay asked for, none of it.
+    EXPECT_EQ(Render(host).find("tool-results"), std::string::npos);
+}
+
+// A terrain's many triangles are one path per run of one pen, each
+// triangle a closed subpath where it projects; its survey points, the
+// triangles' corners, are not drawn again as marks, a point off them is.
+TEST(IsoSvg, ABigTinIsDrawnAsItsTriangles) {
+    Host host;
+    const int32_t n = 20;  // 2 * 20 * 20 = 800 triangles
+    auto at = [](int32_t i, int32_t j) { return CoordPt3(i * 100, j * 100, (i * j) % 7 * 40); };
+    for (int32_t i = 0; i <= n; ++i)
+        for (int32_t j = 0; j <= n; ++j) Add(host, kObjLocus3D).pts3 = {at(i, j)};
+    Add(host, kObjLocus3D).pts3 = {CoordPt3(150, 150, 900)};  // off every corner
+    size_t triangles = 0;
+    for (int32_t i = 0; i < n; ++i)
+        for (int32_t j = 0; j < n; ++j)
+            for (const auto& t : {std::vector<CoordPt3>{at(i, j), at(i + 1, j), at(i + 1, j + 1)},
+                                  std::vector<CoordPt3>{at(i, j), at(i + 1, j + 1), at(i, j + 1)}}) {
+                Object& tri = Add(host, kObjPoly3D);
+                tri.pts3 = t;
+                tri.closed = true;
+                tri.penPat = 2;
+                // The last row in another pen: a run of its own.
+                if (i == n - 1) tri.color.penFore = 35;
+                ++triangles;
+            }
+    ASSERT_GE(triangles, kPolygonsMergedFrom);
+
+    Element root = ParseSvg(RenderIso(host));
+    std::vector<const Element*> all;
+    Collect(root, all);
+    std::vector<const Element*> runs, marks;
+    for (const Element* e : all) {
+        if (e->name != "path") continue;
+        if (e->attrs.count("class") && e->attrs.at("class") == "polygons") runs.push_back(e);
+        else marks.push_back(e);
+    }
+    ASSERT_EQ(runs.size(), 2u);
+    size_t subpaths = 0;
+    for (const Element* r : runs) {
+        const std::string& d = r->attrs.at("d");
+        subpaths += static_cast<size_t>(std::count(d.begin(), d.end(), 'M'));
+        EXPECT_EQ(std::count(d.begin(), d.end(), 'M'), std::count(d.begin(), d.end(), 'Z'));
+    }
+    EXPECT_EQ(subpaths, triangles);
+    auto stroke = [](const Element* e) { return e->attrs.count("stroke") ? e->attrs.at("stroke") : "#000000"; };
+    EXPECT_NE(stroke(runs[0]), stroke(runs[1]));  // two pens, two runs
+    // The first triangle where it projects.
+    const double lift = IsoExaggeration(host);
+    std::vector<double> first = PathNumbers(runs[0]->attrs.at("d").substr(0, runs[0]->attrs.at("d").find('Z')));
+    ASSERT_EQ(first.size(), 6u);
+    for (size_t k = 0; k < 3; ++k) {
+        IsoPt q = IsoProject(k == 0 ? at(0, 0) : k == 1 ? at(1, 0) : at(1, 1), lift);
+        EXPECT_NEAR(first[2 * k], q.x, 1e-3) << k;
+        EXPECT_NEAR(first[2 * k + 1], -q.y, 1e-3) << k;
+    }
+    // One mark: the point off the triangles, a cross.
+    ASSERT_EQ(marks.size(), 1u);
+    std::vector<double> cross = PathNumbers(marks[0]->attrs.at("d"));
+    ASSERT_EQ(cross.size(), 6u);
+    EXPECT_NEAR(cross[3], IsoProject(CoordPt3(150, 150, 900), lift).x, 1e-3);
 }

@@ -3,7 +3,9 @@
 // pass it whole.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -18,13 +20,6 @@ namespace {
 using standin::CheckResult;
 using standin::PlugInKind;
 
-std::string Failures(const std::vector<CheckResult>& results) {
-    std::string out;
-    for (const CheckResult& r : results)
-        if (r.outcome == CheckResult::Fail) out += r.name + ": " + r.reason + "\n";
-    return out;
-}
-
 struct BrokenCase {
     const char* library;
     const char* breaks;  // the one check that must fail
@@ -38,90 +33,154 @@ const BrokenCase kBroken[] = {
     {"IgnoresFailedAlloc", "dispose-after-failed-create"},
     {"MissingCursor", "resource-ids", PlugInKind::Tool},
     {"OverrunsByOne", "drawings"},
+    {"OverrunsKeptBlock", "drawings"},
     {"HangsIgnoringAlarm", "unknown-actions"},
 };
 
 // Short, for the library that hangs; the others finish far within it.
 const unsigned kTimeLimit = 20;
 
-standin::ValidateOptions Limited() {
-    standin::ValidateOptions o;
-    o.timeoutSeconds = kTimeLimit;
-    return o;
+// What `velmora validate` printed for one library.
+struct Printed {
+    std::string heading;  // "NAME (kind, path)"
+    std::vector<CheckResult> results;
+};
+
+// The command's output read back: a heading line per library, then one line
+// per check ("  PASS name", "  FAIL name: reason", "  SKIP name: reason").
+std::map<std::string, Printed> ReadOutput(const std::string& text) {
+    std::map<std::string, Printed> out;
+    Printed* library = nullptr;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.compare(0, 2, "  ") != 0) {
+            const size_t paren = line.find(" (");
+            library = paren == std::string::npos ? nullptr : &out[line.substr(0, paren)];
+            if (library) library->heading = line;
+            continue;
+        }
+        if (!library || line.size() < 7) continue;
+        CheckResult r;
+        const std::string word = line.substr(2, 4);
+        r.outcome = word == "PASS" ? CheckResult::Pass : word == "FAIL" ? CheckResult::Fail : CheckResult::Skip;
+        const size_t colon = line.find(": ", 7);
+        r.name = line.substr(7, colon == std::string::npos ? std::string::npos : colon - 7);
+        if (colon != std::string::npos) r.reason = line.substr(colon + 2);
+        library->results.push_back(r);
+    }
+    return out;
 }
 
-TEST(Validator, EachBrokenPlugInFailsExactlyTheCheckItBreaks) {
+std::string ReasonOf(const Printed& p, const std::string& check) {
+    for (const CheckResult& r : p.results)
+        if (r.name == check) return r.reason;
+    return "(no such check)";
+}
+
+// The battery runs once over the folder of broken plug-ins, through the
+// command line, and every verdict below is read from that one run: the hang
+// costs its time limit once.
+TEST(Validator, BrokenPlugInsEachFailExactlyTheCheckTheyBreakAndSayWhy) {
+    std::ostringstream out, err;
+    std::vector<std::string> args = {"--plugins", VELMORA_BROKEN_PLUGIN_DIR, "--time-limit", std::to_string(kTimeLimit)};
+    for (const BrokenCase& c : kBroken) {
+        args.push_back("--kind");
+        args.push_back(std::string(c.library) + (c.kind == PlugInKind::Tool ? "=tool" : "=menu"));
+    }
+    EXPECT_EQ(standin::ValidateMain(args, "", out, err), 1);
+    const std::string text = out.str();
+    EXPECT_NE(text.rfind(", " + std::to_string(std::size(kBroken)) + " failed\n"), std::string::npos) << text;
+    const std::map<std::string, Printed> printed = ReadOutput(text);
+    EXPECT_EQ(printed.size(), std::size(kBroken)) << text;  // every library in the folder, no other
+
+    // Each library: every check reported, and exactly the one it breaks failed.
     for (const BrokenCase& c : kBroken) {
         SCOPED_TRACE(c.library);
-        std::vector<CheckResult> results = standin::ValidateLibrary(
-            std::string(VELMORA_BROKEN_PLUGIN_DIR) + "/" + c.library + ".so", c.kind, Limited());
-        ASSERT_EQ(results.size(), standin::CheckNames().size());
+        auto it = printed.find(c.library);
+        ASSERT_NE(it, printed.end()) << text;
+        const Printed& p = it->second;
+        const char* kind = c.kind == PlugInKind::Tool ? " (tool" : " (menu command";
+        EXPECT_EQ(p.heading.compare(0, std::strlen(c.library) + std::strlen(kind), c.library + std::string(kind)), 0)
+            << p.heading;
+        std::vector<std::string> names;
         std::set<std::string> failed;
-        for (const CheckResult& r : results)
+        for (const CheckResult& r : p.results) {
+            names.push_back(r.name);
             if (r.outcome == CheckResult::Fail) failed.insert(r.name);
-        EXPECT_EQ(failed, std::set<std::string>{c.breaks}) << Failures(results);
-    }
-}
-
-// A check that never returns (the plug-in ignores and blocks every signal it
-// can) is killed at the limit and fails; the library's later checks are
-// skipped rather than each waiting out the limit again.
-TEST(Validator, AHungCheckIsStoppedAndTheLibrarysLaterChecksSkipped) {
-    std::vector<CheckResult> results = standin::ValidateLibrary(
-        std::string(VELMORA_BROKEN_PLUGIN_DIR) + "/HangsIgnoringAlarm.so", PlugInKind::Menu, Limited());
-    bool after = false;
-    for (const CheckResult& r : results) {
-        SCOPED_TRACE(r.name);
-        if (r.name == "unknown-actions") {
-            EXPECT_EQ(r.outcome, CheckResult::Fail);
-            EXPECT_EQ(r.reason, "ran out of time (" + std::to_string(kTimeLimit) + " s) at action 0");
-            after = true;
-        } else if (after) {
-            EXPECT_EQ(r.outcome, CheckResult::Skip);
-            if (r.reason != "not a tool") {
-                EXPECT_EQ(r.reason, "the unknown-actions check ran out of time");
-            }
-        } else {
-            EXPECT_EQ(r.outcome, CheckResult::Pass) << r.reason;
         }
+        EXPECT_EQ(names, standin::CheckNames());
+        EXPECT_EQ(failed, std::set<std::string>{c.breaks}) << text;
     }
-    EXPECT_TRUE(after);
-}
 
-TEST(Validator, TheReasonSaysWhatBrokeTheRule) {
-    const std::string dir = VELMORA_BROKEN_PLUGIN_DIR;
+    // The reason says what broke the rule.
     auto reason = [&](const char* library, const char* check) {
-        for (const CheckResult& r : standin::ValidateLibrary(dir + "/" + library + ".so", PlugInKind::Menu, {}))
-            if (r.name == check) return r.reason;
-        return std::string("(no such check)");
+        auto it = printed.find(library);
+        return it == printed.end() ? std::string("(no such library)") : ReasonOf(it->second, check);
     };
     EXPECT_NE(reason("ExtraExport", "exports").find("extra_entry"), std::string::npos);
     EXPECT_NE(reason("CrashOnUnknown", "unknown-actions").find("action 0"), std::string::npos);
     EXPECT_NE(reason("IgnoresFailedAlloc", "dispose-after-failed-create").find("allocation 1"), std::string::npos);
-    // The plain build finds the overrun when the memory is given back; under
-    // AddressSanitizer the write itself stops the check.
+    EXPECT_NE(reason("MissingCursor", "resource-ids").find("cursor 17999"), std::string::npos);
+    // The plain build finds an overrun when the memory is given back, or, for
+    // a block the drawing keeps, when the check ends; under AddressSanitizer
+    // the write itself stops the check.
     const std::string overrun = reason("OverrunsByOne", "drawings");
     EXPECT_NE(overrun.find("an empty drawing, dialogs cancelled"), std::string::npos) << overrun;
     if (!standin::kGuardsPoisoned) {
-        EXPECT_NE(overrun.find("memory of 8 byte(s) from InternalAlloc was written 1 byte(s) past its end"),
+        EXPECT_NE(reason("OverrunsByOne", "drawings")
+                      .find("memory of 8 byte(s) from InternalAlloc was written 1 byte(s) past its end"),
                   std::string::npos)
-            << overrun;
+            << text;
+        const std::string kept = reason("OverrunsKeptBlock", "drawings");
+        EXPECT_NE(kept.find("the data object's block "), std::string::npos) << kept;
+        EXPECT_NE(kept.find(" was written 1 byte(s) past its end"), std::string::npos) << kept;
     }
-    std::string missingCursor;
-    for (const CheckResult& r : standin::ValidateLibrary(dir + "/MissingCursor.so", PlugInKind::Tool, {}))
-        if (r.name == "resource-ids") missingCursor = r.reason;
-    EXPECT_NE(missingCursor.find("cursor 17999"), std::string::npos) << missingCursor;
+
+    // A check that never returns (the plug-in ignores and blocks every
+    // signal it can) is killed at the limit and fails; the library's later
+    // checks are skipped rather than each waiting out the limit again.
+    {
+        SCOPED_TRACE("HangsIgnoringAlarm");
+        bool after = false;
+        for (const CheckResult& r : printed.at("HangsIgnoringAlarm").results) {
+            SCOPED_TRACE(r.name);
+            if (r.name == "unknown-actions") {
+                EXPECT_EQ(r.outcome, CheckResult::Fail);
+                EXPECT_EQ(r.reason, "ran out of time (" + std::to_string(kTimeLimit) + " s) at action 0");
+                after = true;
+            } else if (after) {
+                EXPECT_EQ(r.outcome, CheckResult::Skip);
+                if (r.reason != "not a tool") {
+                    EXPECT_EQ(r.reason, "the unknown-actions check ran out of time");
+                }
+            } else {
+                EXPECT_EQ(r.outcome, CheckResult::Pass) << r.reason;
+            }
+        }
+        EXPECT_TRUE(after);
+    }
 }
 
+// The demo plug-ins of both kinds pass the battery whole, through the
+// command line: a menu command has no tool checks, and nothing else is
+// skipped.
 TEST(Validator, DemoPlugInsOfBothKindsPassEveryCheck) {
+    std::ostringstream out, err;
+    EXPECT_EQ(standin::ValidateMain({"--plugins", VELMORA_PLUGIN_DIR, "TestMenu", "TestTool", "--kind", "TestMenu=menu",
+                                     "--kind", "TestTool=tool"},
+                                    "", out, err),
+              0)
+        << out.str();
+    EXPECT_NE(out.str().find(" passed, 0 failed\n"), std::string::npos);
+    const std::map<std::string, Printed> printed = ReadOutput(out.str());
     for (auto [name, kind] : {std::pair{"TestMenu", PlugInKind::Menu}, std::pair{"TestTool", PlugInKind::Tool}}) {
         SCOPED_TRACE(name);
-        std::vector<CheckResult> results =
-            standin::ValidateLibrary(std::string(VELMORA_PLUGIN_DIR) + "/" + name + ".so", kind, {});
-        EXPECT_EQ(Failures(results), "");
-        for (const CheckResult& r : results) {
+        auto it = printed.find(name);
+        ASSERT_NE(it, printed.end()) << out.str();
+        EXPECT_EQ(it->second.results.size(), standin::CheckNames().size());
+        for (const CheckResult& r : it->second.results) {
+            EXPECT_NE(r.outcome, CheckResult::Fail) << r.name << ": " << r.reason;
             if (r.outcome != CheckResult::Skip) continue;
-            // A menu command has no tool checks; nothing else is skipped.
             EXPECT_TRUE(kind == PlugInKind::Menu &&
                         (r.name == "cursors" || r.name == "mode-bar" || r.name == "setup-setdown"))
                 << r.name << ": " << r.reason;
@@ -173,32 +232,11 @@ TEST(Validator, UnknownKindSkipsTheRunningChecksAndSaysWhy) {
     EXPECT_EQ(ran, 3u);  // load, exports, resources need no run
 }
 
-TEST(Validator, CommandLineChecksEveryLibraryInTheFolderAndFailsOnAnyFailure) {
+TEST(Validator, CommandLineRefusesBadArguments) {
     std::ostringstream out, err;
-    std::vector<std::string> args = {"--plugins", VELMORA_BROKEN_PLUGIN_DIR, "--time-limit", std::to_string(kTimeLimit)};
-    for (const BrokenCase& c : kBroken) {
-        args.push_back("--kind");
-        args.push_back(std::string(c.library) + (c.kind == PlugInKind::Tool ? "=tool" : "=menu"));
-    }
-    int status = standin::ValidateMain(args, "", out, err);
-    EXPECT_EQ(status, 1);
-    const std::string text = out.str();
-    for (const BrokenCase& c : kBroken) {
-        const char* kind = c.kind == PlugInKind::Tool ? " (tool" : " (menu command";
-        EXPECT_NE(text.find(std::string(c.library) + kind), std::string::npos) << c.library;
-        EXPECT_NE(text.find(std::string("  FAIL ") + c.breaks + ": "), std::string::npos) << c.breaks;
-    }
-    EXPECT_NE(text.rfind(", " + std::to_string(std::size(kBroken)) + " failed\n"), std::string::npos) << text;
-
-    std::ostringstream out2, err2;
-    EXPECT_EQ(standin::ValidateMain({"--plugins", VELMORA_PLUGIN_DIR, "TestMenu", "--kind", "TestMenu=menu"}, "", out2,
-                                    err2),
-              0)
-        << out2.str();
-    EXPECT_NE(out2.str().find(" passed, 0 failed\n"), std::string::npos);
-    EXPECT_EQ(standin::ValidateMain({"--kind", "X=both"}, "", out2, err2), 2);
+    EXPECT_EQ(standin::ValidateMain({"--kind", "X=both"}, "", out, err), 2);
     for (const char* limit : {"0", "-5", "ten", "", "99999999999"})
-        EXPECT_EQ(standin::ValidateMain({"--time-limit", limit, "TestMenu"}, "", out2, err2), 2) << limit;
+        EXPECT_EQ(standin::ValidateMain({"--time-limit", limit, "TestMenu"}, "", out, err), 2) << limit;
 }
 
 TEST(FailSweep, ScheduleTakesEveryAllocationUpToTheLimitThenAnEvenSpreadEndingAtTheLast) {

@@ -22,8 +22,11 @@ protected:
         ASSERT_NE(tool, nullptr) << host.PlugIns().loadError;
         tool->CallTool(kToolInitialize);
         ASSERT_NE(tool->UserData(), nullptr);
+        BeforeChoose();
         tool->Choose();
     }
+    // What the test sets up once the tool is made and before it is chosen.
+    virtual void BeforeChoose() {}
     void TearDown() override {
         if (!tool) return;
         tool->CallTool(kToolFree);

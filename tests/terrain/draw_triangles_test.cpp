@@ -289,3 +289,39 @@ TEST_F(DrawTriangles, TextCentredOnTheHullBounds) {
     EXPECT_LE(std::abs((b.top + b.bottom) / 2 - 500), 1);
     EXPECT_EQ(RegisteredAfter(), texts);
 }
+
+// A hull spanning more than a coordinate counts as the widest, never wrapped
+// to a negative width.
+TEST_F(DrawTriangles, AHullWiderThanACoordinateCountsAsTheWidest) {
+    Tin tin({{INT32_MIN + 10, 0, 0}, {INT32_MAX - 10, 0, 10}, {0, 1000, 20}, {0, -1000, 5}});
+    ASSERT_TRUE(tin.Built());
+    int32_t mn[2], mx[2], size[2];
+    ASSERT_EQ(GetConvexHullBounds(tin->fTINVtxTriMgr, mn, mx, size), 0);
+    EXPECT_EQ(mn[0], INT32_MIN + 10);
+    EXPECT_EQ(mx[0], INT32_MAX - 10);
+    EXPECT_EQ(size[0], INT32_MAX);
+    EXPECT_EQ(size[1], 2000);
+}
+
+// A smoothed bend's control points lie either side of its corner at the
+// offset given; where either would leave the coordinates, both stay on it.
+TEST(ContourBend, ControlPointsStayInsideTheRange) {
+    struct Case {
+        CoordPt centre;
+        bool bends;
+    } cases[] = {{{0, 0}, true}, {{INT32_MAX - 200, 0}, true}, {{INT32_MAX - 50, 0}, false},
+                 {{INT32_MIN + 50, 0}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.centre.x);
+        CoordPt mirror, point;
+        // Bearing a quarter turn, no turn: the point 100 along +x, the mirror 100 along -x.
+        BendControlPoints(c.centre, kPi / 2, 0, 100, &mirror, &point);
+        if (c.bends) {
+            EXPECT_EQ(point, CoordPt(c.centre.x + 100, 0));
+            EXPECT_EQ(mirror, CoordPt(c.centre.x - 100, 0));
+        } else {
+            EXPECT_EQ(point, c.centre);
+            EXPECT_EQ(mirror, c.centre);
+        }
+    }
+}

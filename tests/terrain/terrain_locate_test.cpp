@@ -125,6 +125,26 @@ TEST(TerrainLocate, CutAndFill) {
     diff->GetElevRange(range);
     EXPECT_EQ(range[0], inner->fTINVtxListByZ->First()->z - outer->fTINVtxListByZ->Last()->z);
 
+    // Elevations whose differences leave the 32-bit range: the range still
+    // holds every vertex of the difference.
+    std::vector<CoordPt3> high = {{0, 0, 2000000000}, {1000, 0, 2100000000}, {0, 1000, 2000000000}, {1000, 1000, 2100000000}};
+    std::vector<CoordPt3> low = {{0, 0, -2000000000}, {1000, 0, -2100000000}, {0, 1000, -2000000000}, {1000, 1000, -2100000000}};
+    for (int order = 0; order < 2; ++order) {
+        int32_t s6, s7, s8;
+        TINPtr a = BuildFromPoints(order ? low : high, &s6);
+        TINPtr b = BuildFromPoints(order ? high : low, &s7);
+        ASSERT_EQ(s6, 0);
+        ASSERT_EQ(s7, 0);
+        TINPtr wide(BuildCutAndFillTIN(a.get(), b.get(), &s8));
+        ASSERT_EQ(s8, 0);
+        wide->GetElevRange(range);
+        EXPECT_LE(range[0], range[1]);
+        for (const TTINVtx* p : Vertices(wide.get())) {
+            EXPECT_LE(range[0], p->z);
+            EXPECT_GE(range[1], p->z);
+        }
+    }
+
     // Bases that do not overlap in three points.
     std::vector<CoordPt3> far = {{5000, 5000, 1}, {6000, 5000, 1}, {5000, 6000, 1}};
     int32_t s4, s5;

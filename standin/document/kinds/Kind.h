@@ -115,6 +115,8 @@ void MovePointsAndBox(Object& o, int32_t dx, int32_t dy, int32_t dz);
 void RotatePoints(Object& o, const Turn& t);
 // Turns the box's centre; what is in the box stays upright (text, symbols).
 void RotateBoxCentre(Object& o, const Turn& t);
+// The upright box moved with its turned centre; false when it would leave the range.
+bool TurnedBoxAtCentre(const CoordRect& box, const Turn& t, CoordRect* out);
 // Replaces the object by a polygon of its turned outline.
 void BecomePolygon(Object& o, const Turn& t);
 // Whether its outline encloses an area.

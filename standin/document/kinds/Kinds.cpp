@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frame/Geometry.h"
 #include "standin/Document.h"
 
 namespace standin {
@@ -39,7 +40,6 @@ const FieldSpec* const kFields[] = {
     &kViewMatrixField, &kOffset3Field,
 };
 
-const double kPi = 3.141592653589793;
 
 const Kind* const kKinds[] = {
     &kLineKind,      &kRectKind,   &kRoundRectKind,   &kOvalKind,          &kArcKind,        &kQuarterArcKind,
@@ -343,7 +343,13 @@ CoordRect Turn::RotBox(const CoordRect& r) const {
 
 CoordRect Turn::CircleAbout(const XCoordPt& centre, double r) const {
     XCoordPt m = Rot(centre.x, centre.y);
-    return CoordRect(Round(m.x - r), Round(m.y + r), Round(m.x + r), Round(m.y - r));
+    // The circle lies inside its box's turned corners, which the host keeps
+    // in the range: a side past the edge is only rounding, the edge its place.
+    auto side = [](double v) {
+        int32_t c;
+        return RoundCoord(v, &c) ? c : v < 0 ? INT32_MIN : INT32_MAX;
+    };
+    return CoordRect(side(m.x - r), side(m.y + r), side(m.x + r), side(m.y - r));
 }
 
 }  // namespace standin

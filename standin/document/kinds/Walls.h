@@ -30,8 +30,9 @@ bool WallPointAt(const WallFrame& f, double along, CoordPt& at);
 // else centre -/+ (w/2) n, rounded.
 void WallFaces(const Object& wall, CoordPt faces[2][2]);
 // Start and end caps (c1, c2): each face's end measured along u from the
-// centre line's end, positive toward the wall's end.
-void WallCaps(const Object& wall, int32_t start[2], int32_t end[2]);
+// centre line's end, positive toward the wall's end; false when a face set
+// apart ends more than a coordinate from it.
+bool WallCaps(const Object& wall, int32_t start[2], int32_t end[2]);
 // Places the wall's members from `first` to the last where their breaks put
 // them; settling the wall places them all.
 void PlaceMembers(Document& doc, Object& wall, ObjectHandle first);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "frame/Geometry.h"
 #include "standin/SvgCanvas.h"
 #include "standin/kinds/Kind.h"
 
@@ -12,7 +13,6 @@ namespace standin {
 
 namespace {
 
-const double kPi = 3.141592653589793;
 const char kSunInk[] = "#d07000";
 const double kArrowPixels = 80;  // a light on the horizon
 

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "frame/Geometry.h"
 #include "standin/Document.h"
 #include "standin/SvgCanvas.h"
 #include "standin/kinds/Kind.h"
@@ -14,7 +15,7 @@
 namespace standin {
 
 namespace {
-const double kDegToRad = 3.141592653589793 / 180;
+const double kDegToRad = kPi / 180;
 }
 
 // ---------------------------------------------------------------- placement

@@ -7,12 +7,22 @@
 
 namespace standin {
 
-// The box turns about the centre; the text itself stays upright.
-void RotateBoxCentre(Object& o, const Turn& t) {
-    XCoordPt mid((o.rect.left + static_cast<double>(o.rect.right)) / 2, (o.rect.top + static_cast<double>(o.rect.bottom)) / 2);
+bool TurnedBoxAtCentre(const CoordRect& box, const Turn& t, CoordRect* out) {
+    XCoordPt mid((box.left + static_cast<double>(box.right)) / 2, (box.top + static_cast<double>(box.bottom)) / 2);
     XCoordPt m = t.Rot(mid.x, mid.y);
-    o.rect.MoveBy(CoordPt(Round(m.x - mid.x), Round(m.y - mid.y)));
+    // Across the range the centre's way is longer than a coordinate.
+    int64_t dx = std::llround(m.x - mid.x), dy = std::llround(m.y - mid.y);
+    CoordRect r;
+    if (!AddCoord(box.left, dx, &r.left) || !AddCoord(box.right, dx, &r.right) || !AddCoord(box.top, dy, &r.top) ||
+        !AddCoord(box.bottom, dy, &r.bottom))
+        return false;
+    *out = r;
+    return true;
 }
+
+// The box turns about the centre; the text itself stays upright. The host
+// refuses a turn whose box would leave the range before it gets here.
+void RotateBoxCentre(Object& o, const Turn& t) { TurnedBoxAtCentre(o.rect, t, &o.rect); }
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "frame/Geometry.h"
 #include "standin/Document.h"
 #include "standin/SvgCanvas.h"
 #include "standin/kinds/Kind.h"
@@ -15,7 +16,7 @@ namespace standin {
 
 namespace {
 
-const double kRadToDeg = 180 / 3.141592653589793;
+const double kRadToDeg = 180 / kPi;
 
 XCoordPt X(const CoordPt& p) { return XCoordPt(p.x, p.y); }
 
@@ -47,14 +48,15 @@ void WallFaces(const Object& w, CoordPt faces[2][2]) {
     faces[1][1] = f.c1 + half;
 }
 
-void WallCaps(const Object& w, int32_t start[2], int32_t end[2]) {
+bool WallCaps(const Object& w, int32_t start[2], int32_t end[2]) {
     WallFrame f(w);
     CoordPt faces[2][2];
     WallFaces(w, faces);
-    for (int k = 0; k < 2; ++k) {
-        start[k] = Round(DotProduct(X(faces[k][0]) - f.c0, f.u));
-        end[k] = Round(DotProduct(X(faces[k][1]) - f.c1, f.u));
-    }
+    for (int k = 0; k < 2; ++k)
+        if (!RoundCoord(DotProduct(X(faces[k][0]) - f.c0, f.u), &start[k]) ||
+            !RoundCoord(DotProduct(X(faces[k][1]) - f.c1, f.u), &end[k]))
+            return false;
+    return true;
 }
 
 std::vector<ObjectHandle> WallBreaks(const Document& doc, const Object& w) {

@@ -1,4 +1,4 @@
-#include "generators/fastener/Fastener.h"
+#include "kit/fastener/Fastener.h"
 
 #include <cmath>
 #include <limits>

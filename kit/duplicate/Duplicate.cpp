@@ -1,6 +1,6 @@
 // What Pathrepeat and Wallstamp share: the data bar, the object under the
 // pointer and turning to a direction.
-#include "drafting/duplicate/Duplicate.h"
+#include "kit/duplicate/Duplicate.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "generators/fastener/FastenerDialog.h"
+#include "kit/fastener/FastenerDialog.h"
 
 #include <cmath>
 #include <cstring>
@@ -6,8 +6,8 @@
 #include "frame/Dialogs.h"
 #include "frame/Entry.h"
 #include "frame/Geometry.h"
-#include "generators/fastener/SavedSelection.h"
-#include "generators/fastener/SizeTable.h"
+#include "kit/selection/SavedSelection.h"
+#include "kit/sizetable/SizeTable.h"
 #include "host/KTESDK.h"
 
 using namespace fastener;

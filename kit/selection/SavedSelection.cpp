@@ -1,4 +1,4 @@
-#include "generators/fastener/SavedSelection.h"
+#include "kit/selection/SavedSelection.h"
 
 #include "frame/Dialogs.h"
 #include "host/KTESDK.h"

@@ -1,4 +1,4 @@
-#include "drafting/modepair/ModePair.h"
+#include "kit/modepair/ModePair.h"
 
 #include "frame/Dialogs.h"
 #include "host/KTESDK.h"

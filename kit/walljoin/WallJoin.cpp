@@ -1,4 +1,4 @@
-#include "architecture/walljoin/WallJoin.h"
+#include "kit/walljoin/WallJoin.h"
 
 namespace walljoin {
 

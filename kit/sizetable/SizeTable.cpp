@@ -1,4 +1,4 @@
-#include "generators/fastener/SizeTable.h"
+#include "kit/sizetable/SizeTable.h"
 
 #include <cmath>
 #include <cstring>

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "generators/fastener/Fastener.h"
+#include "kit/fastener/Fastener.h"
 #include "host/HostClasses.h"
 
 // What a kind's columns 4 to 8 fill.

@@ -1,0 +1,121 @@
+// Objects live in large blocks carved into equal slots, one free list per
+// slot size. Blocks are asked for huge pages: filling a drawing of millions
+// of objects then touches a few hundred pages instead of a million.
+// Slots are reused, never handed back to the system before exit.
+#include <sys/mman.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#include "standin/Drawing.h"
+
+namespace standin {
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;  // the sanitizer sees each object's own allocation
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
+constexpr size_t kAlign = alignof(std::max_align_t);
+constexpr size_t kHuge = size_t(2) << 20;
+
+class Pool {
+public:
+    void* Take(size_t size) {
+        std::lock_guard<std::mutex> lock(fMutex);
+        Shelf& shelf = ShelfFor(size);
+        if (shelf.free) {
+            Slot* s = shelf.free;
+            shelf.free = s->next;
+            return s;
+        }
+        if (shelf.left < shelf.size) Refill(shelf);
+        void* p = shelf.cursor;
+        shelf.cursor += shelf.size;
+        shelf.left -= shelf.size;
+        return p;
+    }
+
+    void Give(void* p, size_t size) {
+        std::lock_guard<std::mutex> lock(fMutex);
+        Shelf& shelf = ShelfFor(size);
+        Slot* s = static_cast<Slot*>(p);
+        s->next = shelf.free;
+        shelf.free = s;
+    }
+
+private:
+    struct Slot {
+        Slot* next;
+    };
+    struct Shelf {
+        size_t size = 0;
+        Slot* free = nullptr;
+        char* cursor = nullptr;
+        size_t left = 0;
+        size_t nextBlock = kHuge;
+    };
+
+    std::mutex fMutex;
+    std::vector<Shelf> fShelves;
+
+    Shelf& ShelfFor(size_t size) {
+        size = (size + kAlign - 1) / kAlign * kAlign;
+        for (Shelf& s : fShelves)
+            if (s.size == size) return s;
+        fShelves.emplace_back();
+        fShelves.back().size = size;
+        return fShelves.back();
+    }
+
+    // A new block, twice the last up to 64 MB, aligned to a huge page so
+    // that the kernel can back it with them.
+    static void Refill(Shelf& shelf) {
+        const size_t bytes = shelf.nextBlock;
+        if (shelf.nextBlock < (size_t(64) << 20)) shelf.nextBlock *= 2;
+        void* raw = ::mmap(nullptr, bytes + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw == MAP_FAILED) throw std::bad_alloc();
+        char* base = static_cast<char*>(raw);
+        char* aligned = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(base) + kHuge - 1) & ~(kHuge - 1));
+        if (aligned > base) ::munmap(base, static_cast<size_t>(aligned - base));
+        const size_t tail = static_cast<size_t>(base + bytes + kHuge - (aligned + bytes));
+        if (tail) ::munmap(aligned + bytes, tail);
+#ifdef MADV_HUGEPAGE
+        ::madvise(aligned, bytes, MADV_HUGEPAGE);
+#endif
+        shelf.cursor = aligned;
+        shelf.left = bytes;
+    }
+};
+
+Pool& ThePool() {
+    static Pool* pool = new Pool;  // outlives every object, even static ones
+    return *pool;
+}
+
+}  // namespace
+
+void* Object::operator new(std::size_t size) {
+    if (!kPooled) return ::operator new(size);
+    return ThePool().Take(size);
+}
+
+void Object::operator delete(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    if (!kPooled) return ::operator delete(p);
+    ThePool().Give(p, size);
+}
+
+}  // namespace standin

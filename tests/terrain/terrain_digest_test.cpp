@@ -1,0 +1,116 @@
+// The triangles of three large point sets, as a digest of their sorted
+// corner lists, against the digest the build gave when these sets were
+// chosen: any change to the insertion, the location or the flips that
+// changes a triangle (also where co-circular points leave a choice, as in
+// the exact grid) shows here.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "TinTestSupport.h"
+
+namespace {
+
+using namespace tintest;
+
+// splitmix64: the same numbers from every standard library.
+struct Rng {
+    uint64_t s;
+    uint64_t Next() {
+        uint64_t z = (s += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    int32_t Below(uint32_t n) { return static_cast<int32_t>(Next() % n); }
+};
+
+std::vector<CoordPt3> Uniform(int n) {
+    Rng r{1};
+    std::vector<CoordPt3> p;
+    for (int i = 0; i < n; ++i) {
+        int32_t x = r.Below(1u << 24), y = r.Below(1u << 24);
+        p.push_back(CoordPt3(x, y, r.Below(100000)));
+    }
+    return p;
+}
+
+// Dense clusters of different spreads over a wide square.
+std::vector<CoordPt3> Clustered(int n) {
+    Rng r{2};
+    const int kClusters = 40;
+    std::array<int32_t, kClusters> cx, cy, spread;
+    for (int c = 0; c < kClusters; ++c) {
+        cx[c] = r.Below(1u << 24);
+        cy[c] = r.Below(1u << 24);
+        spread[c] = 200 + r.Below(200000);
+    }
+    std::vector<CoordPt3> p;
+    for (int i = 0; i < n; ++i) {
+        int c = r.Below(kClusters);
+        // A sum of uniforms: a bell around the centre.
+        int64_t dx = 0, dy = 0;
+        for (int k = 0; k < 3; ++k) {
+            dx += r.Below(2 * spread[c] + 1) - spread[c];
+            dy += r.Below(2 * spread[c] + 1) - spread[c];
+        }
+        int64_t x = std::max<int64_t>(0, cx[c] + dx), y = std::max<int64_t>(0, cy[c] + dy);
+        p.push_back(CoordPt3(static_cast<int32_t>(x), static_cast<int32_t>(y), r.Below(100000)));
+    }
+    return p;
+}
+
+// Every four corners of a cell lie on one circle.
+std::vector<CoordPt3> ExactGrid(int side) {
+    Rng r{3};
+    std::vector<CoordPt3> p;
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j) p.push_back(CoordPt3(i * 1000, j * 1000, r.Below(100000)));
+    return p;
+}
+
+// 64-bit FNV-1a over the triangles, each from its least corner on (the
+// clockwise order kept), sorted.
+uint64_t Digest(const TTIN* tin) {
+    std::vector<std::array<int64_t, 6>> tris;
+    for (const TTINTriangle* t : Triangles(tin)) {
+        std::array<Pt, 3> c;
+        for (int i = 0; i < 3; ++i) c[i] = Pt{t->fVtxs[i]->x, t->fVtxs[i]->y};
+        std::rotate(c.begin(), std::min_element(c.begin(), c.end()), c.end());
+        tris.push_back({c[0].x, c[0].y, c[1].x, c[1].y, c[2].x, c[2].y});
+    }
+    std::sort(tris.begin(), tris.end());
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (const auto& t : tris)
+        for (int64_t v : t)
+            for (int b = 0; b < 8; ++b) {
+                h ^= static_cast<uint64_t>(v >> (8 * b)) & 0xFF;
+                h *= 0x100000001B3ull;
+            }
+    return h;
+}
+
+TEST(TerrainTINDigest, LargeSetsKeepTheirTriangles) {
+    struct Case {
+        const char* name;
+        std::vector<CoordPt3> pts;
+        uint64_t digest;
+    };
+    const Case cases[] = {
+        {"uniform 100k", Uniform(100000), 0xb135d236e217324full},
+        {"clustered 100k", Clustered(100000), 0xd6a82ef092c0e7a3ull},
+        {"exact grid 320 x 320", ExactGrid(320), 0x2e2de9f88d1d1a99ull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int32_t status;
+        TINPtr tin = BuildFromPoints(c.pts, &status);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(Digest(tin.get()), c.digest) << std::hex << "0x" << Digest(tin.get());
+    }
+}
+
+}  // namespace
