@@ -645,6 +645,12 @@ bool BandedUnion(const Ring& ring, size_t bands, std::vector<Ring>& out) {
                     i = it->second.at;
                 }
                 if (b != b0 || r != r0 || i != i0) return false;
+                // From its lowest point (then leftmost), as the bands found it
+                // wherever: the passes after take a ring from where it starts.
+                const auto low = std::min_element(joined.begin(), joined.end(), [](const Pt& a, const Pt& c) {
+                    return a.Y != c.Y ? a.Y < c.Y : a.X < c.X;
+                });
+                std::rotate(joined.begin(), low, joined.end());
                 result.push_back(std::move(joined));
             }
     if (walked != own) return false;

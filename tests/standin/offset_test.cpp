@@ -201,47 +201,96 @@ TEST(OffsetGeometry, PartsThatCloseUpGoAndAGapThatClosesIsFilled) {
     EXPECT_EQ(Str(out), "(-150,1150)(1150,1150)(1150,-150)(-150,-150)");
 }
 
+// A C of 30000 with arms 5000 wide and a mouth of the given width centred on
+// its top; `step` > 0 cuts the bottom edge, or with `everyEdge` every edge,
+// into pieces that long (points on the edges, the shape unchanged).
+std::vector<Vertex> CShape(int32_t mouth, int32_t step, bool everyEdge) {
+    const int32_t l = 15000 - mouth / 2, r = 15000 + mouth / 2;
+    const std::vector<Vertex> corners = Pts({{0, 0}, {30000, 0}, {30000, 30000}, {r, 30000}, {r, 25000}, {25000, 25000},
+                                             {25000, 5000}, {5000, 5000}, {5000, 25000}, {l, 25000}, {l, 30000}, {0, 30000}});
+    std::vector<Vertex> v;
+    for (size_t i = 0; i < corners.size(); ++i) {
+        const CoordPt a = corners[i].p, b = corners[(i + 1) % corners.size()].p;
+        v.push_back(V(a.x, a.y));
+        if (step <= 0 || (!everyEdge && i > 0)) continue;
+        const int32_t len = std::abs(b.x - a.x) + std::abs(b.y - a.y), dx = (b.x > a.x) - (b.x < a.x),
+                      dy = (b.y > a.y) - (b.y < a.y);
+        for (int32_t t = step; t < len; t += step) v.push_back(V(a.x + dx * t, a.y + dy * t));
+    }
+    return v;
+}
+
+std::vector<CoordPt> SortedCorners(const std::vector<Vertex>& v) {
+    std::vector<CoordPt> out;
+    for (const Vertex& x : v) out.push_back(x.p);
+    std::sort(out.begin(), out.end(), [](CoordPt a, CoordPt b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+    return out;
+}
+
+// The ways of cutting the C's edges: none; the bottom edge into more corners
+// than the union's own splitting of touching rings takes; every edge, into
+// more than the union takes in one piece, so the outline, the hole and the
+// straight runs of corners cross from band to band.
+struct Cut {
+    const char* name;
+    int32_t step;
+    bool everyEdge;
+};
+const Cut kCuts[] = {{"few corners", 0, false}, {"bottom edge cut", 2, false}, {"every edge cut", 8, true}};
+
 // A C grown until its mouth closes: the enclosed gap is a hole, and where
-// the mouth's sides meet exactly the slit between them goes. The same C with
-// its bottom edge cut into more corners than the union's own splitting of
-// touching rings takes (points on the edge, the shape unchanged) must give
-// the same region: the square grown, the gap shrunk.
+// the mouth's sides meet exactly the slit between them goes. However the
+// edges are cut, the region is the same: the square grown, the gap shrunk.
 TEST(OffsetGeometry, AClosedGapIsAHoleHoweverManyCornersTheOutlineHas) {
     struct Case {
         const char* name;
         int32_t mouth;  // width, centred on the top
     };
     const Case cases[] = {{"mouth closes past touching", 1000}, {"mouth sides meet exactly", 2000}};
-    auto c = [](int32_t mouth, int32_t step) {
-        const int32_t l = 15000 - mouth / 2, r = 15000 + mouth / 2;
-        std::vector<Vertex> v;
-        for (int32_t x = 0; x < 30000; x += step) v.push_back(V(x, 0));
-        for (const Vertex& x : Pts({{30000, 0}, {30000, 30000}, {r, 30000}, {r, 25000}, {25000, 25000}, {25000, 5000},
-                                    {5000, 5000}, {5000, 25000}, {l, 25000}, {l, 30000}, {0, 30000}}))
-            v.push_back(x);
-        return v;
-    };
-    auto corners = [](std::vector<Vertex> v) {
-        std::vector<CoordPt> out;
-        for (const Vertex& x : v) out.push_back(x.p);
-        std::sort(out.begin(), out.end(), [](CoordPt a, CoordPt b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
-        return out;
-    };
     for (const Case& k : cases)
-        for (int32_t step : {30000, 2}) {
-            SCOPED_TRACE(std::string(k.name) + (step == 2 ? ", many corners" : ", few corners"));
-            const std::vector<Vertex> outline = c(k.mouth, step);
-            if (step == 2) {
-                ASSERT_GT(outline.size(), offset::kStrictlySimpleLimit);
+        for (const Cut& cut : kCuts)
+            for (bool reversed : {false, true}) {
+                SCOPED_TRACE(std::string(k.name) + ", " + cut.name + (reversed ? ", clockwise" : ""));
+                std::vector<Vertex> outline = CShape(k.mouth, cut.step, cut.everyEdge);
+                if (reversed) outline = Reversed(outline);
+                if (cut.step == 2) {
+                    ASSERT_GT(outline.size(), offset::kStrictlySimpleLimit);
+                }
+                if (cut.everyEdge) {
+                    ASSERT_GE(outline.size(), 2 * offset::kBandCorners);
+                }
+                std::vector<offset::OffsetPart> parts;
+                ASSERT_TRUE(offset::OffsetRegion(outline, 1000, parts));
+                ASSERT_EQ(parts.size(), 1u);
+                EXPECT_EQ(SortedCorners(parts[0].outline),
+                          (std::vector<CoordPt>{CoordPt(-1000, -1000), CoordPt(-1000, 31000), CoordPt(31000, -1000),
+                                                CoordPt(31000, 31000)}));
+                ASSERT_EQ(parts[0].holes.size(), 1u);
+                EXPECT_EQ(SortedCorners(parts[0].holes[0]),
+                          (std::vector<CoordPt>{CoordPt(6000, 6000), CoordPt(6000, 24000), CoordPt(24000, 6000),
+                                                CoordPt(24000, 24000)}));
+                // The hole runs against the outline.
+                EXPECT_GT(Area(parts[0].outline), Area(parts[0].holes[0]));
             }
+}
+
+// The C shrunk: every edge moved in by the distance, the mouth kept open, one
+// part without holes whichever way the outline runs and however its edges
+// are cut.
+TEST(OffsetGeometry, AShrunkCKeepsItsMouthHoweverManyCornersTheOutlineHas) {
+    const std::vector<CoordPt> expected = SortedCorners(
+        Pts({{1000, 1000}, {29000, 1000}, {29000, 29000}, {16500, 29000}, {16500, 26000}, {26000, 26000}, {26000, 4000},
+             {4000, 4000}, {4000, 26000}, {13500, 26000}, {13500, 29000}, {1000, 29000}}));
+    for (const Cut& cut : kCuts)
+        for (bool reversed : {false, true}) {
+            SCOPED_TRACE(std::string(cut.name) + (reversed ? ", clockwise" : ""));
+            std::vector<Vertex> outline = CShape(1000, cut.step, cut.everyEdge);
+            if (reversed) outline = Reversed(outline);
             std::vector<offset::OffsetPart> parts;
-            ASSERT_TRUE(offset::OffsetRegion(outline, 1000, parts));
+            ASSERT_TRUE(offset::OffsetRegion(outline, -1000, parts));
             ASSERT_EQ(parts.size(), 1u);
-            EXPECT_EQ(corners(parts[0].outline), (std::vector<CoordPt>{CoordPt(-1000, -1000), CoordPt(-1000, 31000),
-                                                                       CoordPt(31000, -1000), CoordPt(31000, 31000)}));
-            ASSERT_EQ(parts[0].holes.size(), 1u);
-            EXPECT_EQ(corners(parts[0].holes[0]), (std::vector<CoordPt>{CoordPt(6000, 6000), CoordPt(6000, 24000),
-                                                                        CoordPt(24000, 6000), CoordPt(24000, 24000)}));
+            EXPECT_TRUE(parts[0].holes.empty());
+            EXPECT_EQ(SortedCorners(parts[0].outline), expected);
         }
 }
 
