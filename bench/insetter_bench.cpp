@@ -80,11 +80,14 @@ int main(int argc, char** argv) {
             if (player.Faults() || player.Problems()) return std::fprintf(stderr, "%s", log.str().c_str()), 1;
         }
         const double seconds = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC, wall = Since(t0);
-        // The offset must have been made, or the time means nothing.
+        // The offset must have been made, or the time means nothing. Where the
+        // moved outline comes apart, each part is an object of its own.
         const std::vector<ObjectHandle> top = host.Members(host.CurrentLayer());
-        if (top.size() != 2) return std::fprintf(stderr, "%zu objects after the click\n%s", top.size(), log.str().c_str()), 1;
-        std::printf("%9ld vertices -> %9zu  %8.3f s processor, %8.3f s wall", n, host.Obj(top[1])->verts.size(), seconds,
-                    wall);
+        if (top.size() < 2) return std::fprintf(stderr, "%zu objects after the click\n%s", top.size(), log.str().c_str()), 1;
+        size_t made = 0;
+        for (size_t i = 1; i < top.size(); ++i) made += host.Obj(top[i])->verts.size();
+        std::printf("%9ld vertices -> %9zu in %4zu objects  %8.3f s processor, %8.3f s wall", n, made, top.size() - 1,
+                    seconds, wall);
         if (lastN > 0 && lastT > 0)
             std::printf("  (growth exponent %.2f)", std::log(seconds / lastT) / std::log(static_cast<double>(n) / lastN));
         std::printf("\n");
