@@ -551,7 +551,8 @@ Ring Banded(const Ring& ring, const std::vector<size_t>& in, const std::vector<c
 // outline, and joined again along the edges that cross from one band into
 // the next. Each band reaches past its rows by the tallest edge, so an edge
 // that crosses out of them is whole in both bands. False when the bands do
-// not fit together; the caller then takes the union in one piece.
+// not fit together (a straight run of corners that the union merges into an
+// edge taller than that); the caller then takes the union in one piece.
 bool BandedUnion(const Ring& ring, size_t bands, std::vector<Ring>& out) {
     const size_t m = ring.size();
     ClipperLib::cInt tall = 0, y0 = ring[0].Y, y1 = ring[0].Y;

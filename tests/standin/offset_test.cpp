@@ -229,8 +229,8 @@ std::vector<CoordPt> SortedCorners(const std::vector<Vertex>& v) {
 
 // The ways of cutting the C's edges: none; the bottom edge into more corners
 // than the union's own splitting of touching rings takes; every edge, into
-// more than the union takes in one piece, so the outline, the hole and the
-// straight runs of corners cross from band to band.
+// more corners than the union takes in one piece (its straight sides come
+// out longer than a band, so the bands give way to one union here).
 struct Cut {
     const char* name;
     int32_t step;
