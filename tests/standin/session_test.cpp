@@ -1036,6 +1036,22 @@ TEST_F(Program, DescribeListsWhatTheResourceFileHolds) {
     }
     EXPECT_GT(greys, 0) << log;
 
+    // A pop-up the plug-in fills from its size tables lists the rows the user
+    // chooses from, numbered as a "choose" step takes them, not the
+    // resource's placeholder: on an empty drawing, the inch socket caps.
+    const std::string bolt = describe("Boltcraft");
+    EXPECT_TRUE(Has(bolt, "item 6 (pop-up), menu 11000, entries filled in at run time (from the size tables in " +
+                              kPlugIns + "/BoltcraftTables"))
+        << bolt;
+    std::ifstream tsv(kPlugIns + "/BoltcraftTables/socket-cap-inch.tsv");
+    std::string row, rows;
+    int n = 0;
+    while (std::getline(tsv, row))
+        if (!row.empty() && row[0] != '#' && row.rfind("units\t", 0) != 0)
+            rows += "\n      entry " + std::to_string(++n) + ": \"" + row.substr(0, row.find('\t')) + "\"";
+    ASSERT_GT(n, 1);
+    EXPECT_TRUE(Has(bolt, "on an empty drawing:" + rows + "\n  item 7 ")) << bolt;
+
     std::string cmd = "'" + fBin + "' describe --plugins '" + kPlugIns + "' NoSuchPlugIn >/dev/null 2>&1";
     int status = std::system(cmd.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
