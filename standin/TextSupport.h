@@ -23,8 +23,11 @@ public:
     }
     void Flush() {
         fOs.write(fBuf.data(), static_cast<std::streamsize>(fBuf.size()));
+        fFlushed += fBuf.size();
         fBuf.clear();
     }
+    // Bytes written so far, in the stream and in the buffer.
+    uint64_t Written() const { return fFlushed + fBuf.size(); }
 
 protected:
     void AppendInt(int64_t v) {
@@ -36,6 +39,7 @@ protected:
     static const size_t kChunk = 1 << 20;
     std::ostream& fOs;
     std::string fBuf;
+    uint64_t fFlushed = 0;
 };
 
 }  // namespace standin
