@@ -428,6 +428,11 @@ SvgOut& SvgOut::Text(const std::string& s) {
     return *this;
 }
 
+void SvgOut::MaybeFlush() {
+    if (fBuf.size() < kChunk) return;
+    FlushAllBut(fRunEnd == Written() ? fRunTail.size() : 0);
+}
+
 void SvgOut::JoinPath(uint64_t start) {
     const uint64_t end = Written();
     const bool follows = start == fRunEnd;

@@ -50,6 +50,8 @@ public:
     // at the same depth and with the same attributes, its data becomes one
     // more subpath of that path (up to kJoinedPathsMax of them).
     void JoinPath(uint64_t start);
+    // A flush leaves the end of a path still open to joining in the buffer.
+    void MaybeFlush();
 
 private:
     uint64_t fRunEnd = UINT64_MAX;  // where the path open to joining ends

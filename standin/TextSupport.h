@@ -1,6 +1,7 @@
 // The buffered output shared by the host's text formats (drawing files, SVG).
 #pragma once
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +26,13 @@ public:
         fOs.write(fBuf.data(), static_cast<std::streamsize>(fBuf.size()));
         fFlushed += fBuf.size();
         fBuf.clear();
+    }
+    // Writes all but the buffer's last `keep` bytes.
+    void FlushAllBut(size_t keep) {
+        const size_t n = fBuf.size() - std::min(keep, fBuf.size());
+        fOs.write(fBuf.data(), static_cast<std::streamsize>(n));
+        fFlushed += n;
+        fBuf.erase(0, n);
     }
     // Bytes written so far, in the stream and in the buffer.
     uint64_t Written() const { return fFlushed + fBuf.size(); }
