@@ -6,7 +6,7 @@
 #                             its sanitizer and libFuzzer runtimes, Python 3 for the source checks
 # Packages already installed are left alone; nothing is fetched when all are there.
 set -euo pipefail
-runtime=(cmake make g++ nlohmann-json3-dev libsimdjson-dev libfreetype-dev libpolyclipping-dev fonts-dejavu-core fonts-dejavu-extra)
+runtime=(cmake make g++ nlohmann-json3-dev libfreetype-dev libpolyclipping-dev fonts-dejavu-core fonts-dejavu-extra)
 developer=(libgtest-dev clang libclang-rt-dev python3)
 # The runtime set needs nothing its packages only recommend; the developer set
 # keeps clang's recommendations (llvm-symbolizer for readable sanitizer reports).

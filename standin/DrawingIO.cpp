@@ -15,7 +15,6 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
-#include <simdjson.h>
 
 #include "standin/JsonReader.h"
 #include "standin/OutputFiles.h"
@@ -535,25 +534,6 @@ public:
         return true;
     }
 
-    // The same reading from a tree the fast parser built, without places:
-    // false on anything wrong, and then nothing is changed, for Run to read
-    // the text again and say where the fault lies.
-    bool RunFast() {
-        if (kObjKeyCount + ObjectFields().size() > kMaxKeys) return false;
-        simdjson::dom::parser parser;
-        simdjson::dom::element root;
-        // Read in place when the text has room past its end for the parser's wide steps.
-        const bool copy = fText.capacity() < fText.size() + simdjson::SIMDJSON_PADDING;
-        if (parser.parse(fText.data(), fText.size(), copy).get(root)) return false;
-        fStage = fHost.NewObject(kObjGroup);
-        if (!Walk(root) || !fError.empty() || !Finish()) {
-            fHost.DeleteTree(fStage);
-            return false;
-        }
-        Commit();
-        return true;
-    }
-
     // ---- SAX events
     bool null() override { return Scalar(json(nullptr)); }
     bool boolean(bool v) override { return Scalar(json(v)); }
@@ -650,47 +630,6 @@ public:
     }
 
 private:
-    // Gives the events of a value and all within it, in the text's order
-    // (an object's keys too, repeated ones included).
-    bool Walk(simdjson::dom::element e) {
-        using simdjson::dom::element_type;
-        switch (e.type()) {
-            case element_type::OBJECT: {
-                if (!start_object(0)) return false;
-                const simdjson::dom::object members = e.get_object().value_unsafe();
-                for (simdjson::dom::key_value_pair kv : members) {
-                    string_t k(kv.key);
-                    if (!key(k) || !Walk(kv.value)) return false;
-                }
-                return end_object();
-            }
-            case element_type::ARRAY: {
-                if (!start_array(0)) return false;
-                const simdjson::dom::array items = e.get_array().value_unsafe();
-                for (simdjson::dom::element x : items)
-                    if (!Walk(x)) return false;
-                return end_array();
-            }
-            case element_type::INT64: {
-                // Unsigned when not negative, as the other parser gives them.
-                const int64_t v = e.get_int64().value_unsafe();
-                return v >= 0 ? number_unsigned(static_cast<uint64_t>(v)) : number_integer(v);
-            }
-            case element_type::UINT64: return number_unsigned(e.get_uint64().value_unsafe());
-            case element_type::DOUBLE: {
-                string_t text;
-                return number_float(e.get_double().value_unsafe(), text);
-            }
-            case element_type::STRING: {
-                string_t v(e.get_string().value_unsafe());
-                return string(v);
-            }
-            case element_type::BOOL: return boolean(e.get_bool().value_unsafe());
-            case element_type::NULL_VALUE: return null();
-        }
-        return false;
-    }
-
     struct Frame {
         enum Kind { Root, List, Obj };
         explicit Frame(Kind k) : kind(k) {}
@@ -1373,10 +1312,6 @@ private:
 }  // namespace
 
 bool LoadDrawing(Host& host, const std::string& text, const std::string& source, std::string& error) {
-    // A drawing of a million objects is read several times faster by the
-    // fast parser; one it refuses is read again by the one that tracks
-    // where it is, for the message.
-    if (Reader(host, text, source).RunFast()) return true;
     Reader r(host, text, source);
     return r.Run(error);
 }

@@ -62,8 +62,7 @@ bool ReadFile(const std::string& path, std::string& text, std::string& error) {
     bool ok = true;
     if (std::fseek(f, 0, SEEK_END) == 0) {
         long size = std::ftell(f);
-        // With room past the end for a parser that reads in wide steps.
-        if (size > 0) text.reserve(static_cast<size_t>(size) + 64);
+        if (size > 0) text.reserve(static_cast<size_t>(size));
         std::rewind(f);
     }
     char buf[1 << 16];
