@@ -32,10 +32,16 @@ Rgb PaletteColor(uint8_t i) {
 
 namespace {
 
+// "#rrggbb", asked for every object drawn: no formatted printing.
 std::string Hex(Rgb c) {
-    char b[8];
-    std::snprintf(b, sizeof b, "#%02x%02x%02x", c.r, c.g, c.b);
-    return b;
+    static const char kDigits[] = "0123456789abcdef";
+    std::string out(7, '#');
+    const uint8_t v[3] = {c.r, c.g, c.b};
+    for (int i = 0; i < 3; ++i) {
+        out[static_cast<size_t>(1 + 2 * i)] = kDigits[v[i] >> 4];
+        out[static_cast<size_t>(2 + 2 * i)] = kDigits[v[i] & 15];
+    }
+    return out;
 }
 
 }  // namespace

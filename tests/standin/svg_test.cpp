@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <sstream>
@@ -224,6 +225,23 @@ TEST(Palette, CubeFromWhiteThenRampsThenBlack) {
     EXPECT_EQ(hex(PaletteColor(245)), "eeeeee");
     EXPECT_EQ(hex(PaletteColor(254)), "111111");
     EXPECT_EQ(hex(PaletteColor(255)), "000000");
+}
+
+// Colours are written as printf would write them: "#rrggbb", lower case.
+TEST(Palette, PatternColoursAreThePalettesAsHex) {
+    auto printed = [](Rgb c) {
+        char b[8];
+        std::snprintf(b, sizeof b, "#%02x%02x%02x", c.r, c.g, c.b);
+        return std::string(b);
+    };
+    for (int i = 0; i < 256; ++i) {
+        const uint8_t fore = static_cast<uint8_t>(i), back = static_cast<uint8_t>(255 - i);
+        std::string c;
+        ASSERT_TRUE(PatternColor(2, fore, back, c));
+        EXPECT_EQ(c, printed(PaletteColor(fore))) << i;
+        ASSERT_TRUE(PatternColor(1, fore, back, c));
+        EXPECT_EQ(c, printed(PaletteColor(back))) << i;
+    }
 }
 
 TEST(Svg, EveryVisibleObjectIsDrawnWhereItLies) {
