@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ostream>
+#include <string_view>
 
 #include "frame/Geometry.h"
 #include "standin/DecimalText.h"
@@ -31,10 +32,16 @@ Rgb PaletteColor(uint8_t i) {
 
 namespace {
 
+// "#rrggbb", asked for every object drawn: no formatted printing.
 std::string Hex(Rgb c) {
-    char b[8];
-    std::snprintf(b, sizeof b, "#%02x%02x%02x", c.r, c.g, c.b);
-    return b;
+    static const char kDigits[] = "0123456789abcdef";
+    std::string out(7, '#');
+    const uint8_t v[3] = {c.r, c.g, c.b};
+    for (int i = 0; i < 3; ++i) {
+        out[static_cast<size_t>(1 + 2 * i)] = kDigits[v[i] >> 4];
+        out[static_cast<size_t>(2 + 2 * i)] = kDigits[v[i] & 15];
+    }
+    return out;
 }
 
 }  // namespace
@@ -76,6 +83,46 @@ SvgOut& SvgOut::Text(const std::string& s) {
         }
     }
     return *this;
+}
+
+void SvgOut::MaybeFlush() {
+    if (fBuf.size() < kChunk) return;
+    FlushAllBut(fRunEnd == Written() ? fRunTail.size() : 0);
+}
+
+void SvgOut::JoinPath(uint64_t start) {
+    const uint64_t end = Written();
+    const bool follows = start == fRunEnd;
+    fRunEnd = UINT64_MAX;
+    if (start < end - fBuf.size()) return;  // flushed on the way: more than one path
+    const size_t at = fBuf.size() - static_cast<size_t>(end - start);
+    const std::string_view t(fBuf.data() + at, fBuf.size() - at);
+    const size_t indent = t.find_first_not_of(' ');
+    static const std::string_view kOpen = "<path d=\"M", kClose = "/>\n";
+    if (indent == std::string_view::npos || t.compare(indent, kOpen.size(), kOpen) != 0) return;
+    const size_t data = indent + kOpen.size() - 1, quote = t.find('"', data);
+    if (quote == std::string_view::npos || t.size() < quote + kClose.size() ||
+        t.compare(t.size() - kClose.size(), kClose.size(), kClose) != 0)
+        return;
+    const std::string_view tail = t.substr(quote);
+    // One element, and one whose subpaths would draw alike joined: no fill
+    // (overlaps would fill once), no arrowheads (they mark a path's ends).
+    if (tail.find('\n') != tail.size() - 1 || tail.find('<') != std::string_view::npos ||
+        tail.find(" fill") != std::string_view::npos || tail.find(" marker-") != std::string_view::npos)
+        return;
+    // The path before must still be in the buffer to take more data.
+    if (follows && at >= fRunTail.size() && indent == fRunIndent && tail == fRunTail && fRunCount < kJoinedPathsMax) {
+        const std::string d(t.substr(data, quote - data));
+        fBuf.resize(at - fRunTail.size());
+        fBuf += d;
+        fBuf += fRunTail;
+        ++fRunCount;
+    } else {
+        fRunTail.assign(tail);
+        fRunIndent = indent;
+        fRunCount = 1;
+    }
+    fRunEnd = Written();
 }
 
 // Line weights in mils: the usual 7 mils is one pixel of the picture,
@@ -232,10 +279,17 @@ void SvgCanvas::Crosses(const std::vector<XCoordPt>& pts, const Object& o, int d
 }
 
 void SvgCanvas::WriteObject(const Object& o, int depth) {
-    const Kind& k = KindOf(o);
-    if (!o.visible || k.Has(kNotDrawn)) return;
+    if (!o.visible || KindOf(o).Has(kNotDrawn)) return;
     // Members of a group come through here too: the buffer stays a chunk.
     fOut.MaybeFlush();
+    const uint64_t start = fOut.Written();
+    DrawObject(o, depth);
+    if (joinPaths) fOut.JoinPath(start);
+}
+
+void SvgCanvas::DrawObject(const Object& o, int depth) {
+    const Kind& k = KindOf(o);
+    if (!o.visible || k.Has(kNotDrawn)) return;
     if (k.svg && k.svg(*this, o, depth)) return;
     // No outline: the object's points as markers, else its box.
     std::vector<XCoordPt> pts = PointsOf(o);
@@ -244,7 +298,7 @@ void SvgCanvas::WriteObject(const Object& o, int depth) {
     } else if (!o.rect.IsZero()) {
         Object box = o;
         box.type = kObjRect;
-        WriteObject(box, depth);
+        DrawObject(box, depth);
     }
 }
 

@@ -52,7 +52,26 @@ public:
     // XML text: the five special characters escaped, control characters
     // that XML cannot carry dropped, bytes that are not UTF-8 read as Latin-1.
     SvgOut& Text(const std::string& s);
+
+    // When what was written from `start` (a Written() count) is one unfilled
+    // path without markers, and the path written just before it ends there,
+    // at the same depth and with the same attributes, its data becomes one
+    // more subpath of that path (up to kJoinedPathsMax of them).
+    void JoinPath(uint64_t start);
+    // A flush leaves the end of a path still open to joining in the buffer.
+    void MaybeFlush();
+
+private:
+    uint64_t fRunEnd = UINT64_MAX;  // where the path open to joining ends
+    std::string fRunTail;           // its closing quote, attributes and end
+    size_t fRunIndent = 0;
+    size_t fRunCount = 0;
 };
+
+// Drawings of this many objects and more draw runs of like paths as one
+// path each: millions of elements would make a picture no viewer opens.
+constexpr size_t kPathsJoinedFrom = 50000;
+constexpr size_t kJoinedPathsMax = 1000;
 
 class SvgCanvas {
 public:
@@ -101,6 +120,7 @@ public:
     // survey points, where larger ones would read as a pattern.
     double lociHalfPixels = 3;
     int placedDepth = 0;  // how many placed symbols' transforms the output is inside
+    bool joinPaths = false;  // runs of like paths are drawn as one (SvgOut::JoinPath)
     size_t labelsLeftOut = 0;
 
 protected:
@@ -110,6 +130,7 @@ protected:
     double fUnitsPerPixel = 1;
     int fSymbolNesting = 0;
     void PathData(const Path& path, bool pieCentre, const XCoordPt& centre);
+    void DrawObject(const Object& o, int depth);
 };
 
 }  // namespace standin

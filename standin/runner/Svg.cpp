@@ -72,6 +72,7 @@ public:
             for (ObjectHandle m = fHost.Obj(l)->firstMember; m; m = fHost.Obj(m)->next)
                 if (KindOf(*fHost.Obj(m)).Has(kPointLike)) loci += PointsOf(*fHost.Obj(m)).size();
         if (loci > kLociAsDotsFrom) lociHalfPixels = 1;
+        joinPaths = fHost.ObjectCount() >= kPathsJoinedFrom;
 
         int n = 0;
         for (ObjectHandle l : fHost.Layers()) {

@@ -32,13 +32,14 @@ constexpr uint8_t kGuardByte = 0xFD;
 }  // namespace
 
 uint8_t* GuardedAlloc(size_t size) {
-    auto* raw = static_cast<uint8_t*>(std::malloc(size + 2 * kGuard + kHeader));
+    // Zeroed by calloc, which skips pages the system hands over zeroed
+    // already: plug-ins ask for blocks of a hundred megabytes and more.
+    auto* raw = static_cast<uint8_t*>(std::calloc(1, size + 2 * kGuard + kHeader));
     if (!raw) return nullptr;
     // The size sits in front of the guards, for GuardedFree.
     std::memcpy(raw, &size, sizeof size);
     uint8_t* p = raw + kHeader + kGuard;
     std::memset(p - kGuard, kGuardByte, kGuard);
-    std::memset(p, 0, size);
     std::memset(p + size, kGuardByte, kGuard);
 #ifdef ASAN_POISON_MEMORY_REGION
     ASAN_POISON_MEMORY_REGION(p - kGuard, kGuard);

@@ -1,6 +1,7 @@
 // The buffered output shared by the host's text formats (drawing files, SVG).
 #pragma once
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -28,8 +29,18 @@ public:
     }
     void Flush() {
         fOs.write(fBuf.data(), static_cast<std::streamsize>(fBuf.size()));
+        fFlushed += fBuf.size();
         fBuf.clear();
     }
+    // Writes all but the buffer's last `keep` bytes.
+    void FlushAllBut(size_t keep) {
+        const size_t n = fBuf.size() - std::min(keep, fBuf.size());
+        fOs.write(fBuf.data(), static_cast<std::streamsize>(n));
+        fFlushed += n;
+        fBuf.erase(0, n);
+    }
+    // Bytes written so far, in the stream and in the buffer.
+    uint64_t Written() const { return fFlushed + fBuf.size(); }
 
 protected:
     void AppendInt(int64_t v) {
@@ -41,6 +52,7 @@ protected:
     static const size_t kChunk = 1 << 20;
     std::ostream& fOs;
     std::string fBuf;
+    uint64_t fFlushed = 0;
 };
 
 }  // namespace standin

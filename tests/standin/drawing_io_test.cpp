@@ -507,6 +507,20 @@ const BadDrawing kBadDrawings[] = {
      "bad.json:2:60: /layers/0/members/0/sweepAngle: sweepAngle must be a number"},
     {"number past the double range", "{\"layers\": [{\"members\": [\n  {\"type\": \"arc\", \"startAngle\": -1e999}\n]}]}",
      "bad.json:2:38: the number -1e999 is too large (beyond about 1.8e308)"},
+    // Where JSON parsers part ways: past 64 bits, lone surrogates, UTF-8
+    // that encodes a surrogate, text after the drawing.
+    {"integer past 64 bits", "{\"layers\": [{\"members\": [\n  {\"type\": \"locus\", \"points\": [[18446744073709551616, 0]]}\n]}]}",
+     "bad.json:2:57: /layers/0/members/0/points/0/0: a coordinate must be a whole number"},
+    {"lone low surrogate", "{\"layers\": [{\"name\": \"\\udc00\"}]}",
+     "bad.json:1:28: syntax error while parsing value - invalid string: surrogate U+DC00..U+DFFF must follow "
+     "U+D800..U+DBFF; last read: '\"\\udc00'"},
+    {"lone high surrogate", "{\"layers\": [{\"name\": \"\\ud800\"}]}",
+     "bad.json:1:29: syntax error while parsing value - invalid string: surrogate U+D800..U+DBFF must be followed by "
+     "U+DC00..U+DFFF; last read: '\"\\ud800\"'"},
+    {"surrogate in UTF-8", "{\"layers\": [{\"name\": \"\xed\xa0\x80\"}]}",
+     "bad.json:1:24: syntax error while parsing value - invalid string: ill-formed UTF-8 byte; last read: '\"\xed\xa0'"},
+    {"text after the drawing", "{\"layers\": [{}]} x",
+     "bad.json:1:18: syntax error while parsing value - invalid literal; last read: '\"layers\": [{}]} x'; expected end of input"},
 };
 
 }  // namespace
@@ -525,6 +539,46 @@ TEST(DrawingFile, MalformedFilesAreRefusedWithThePlace) {
         // Nothing of the refused file stays behind.
         EXPECT_EQ(SaveDrawingToString(host), before);
         EXPECT_EQ(host.ObjectCount(), objects);
+    }
+}
+
+// What JSON allows reads as JSON means it, at the edges where parsers
+// differ: minus zero, escaped NUL, surrogate pairs, a byte order mark,
+// white space after the drawing, a number below the smallest double.
+TEST(DrawingFile, WellFormedEdgesReadAsJsonMeansThem) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string layerName;
+        CoordPt at;
+        double angle;
+    };
+    auto drawing = [](const std::string& name, const std::string& x, const std::string& angle) {
+        return "{\"layers\": [{\"name\": \"" + name + "\", \"members\": [{\"type\": \"locus\", \"points\": [[" + x +
+               ", 7]]}, {\"type\": \"arc\", \"rect\": [0, 0, 10, 10], \"startAngle\": " + angle + "}]}]}";
+    };
+    const Case cases[] = {
+        {"minus zero", drawing("A", "-0", "-0.0"), "A", CoordPt(0, 7), 0.0},
+        {"escaped NUL", drawing("a\\u0000b", "3", "1"), std::string("a\0b", 3), CoordPt(3, 7), 1.0},
+        {"surrogate pair", drawing("\\ud83d\\ude00", "3", "1"), "\xf0\x9f\x98\x80", CoordPt(3, 7), 1.0},
+        {"byte order mark", "\xef\xbb\xbf" + drawing("A", "3", "1"), "A", CoordPt(3, 7), 1.0},
+        {"white space after", drawing("A", "3", "1") + " \n\t\r ", "A", CoordPt(3, 7), 1.0},
+        {"below the smallest double", drawing("A", "-2147483648", "1e-400"), "A", CoordPt(INT32_MIN, 7), 0.0},
+        {"largest whole", drawing("A", "2147483647", "1E2"), "A", CoordPt(INT32_MAX, 7), 100.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host host;
+        std::string error;
+        ASSERT_TRUE(LoadDrawing(host, c.text, "edge.json", error)) << error;
+        const std::vector<ObjectHandle> layers = host.Layers();
+        ASSERT_EQ(layers.size(), 1u);
+        EXPECT_EQ(Obj(host, layers[0]).name, c.layerName);
+        const std::vector<ObjectHandle> members = host.Members(layers[0]);
+        ASSERT_EQ(members.size(), 2u);
+        ASSERT_EQ(Obj(host, members[0]).verts.size(), 1u);
+        EXPECT_EQ(Obj(host, members[0]).verts[0].p, c.at);
+        EXPECT_EQ(Obj(host, members[1]).startAngle, c.angle);
     }
 }
 

@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <sstream>
 
 #include "standin/IsoSvg.h"
 #include "standin/Svg.h"
+#include "standin/SvgCanvas.h"
 #include "standin/kinds/Kind.h"
 
 using namespace standin;
@@ -223,6 +225,23 @@ TEST(Palette, CubeFromWhiteThenRampsThenBlack) {
     EXPECT_EQ(hex(PaletteColor(245)), "eeeeee");
     EXPECT_EQ(hex(PaletteColor(254)), "111111");
     EXPECT_EQ(hex(PaletteColor(255)), "000000");
+}
+
+// Colours are written as printf would write them: "#rrggbb", lower case.
+TEST(Palette, PatternColoursAreThePalettesAsHex) {
+    auto printed = [](Rgb c) {
+        char b[8];
+        std::snprintf(b, sizeof b, "#%02x%02x%02x", c.r, c.g, c.b);
+        return std::string(b);
+    };
+    for (int i = 0; i < 256; ++i) {
+        const uint8_t fore = static_cast<uint8_t>(i), back = static_cast<uint8_t>(255 - i);
+        std::string c;
+        ASSERT_TRUE(PatternColor(2, fore, back, c));
+        EXPECT_EQ(c, printed(PaletteColor(fore))) << i;
+        ASSERT_TRUE(PatternColor(1, fore, back, c));
+        EXPECT_EQ(c, printed(PaletteColor(back))) << i;
+    }
 }
 
 TEST(Svg, EveryVisibleObjectIsDrawnWhereItLies) {
@@ -988,4 +1007,115 @@ TEST(IsoSvg, ABigTinIsDrawnAsItsTriangles) {
     std::vector<double> cross = PathNumbers(marks[0]->attrs.at("d"));
     ASSERT_EQ(cross.size(), 6u);
     EXPECT_NEAR(cross[3], IsoProject(CoordPt3(150, 150, 900), lift).x, 1e-3);
+}
+
+namespace {
+
+// The layer's members as a canvas draws them, with or without joining.
+std::vector<Element> DrawnMembers(const Host& host, bool join) {
+    std::ostringstream ss;
+    {
+        SvgCanvas c(host, ss);
+        c.joinPaths = join;
+        c.out() << "<g>\n";
+        for (ObjectHandle m = host.Obj(host.CurrentLayer())->firstMember; m; m = host.Obj(m)->next)
+            c.WriteObject(*host.Obj(m), 1);
+        c.out() << "</g>\n";
+        c.out().Flush();
+    }
+    return ParseSvg(ss.str()).kids;
+}
+
+void Paths(const std::vector<Element>& kids, std::vector<const Element*>& out) {
+    for (const Element& k : kids) {
+        if (k.name == "path") out.push_back(&k);
+        Paths(k.kids, out);
+    }
+}
+
+}  // namespace
+
+// A drawing of millions of triangles is drawn with runs of paths alike
+// (same depth, same attributes, no fill, no arrowheads) joined as the
+// subpaths of one path; nothing else changes.
+TEST(Svg, LargeDrawingsJoinRunsOfLikePaths) {
+    Host host;
+    host.AddClass("Tri");
+    const int32_t tri = host.ClassId("Tri");
+    int32_t x = 0;
+    auto triangle = [&](ObjectHandle in = 0) -> Object& {
+        Object& o = Add(host, kObjPolygon, in);
+        o.verts = {Vertex{CoordPt(x, 0)}, Vertex{CoordPt(x + 10, 0)}, Vertex{CoordPt(x + 5, 8)}};
+        o.closed = true;
+        o.classId = tri;
+        x += 20;
+        return o;
+    };
+    for (int i = 0; i < 3; ++i) triangle();              // one path
+    triangle().fillPat = 2;                               // filled: alone
+    for (int i = 0; i < 2; ++i) triangle();              // one path
+    for (int i = 0; i < 2; ++i) {                        // arrowheads: apart
+        Object& a = Add(host, kObjArc);
+        a.rect = CoordRect(0, 40, 40, 0);
+        a.sweepAngle = 90;
+        a.arrows = ArrowHeads{false, true, 1, 4};
+    }
+    Object& group = Add(host, kObjGroup);
+    for (int i = 0; i < 2; ++i) triangle(group.handle);  // one path in the group
+    for (int i = 0; i < 2; ++i) triangle();              // one path after it
+    triangle().color.penFore = 35;                        // another pen: alone
+    Object& text = Add(host, kObjText);
+    text.text = "t";
+    text.rect = CoordRect(0, 4, 4, 0);
+    for (size_t i = 0; i <= kJoinedPathsMax; ++i)        // two paths: one full
+        Add(host, kObjLocus).verts = {Vertex{CoordPt(static_cast<int32_t>(i), 50)}};
+
+    const std::vector<Element> apart = DrawnMembers(host, false), joined = DrawnMembers(host, true);
+    std::vector<const Element*> each, runs;
+    Paths(apart, each);
+    Paths(joined, runs);
+    // Each joined path is the paths drawn apart, in order, their data one
+    // after another and their attributes the same.
+    std::vector<size_t> covers;
+    size_t next = 0;
+    for (const Element* r : runs) {
+        std::string d;
+        size_t n = 0;
+        while (next < each.size() && d.size() < r->attrs.at("d").size()) {
+            std::map<std::string, std::string> a = each[next]->attrs, b = r->attrs;
+            d += a.at("d");
+            a.erase("d");
+            b.erase("d");
+            EXPECT_EQ(a, b) << d;
+            ++next;
+            ++n;
+        }
+        EXPECT_EQ(d, r->attrs.at("d"));
+        covers.push_back(n);
+    }
+    EXPECT_EQ(next, each.size());
+    const std::vector<size_t> expected = {3, 1, 2, 1, 1, 1, 1, 2, 2, 1, kJoinedPathsMax, 1};
+    EXPECT_EQ(covers, expected);
+    // Three runs, the filled one, the arcs' outlines and arrowheads, the
+    // group, a run, the other pen, the text, the loci's two runs.
+    EXPECT_EQ(joined.size(), 13u);
+    EXPECT_EQ(apart.size(), 3 + 1 + 2 + 4 + 1 + 2 + 1 + 1 + kJoinedPathsMax + 1);
+}
+
+// The joining starts at a size of drawing where no one reads elements one by one.
+TEST(Svg, JoinedFromAGivenCountOfObjects) {
+    Host host;
+    size_t loci = 0;
+    for (; host.ObjectCount() < kPathsJoinedFrom; ++loci)
+        Add(host, kObjLocus).verts = {Vertex{CoordPt(static_cast<int32_t>(loci % 1000), static_cast<int32_t>(loci / 1000))}};
+    Element root = ParseSvg(Render(host));
+    std::vector<const Element*> paths;
+    Paths(root.kids.back().kids, paths);
+    size_t crosses = 0;
+    for (const Element* p : paths) {
+        const std::string& d = p->attrs.at("d");
+        crosses += static_cast<size_t>(std::count(d.begin(), d.end(), 'M')) / 2;
+    }
+    EXPECT_EQ(crosses, loci);
+    EXPECT_EQ(paths.size(), (loci + kJoinedPathsMax - 1) / kJoinedPathsMax);
 }
