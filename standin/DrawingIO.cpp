@@ -1227,6 +1227,18 @@ private:
                 }
                 fNewCurrent = top[static_cast<size_t>(i)];
             }
+            // Settled before anything is committed: a symbol that cannot stand
+            // within the coordinates refuses the file.
+            if (ObjectHandle outside = SettleDrawing(fHost, fStage)) {
+                const Object& def = *fHost.Obj(fHost.Obj(outside)->definition);
+                for (const PendingRef& r : fPendingRefs)
+                    if (r.handle == outside) {
+                        fError = Where(r.where) + ": this symbol of \"" + def.name +
+                                 "\" would be placed outside the coordinate range";
+                        break;
+                    }
+                return false;
+            }
         } catch (const Bad&) {
             return false;
         }
@@ -1305,7 +1317,6 @@ private:
         for (ObjectHandle h : oldMembers) fHost.DeleteTree(h);
         for (ObjectHandle h : oldAux) fHost.DeleteTree(h);
         fHost.DeleteTree(fStage);
-        SettleDrawing(fHost);
     }
 };
 
