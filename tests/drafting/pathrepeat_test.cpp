@@ -165,6 +165,48 @@ TEST_F(PathrepeatTest, CopiesLandAtTheirArcLengths) {
     }
 }
 
+// The preview at each place is the marker's 10 x 10 box, upright or drawn
+// as four turned sides; a place whose box would leave the coordinates shows
+// nothing rather than a box wrapped or squashed against the edge.
+TEST_F(PathrepeatTest, PreviewBoxesThatWouldLeaveTheRangeAreNotDrawn) {
+    struct Case {
+        const char* name;
+        int32_t from, to;  // the line along y = 0
+        bool rotate;
+        size_t boxes;
+    } cases[] = {
+        {"upright, all inside", INT32_MIN + 10, INT32_MAX - 10, false, 3},
+        {"upright, the ends' boxes outside", INT32_MIN + 2, INT32_MAX - 2, false, 1},
+        {"turned, all inside", INT32_MIN + 10, INT32_MAX - 10, true, 3},
+        {"turned, the ends' boxes outside", INT32_MIN + 2, INT32_MAX - 2, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.DeselectAll();
+        for (ObjectHandle h : host.Members(host.CurrentLayer())) host.DeleteTree(h);
+        host.Transcript().drawn.clear();
+        Marker();
+        Line(c.from, 0, c.to, 0);
+        Typed(0, 0, 3, c.rotate);
+        Drag(CoordPt(0, 0), {CoordPt(10, 0)});
+        tool->Click(CoordPt(0, 0));
+        size_t rects = 0, lines = 0;
+        for (const Drawn& d : host.Transcript().drawn) {
+            if (d.kind == Drawn::Rect) {
+                ++rects;
+                EXPECT_EQ(int64_t{d.r.right} - d.r.left, 10) << d.r.left;
+                EXPECT_EQ(int64_t{d.r.top} - d.r.bottom, 10) << d.r.bottom;
+            } else if (d.kind == Drawn::Line) {
+                ++lines;
+                const double len = std::hypot(double(d.b.x) - d.a.x, double(d.b.y) - d.a.y);
+                EXPECT_EQ(len, 10) << d.a.x << " " << d.b.x;
+            }
+        }
+        EXPECT_EQ(c.rotate ? lines : rects, c.rotate ? 4 * c.boxes : c.boxes);
+        EXPECT_EQ(c.rotate ? rects : lines, 0u);
+    }
+}
+
 TEST_F(PathrepeatTest, ADrawnPathEndsOnADoubleClick) {
     ObjectHandle marker = Marker();
     Typed(50, 0);
