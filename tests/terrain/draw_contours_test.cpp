@@ -1,6 +1,7 @@
 // Contour polylines drawn through the host: layers, classes, pens, weights,
 // groups, labels, vertex types, undo registration and low memory.
 #include <cmath>
+#include <limits>
 
 #include "draw_support.h"
 
@@ -134,6 +135,72 @@ TEST_F(DrawContours, LabelsCentredAtBothEndsOfOpenMajorContoursOnly) {
     EXPECT_EQ(at, members.size());
     EXPECT_GT(labelled, 0);
     EXPECT_EQ(RegisteredAfter(), members);
+}
+
+// A label's block, made at the contour's end, runs down from it; near the
+// bottom edge of the range the host will not make it there, though centred
+// on the end it may fit. With the terrain's bottom edge `margin` above the
+// lowest coordinate, every label is centred on its end while it fits; on the
+// edge itself the labels of ends there are left out, the contours drawn.
+TEST_F(DrawContours, LabelsAtTheRangesEdgeAreCentredOrLeftOut) {
+    host.unitsPerInch = 720;  // labels many units high
+    // The height of a one-line label, as the host makes it.
+    Str255 probeText;
+    ToPStr("0", probeText);
+    const CoordPt origin(0, 0);
+    ObjectHandle probe = KT_CreateTextBlock(cbp, probeText, &origin);
+    ASSERT_NE(probe, 0u);
+    const int32_t h = host.Bounds(probe).top - host.Bounds(probe).bottom;
+    KT_DeleteObject(cbp, probe);
+    ASSERT_GE(h, 3);
+    const int64_t kLowest = std::numeric_limits<int32_t>::min();
+    struct Case {
+        const char* name;
+        int32_t margin;
+        bool labelsOnTheEdge;
+    } cases[] = {
+        {"a label's height above the edge", h, true},
+        {"a unit less: made centred", h - 1, true},
+        {"on the edge: its labels left out", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (ObjectHandle old = Layer("TIN-2D"))
+            for (ObjectHandle m : host.Members(old)) host.DeleteTree(m);
+        const int32_t bottom = static_cast<int32_t>(kLowest + c.margin);
+        std::vector<CoordPt3> pts = PlanePoints();
+        for (CoordPt3& p : pts) p.y += bottom;  // the plane's heights kept
+        Tin tin(pts);
+        ASSERT_TRUE(tin.Built());
+        ASSERT_EQ(tin.Contour(0, 2000, 0, 30000, 3), 0);
+        const TTINContourMap* map = tin->fContourMap;
+        ASSERT_EQ(MakeGroupAndPolysForContourPolylines(env, tin.get(), 0, true, false, true, false), 0);
+        std::vector<ObjectHandle> members = host.Members(Layer("TIN-2D"));
+        size_t at = 0;
+        int onTheEdge = 0;
+        for (int32_t i = 0; i < map->Count(); ++i) {
+            SCOPED_TRACE(i);
+            const TTINContourPolyline* p = map->At(i);
+            ASSERT_LT(at, members.size());
+            EXPECT_NE(O(members[at++]).type, kObjText);
+            if (!p->IsMajor() || p->GetClosedFlag()) continue;
+            for (int32_t end : {0, p->Count() - 1}) {
+                if (p->XY(end).y == bottom) {
+                    ++onTheEdge;
+                    if (!c.labelsOnTheEdge) continue;
+                }
+                ASSERT_LT(at, members.size());
+                ASSERT_EQ(O(members[at]).type, kObjText);
+                CoordRect b = host.Bounds(members[at]);
+                EXPECT_LE(std::abs((int64_t{b.left} + b.right) / 2 - p->XY(end).x), 1);
+                EXPECT_LE(std::abs((int64_t{b.top} + b.bottom) / 2 - p->XY(end).y), 1);
+                EXPECT_EQ(int64_t{b.top} - b.bottom, h);
+                ++at;
+            }
+        }
+        EXPECT_EQ(at, members.size());
+        EXPECT_GT(onTheEdge, 0);
+    }
 }
 
 TEST_F(DrawContours, NoContoursMakeNothingAndLeaveTheLayerAlone) {
