@@ -293,6 +293,10 @@ void PreviewAlongSegment(CallBackBlock* cbp, const CoordPt& from, const CoordPt&
 }
 
 Boolean PlaceCopies(CallBackBlock* cbp, DupPathParams& params) {
+    if (params.fOffsetByMouse && params.fOffsetOutside) {
+        KT_PostNoteAlert(cbp, kAlertList, kAlertOffsetOutside);
+        return false;
+    }
     int32_t count = WalkCount(params);
     int64_t places = DupAlongPath(cbp, params.fPath, &params.fSpacing, count, params.fOffset, params.fRotate,
                                   kWalkCount, params, nullptr);

@@ -207,6 +207,43 @@ TEST_F(PathrepeatTest, PreviewBoxesThatWouldLeaveTheRangeAreNotDrawn) {
     }
 }
 
+// Along a line across the whole range, dragged settings are measured
+// exactly however far apart the points: an offset up to the largest
+// coordinate starts the copies at the click; one unit further it is no
+// coordinate and the user is told; a spacing dragged longer than a
+// coordinate places nothing.
+TEST_F(PathrepeatTest, DragsAcrossTheRangeMeasureExactlyOrRefuse) {
+    const int32_t from = INT32_MIN + 10;
+    struct Case {
+        const char* name;
+        bool offsetByMouse, spacingByMouse;
+        Pt click, dragTo;
+        std::vector<Pt> want;
+        std::vector<int16_t> alerts;
+    } cases[] = {
+        {"offset of the largest coordinate", true, false, {9, 0}, {19, 0}, {{9, 0}, {2000000009, 0}}, {}},
+        {"offset a unit longer", true, false, {10, 0}, {20, 0}, {}, {pathrepeat::kAlertOffsetOutside}},
+        {"spacing longer than a coordinate", false, true, {from + 10, 0}, {INT32_MAX - 20, 0}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.DeselectAll();
+        for (ObjectHandle h : host.Members(host.CurrentLayer())) host.DeleteTree(h);
+        ObjectHandle marker = Marker();
+        Line(from, 0, INT32_MAX - 10, 0);
+        Typed(2000000000, 0);
+        Prefs().fOffsetByMouse = c.offsetByMouse;
+        Prefs().fSpacingByMouse = c.spacingByMouse;
+        const size_t alertsBefore = NoteAlerts(kAlerts).size();
+        Drag(CoordPt(c.click.x, c.click.y), {CoordPt(c.dragTo.x, c.dragTo.y)});
+        tool->Click(CoordPt(c.click.x, c.click.y));
+        EXPECT_EQ(Str(Centres(Copies(kObjRect, marker))), Str(c.want));
+        std::vector<int16_t> alerts = NoteAlerts(kAlerts);
+        EXPECT_EQ(std::vector<int16_t>(alerts.begin() + alertsBefore, alerts.end()), c.alerts);
+    }
+    EXPECT_FALSE(tool->Res().String(kAlerts, pathrepeat::kAlertOffsetOutside).empty());
+}
+
 TEST_F(PathrepeatTest, ADrawnPathEndsOnADoubleClick) {
     ObjectHandle marker = Marker();
     Typed(50, 0);
