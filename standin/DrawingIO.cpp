@@ -1182,16 +1182,8 @@ private:
                 }
                 fHost.Obj(r.handle)->definition = it->second;
             }
-            if (ObjectHandle closing = FirstSymbolInCycle(fHost, fStage)) {
-                const Object& def = *fHost.Obj(fHost.Obj(closing)->definition);
-                for (const PendingRef& r : fPendingRefs)
-                    if (r.handle == closing) {
-                        fError = Where(r.where) + ": this symbol of \"" + def.name +
-                                 "\" would be drawn inside itself: its definition holds it, directly or through others";
-                        break;
-                    }
-                return false;
-            }
+            if (ObjectHandle closing = FirstSymbolInCycle(fHost, fStage))
+                return RefuseSymbol(closing, "would be drawn inside itself: its definition holds it, directly or through others");
             std::vector<ObjectHandle> top = fHost.Members(fStage);
             ObjectHandle firstLayer = 0;
             for (ObjectHandle h : top)
@@ -1229,16 +1221,8 @@ private:
             }
             // Settled before anything is committed: a symbol that cannot stand
             // within the coordinates refuses the file.
-            if (ObjectHandle outside = SettleDrawing(fHost, fStage)) {
-                const Object& def = *fHost.Obj(fHost.Obj(outside)->definition);
-                for (const PendingRef& r : fPendingRefs)
-                    if (r.handle == outside) {
-                        fError = Where(r.where) + ": this symbol of \"" + def.name +
-                                 "\" would be placed outside the coordinate range";
-                        break;
-                    }
-                return false;
-            }
+            if (ObjectHandle outside = SettleDrawing(fHost, fStage))
+                return RefuseSymbol(outside, "would be placed outside the coordinate range");
         } catch (const Bad&) {
             return false;
         }
@@ -1246,6 +1230,17 @@ private:
     }
 
     ObjectHandle fNewCurrent = 0;
+
+    // The file refused for one symbol, named where its definition is given.
+    bool RefuseSymbol(ObjectHandle symbol, const std::string& why) {
+        const Object& def = *fHost.Obj(fHost.Obj(symbol)->definition);
+        for (const PendingRef& r : fPendingRefs)
+            if (r.handle == symbol) {
+                fError = Where(r.where) + ": this symbol of \"" + def.name + "\" " + why;
+                break;
+            }
+        return false;
+    }
 
     // The active symbol by id, or by name: the first definition so named.
     bool ResolveActiveSymbol() {
