@@ -46,8 +46,8 @@ bool RunWallSymbolDialog(TSymbolSelection* s, CallBackBlock* cbp) {
         int32_t offset = 0, height = 0;
         long orientation = 0;
         d->GetWallSymbolResults(&replacement, &offset, &height, &orientation);
-        s->ApplyWallSymbolEdits(replacement, &offset, &height, orientation);
-        applied = true;
+        applied = s->ApplyWallSymbolEdits(replacement, &offset, &height, orientation);
+        if (!applied) KT_PostNoteAlert(cbp, kNoteList, kNoteWallSymbolOutside);
     }
     d->Free();
     delete d;

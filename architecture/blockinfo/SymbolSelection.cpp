@@ -179,13 +179,13 @@ void TSymbolSelection::ApplySymbolEdits(ObjectHandle replacement, const CoordPt3
     }
 }
 
-void TSymbolSelection::ApplyWallSymbolEdits(ObjectHandle replacement, const int32_t* offset, const int32_t* height,
+bool TSymbolSelection::ApplyWallSymbolEdits(ObjectHandle replacement, const int32_t* offset, const int32_t* height,
                                             long orientation) {
-    if (!fWallSymbol) return;
+    if (!fWallSymbol) return false;
     const ObjectHandle symbol = fBreak.Symbol();
+    const ObjectHandle def = KT_GetDefinition(fCBP, symbol);
     long state = orientation;
     if (!replacement) {
-        const ObjectHandle def = KT_GetDefinition(fCBP, symbol);
         if (def) AdjustOrientation(fCBP, def, &state);
     } else {
         KT_SetDefinition(fCBP, symbol, replacement);
@@ -194,8 +194,16 @@ void TSymbolSelection::ApplyWallSymbolEdits(ObjectHandle replacement, const int3
     }
     OrientationFlags(static_cast<int32_t>(state), fBreak.fRecord[kBreakSideAt], fBreak.fRecord[kBreakFlipAt]);
     fBreak.SetHeight(*height);
-    KT_SetBreak(fCBP, fBreak.fWall, fBreak.fIndex, *offset, kSymbolBreak, fBreak.fRecord);
+    // The host refuses a place where the symbol would leave the coordinates.
+    if (!KT_SetBreak(fCBP, fBreak.fWall, fBreak.fIndex, *offset, kSymbolBreak, fBreak.fRecord)) {
+        if (replacement) {
+            KT_SetDefinition(fCBP, symbol, def);
+            KT_ResetObject(fCBP, symbol);
+        }
+        return false;
+    }
     KT_ResetObject(fCBP, fBreak.fWall);
+    return true;
 }
 
 }  // namespace blockinfo

@@ -12,7 +12,7 @@ namespace blockinfo {
 
 // Notes of string list 11100.
 const int16_t kNoteList = 11100;
-enum { kNoteNothing = 1, kNoteWallSymbolNotAlone = 2, kNoteNoMemory = 3 };
+enum { kNoteNothing = 1, kNoteWallSymbolNotAlone = 2, kNoteNoMemory = 3, kNoteWallSymbolOutside = 4 };
 
 // The break being edited and where it lies: one record, so nothing relies
 // on how fields follow one another.
@@ -47,8 +47,9 @@ public:
 
     // The symbols dialog accepted.
     void ApplySymbolEdits(ObjectHandle replacement, const CoordPt3* target, const double* angle, Boolean rotate);
-    // The wall-symbol dialog accepted.
-    void ApplyWallSymbolEdits(ObjectHandle replacement, const int32_t* offset, const int32_t* height,
+    // The wall-symbol dialog accepted; false, the symbol as it was, when the
+    // host will not place it there.
+    bool ApplyWallSymbolEdits(ObjectHandle replacement, const int32_t* offset, const int32_t* height,
                               long orientation);
 
     // Walk callbacks' work.

@@ -481,12 +481,13 @@ void CheckHeadroom(CallBackBlock* cbp, TStairParams& p, ObjectHandle top, Groups
 
 }  // namespace
 
-bool CreateStairObject(CallBackBlock* cbp, TStairParams& p) {
-    if (p.fFlight1.fCount < 1) return true;
+int16_t CreateStairObject(CallBackBlock* cbp, TStairParams& p) {
+    if (p.fFlight1.fCount < 1) return 0;
     gPartMissing = false;
+    const uint32_t held = HeldToRange();
     Groups groups(cbp);
     ObjectHandle top = groups.Make();
-    if (!top) return false;
+    if (!top) return kStairAlertNoStair;
     bool two = p.fTwoFlights;
     p.fFlight1Group = p.fLandingGroup = p.fFlight2Group = 0;
     if (!two) {
@@ -512,12 +513,15 @@ bool CreateStairObject(CallBackBlock* cbp, TStairParams& p) {
         }
         if (p.fHeadroom) CheckHeadroom(cbp, p, top, groups);
     }
-    // Anything that could not be made: nothing of the stair stays.
-    if (groups.failed || gPartMissing) {
+    // Anything that could not be made, or a point that left the
+    // coordinates: nothing of the stair stays.
+    const bool outside = HeldToRange() != held || p.fFlight1.fOutside ||
+                         (two && (p.fLanding.fOutside || (p.fFlight2.fCount > 0 && p.fFlight2.fOutside)));
+    if (groups.failed || gPartMissing || outside) {
         groups.DeleteAll();
         p.fFlight1Group = p.fLandingGroup = p.fFlight2Group = 0;
         gPartMissing = false;
-        return false;
+        return groups.failed || !outside ? kStairAlertNoStair : kStairAlertOutside;
     }
     // The selection is cleared only once the stair stands, so that a stair
     // that could not be built leaves it as it was; the stair keeps its own.
@@ -527,7 +531,7 @@ bool CreateStairObject(CallBackBlock* cbp, TStairParams& p) {
     KT_ResetObject(cbp, top);
     KT_SetUndoMethod(cbp, kUndoStair);
     KT_AddAfterSwapObject(cbp, top);
-    return true;
+    return 0;
 }
 
 }  // namespace treadline

@@ -8,8 +8,9 @@
 namespace treadline {
 
 // Nothing when flight 1 has no tread. Clears the selection but for the
-// stair. An object that cannot be made leaves the drawing as it was, the
-// selection included, and gives false.
-bool CreateStairObject(CallBackBlock* cbp, TStairParams& p);
+// stair. An object that cannot be made, or a point past the coordinates,
+// leaves the drawing as it was, the selection included, and gives the stop
+// alert to show (kStairAlertNoStair, kStairAlertOutside); 0 when built.
+int16_t CreateStairObject(CallBackBlock* cbp, TStairParams& p);
 
 }  // namespace treadline

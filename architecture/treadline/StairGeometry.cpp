@@ -7,12 +7,19 @@
 
 namespace treadline {
 
+namespace {
+uint32_t gHeld = 0;
+}
+
 int32_t TruncCoord(double v) {
     int32_t c = 0;
     if (::TruncCoord(v, &c)) return c;  // a typed length back from inches is whole again
+    ++gHeld;
     if (!(v == v)) return 0;
     return v > 0 ? 2147483647 : -2147483647;
 }
+
+uint32_t HeldToRange() { return gHeld; }
 
 namespace {
 
@@ -56,6 +63,7 @@ TStairFlight MakeFlight(DPt q0, DPt q1, double depth, int16_t n, double width, d
     TStairFlight f;
     double len = Length(q0, q1);
     if (n < 1 || !(len > 0)) return f;
+    const uint32_t held = HeldToRange();
     double ux = (q1.x - q0.x) / len, uy = (q1.y - q0.y) / len, h = width / 2;
     f.fStepX = TruncCoord(ux * depth * k);
     f.fStepY = TruncCoord(uy * depth * k);
@@ -66,6 +74,7 @@ TStairFlight MakeFlight(DPt q0, DPt q1, double depth, int16_t n, double width, d
     f.fDirY = uy;
     f.fLeft = CoordPt(TruncCoord((q0.x - h * uy) * k), TruncCoord((q0.y + h * ux) * k));
     f.fRight = CoordPt(TruncCoord((q0.x + h * uy) * k), TruncCoord((q0.y - h * ux) * k));
+    f.fOutside = HeldToRange() != held;
     return f;
 }
 

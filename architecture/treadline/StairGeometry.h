@@ -15,7 +15,10 @@ struct DPt {
 
 // Inches (or any length) to a coordinate: truncated toward zero past the
 // floating-point error of the unit conversion, held to the coordinate range.
+// A value held there is counted (HeldToRange): a stair that needs one is
+// refused, not drawn pinned to the edge.
 int32_t TruncCoord(double v);
+uint32_t HeldToRange();
 
 // The centre line (q0, q1) of a stair whose dragged line is p0-p1: its
 // left side (alignment 1), centre (2) or right side (3).

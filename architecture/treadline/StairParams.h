@@ -15,6 +15,7 @@ const int16_t kStairAlertList = 11002;
 const int16_t kStairAlertNoDialog = 21;     // its string: the settings could not be opened
 const int16_t kStairAlertNoStair = 22;      // its string: the stair could not be built
 const int16_t kStairAlertNoTreads = 23;     // its string: a dragged flight has no treads
+const int16_t kStairAlertOutside = 24;      // its string: the stair would leave the coordinates
 const int16_t kStairHelpList = 11003;
 const int16_t kUndoStair = 21;
 
@@ -26,6 +27,7 @@ struct TStairFlight {
     double fDirX = 0, fDirY = 0;
     CoordPt fLeft{0, 0};
     CoordPt fRight{0, 0};
+    bool fOutside = false;  // a corner or step was held to the coordinate range
 };
 
 struct TStairParams {

@@ -208,7 +208,9 @@ bool RunStairTool(CallBackBlock* cbp) {
         // a coordinate, or deeper than the drag) must not pass in silence.
         if (t.fLastAnchor.x != t.fLastCurrent.x || t.fLastAnchor.y != t.fLastCurrent.y)
             KT_PostNoteAlert(cbp, kStairAlertList, kStairAlertNoTreads);
-    } else if (!CreateStairObject(cbp, p)) KT_PostStopAlert(cbp, kStairAlertList, kStairAlertNoStair);
+    } else if (int16_t refused = CreateStairObject(cbp, p)) {
+        KT_PostStopAlert(cbp, kStairAlertList, refused);
+    }
     KT_EnableMode(cbp, 3, true);
     return true;
 }

@@ -2,6 +2,7 @@
 // the active symbol (a window, a post) goes into the wall again and again
 // at the spacing, facing the side the pointer is on, from an offset, for as
 // long as it fits between the wall's caps.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -314,9 +315,13 @@ void I2DDrawDupsInWall(const CoordPt* anchor, const CoordPt* current, CallBackBl
     if (!wall.IsValid()) return;
     // Both measured from the wall's start, so the spacing does not depend on
     // where the drawing lies.
+    // The projections stop at the range's ends, so their difference is taken
+    // in 64 bits; one longer than a coordinate is longer than any wall, and
+    // the longest coordinate places the same single copy.
     const XCoordPt start = wall.Start();
-    int32_t d = wall.ScalarProjection(static_cast<XCoordPt>(*current) - start) -
-                wall.ScalarProjection(static_cast<XCoordPt>(*anchor) - start);
+    const int64_t along = Diff64(wall.ScalarProjection(static_cast<XCoordPt>(*current) - start),
+                                 wall.ScalarProjection(static_cast<XCoordPt>(*anchor) - start));
+    const int32_t d = static_cast<int32_t>(std::clamp<int64_t>(along, -kCoordMax, kCoordMax));
     if (p.fSpacingByMouse) p.fSpacing = d;
     else if ((d < 0 && p.fSpacing > 0) || (d > 0 && p.fSpacing < 0)) p.fSpacing = -p.fSpacing;
     p.fSide = NotAbove0(static_cast<XCoordPt>(*current) - wall.Start(), wall);

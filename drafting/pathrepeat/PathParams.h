@@ -17,6 +17,7 @@ enum {
     kAlertTooManyCopies = 6,
     kConfirmManyCopies = 7,
     kAlertCopyOutside = 8,
+    kAlertOffsetOutside = 9,
 };
 // Above this many copies the user is asked first (the count shown), and
 // nothing is made without a yes.
@@ -54,6 +55,7 @@ struct DupPathParams {
     int32_t fCount = 0;
     int32_t fOffset = 0;
     Boolean fOffsetByMouse = true;
+    Boolean fOffsetOutside = false;  // the dragged offset is longer than a coordinate: nothing is placed
     Boolean fRotate = false;
     CoordRect fBounds{0, 0, 0, 0};
     Boolean fHasBounds = false;  // a locus at the origin has all-zero bounds too

@@ -80,17 +80,14 @@ ObjectHandle DupAndRotAndSwapObj(CallBackBlock* cbp, ObjectHandle obj, const Coo
     return dup;
 }
 
-void DrawDupPreviewRect(CallBackBlock* cbp, CoordRect bounds, const CoordPt& target, const CoordPt& direction,
-                        Boolean rotate, const CoordPt& refPt) {
-    if (!rotate) {
-        bounds.MoveBy(target - refPt);
-        KT_DrawCoordRect(cbp, &bounds);
-        return;
-    }
-    bounds.MoveBy(-refPt);
-    double m[4];
-    duplicate::GetRotationMatrix(direction, m);
-    duplicate::DrawTurnedBox(cbp, bounds, m, target);
+// r moved by (dx, dy); false where a side would leave the coordinates.
+bool MovedRect(const CoordRect& r, int64_t dx, int64_t dy, CoordRect* out) {
+    CoordRect m;
+    if (!AddCoord(r.left, dx, &m.left) || !AddCoord(r.right, dx, &m.right) || !AddCoord(r.top, dy, &m.top) ||
+        !AddCoord(r.bottom, dy, &m.bottom))
+        return false;
+    *out = m;
+    return true;
 }
 
 // The way from a to b as a coordinate pair; only its angle counts, so a span
@@ -121,6 +118,23 @@ bool CopyFits(const DupPathParams& p, const CoordPt& target, const CoordPt& dire
     return true;
 }
 
+// The objects' box at the target, turned there when turning; a box that
+// would leave the coordinates is not drawn.
+void DrawDupPreviewRect(CallBackBlock* cbp, const DupPathParams& p, const CoordPt& target, const CoordPt& direction,
+                        Boolean rotate) {
+    const CoordPt& ref = p.fObjSet.fRefPt;
+    CoordRect box;
+    if (!CopyFits(p, target, direction, rotate)) return;
+    if (!rotate) {
+        if (MovedRect(p.fBounds, Diff64(target.x, ref.x), Diff64(target.y, ref.y), &box)) KT_DrawCoordRect(cbp, &box);
+        return;
+    }
+    if (!MovedRect(p.fBounds, -int64_t{ref.x}, -int64_t{ref.y}, &box)) return;
+    double m[4];
+    duplicate::GetRotationMatrix(direction, m);
+    duplicate::DrawTurnedBox(cbp, box, m, target);
+}
+
 struct WalkEnv {
     CallBackBlock* cbp;
     WalkMode mode;
@@ -133,7 +147,7 @@ struct WalkEnv {
 bool DupAtPoint(WalkEnv& env, const CoordPt& target, const CoordPt& direction) {
     const DupPathParams& p = *env.params;
     if (env.mode == kWalkPreview) {
-        DrawDupPreviewRect(env.cbp, p.fBounds, target, direction, env.rotate, p.fObjSet.fRefPt);
+        DrawDupPreviewRect(env.cbp, p, target, direction, env.rotate);
         return true;
     }
     if (env.mode != kWalkPlace) return true;
@@ -279,6 +293,10 @@ void PreviewAlongSegment(CallBackBlock* cbp, const CoordPt& from, const CoordPt&
 }
 
 Boolean PlaceCopies(CallBackBlock* cbp, DupPathParams& params) {
+    if (params.fOffsetByMouse && params.fOffsetOutside) {
+        KT_PostNoteAlert(cbp, kAlertList, kAlertOffsetOutside);
+        return false;
+    }
     int32_t count = WalkCount(params);
     int64_t places = DupAlongPath(cbp, params.fPath, &params.fSpacing, count, params.fOffset, params.fRotate,
                                   kWalkCount, params, nullptr);

@@ -98,6 +98,7 @@ bool CollectSelection(CallBackBlock* cbp, DupPathParams& p) {
 // ---------------------------------------------------------------- drags
 
 void Preview(CallBackBlock* cbp, DupPathParams& p) {
+    if (p.fOffsetOutside) return;
     double quarterWidth = (static_cast<double>(p.fBounds.right) - p.fBounds.left) / 4;
     int32_t count = WalkCount(p);
     if (std::abs(static_cast<double>(p.fSpacing)) > quarterWidth || count >= 1)
@@ -106,27 +107,32 @@ void Preview(CallBackBlock* cbp, DupPathParams& p) {
 
 // The typed spacing keeps its size and takes the drag's direction. By
 // number a spacing of 0 still has to carry the direction: the count gives
-// the step later.
+// the step later. A dragged spacing longer than a coordinate places
+// nothing, as a count's step that long does.
 void SpacingFromDrag(DupPathParams& p, double proj) {
-    if (p.fSpacingByMouse) p.fSpacing = static_cast<int32_t>(proj);
-    else if (p.fSpacing == 0 && WalkCount(p) >= 1 && proj != 0) p.fSpacing = proj < 0 ? -1 : 1;
+    if (p.fSpacingByMouse) {
+        if (!TruncCoord(proj, &p.fSpacing)) p.fSpacing = 0;
+    } else if (p.fSpacing == 0 && WalkCount(p) >= 1 && proj != 0) p.fSpacing = proj < 0 ? -1 : 1;
     else if ((proj < 0 && p.fSpacing > 0) || (proj > 0 && p.fSpacing < 0)) p.fSpacing = -p.fSpacing;
 }
 
+// b - a exactly: points more than half the range apart do not wrap.
+XCoordPt Between(const CoordPt& a, const CoordPt& b) { return static_cast<XCoordPt>(b) - static_cast<XCoordPt>(a); }
+
 void GetDupOnLineParams(CallBackBlock* cbp, const CoordPt& anchor, const CoordPt& current, DupPathParams& p) {
     TLine line(cbp, p.fPath);
-    SpacingFromDrag(p, line.ScalarProjection(static_cast<XCoordPt>(current - anchor)));
-    if (p.fOffsetByMouse) p.fOffset = static_cast<int32_t>(line.ScalarProjection(static_cast<XCoordPt>(anchor - line.Start())));
+    SpacingFromDrag(p, line.ScalarProjection(Between(anchor, current)));
+    if (p.fOffsetByMouse) p.fOffsetOutside = !TruncCoord(line.ScalarProjection(Between(line.Start(), anchor)), &p.fOffset);
 }
 
 void GetDupOnPolyParams(CallBackBlock* cbp, const CoordPt& anchor, const CoordPt& current, DupPathParams& p) {
     TVLPolygon poly(cbp, p.fPath);
     int32_t i = poly.NearestSegStart(anchor);
-    SpacingFromDrag(p, poly.ScalarProjection(static_cast<XCoordPt>(current - anchor), i));
+    SpacingFromDrag(p, poly.ScalarProjection(Between(anchor, current), i));
     // The walk round a closed outline starts on the side clicked.
     if (poly.IsClosed()) poly.Rotate(poly.NearestSegStart(anchor));
     if (p.fOffsetByMouse)
-        p.fOffset = anchor == poly.VertexAt(1) ? 0 : static_cast<int32_t>(poly.PathLengthFromStart(anchor));
+        p.fOffsetOutside = !TruncCoord(anchor == poly.VertexAt(1) ? 0 : poly.PathLengthFromStart(anchor), &p.fOffset);
 }
 
 void I2DGetDupOnPathParams(const CoordPt* anchor, const CoordPt* current, CallBackBlock* cbp, void* env) {

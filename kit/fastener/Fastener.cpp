@@ -104,10 +104,14 @@ bool TFastener::Check(bool sideView, double t) const {
                               fDimF, fDimG};
     for (double v : fields)
         if (!std::isfinite(v) || std::abs(v) > kInt32Max) return false;
-    double reach = std::abs(static_cast<double>(fCentre.x)) + std::abs(static_cast<double>(fCentre.y));
+    double reach = 0;
     for (double v : lengths) reach += std::abs(v);
-    // Every point drawn lies within the centre plus the sum of the lengths.
-    if (reach > kInt32Max) return false;
+    // Every point drawn lies within the sum of the lengths of the centre, along
+    // each axis: a screw near a corner of the range fits as well as one near
+    // an edge.
+    if (std::abs(static_cast<double>(fCentre.x)) + reach > kInt32Max ||
+        std::abs(static_cast<double>(fCentre.y)) + reach > kInt32Max)
+        return false;
     if (fPitch < 1) return false;
     if (sideView) {
         if (!std::isfinite(t) || t < 0) return false;

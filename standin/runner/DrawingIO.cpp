@@ -1087,16 +1087,8 @@ private:
                 }
                 fHost.Obj(r.handle)->definition = it->second;
             }
-            if (ObjectHandle closing = FirstSymbolInCycle(fHost, fStage)) {
-                const Object& def = *fHost.Obj(fHost.Obj(closing)->definition);
-                for (const PendingRef& r : fPendingRefs)
-                    if (r.handle == closing) {
-                        fError = Where(r.where) + ": this symbol of \"" + def.name +
-                                 "\" would be drawn inside itself: its definition holds it, directly or through others";
-                        break;
-                    }
-                return false;
-            }
+            if (ObjectHandle closing = FirstSymbolInCycle(fHost, fStage))
+                return RefuseSymbol(closing, "would be drawn inside itself: its definition holds it, directly or through others");
             std::vector<ObjectHandle> top = fHost.Members(fStage);
             ObjectHandle firstLayer = 0;
             for (ObjectHandle h : top)
@@ -1132,6 +1124,10 @@ private:
                 }
                 fNewCurrent = top[static_cast<size_t>(i)];
             }
+            // Settled before anything is committed: a symbol that cannot stand
+            // within the coordinates refuses the file.
+            if (ObjectHandle outside = SettleDrawing(fHost, fStage))
+                return RefuseSymbol(outside, "would be placed outside the coordinate range");
         } catch (const Bad&) {
             return false;
         }
@@ -1139,6 +1135,17 @@ private:
     }
 
     ObjectHandle fNewCurrent = 0;
+
+    // The file refused for one symbol, named where its definition is given.
+    bool RefuseSymbol(ObjectHandle symbol, const std::string& why) {
+        const Object& def = *fHost.Obj(fHost.Obj(symbol)->definition);
+        for (const PendingRef& r : fPendingRefs)
+            if (r.handle == symbol) {
+                fError = Where(r.where) + ": this symbol of \"" + def.name + "\" " + why;
+                break;
+            }
+        return false;
+    }
 
     // The active symbol by id, or by name: the first definition so named.
     bool ResolveActiveSymbol() {
@@ -1210,7 +1217,6 @@ private:
         for (ObjectHandle h : oldMembers) fHost.DeleteTree(h);
         for (ObjectHandle h : oldAux) fHost.DeleteTree(h);
         fHost.DeleteTree(fStage);
-        SettleDrawing(fHost);
     }
 };
 

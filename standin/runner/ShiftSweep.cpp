@@ -149,9 +149,13 @@ std::string PlayMoved(const Session& moved, const std::string& drawingPath, cons
             if (got != want) {
                 std::string where = step ? "step " + std::to_string(step) + " (" + moved.steps[step - 1].where + ")"
                                          : "before the first step";
+                // The clean run's step shows the same dialogs, their texts and
+                // help lines: only an alert says why nothing was done.
                 bool reported = false;
-                for (size_t i = reportsMark; i < host.Transcript().seen.size(); ++i)
-                    reported = reported || IsReport(host.Transcript().seen[i].kind);
+                for (size_t i = reportsMark; i < host.Transcript().seen.size(); ++i) {
+                    const Seen::Kind k = host.Transcript().seen[i].kind;
+                    reported = reported || k == Seen::NoteAlert || k == Seen::StopAlert || k == Seen::ButtonAlert;
+                }
                 const bool refused = step && moved.steps[step - 1].kind == SessionStep::Menu && player.LastResult() != 0;
                 if (step && got == ComparableDrawing(before, &layers, true) && (reported || refused)) {
                     say("refused at " + where);

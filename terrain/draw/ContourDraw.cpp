@@ -50,10 +50,12 @@ int32_t MakeOnePoly2D(const TTINDrawEnv& env, const TTINContourPolyline& poly, i
     KT_CoordToDimString(cbp, poly.GetElevation(), text);
     const TXYPair ends[2] = {poly.XY(0), poly.XY(poly.Count() - 1)};
     for (const TXYPair& e : ends) {
-        CoordPt at(e.x, e.y);
-        ObjectHandle t = KT_CreateTextBlock(cbp, text, &at);
+        // A label that cannot stand within the coordinates is left out; one
+        // the host cannot make at all fails the drawing.
+        bool outside;
+        ObjectHandle t = CreateCentredText(cbp, text, CoordPt(e.x, e.y), &outside);
+        if (!t && outside) continue;
         if (!t) return kErrDrawNoObject;
-        CentreTextOn(cbp, t);
         KT_SetObjectClass(cbp, t, labelClass);
         PutInContainer(env, t, parent, parentType);
     }

@@ -63,6 +63,31 @@ void CentreTextOn(CallBackBlock* cbp, ObjectHandle text) {
     KT_MoveObject(cbp, text, static_cast<int32_t>(-(w / 2)), static_cast<int32_t>(-(h / 2)));
 }
 
+ObjectHandle CreateCentredText(CallBackBlock* cbp, const uint8_t* text, const CoordPt& at, bool* outside) {
+    *outside = false;
+    ObjectHandle t = KT_CreateTextBlock(cbp, text, &at);
+    if (t) {
+        CentreTextOn(cbp, t);
+        return t;
+    }
+    const CoordPt origin(0, 0);
+    t = KT_CreateTextBlock(cbp, text, &origin);
+    if (!t) return 0;
+    CoordRect b;
+    KT_GetObjectBounds(cbp, t, &b);
+    // The box CentreTextOn would give it at the point.
+    const int64_t w = Diff64(b.right, b.left), h = Diff64(b.bottom, b.top);
+    int32_t left, top, right, bottom, dx, dy;
+    if (!AddCoord(at.x, -(w / 2), &left) || !AddCoord(left, w, &right) || !AddCoord(at.y, -(h / 2), &top) ||
+        !AddCoord(top, h, &bottom) || !ToCoord(Diff64(left, b.left), &dx) || !ToCoord(Diff64(top, b.top), &dy)) {
+        KT_DeleteObject(cbp, t);
+        *outside = true;
+        return 0;
+    }
+    KT_MoveObject(cbp, t, dx, dy);
+    return t;
+}
+
 // ---------------------------------------------------------------- triangles
 
 int32_t MakeOnePolyForEachTriangle(const TTINDrawEnv& env, TTIN* tin, ObjectHandle container, uint8_t mode) {

@@ -17,3 +17,9 @@ int32_t FinishContainer(const TTINDrawEnv& env, ObjectHandle container, int16_t 
 void PutInContainer(const TTINDrawEnv& env, ObjectHandle h, ObjectHandle container, int16_t containerType);
 // Moves a text block by half its size so that it centres on where it was made.
 void CentreTextOn(CallBackBlock* cbp, ObjectHandle text);
+// A text block made at `at` and centred on it. Its box first runs right and
+// down from the point, which the host refuses near the range's edge though
+// the centred box may fit: then it is made at the origin and moved straight
+// to the centred place. 0 when it cannot be made, with *outside set when
+// even centred it would leave the coordinates.
+ObjectHandle CreateCentredText(CallBackBlock* cbp, const uint8_t* text, const CoordPt& at, bool* outside);

@@ -3,6 +3,8 @@
 // and one undo for all of it.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -500,6 +502,31 @@ TEST_F(BlockinfoTest, LowerLeftQuadrantWritesItsFlagsAndUndoRestoresTheBreak) {
     EXPECT_EQ(Door(host).brk.offset, 100);
     ASSERT_TRUE(host.Undo());
     EXPECT_EQ(SaveDrawingToString(host), before);
+}
+
+// Near the top of the range the host will not place the door where it could
+// reach past the edge: the edit is refused, said so, and nothing changes; a
+// wall lower down takes the same edit.
+TEST_F(BlockinfoTest, AWallSymbolTheHostWillNotPlaceIsRefused) {
+    const int64_t highest = std::numeric_limits<int32_t>::max();
+    for (int64_t y : {highest - 1000, highest - 10}) {
+        SCOPED_TRACE(y);
+        const bool fits = y == highest - 1000;
+        Drawing(R"({"type": "wall", "name": "w", "points": [[0, )" + std::to_string(y) + "], [300, " +
+                std::to_string(y) + R"(]], "width": 20, "members": [
+            {"type": "symbol", "name": "door", "definition": 4, "offset": 100, "height": 5}]})");
+        host.Obj(Door(host).handle)->selected = true;
+        const std::string before = SaveDrawingToString(host);
+        const size_t notes = Notes().size();
+        host.Dialogs().In(kWallSymbolDialog).ClickView(kWallPicture, -10, 10).Confirm();
+        EXPECT_EQ(Run(), fits ? 0 : 1);
+        EXPECT_EQ(Door(host).brk.side, fits ? 1 : 0);
+        if (fits) continue;
+        const std::vector<int16_t> said = Notes();
+        EXPECT_EQ(std::vector<int16_t>(said.begin() + static_cast<std::ptrdiff_t>(notes), said.end()),
+                  std::vector<int16_t>{kNoteWallSymbolOutside});
+        EXPECT_EQ(SaveDrawingToString(host), before);
+    }
 }
 
 TEST_F(BlockinfoTest, AWallOfNoWidthOpensTheDialog) {

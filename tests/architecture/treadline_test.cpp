@@ -8,10 +8,12 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "architecture/treadline/StairParams.h"
+#include "standin/DrawingIO.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
 #include "tests/support/tool_fixture.h"
@@ -634,6 +636,50 @@ TEST_F(TreadlineTest, ADragWithoutATreadSaysSo) {
         }
     EXPECT_EQ(notes, std::vector<int16_t>{kStairAlertNoTreads});
     EXPECT_FALSE(tool->Res().String(kStairAlertList, kStairAlertNoTreads).empty());
+}
+
+// A stair is the same stair wherever it stands: moved up until its top side
+// lies on the highest coordinate it is that stair moved; one unit further a
+// side would be held to the edge, so the stair is refused and the drawing
+// stays as it was.
+TEST_F(TreadlineTest, AStairPastTheRangeIsRefused) {
+    Setup({});
+    ObjectHandle atOrigin = Stair(CoordPt(0, 0), CoordPt(300, 0));
+    ASSERT_NE(atOrigin, 0u);
+    const CoordRect home = host.Bounds(atOrigin);
+    const size_t parts = All(atOrigin, kObjLine).size() + All(atOrigin, kObjPolygon).size();
+    const int64_t highest = std::numeric_limits<int32_t>::max();
+    struct Case {
+        const char* name;
+        int64_t dy;
+        bool built;
+    } cases[] = {
+        {"its top on the highest coordinate", highest - home.top, true},
+        {"one unit higher", highest - home.top + 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t y = static_cast<int32_t>(c.dy);
+        const std::string before = SaveDrawingToString(host);
+        const size_t alerts = StopAlerts().size();
+        ObjectHandle moved = Stair(CoordPt(0, y), CoordPt(300, y));
+        if (!c.built) {
+            EXPECT_EQ(moved, 0u);
+            EXPECT_EQ(SaveDrawingToString(host), before);
+            ASSERT_EQ(StopAlerts().size(), alerts + 1);
+            EXPECT_EQ(StopAlerts().back(), kStairAlertOutside);
+            EXPECT_FALSE(tool->Res().String(kStairAlertList, kStairAlertOutside).empty());
+            continue;
+        }
+        ASSERT_NE(moved, 0u);
+        EXPECT_EQ(StopAlerts().size(), alerts);
+        const CoordRect b = host.Bounds(moved);
+        EXPECT_EQ(b.top, highest);
+        EXPECT_EQ(int64_t{b.bottom}, home.bottom + c.dy);
+        EXPECT_EQ(b.left, home.left);
+        EXPECT_EQ(b.right, home.right);
+        EXPECT_EQ(All(moved, kObjLine).size() + All(moved, kObjPolygon).size(), parts);
+    }
 }
 
 // ------------------------------------------------------------ the drag

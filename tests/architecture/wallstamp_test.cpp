@@ -249,6 +249,23 @@ TEST_F(WallstampTest, RefusalsSayWhy) {
 
 // Far from the origin the dragged spacing is the same as near it; a wall
 // longer than the coordinates reach is refused, the drawing unchanged.
+// A drag backward from a wall near the top of the range turns the typed
+// spacing backward however far it goes: from the typed offset of 100 the
+// next place, -100, is before the wall, so 100 is the only one.
+TEST_F(WallstampTest, ADragAcrossTheRangeKeepsItsDirection) {
+    const int32_t x0 = INT32_MAX - 1010;
+    ObjectHandle wall = NewWall(CoordPt(x0, 0), CoordPt(x0 + 1000, 0));
+    Symbol(-30, 30);
+    Settings("100", "200");
+    for (int32_t to : {x0 - 500, INT32_MIN + 10}) {
+        SCOPED_TRACE(to);
+        for (ObjectHandle m : host.Members(wall)) host.DeleteTree(m);
+        Drag(CoordPt(x0 + 200, 0), {CoordPt(to, 5)});
+        EXPECT_EQ(tool->Click(CoordPt(x0 + 200, 0)), 0);
+        EXPECT_EQ(Breaks(wall), (std::vector<int32_t>{100}));
+    }
+}
+
 TEST_F(WallstampTest, FarAwayWallsKeepTheirPlacesOrAreRefused) {
     const int32_t far = INT32_MAX - 2000;
     for (int32_t at : {0, far, INT32_MIN + 1000}) {

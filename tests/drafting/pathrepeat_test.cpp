@@ -165,6 +165,85 @@ TEST_F(PathrepeatTest, CopiesLandAtTheirArcLengths) {
     }
 }
 
+// The preview at each place is the marker's 10 x 10 box, upright or drawn
+// as four turned sides; a place whose box would leave the coordinates shows
+// nothing rather than a box wrapped or squashed against the edge.
+TEST_F(PathrepeatTest, PreviewBoxesThatWouldLeaveTheRangeAreNotDrawn) {
+    struct Case {
+        const char* name;
+        int32_t from, to;  // the line along y = 0
+        bool rotate;
+        size_t boxes;
+    } cases[] = {
+        {"upright, all inside", INT32_MIN + 10, INT32_MAX - 10, false, 3},
+        {"upright, the ends' boxes outside", INT32_MIN + 2, INT32_MAX - 2, false, 1},
+        {"turned, all inside", INT32_MIN + 10, INT32_MAX - 10, true, 3},
+        {"turned, the ends' boxes outside", INT32_MIN + 2, INT32_MAX - 2, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.DeselectAll();
+        for (ObjectHandle h : host.Members(host.CurrentLayer())) host.DeleteTree(h);
+        host.Transcript().drawn.clear();
+        Marker();
+        Line(c.from, 0, c.to, 0);
+        Typed(0, 0, 3, c.rotate);
+        Drag(CoordPt(0, 0), {CoordPt(10, 0)});
+        tool->Click(CoordPt(0, 0));
+        size_t rects = 0, lines = 0;
+        for (const Drawn& d : host.Transcript().drawn) {
+            if (d.kind == Drawn::Rect) {
+                ++rects;
+                EXPECT_EQ(int64_t{d.r.right} - d.r.left, 10) << d.r.left;
+                EXPECT_EQ(int64_t{d.r.top} - d.r.bottom, 10) << d.r.bottom;
+            } else if (d.kind == Drawn::Line) {
+                ++lines;
+                const double len = std::hypot(double(d.b.x) - d.a.x, double(d.b.y) - d.a.y);
+                EXPECT_EQ(len, 10) << d.a.x << " " << d.b.x;
+            }
+        }
+        EXPECT_EQ(c.rotate ? lines : rects, c.rotate ? 4 * c.boxes : c.boxes);
+        EXPECT_EQ(c.rotate ? rects : lines, 0u);
+    }
+}
+
+// Along a line across the whole range, dragged settings are measured
+// exactly however far apart the points: an offset up to the largest
+// coordinate starts the copies at the click; one unit further it is no
+// coordinate and the user is told; a spacing dragged longer than a
+// coordinate places nothing.
+TEST_F(PathrepeatTest, DragsAcrossTheRangeMeasureExactlyOrRefuse) {
+    const int32_t from = INT32_MIN + 10;
+    struct Case {
+        const char* name;
+        bool offsetByMouse, spacingByMouse;
+        Pt click, dragTo;
+        std::vector<Pt> want;
+        std::vector<int16_t> alerts;
+    } cases[] = {
+        {"offset of the largest coordinate", true, false, {9, 0}, {19, 0}, {{9, 0}, {2000000009, 0}}, {}},
+        {"offset a unit longer", true, false, {10, 0}, {20, 0}, {}, {pathrepeat::kAlertOffsetOutside}},
+        {"spacing longer than a coordinate", false, true, {from + 10, 0}, {INT32_MAX - 20, 0}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.DeselectAll();
+        for (ObjectHandle h : host.Members(host.CurrentLayer())) host.DeleteTree(h);
+        ObjectHandle marker = Marker();
+        Line(from, 0, INT32_MAX - 10, 0);
+        Typed(2000000000, 0);
+        Prefs().fOffsetByMouse = c.offsetByMouse;
+        Prefs().fSpacingByMouse = c.spacingByMouse;
+        const size_t alertsBefore = NoteAlerts(kAlerts).size();
+        Drag(CoordPt(c.click.x, c.click.y), {CoordPt(c.dragTo.x, c.dragTo.y)});
+        tool->Click(CoordPt(c.click.x, c.click.y));
+        EXPECT_EQ(Str(Centres(Copies(kObjRect, marker))), Str(c.want));
+        std::vector<int16_t> alerts = NoteAlerts(kAlerts);
+        EXPECT_EQ(std::vector<int16_t>(alerts.begin() + alertsBefore, alerts.end()), c.alerts);
+    }
+    EXPECT_FALSE(tool->Res().String(kAlerts, pathrepeat::kAlertOffsetOutside).empty());
+}
+
 TEST_F(PathrepeatTest, ADrawnPathEndsOnADoubleClick) {
     ObjectHandle marker = Marker();
     Typed(50, 0);

@@ -216,12 +216,16 @@ TEST_F(FastenerRefusals, LengthsOutsideTheirRangeAreRefusedWithTheLengthsAlert) 
         Clear();
     }    // Far from the origin the same screw leaves the coordinates by its length
     // alone (at its shortest it fits): the length is blamed, not the table.
-    host.viewCentre = CoordPt(2147000000, 0);
-    int16_t alert = 0;
-    EXPECT_TRUE(Run("Boltcraft", 1, true, true, "480", alert));
-    Clear();
-    EXPECT_FALSE(Run("Boltcraft", 1, true, true, "483", alert));
-    EXPECT_EQ(alert, kBoltcraftAlerts.length);
+    // Near a corner of the range the screw fits as near that edge alone.
+    for (CoordPt centre : {CoordPt(2147000000, 0), CoordPt(2147000000, 2147000000), CoordPt(2147000000, -2147000000)}) {
+        SCOPED_TRACE(std::to_string(centre.x) + ", " + std::to_string(centre.y));
+        host.viewCentre = centre;
+        int16_t alert = 0;
+        EXPECT_TRUE(Run("Boltcraft", 1, true, true, "480", alert));
+        Clear();
+        EXPECT_FALSE(Run("Boltcraft", 1, true, true, "483", alert));
+        EXPECT_EQ(alert, kBoltcraftAlerts.length);
+    }
 }
 
 // A countersunk head (Boltcraft 2, Threadwork 2 and 4) takes its height B

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <sstream>
 
 #include "kt_support.h"
@@ -187,6 +188,61 @@ TEST_F(KtSymbols, BoxOnlySymbolsArePlacedByTheirBox) {
               std::string::npos);
 }
 
+// A symbol whose insertion point (from an older file's box) or placed box
+// would leave the coordinate range refuses the whole file, and the drawing
+// already open stays as it was; one just inside lands on its box.
+TEST_F(KtSymbols, SymbolsThatWouldLeaveTheRangeRefuseTheFile) {
+    const int64_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+    const int64_t half = int64_t{1} << 30;
+    struct Case {
+        const char* name;
+        int64_t defLeft, defRight;  // the definition's rectangle, 10 high from y = 0
+        std::string placing;        // the instance's own keys
+        bool loads;
+        int64_t atX;                // where it then stands
+        int64_t left, right;        // and its box
+    };
+    auto box = [](int64_t l, int64_t r) { return "\"rect\": [" + std::to_string(l) + ", 0, " + std::to_string(r) + ", 10]"; };
+    const Case cases[] = {
+        // An old box far left of a definition far right: the insertion point is their difference.
+        {"box only, at the lowest x", half, half + 10, box(-half, -half + 10), true, kMin, -half, -half + 10},
+        {"box only, one past it", half, half + 10, box(-half - 1, -half + 9), false, 0, 0, 0},
+        {"box only, definition far left", -half, -half + 10, box(half - 1, half + 9), true, kMax, half - 1, half + 9},
+        {"placed, turned past the edge", 0, 10, box(0, 10) + ", \"angle\": 45, \"at\": [" + std::to_string(kMax - 5) + ", 0]",
+         false, 0, 0, 0},
+        {"placed, box to the highest x", 0, 5, box(0, 5) + ", \"at\": [" + std::to_string(kMax - 5) + ", 0]", true, kMax - 5,
+         kMax - 5, kMax},
+        {"placed, box one past it", 0, 6, box(0, 6) + ", \"at\": [" + std::to_string(kMax - 5) + ", 0]", false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host& h = host;
+        std::string error;
+        ASSERT_TRUE(LoadDrawingFile(h, VELMORA_SOURCE_DIR "/examples/landform-site/drawing.json", error)) << error;
+        const std::string before = SaveDrawingToString(h);
+        const std::string file = "{\"format\": \"velmora-drawing\", \"version\": 1, \"layers\": [\n"
+                                 "  {\"type\": \"symbolDefinition\", \"id\": 1, \"name\": \"Post\", \"members\": [\n"
+                                 "    {\"type\": \"rect\", " + box(c.defLeft, c.defRight) + "}]},\n"
+                                 "  {\"type\": \"layer\", \"name\": \"Plan\", \"members\": [\n"
+                                 "    {\"type\": \"symbol\", " + c.placing + ", \"definition\": 1}]}]}\n";
+        const bool loaded = LoadDrawing(h, file, "far.json", error);
+        ASSERT_EQ(loaded, c.loads) << error;
+        if (!loaded) {
+            EXPECT_EQ(error.rfind("far.json:", 0), 0u) << error;
+            EXPECT_NE(error.find("/layers/1/members/0/definition: this symbol of \"Post\" would be placed outside the "
+                                 "coordinate range"), std::string::npos) << error;
+            EXPECT_EQ(SaveDrawingToString(h), before);
+            continue;
+        }
+        std::vector<ObjectHandle> placed = h.Members(h.FindLayer("Plan"));
+        ASSERT_EQ(placed.size(), 1u);
+        TransformMatrix m;
+        KT_GetEntityMatrix(cbp, placed[0], &m);
+        EXPECT_EQ(m.origin.x, c.atX);
+        EXPECT_EQ(Str(Bounds(placed[0])), Str(CoordRect(static_cast<int32_t>(c.left), 10, static_cast<int32_t>(c.right), 0)));
+    }
+}
+
 // An insertion point at the origin is an insertion point like any other: the
 // symbol stays there, with its definition's box about it, and the file keeps it.
 TEST_F(KtSymbols, ASymbolStoredAtTheOriginStaysThere) {
@@ -309,7 +365,7 @@ TEST_F(KtSymbols, APictureOfADefinitionHoldingItselfEnds) {
         host.Obj(outer)->definition = door;
         host.Append(outer, host.CurrentLayer());
     }
-    SettleDrawing(host);
+    SettleDrawing(host, host.Header());
     std::ostringstream svg;
     WriteSvg(host, svg);
     const std::string s = svg.str();

@@ -1,6 +1,8 @@
 // Contour polylines drawn through the host: layers, classes, pens, weights,
 // groups, labels, vertex types, undo registration and low memory.
 #include <cmath>
+#include <functional>
+#include <limits>
 
 #include "draw_support.h"
 
@@ -32,7 +34,50 @@ std::string Dim(CallBackBlock* cbp, int32_t v) {
     return FromPStr(s);
 }
 
-using DrawContours = DrawTest;
+class DrawContours : public DrawTest {
+protected:
+    struct Ends {
+        int labelled = 0, leftOut = 0;
+    };
+    // The 2D layer's members against the map, in order: each contour's
+    // shape, then for an open major one a label centred on each end (of
+    // `height` when given) but for the ends `leftOut` names.
+    Ends CheckLabels(const TTINContourMap* map, const std::function<bool(const TXYPair&)>& leftOut, int32_t height = 0) {
+        const std::vector<ObjectHandle> members = host.Members(Layer("TIN-2D"));
+        Ends ends;
+        size_t at = 0;
+        for (int32_t i = 0; i < map->Count(); ++i) {
+            SCOPED_TRACE(i);
+            const TTINContourPolyline* p = map->At(i);
+            EXPECT_LT(at, members.size());
+            if (at >= members.size()) return ends;
+            EXPECT_NE(O(members[at++]).type, kObjText);
+            if (!p->IsMajor() || p->GetClosedFlag()) continue;
+            for (int32_t end : {0, p->Count() - 1}) {
+                if (leftOut(p->XY(end))) {
+                    ++ends.leftOut;
+                    continue;
+                }
+                ++ends.labelled;
+                EXPECT_LT(at, members.size());
+                if (at >= members.size()) return ends;
+                const standin::Object& t = O(members[at]);
+                EXPECT_EQ(t.type, kObjText);
+                EXPECT_EQ(t.text, Dim(cbp, p->GetElevation()));
+                EXPECT_EQ(t.classId, Class(kDTMClassLabels));
+                const CoordRect b = host.Bounds(members[at]);
+                EXPECT_LE(std::abs((int64_t{b.left} + b.right) / 2 - p->XY(end).x), 1);
+                EXPECT_LE(std::abs((int64_t{b.top} + b.bottom) / 2 - p->XY(end).y), 1);
+                if (height) {
+                    EXPECT_EQ(int64_t{b.top} - b.bottom, height);
+                }
+                ++at;
+            }
+        }
+        EXPECT_EQ(at, members.size());
+        return ends;
+    }
+};
 
 }  // namespace
 
@@ -107,33 +152,60 @@ TEST_F(DrawContours, LabelsCentredAtBothEndsOfOpenMajorContoursOnly) {
     Tin tin(PlanePoints());
     ASSERT_TRUE(tin.Built());
     ASSERT_EQ(tin.Contour(0, 2000, 0, 30000, 3), 0);
-    const TTINContourMap* map = tin->fContourMap;
     ASSERT_EQ(MakeGroupAndPolysForContourPolylines(env, tin.get(), 0, true, false, true, false), 0);
-    std::vector<ObjectHandle> members = host.Members(Layer("TIN-2D"));
-    size_t at = 0;
-    int labelled = 0;
-    for (int32_t i = 0; i < map->Count(); ++i) {
-        SCOPED_TRACE(i);
-        const TTINContourPolyline* p = map->At(i);
-        ASSERT_LT(at, members.size());
-        EXPECT_NE(O(members[at++]).type, kObjText);
-        if (!p->IsMajor() || p->GetClosedFlag()) continue;
-        ++labelled;
-        for (int32_t end : {0, p->Count() - 1}) {
-            ASSERT_LT(at, members.size());
-            const standin::Object& t = O(members[at]);
-            ASSERT_EQ(t.type, kObjText);
-            EXPECT_EQ(t.text, Dim(cbp, p->GetElevation()));
-            EXPECT_EQ(t.classId, Class(kDTMClassLabels));
-            CoordRect b = host.Bounds(members[at]);
-            EXPECT_LE(std::abs((b.left + b.right) / 2 - p->XY(end).x), 1);
-            EXPECT_LE(std::abs((b.top + b.bottom) / 2 - p->XY(end).y), 1);
-            ++at;
-        }
+    EXPECT_GT(CheckLabels(tin->fContourMap, [](const TXYPair&) { return false; }).labelled, 0);
+    EXPECT_EQ(RegisteredAfter(), host.Members(Layer("TIN-2D")));
+}
+
+// A label's block, made at the contour's end, runs down from it; near the
+// bottom edge of the range the host will not make it there, though centred
+// on the end it may fit. With the terrain's bottom edge `margin` above the
+// lowest coordinate, every label is centred on its end while it fits; on the
+// edge itself the labels of ends there are left out, the contours drawn.
+TEST_F(DrawContours, LabelsAtTheRangesEdgeAreCentredOrLeftOut) {
+    host.unitsPerInch = 720;  // labels many units high
+    // The height of a one-line label, as the host makes it.
+    Str255 probeText;
+    ToPStr("0", probeText);
+    const CoordPt origin(0, 0);
+    ObjectHandle probe = KT_CreateTextBlock(cbp, probeText, &origin);
+    ASSERT_NE(probe, 0u);
+    const int32_t h = host.Bounds(probe).top - host.Bounds(probe).bottom;
+    KT_DeleteObject(cbp, probe);
+    ASSERT_GE(h, 3);
+    const int64_t kLowest = std::numeric_limits<int32_t>::min();
+    struct Case {
+        const char* name;
+        int32_t margin;
+        bool labelsOnTheEdge;
+    } cases[] = {
+        {"a label's height above the edge", h, true},
+        {"a unit less: made centred", h - 1, true},
+        {"on the edge: its labels left out", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (ObjectHandle old = Layer("TIN-2D"))
+            for (ObjectHandle m : host.Members(old)) host.DeleteTree(m);
+        const int32_t bottom = static_cast<int32_t>(kLowest + c.margin);
+        std::vector<CoordPt3> pts = PlanePoints();
+        for (CoordPt3& p : pts) p.y += bottom;  // the plane's heights kept
+        Tin tin(pts);
+        ASSERT_TRUE(tin.Built());
+        ASSERT_EQ(tin.Contour(0, 2000, 0, 30000, 3), 0);
+        ASSERT_EQ(MakeGroupAndPolysForContourPolylines(env, tin.get(), 0, true, false, true, false), 0);
+        int onTheEdge = 0;
+        const Ends ends = CheckLabels(
+            tin->fContourMap,
+            [&](const TXYPair& e) {
+                if (e.y != bottom) return false;
+                ++onTheEdge;
+                return !c.labelsOnTheEdge;
+            },
+            h);
+        EXPECT_GT(onTheEdge, 0);
+        EXPECT_EQ(ends.leftOut, c.labelsOnTheEdge ? 0 : onTheEdge);
     }
-    EXPECT_EQ(at, members.size());
-    EXPECT_GT(labelled, 0);
-    EXPECT_EQ(RegisteredAfter(), members);
 }
 
 TEST_F(DrawContours, NoContoursMakeNothingAndLeaveTheLayerAlone) {

@@ -58,9 +58,10 @@ constexpr int kMaxSymbolNesting = 64;
 // Keeps what follows from other objects up to date, for h and everything in
 // it: a symbol's box from its definition, a wall's faces and members.
 void Settle(Document& doc, ObjectHandle h);
-// Every object of the drawing, after it has been read: an instance read
-// without an insertion point gets the one that lands its definition's box on
-// its own box.
-void SettleDrawing(Document& doc);
+// Every object under root, a drawing just read: an instance read without an
+// insertion point gets the one that lands its definition's box on its own
+// box. Returns the first instance whose insertion point or placed box would
+// leave the coordinate range (the rest then unsettled), 0 when all fit.
+ObjectHandle SettleDrawing(Document& doc, ObjectHandle root);
 
 }  // namespace standin

@@ -238,9 +238,20 @@ void Settle(Document& doc, ObjectHandle h) {
     for (ObjectHandle a : doc.AuxObjects(h)) Settle(doc, a);
 }
 
-void SettleDrawing(Document& doc) {
+namespace {
+// The extent in whole coordinates, rounded as ToRect rounds; false where a side
+// leaves the coordinate range (ToRect would clamp it).
+bool RectInRange(const Extent& e, CoordRect& out) {
+    int32_t l, t, r, b;
+    if (!RoundCoord(e.l, &l) || !RoundCoord(e.t, &t) || !RoundCoord(e.r, &r) || !RoundCoord(e.b, &b)) return false;
+    out = CoordRect(l, t, r, b);
+    return true;
+}
+}  // namespace
+
+ObjectHandle SettleDrawing(Document& doc, ObjectHandle root) {
     // Definitions first, so instances inside others' definitions see settled boxes.
-    std::vector<ObjectHandle> all{doc.Header()};
+    std::vector<ObjectHandle> all{root};
     for (size_t i = 0; i < all.size(); ++i) {
         for (ObjectHandle m : doc.Members(all[i])) all.push_back(m);
         for (ObjectHandle a : doc.AuxObjects(all[i])) all.push_back(a);
@@ -255,12 +266,23 @@ void SettleDrawing(Document& doc) {
             continue;
         }
         CoordRect placed;
-        e.ToRect(placed);
-        o.at = CoordPt3(WrapSub(std::min(o.rect.left, o.rect.right), placed.left),
-                        WrapSub(std::min(o.rect.top, o.rect.bottom), placed.bottom), std::min(o.zLow, o.zHigh));
+        int32_t x, y;
+        if (!RectInRange(e, placed) ||
+            !ToCoord(Diff64(std::min(o.rect.left, o.rect.right), placed.left), &x) ||
+            !ToCoord(Diff64(std::min(o.rect.top, o.rect.bottom), placed.bottom), &y))
+            return h;
+        o.at = CoordPt3(x, y, std::min(o.zLow, o.zHigh));
         o.atFromBox = true;
     }
-    Settle(doc, doc.Header());
+    Settle(doc, root);
+    // A box that would be clamped is not where the definition stands.
+    for (ObjectHandle h : all) {
+        const Object& o = *doc.Obj(h);
+        Extent e;
+        CoordRect r;
+        if (o.type == kObjSymbol && PlacedExtent(doc, o, e) && !RectInRange(e, r)) return h;
+    }
+    return 0;
 }
 
 namespace {
