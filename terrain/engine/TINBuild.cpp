@@ -78,7 +78,8 @@ bool TTIN::DelaunayIsUnique() const {
     const int32_t count = fTINTriangleList->Count();
     for (int32_t i = 0; i < count; ++i) {
         const TTINTriangle* t = fTINTriangleList->At(i);
-        const TTINVtx* const* v = t->fVtxs;
+        TTINVtx* v[3];
+        t->GetVtxs(v);
         for (int16_t k = 0; k < 3; ++k) {
             const TTINTriangle* n = t->fNeighbors[k];
             if (!n || n->fIDNum < t->fIDNum) continue;  // each inner edge once
