@@ -547,15 +547,21 @@ int32_t TTINVtxTriMgr::AssignHighTrianglesToVertices() {
     TTINTriangleList* list = fTIN->fTINTriangleList;
     if (!list || list->Empty()) return kErrHighEmptyTriList;
     // Once a vertex has been given a triangle in this pass, the elevation
-    // that triangle offers is kept by creation number, so later triangles
-    // compare with it instead of reading the triangle and its corner again.
-    // Without the memory for it every comparison reads them.
-    const int64_t kUnseen = INT64_MIN;
+    // that triangle offers is kept by creation number (with a bit saying it
+    // is kept), so later triangles compare with it instead of reading the
+    // triangle and its corner again. Without the memory for it every
+    // comparison reads them.
     const int32_t made = fTIN->fTINVtxListByZ ? fTIN->fTINVtxListByZ->MadeCount() : 0;
-    TArr<int64_t> offered;
-    if (offered.Resize(made))
-        for (int32_t k = 0; k < made; ++k) offered[k] = kUnseen;
-    const bool cached = offered.Count() == made && made > 0;
+    TArr<int32_t> offered;
+    TArr<uint64_t> kept;
+    if (offered.Resize(made) && kept.Resize((made + 63) / 64))
+        for (int32_t k = 0; k < kept.Count(); ++k) kept[k] = 0;
+    const bool cached = offered.Count() == made && kept.Count() == (made + 63) / 64 && made > 0;
+    auto isKept = [&](int32_t ord) { return (kept[ord >> 6] >> (ord & 63)) & 1; };
+    auto keep = [&](int32_t ord, int32_t z) {
+        offered[ord] = z;
+        kept[ord >> 6] |= uint64_t(1) << (ord & 63);
+    };
     const int32_t count = list->Count();
     for (int32_t i = 0; i < count; ++i) {
         // The corners lie anywhere in memory: ask for them a few triangles
@@ -579,22 +585,25 @@ int32_t TTINVtxTriMgr::AssignHighTrianglesToVertices() {
             int16_t vi = o[r];
             TTINVtx* v = t->fVtxs[vi];
             TTINVtx* cand = t->fVtxs[r < 2 ? o[2] : o[1]];
-            int64_t* kept = cached && v->fOrd >= 0 && v->fOrd < made ? &offered[v->fOrd] : nullptr;
+            const bool mine = cached && v->fOrd >= 0 && v->fOrd < made;
             bool take;
-            if (kept && *kept != kUnseen) {
-                take = cand->z > *kept;
+            if (mine && isKept(v->fOrd)) {
+                take = cand->z > offered[v->fOrd];
             } else {
                 TTINTriangle* s = v->fHighestTri;
                 int16_t sIdx = s ? s->GetVtxIdx(v) : -1;
                 int16_t d = v->fHighestDir;
                 take = !s || sIdx < 0 || (d != 1 && d != -1) || cand->z > s->fVtxs[RotateIdx(sIdx, d)]->z;
-                if (kept && !take) *kept = s->fVtxs[RotateIdx(sIdx, d)]->z;
+                if (mine && !take) keep(v->fOrd, s->fVtxs[RotateIdx(sIdx, d)]->z);
             }
             if (take) {
                 v->SetHighest(t, t->fVtxs[RotateIdx(vi, 1)] == cand ? 1 : -1);
                 // A triangle with a repeated corner may name another corner
                 // next time: leave that to the full comparison.
-                if (kept) *kept = t->IsClockwise() ? cand->z : kUnseen;
+                if (mine) {
+                    if (t->IsClockwise()) keep(v->fOrd, cand->z);
+                    else kept[v->fOrd >> 6] &= ~(uint64_t(1) << (v->fOrd & 63));
+                }
             }
         }
         ShowBusyCursor();
