@@ -1,6 +1,9 @@
 // The vertex, triangle and breakline records.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
 #include "terrain/engine/TINGeometry.h"
 #include "terrain/engine/TINLists.h"
 #include "terrain/engine/TINRecords.h"
@@ -172,6 +175,49 @@ TEST(TerrainRecords, BreaklineLevelFlag) {
     }
     EXPECT_EQ(failed.GetNumVtxs(), count);
     EXPECT_EQ(failed.GetLevel(), 1);
+}
+
+// A link names the record it was made from, in every chunk of a pool and
+// across pools, and null stays null.
+TEST(TerrainRecords, LinksNameTheirRecordsAcrossChunks) {
+    TRecPool<TTINTriangle> a, b;
+    const int32_t n = 2 * TRecPool<TTINTriangle>::kPerChunk + 3;  // three chunks
+    std::vector<TTINTriangle*> made;
+    for (int32_t i = 0; i < n; ++i) made.push_back(a.New());
+    TTINTriangle* other = b.New();
+    ASSERT_NE(other, nullptr);
+    std::set<uint32_t> ids;
+    for (int32_t i = 0; i < n; ++i) {
+        ASSERT_NE(made[i], nullptr);
+        ASSERT_EQ(made[i], a.At(i));
+        TRecRef<TTINTriangle> r(made[i]);
+        ASSERT_EQ(r.Get(), made[i]) << i;
+        ids.insert(r.Id());
+        // The link is kept in the records themselves.
+        made[i]->fNeighbors[i % 3] = made[(i + 1) % n];
+        made[i]->fNeighbors[(i + 1) % 3] = other;
+    }
+    EXPECT_EQ(ids.size(), static_cast<size_t>(n));
+    EXPECT_EQ(ids.count(0u), 0u);
+    for (int32_t i = 0; i < n; ++i) {
+        EXPECT_EQ(made[i]->fNeighbors[i % 3], made[(i + 1) % n]) << i;
+        EXPECT_TRUE(made[i]->fNeighbors[(i + 1) % 3] == other);
+        EXPECT_TRUE(made[i]->fNeighbors[(i + 2) % 3] == nullptr);
+        EXPECT_EQ(made[i]->NabrIdx(other), (i + 1) % 3);
+    }
+}
+
+// Chunks are numbered in 32 bits shared with the slot: numbers of released
+// chunks serve again, so building and dropping models never runs out.
+TEST(TerrainRecords, ChunkNumbersServeAgainAfterRelease) {
+    const uint32_t rounds = TerrainRecChunks::kMaxChunks + 10;
+    uint32_t failures = 0;
+    for (uint32_t i = 0; i < rounds; ++i) {
+        TRecPool<TTINVtx> pool;
+        TTINVtx* v = pool.New();
+        if (!v || TRecRef<TTINVtx>(v).Get() != v) ++failures;
+    }
+    EXPECT_EQ(failures, 0u);
 }
 
 }  // namespace
