@@ -26,6 +26,7 @@ int32_t TTIN::AddVerticesInPlanOrder(bool* gaveUp) {
     fCircleTies = 0;
     fTriLastFoundIn = nullptr;
     fSymMarks = true;
+    fFlipFacingOnly = true;
     TTINTriangle* last = fTINTriangleList->First();
     int32_t status = 0;
     // The records lie along the curve: memory order is plan order.
@@ -70,6 +71,7 @@ int32_t TTIN::AddVerticesInPlanOrder(bool* gaveUp) {
         }
     }
     fSymMarks = false;
+    fFlipFacingOnly = false;
     fTriLastFoundIn = nullptr;
     return status;
 }
@@ -99,7 +101,18 @@ int32_t TTIN::TriangulateFromScratch() {
         if (!status) status = fTINVtxTriMgr->AssignAllTrisToAllVtxs();
         bool gaveUp = false;
         if (!status) status = AddVerticesInPlanOrder(&gaveUp);
-        if (status || (!gaveUp && DelaunayIsUnique())) return status;
+        if (!status && !gaveUp && DelaunayIsUnique()) {
+            // The flips tested only the edges facing each new vertex; every
+            // inner edge has passed the test now: marked on both sides, as
+            // the hull phase leaves its edges.
+            for (int32_t i = 0; i < fTINTriangleList->Count(); ++i) {
+                TTINTriangle* t = fTINTriangleList->At(i);
+                for (int16_t k = 0; k < 3; ++k)
+                    if (t->fNeighbors[k]) t->MarkEdgeChecked(k);
+            }
+            return 0;
+        }
+        if (status) return status;
         // Points on one circle left a choice of triangles, and the elevation
         // order makes it: start again in that order.
         delete fTINTriangleList;
@@ -276,6 +289,29 @@ int32_t TTIN::DelauneyizeWithNeighbors(TTINTriangle* t) {
         if (bottom) result = status;
     }
     return result;
+}
+
+int32_t TTIN::FlipFacing(TTINVtx* v, TTINTriangle* const* made, int32_t count) {
+    fFacingStack.Clear();
+    for (int32_t i = 0; i < count; ++i)
+        if (!fFacingStack.Push(made[i])) return kErrNoMemWorkList;
+    while (!fFacingStack.Empty()) {
+        TTINTriangle* t = fFacingStack.Last();
+        fFacingStack.Pop();
+        int16_t at = t->GetVtxIdx(v);
+        if (at < 0) return kErrFlipLinks;
+        TTINTriangle* n = t->fNeighbors[RotateIdx(at, 1)];
+        if (!n) continue;
+        if (!t->IsClockwise() || !n->IsClockwise()) return kErrFlipClockwise;
+        if (n->NabrIdx(t) < 0) return kErrFlipLinks;
+        TTINTriangle* pair[2] = {t, n};
+        bool already;
+        if (TrianglePairIsDelaunay(pair, &already, &fCircleTies)) continue;
+        // Both triangles of the new diagonal have V as a corner.
+        SwapPairOfTriangles(pair, true);
+        if (!fFacingStack.Push(pair[0]) || !fFacingStack.Push(pair[1])) return kErrNoMemWorkList;
+    }
+    return 0;
 }
 
 int32_t TTINVtxTriMgr::AssignAllTrisToAllVtxs() {
@@ -476,7 +512,12 @@ int32_t TTIN::SplitAndFlip(TTINVtx* v, TTINTriangle* t, int16_t e, bool located)
             n1->ClearNabrMarksTowardMe();
             n2->ClearNabrMarksTowardMe();
         }
-        status = DelauneyizeWithNeighbors(t);
+        if (fFlipFacingOnly) {
+            TTINTriangle* made[3] = {t, n1, n2};
+            status = FlipFacing(v, made, 3);
+        } else {
+            status = DelauneyizeWithNeighbors(t);
+        }
     } else {
         TTINTriangle* n = t->fNeighbors[e];
         TTINTriangle* n1 = list->NewTri();
@@ -533,7 +574,12 @@ int32_t TTIN::SplitAndFlip(TTINVtx* v, TTINTriangle* t, int16_t e, bool located)
                 n3->ClearNabrMarksTowardMe();
             }
         }
-        if (located) status = DelauneyizeWithNeighbors(t);
+        if (located && fFlipFacingOnly) {
+            TTINTriangle* made[4] = {t, n1, n, n3};
+            status = FlipFacing(v, made, n ? 4 : 2);
+        } else if (located) {
+            status = DelauneyizeWithNeighbors(t);
+        }
     }
     if (!status && fVtxArrayByX) status = fVtxArrayByX->AddXYAndHdl(TXYPair{v->x, v->y}, v);
     // Given with or without the plan index: the final pass of high
