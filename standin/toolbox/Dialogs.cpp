@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
-#include <unordered_map>
 
 #include "frame/Geometry.h"
 #include "host/HostClasses.h"
@@ -15,23 +15,23 @@
 #include "standin/Cursors.h"
 #include "standin/DecimalText.h"
 #include "standin/DialogDriver.h"
-#include "standin/Host.h"
 #include "standin/ItemLabel.h"
 #include "standin/LogText.h"
-#include "standin/kinds/Kind.h"
+#include "standin/ToolboxHost.h"
+#include "standin/Transcript.h"
 #include "standin/NumberText.h"
 
 using standin::DialogDriver;
 using standin::DialogItemState;
 using standin::DialogSnapshot;
 using standin::DialogStep;
-using standin::Host;
+using standin::ToolboxHost;
 using standin::DialogItemRes;
 using standin::Seen;
 
 namespace {
 
-Host& H() { return *Host::Current(); }
+ToolboxHost& H() { return *ToolboxHost::Current(); }
 DialogDriver& D() { return H().Dialogs(); }
 
 std::string Name(const DialogWindowRec* w) { return "dialog " + std::to_string(w->state.id); }
@@ -74,7 +74,7 @@ bool ParseInteger(const std::string& text, long long lo, long long hi, long long
 }
 
 // Coordinates per document unit (at least 1).
-int32_t CoordsPerUnit() { return std::max<int32_t>(1, H().unitsPerInch); }
+int32_t CoordsPerUnit() { return std::max<int32_t>(1, H().Units().perInch); }
 
 // Enough decimals that a coordinate survives the round trip through text.
 int CoordDecimals(int32_t perUnit) {
@@ -164,8 +164,8 @@ namespace standin {
 
 const Resources& CallerResources() {
     static const Resources none;
-    Host* h = Host::Current();
-    return h ? h->PlugIns().CurrentResources() : none;
+    ToolboxHost* h = ToolboxHost::Current();
+    return h ? h->CallerResources() : none;
 }
 
 // ---------------------------------------------------------------- snapshots
@@ -376,7 +376,7 @@ Handle DialogDriver::ControlHandle(DialogWindowRec* w, int16_t item) {
     if (!it) return 0;
     if (!it->control) {
         // From the host's id space, so it never names a block or an object.
-        it->control = H().NewHandleId();
+        it->control = H().NewId();
         fControls[it->control] = {w, item};
     }
     return it->control;
@@ -482,92 +482,6 @@ struct DialogLook {
     std::map<int16_t, int16_t> rows;
 };
 
-// Each object as far as a dialog step shows its change: its kind and how
-// many points it has, the last of them.
-struct ObjectLook {
-    int16_t type = kObjNone;
-    size_t points = 0;
-    CoordPt3 last{0, 0, 0};
-};
-using DrawingLook = std::unordered_map<ObjectHandle, ObjectLook>;
-
-DrawingLook LookAt(const Host& host) {
-    DrawingLook look;
-    look.reserve(host.ObjectCount());
-    std::vector<ObjectHandle> stack = host.Layers();
-    while (!stack.empty()) {
-        const ObjectHandle h = stack.back();
-        stack.pop_back();
-        const Object* o = host.Obj(h);
-        if (!o) continue;
-        ObjectLook& l = look[h];
-        l.type = o->type;
-        if (!o->pts3.empty()) {
-            l.points = o->pts3.size();
-            l.last = o->pts3.back();
-        } else if (!o->verts.empty()) {
-            l.points = o->verts.size();
-            l.last = CoordPt3{o->verts.back().p.x, o->verts.back().p.y, 0};
-        }
-        for (ObjectHandle m : host.Members(h)) stack.push_back(m);
-    }
-    return look;
-}
-
-std::string ObjectWord(ObjectHandle h, int16_t type) {
-    const char* name = KindOf(type).name;
-    return std::string(name ? name : "object") + " #" + std::to_string(h);
-}
-
-std::string PointText(const ObjectLook& l, bool flat) {
-    return "(" + std::to_string(l.last.x) + ", " + std::to_string(l.last.y) +
-           (flat ? "" : ", " + std::to_string(l.last.z)) + ")";
-}
-
-// The drawing's changes: objects made and deleted (counted when many),
-// points added to or taken from an object.
-void DrawingChanges(const DrawingLook& before, const DrawingLook& after,
-                    std::vector<std::string>& out) {
-    constexpr size_t kNamedUpTo = 3;
-    std::vector<ObjectHandle> made, gone;
-    for (const auto& [h, l] : after)
-        if (!before.count(h)) made.push_back(h);
-    for (const auto& [h, l] : before)
-        if (!after.count(h)) gone.push_back(h);
-    std::sort(made.begin(), made.end());
-    std::sort(gone.begin(), gone.end());
-    auto list = [&](const std::vector<ObjectHandle>& hs, const DrawingLook& look, const char* verb) {
-        if (hs.empty()) return;
-        if (hs.size() > kNamedUpTo) {
-            out.push_back(std::to_string(hs.size()) + " objects " + verb);
-            return;
-        }
-        for (ObjectHandle h : hs) out.push_back(ObjectWord(h, look.at(h).type) + " " + verb);
-    };
-    list(made, after, "made");
-    list(gone, before, "deleted");
-    std::vector<ObjectHandle> changed;
-    for (const auto& [h, l] : after) {
-        auto b = before.find(h);
-        if (b != before.end() && b->second.points != l.points) changed.push_back(h);
-    }
-    std::sort(changed.begin(), changed.end());
-    if (changed.size() > kNamedUpTo) {
-        out.push_back(std::to_string(changed.size()) + " objects changed their points");
-        return;
-    }
-    for (ObjectHandle h : changed) {
-        const ObjectLook& b = before.at(h);
-        const ObjectLook& a = after.at(h);
-        const bool flat = a.type != kObjPoly3D && a.type != kObjLocus3D;
-        const size_t by = a.points > b.points ? a.points - b.points : b.points - a.points;
-        std::string says = ObjectWord(h, a.type) + ": " + std::to_string(by) + " point(s) " +
-                           (a.points > b.points ? "added" : "taken away") + ", " + std::to_string(a.points) + " now";
-        if (a.points) says += ", the last at " + PointText(a, flat);
-        out.push_back(says);
-    }
-}
-
 // The items' changes, beside the one the step itself set as it asked.
 void ItemChanges(const DialogLook& before, const DialogLook& after, const DialogStep& step,
                  std::vector<std::string>& out) {
@@ -622,7 +536,7 @@ void DialogDriver::Close(DialogWindowRec* w, DialogSnapshot::Outcome outcome) {
 
 bool DialogDriver::Run(TDialog* dialog) {
     DialogWindowRec* w = dialog->fWindow;
-    Host& host = H();
+    ToolboxHost& host = H();
     w->running = true;
     w->state.outcome = DialogSnapshot::Open;
     w->state.refusedConfirms = 0;
@@ -668,10 +582,10 @@ bool DialogDriver::Run(TDialog* dialog) {
         }
         const bool watch = !done.empty() && step.kind != DialogStep::Confirm && step.kind != DialogStep::Cancel;
         DialogLook lookBefore;
-        DrawingLook drawingBefore;
+        std::function<void(std::vector<std::string>&)> drawingChanges;
         if (watch) {
             lookBefore = Look(*this, w);
-            drawingBefore = LookAt(host);
+            drawingChanges = host.WatchDrawing();
         }
         const size_t said = done.empty() ? 0 : host.Transcript().Show(Seen::DialogUse, id, step.item, done);
         const bool accepted = Play(dialog, step);
@@ -679,7 +593,7 @@ bool DialogDriver::Run(TDialog* dialog) {
         if (watch && accepted && Live(w) && w->state.outcome == DialogSnapshot::Open) {
             std::vector<std::string> effects;
             ItemChanges(lookBefore, Look(*this, w), step, effects);
-            DrawingChanges(drawingBefore, LookAt(host), effects);
+            drawingChanges(effects);
             std::string& text = host.Transcript().seen[said].text;
             for (size_t i = 0; i < effects.size(); ++i) text += (i ? "; " : ": ") + effects[i];
         }
@@ -870,8 +784,8 @@ bool DialogDriver::Play(TDialog* dialog, const DialogStep& step) {
 // at the dead dialog, but the plug-in broke the protocol.
 TDialog::~TDialog() {
     if (!fWindow && !fViews) return;
-    if (Host::Current()) H().Fault("a dialog was released without Free");
-    if (Host::Current() && D().Live(fWindow)) D().DisposeWindow(fWindow);
+    if (ToolboxHost::Current()) H().Fault("a dialog was released without Free");
+    if (ToolboxHost::Current() && D().Live(fWindow)) D().DisposeWindow(fWindow);
 }
 
 void TDialog::Free() {
@@ -945,7 +859,7 @@ void TDialog::Idle() {}
 Boolean TDialog::GetDlgCoord(int16_t item, int32_t& value) {
     std::string text;
     double units;
-    if (!GetText(this, item, text, "GetDlgCoord") || !ParseNumber(text, units, {H().unitMark})) return false;
+    if (!GetText(this, item, text, "GetDlgCoord") || !ParseNumber(text, units, {H().Units().mark})) return false;
     return RoundCoord(units * CoordsPerUnit(), &value);
 }
 
@@ -1138,11 +1052,12 @@ Boolean TVLDialog::IVLDialog(int16_t id, int16_t itemCount, CallBackBlock* cbp) 
     }
     fWindow = D().NewWindow(*res, this);
     fDefaultItem = 1;
-    Host& host = H();
+    ToolboxHost& host = H();
     std::memset(&fUnits, 0, sizeof fUnits);
-    fUnits.fUnitsPerInch = host.unitsPerInch;
-    fUnits.fScale = DoubleToExtended(host.unitsScale);
-    ToPStr(host.unitMark, fUnits.fMark, sizeof fUnits.fMark - 1);
+    const standin::ToolboxUnits units = host.Units();
+    fUnits.fUnitsPerInch = units.perInch;
+    fUnits.fScale = DoubleToExtended(units.scale);
+    ToPStr(units.mark, fUnits.fMark, sizeof fUnits.fMark - 1);
     InitQDGlobals();
     return true;
 }
@@ -1172,7 +1087,7 @@ void TDlgView::KT_SetUserOrigin() {
 // ---------------------------------------------------------------- TPopUp
 
 TPopUp::~TPopUp() {
-    if (Host::Current()) TPopUp::Free();
+    if (ToolboxHost::Current()) TPopUp::Free();
 }
 
 Boolean TPopUp::IPopUp(DialogWindow window, int16_t item, int16_t labelItem, int16_t menuId, int16_t) {
@@ -1259,7 +1174,7 @@ void TPopUp::Show(Boolean visible) { fVisible = visible != 0; }
 // ---------------------------------------------------------------- TList
 
 TList::~TList() {
-    if (Host::Current()) TList::Free();
+    if (ToolboxHost::Current()) TList::Free();
 }
 
 Boolean TList::IList(CallBackBlock* cbp, DialogWindow window, int16_t item, int16_t rowHeight, int16_t cellSize,
@@ -1501,7 +1416,7 @@ Boolean ListGetCellData(ListRef list, int16_t row, void* data, int16_t* length) 
 }
 
 void ConfirmDialog(DialogWindow window) {
-    if (!standin::Host::Current()) return;
+    if (!standin::ToolboxHost::Current()) return;
     D().ConfirmFromCode(window);
 }
 

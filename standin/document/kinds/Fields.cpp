@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "standin/DrawingIO.h"
+#include "standin/TextSupport.h"
 
 namespace standin {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "standin/Host.h"
+#include "standin/ToolboxHost.h"
 
 namespace standin {
 
@@ -36,7 +36,7 @@ const char* SystemPatternName(int16_t index) {
 }  // namespace standin
 
 void GetListedPattern(Pattern* out, int16_t list, int16_t index) {
-    standin::Host* host = standin::Host::Current();
+    standin::ToolboxHost* host = standin::ToolboxHost::Current();
     if (!out) {
         if (host) host->Fault("GetListedPattern: no pattern to fill");
         return;

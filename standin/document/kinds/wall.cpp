@@ -7,7 +7,6 @@
 
 #include "frame/Geometry.h"
 #include "standin/Document.h"
-#include "standin/Host.h"
 #include "standin/SvgCanvas.h"
 #include "standin/kinds/Kind.h"
 #include "standin/kinds/Symbols.h"

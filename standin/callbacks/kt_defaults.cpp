@@ -1,7 +1,7 @@
 // The host's callbacks on colours as RGB and on the document's default
 // attributes.
 #include "host/KTESDK.h"
-#include "standin/Svg.h"
+#include "standin/SvgCanvas.h"
 #include "standin/kt_internal.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "standin/BlockObjects.h"
 #include "standin/DialogDriver.h"
 #include "standin/PlugIn.h"
 #include "standin/TextRecords.h"
@@ -24,7 +25,7 @@ Host::Host()
       fUndoLog(*this, *this, [this](const std::string& what) { Fault(what); }),
       fDialogs(std::make_unique<DialogDriver>(fUser.dialogSteps)),
       fPlugIns(*this) {
-    gCurrentHost = this;
+    MakeCurrent();
     fMemory.onDamage = [this](const std::string& what) { Fault(what); };
 }
 
@@ -35,7 +36,10 @@ Host::~Host() {
     ForgetTextRecords(*this);
 }
 
-void Host::MakeCurrent() { gCurrentHost = this; }
+void Host::MakeCurrent() {
+    gCurrentHost = this;
+    MakeToolboxCurrent();
+}
 
 // ---------------------------------------------------------------- data objects' blocks
 
@@ -57,5 +61,30 @@ void Host::PutBlock(ObjectHandle h, const std::vector<uint8_t>& bytes, char stat
 }
 
 void Host::DropBlock(ObjectHandle h) { fMemory.FreeBlock(h); }
+
+// ---------------------------------------------------------------- handles that are objects
+
+bool Host::FreeObjectHandle(Handle h) {
+    // An auxiliary object of type 69 out of every list is the plug-in's to free.
+    if (IsLooseBlockObject(*this, h)) {
+        if (Obj(h)->parent) Fault("FreeHandleBlock of an attached auxiliary object");
+        else DeleteTree(h);
+        return true;
+    }
+    if (Obj(h)) {
+        Fault("FreeHandleBlock of a drawing object's block");
+        return true;
+    }
+    return false;
+}
+
+bool Host::CopyObjectHandle(Handle h, Handle& copy) {
+    if (!IsLooseBlockObject(*this, h)) return false;
+    copy = CopyBlockObject(*this, h);
+    if (PlugIn* caller = fPlugIns.Calling()) caller->NoteDetached(copy);
+    return true;
+}
+
+void Host::RefreshBlock(Handle h) { RefreshTextRecord(*this, h); }
 
 }  // namespace standin

@@ -4,16 +4,18 @@
 
 #include "host/KTEmul.h"
 #include "standin/DialogDriver.h"
-#include "standin/Host.h"
+#include "standin/ScriptedUser.h"
+#include "standin/ToolboxHost.h"
+#include "standin/Transcript.h"
 
 using standin::AlertRes;
-using standin::Host;
+using standin::ToolboxHost;
 using standin::Seen;
 
 extern "C" {
 
 int16_t ShowAlert(int16_t id) {
-    Host* host = Host::Current();
+    ToolboxHost* host = ToolboxHost::Current();
     if (!host) return 0;
     const AlertRes* a = standin::CallerResources().Alert(id);
     if (!a) {

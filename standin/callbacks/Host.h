@@ -12,6 +12,7 @@
 #include "host/HostTypes.h"
 #include "standin/DialogDriver.h"
 #include "standin/Document.h"
+#include "standin/DrawingChanges.h"
 #include "standin/Drawing.h"
 #include "standin/Memory.h"
 #include "standin/PlugInRegistry.h"
@@ -19,6 +20,7 @@
 #include "standin/Resources.h"
 #include "standin/ScriptedUser.h"
 #include "standin/ToolBar.h"
+#include "standin/ToolboxHost.h"
 #include "standin/Transcript.h"
 #include "standin/UndoLog.h"
 
@@ -37,7 +39,7 @@ namespace standin {
 
 // The drawing is the host's document; the host's memory keeps the blocks
 // that data objects' handles also name.
-class Host : private DataBlocks, public Document {
+class Host final : private DataBlocks, private ToolboxHost, public Document {
 public:
     Host();
     ~Host();
@@ -50,18 +52,18 @@ public:
     static Host* Current();
 
     // ---- the parts
-    standin::Memory& Memory() { return fMemory; }
-    standin::ScriptedUser& User() { return fUser; }
-    standin::Transcript& Transcript() { return fTranscript; }
+    standin::Memory& Memory() override { return fMemory; }
+    standin::ScriptedUser& User() override { return fUser; }
+    standin::Transcript& Transcript() override { return fTranscript; }
     standin::ToolBar& ToolBar() { return fToolBar; }
     standin::PlugInRegistry& PlugIns() { return fPlugIns; }
     standin::ProgramVariables& Variables() { return fVariables; }
     const standin::ProgramVariables& Variables() const { return fVariables; }
-    DialogDriver& Dialogs() { return *fDialogs; }  // dialogs being run and those closed
+    DialogDriver& Dialogs() override { return *fDialogs; }  // dialogs being run and those closed
     const standin::Memory& Memory() const { return fMemory; }
     const standin::ScriptedUser& User() const { return fUser; }
     const standin::Transcript& Transcript() const { return fTranscript; }
-    void Fault(const std::string& what) { fTranscript.Fault(what); }  // a plug-in broke a host rule
+    void Fault(const std::string& what) override { fTranscript.Fault(what); }  // a plug-in broke a host rule
 
     // ---- drawing: see Document
     // A data object whose handle also names its memory block (size bytes,
@@ -92,6 +94,15 @@ private:
     bool BlockBytes(ObjectHandle h, std::vector<uint8_t>& bytes, char& state) const override;
     void PutBlock(ObjectHandle h, const std::vector<uint8_t>& bytes, char state) override;
     void DropBlock(ObjectHandle h) override;
+
+    // What the toolbox calls reach (ToolboxHost).
+    uint32_t NewId() override { return NewHandleId(); }
+    const Resources& CallerResources() override { return fPlugIns.CurrentResources(); }
+    ToolboxUnits Units() const override { return {unitsPerInch, unitsScale, unitMark}; }
+    bool FreeObjectHandle(Handle h) override;
+    bool CopyObjectHandle(Handle h, Handle& copy) override;
+    void RefreshBlock(Handle h) override;
+    std::function<void(std::vector<std::string>&)> WatchDrawing() const override { return StepChanges(*this); }
 
     standin::Memory fMemory;
     UndoLog fUndoLog;

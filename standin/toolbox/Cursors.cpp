@@ -8,7 +8,8 @@
 #include <memory>
 
 #include "standin/DialogDriver.h"
-#include "standin/Host.h"
+#include "standin/ToolboxHost.h"
+#include "standin/Transcript.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ CursHandle LoadCursor(int16_t id) {
 }
 
 void SetCursorShape(const Cursor* shape) {
-    standin::Host* host = standin::Host::Current();
+    standin::ToolboxHost* host = standin::ToolboxHost::Current();
     if (!host) return;
     if (!shape) {
         host->Transcript().Fault("SetCursorShape without a cursor");

@@ -7,10 +7,7 @@
 #include <cstring>
 
 #include "host/KTEmul.h"
-#include "standin/BlockObjects.h"
-#include "standin/Host.h"
-#include "standin/PlugIn.h"
-#include "standin/TextRecords.h"
+#include "standin/ToolboxHost.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -222,11 +219,11 @@ bool Memory::Free(void* p) {
 
 // ---------------------------------------------------------------- toolbox calls
 
-using standin::Host;
+using standin::ToolboxHost;
 
 namespace {
 // These calls carry no callback block: they reach the host being called.
-Host& H() { return *Host::Current(); }
+ToolboxHost& H() { return *ToolboxHost::Current(); }
 standin::Memory& M() { return H().Memory(); }
 }  // namespace
 
@@ -241,16 +238,7 @@ void InternalFree(void* p) {
 Handle NewHandleBlock(int32_t size) { return M().NewBlock(size); }
 
 void FreeHandleBlock(Handle h) {
-    // An auxiliary object of type 69 out of every list is the plug-in's to free.
-    if (standin::IsLooseBlockObject(H(), h)) {
-        if (H().Obj(h)->parent) H().Fault("FreeHandleBlock of an attached auxiliary object");
-        else H().DeleteTree(h);
-        return;
-    }
-    if (H().Obj(h)) {
-        H().Fault("FreeHandleBlock of a drawing object's block");
-        return;
-    }
+    if (H().FreeObjectHandle(h)) return;
     if (!M().FreeBlock(h) && h) H().Fault("FreeHandleBlock of an unknown handle");
 }
 
@@ -277,32 +265,29 @@ void HSetState(Handle h, char flags) {
 int16_t GetMemoryError(void) { return M().memError; }
 
 Handle CopyHandleBlock(Handle h) {
-    if (standin::IsLooseBlockObject(H(), h)) {
-        const Handle c = standin::CopyBlockObject(H(), h);
-        if (standin::PlugIn* caller = H().PlugIns().Calling()) caller->NoteDetached(c);
-        return c;
-    }
+    Handle c = 0;
+    if (H().CopyObjectHandle(h, c)) return c;
     standin::Block* b = M().Blk(h);
     if (!b) return 0;
     int32_t size = b->size;
-    Handle c = M().NewBlock(size);
+    c = M().NewBlock(size);
     if (c) std::memcpy(M().Blk(c)->data, M().Blk(h)->data, static_cast<size_t>(size));
     return c;
 }
 
 void* HandleData(Handle h) {
-    if (Host* host = Host::Current()) standin::RefreshTextRecord(*host, h);
+    if (ToolboxHost* host = ToolboxHost::Current()) host->RefreshBlock(h);
     standin::Block* b = M().Blk(h);
     return b ? b->data : nullptr;
 }
 
 int32_t FreeMem(void) {
-    Host* host = Host::Current();
+    ToolboxHost* host = ToolboxHost::Current();
     return host ? host->Memory().freeMemory : 0;
 }
 
 void MeasurePurgeableSpace(int32_t* total, int32_t* contiguous) {
-    Host* host = Host::Current();
+    ToolboxHost* host = ToolboxHost::Current();
     int32_t free = host ? host->Memory().freeMemory : 0;
     if (total) *total = free;
     if (contiguous) *contiguous = free;

@@ -9,6 +9,11 @@
 
 namespace standin {
 
+// Helpers shared by the drawing files, the session reader and the SVG writer.
+std::string Base64Encode(const uint8_t* data, size_t size);
+bool Base64Decode(const std::string& text, std::string& bytes);  // false on a bad character or length
+bool ValidUtf8(const std::string& s);
+
 // Text gathered in a buffer and written in chunks: a whole drawing never
 // sits in memory as text.
 class ChunkedOut {

@@ -1,5 +1,4 @@
 // Groups: objects kept together; hit, cut and walked through their members.
-#include "standin/Host.h"
 #include "standin/SvgCanvas.h"
 #include "standin/kinds/Kind.h"
 

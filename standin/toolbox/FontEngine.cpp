@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "host/KTEmul.h"
-#include "standin/Host.h"
+#include "standin/ToolboxHost.h"
 
 struct FontEngineObject {
     LOGFONTA lf;
@@ -61,7 +61,7 @@ Engine& E() {
 }
 
 void Complain(const std::string& what) {
-    if (Host* h = Host::Current()) h->Fault(what);
+    if (ToolboxHost* h = ToolboxHost::Current()) h->Fault(what);
 }
 
 // nullptr when the file cannot be had; the fault names the package to install.

@@ -11,6 +11,7 @@
 
 #include "standin/Host.h"
 #include "standin/JsonReader.h"  // ReadFile, LineColumn
+#include "standin/TextSupport.h"  // Base64Encode, ValidUtf8
 
 namespace standin {
 
@@ -39,10 +40,5 @@ bool LoadDrawingFile(Host& host, const std::string& path, std::string& error);
 bool WriteFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& write,
                          std::string& error);
 bool SaveDrawingFile(const Host& host, const std::string& path, std::string& error);
-
-// Helpers shared by the session reader and the SVG writer.
-std::string Base64Encode(const uint8_t* data, size_t size);
-bool Base64Decode(const std::string& text, std::string& bytes);  // false on a bad character or length
-bool ValidUtf8(const std::string& s);
 
 }  // namespace standin

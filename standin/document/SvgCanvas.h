@@ -8,12 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "standin/Host.h"
+#include "standin/Document.h"
 #include "standin/TextSupport.h"
 #include "standin/Trim.h"
 #include "standin/kinds/Kind.h"
 
 namespace standin {
+
+struct Rgb {
+    uint8_t r, g, b;
+};
+
+// The host's 256-colour palette: a 6x6x6 colour cube from white at 0,
+// then ramps of red, green, blue and grey, and black at 255.
+Rgb PaletteColor(uint8_t index);
 
 // A pattern's colour as #rrggbb: 0 is none (false), 1 the background
 // colour, 2 and the dashed pens (negative) the foreground colour, the bit
@@ -48,9 +56,9 @@ public:
 
 class SvgCanvas {
 public:
-    SvgCanvas(const Host& host, std::ostream& os) : fHost(host), fOut(os) {}
+    SvgCanvas(const Document& host, std::ostream& os) : fHost(host), fOut(os) {}
 
-    const Host& host() const { return fHost; }
+    const Document& host() const { return fHost; }  // the drawing drawn
     SvgOut& out() { return fOut; }
     double UnitsPerPixel() const { return fUnitsPerPixel; }
 
@@ -96,7 +104,7 @@ public:
     size_t labelsLeftOut = 0;
 
 protected:
-    const Host& fHost;
+    const Document& fHost;  // the host's drawing
     std::vector<Extent> fLabels;
     SvgOut fOut;
     double fUnitsPerPixel = 1;

@@ -11,17 +11,10 @@
 #include <vector>
 
 #include "standin/Host.h"
+#include "standin/SvgCanvas.h"  // PaletteColor
 #include "standin/Transcript.h"
 
 namespace standin {
-
-struct Rgb {
-    uint8_t r, g, b;
-};
-
-// The host's 256-colour palette: a 6x6x6 colour cube from white at 0,
-// then ramps of red, green, blue and grey, and black at 255.
-Rgb PaletteColor(uint8_t index);
 
 // What one use of a tool left on screen when it ended: the feedback of its
 // last drag step (or all it drew, without a drag) and the data bar's last text.

@@ -6,14 +6,15 @@
 
 #include "host/KTEmul.h"
 #include "standin/DialogDriver.h"
-#include "standin/Host.h"
+#include "standin/Memory.h"
+#include "standin/ToolboxHost.h"
 
-using standin::Host;
+using standin::ToolboxHost;
 
 extern "C" {
 
 Handle FetchResource(const char* type, int16_t id) {
-    Host* host = Host::Current();
+    ToolboxHost* host = ToolboxHost::Current();
     if (!host || !type) return 0;
     const std::vector<uint8_t>* bytes = standin::CallerResources().Record(type, id);
     if (!bytes) return 0;
@@ -29,7 +30,7 @@ Handle FetchResource(const char* type, int16_t id) {
 Handle FetchTypedResource(const char* type, int16_t id) { return FetchResource(type, id); }
 
 void ReleaseResource(Handle h) {
-    Host* host = Host::Current();
+    ToolboxHost* host = ToolboxHost::Current();
     if (!host || !h) return;
     const standin::Block* b = host->Memory().Blk(h);
     if (!b || !b->resource) {

@@ -10,17 +10,18 @@
 #include "host/HostClasses.h"
 #include "host/KTEmul.h"
 #include "standin/DialogDriver.h"
-#include "standin/Host.h"
-#include "standin/Svg.h"
+#include "standin/Memory.h"
+#include "standin/ToolboxHost.h"
+#include "standin/Transcript.h"
 
 using standin::DialogDriver;
-using standin::Host;
+using standin::ToolboxHost;
 using standin::ViewDrawing;
 using standin::ViewDrawOp;
 
 namespace {
 
-Host& H() { return *Host::Current(); }
+ToolboxHost& H() { return *ToolboxHost::Current(); }
 DialogDriver& D() { return H().Dialogs(); }
 
 // The port of the call, or a fault naming it.
@@ -149,13 +150,13 @@ bool Empty(const Pattern& p) {
 
 // ---- region capture: lines outline the region being captured.
 bool CaptureMove(int16_t h, int16_t v) {
-    if (!Host::Current() || !D().capturing) return false;
+    if (!ToolboxHost::Current() || !D().capturing) return false;
     D().captureLoc = Point{v, h};
     return true;
 }
 
 bool CaptureLine(int16_t h, int16_t v) {
-    if (!Host::Current() || !D().capturing) return false;
+    if (!ToolboxHost::Current() || !D().capturing) return false;
     std::vector<Point>& c = D().capture;
     const Point from = D().captureLoc;
     if (c.empty() || c.back().h != from.h || c.back().v != from.v) c.push_back(from);
@@ -483,7 +484,7 @@ Boolean PointInRect(Point p, const Rect* r) {
 }
 
 RgnHandle NewRegion(void) {
-    Host* host = Host::Current();
+    ToolboxHost* host = ToolboxHost::Current();
     if (!host) return 0;
     Handle h = host->Memory().NewBlock(0);
     if (h) D().regions[h];
@@ -491,14 +492,14 @@ RgnHandle NewRegion(void) {
 }
 
 void BeginRegionCapture(void) {
-    if (!Host::Current()) return;
+    if (!ToolboxHost::Current()) return;
     if (D().capturing) H().Fault("BeginRegionCapture while a region is being captured");
     D().capturing = true;
     D().capture.clear();
 }
 
 void EndRegionCapture(RgnHandle region) {
-    if (!Host::Current()) return;
+    if (!ToolboxHost::Current()) return;
     if (!D().capturing) {
         H().Fault("EndRegionCapture with no region being captured");
         return;
@@ -511,7 +512,7 @@ void EndRegionCapture(RgnHandle region) {
 }
 
 Boolean PointInRegion(Point p, RgnHandle region) {
-    if (!Host::Current()) return false;
+    if (!ToolboxHost::Current()) return false;
     auto it = D().regions.find(region);
     if (it == D().regions.end()) {
         H().Fault("PointInRegion with a handle NewRegion did not give");
@@ -529,7 +530,7 @@ Boolean PointInRegion(Point p, RgnHandle region) {
 }
 
 void DisposeRegion(RgnHandle region) {
-    if (!Host::Current() || !region) return;
+    if (!ToolboxHost::Current() || !region) return;
     auto it = D().regions.find(region);
     if (it == D().regions.end()) {
         H().Fault("DisposeRegion with a handle NewRegion did not give");
@@ -543,7 +544,7 @@ void OutlineShapeIn(const Rect* r) { RecordRect(r, ViewDrawOp::OutlineOval, "Out
 void FillShapeIn(const Rect* r) { RecordRect(r, ViewDrawOp::FillOval, "FillShapeIn"); }
 
 Handle LoadIcon(int16_t id) {
-    Host* host = Host::Current();
+    ToolboxHost* host = ToolboxHost::Current();
     if (!host) return 0;
     const std::vector<uint8_t>* bytes = standin::CallerResources().Icon(id);
     if (!bytes) return 0;

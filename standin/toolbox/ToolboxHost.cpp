@@ -1,0 +1,13 @@
+#include "standin/ToolboxHost.h"
+
+namespace standin {
+
+ToolboxHost* ToolboxHost::sCurrent = nullptr;
+
+ToolboxHost* ToolboxHost::Current() { return sCurrent; }
+
+ToolboxHost::~ToolboxHost() {
+    if (sCurrent == this) sCurrent = nullptr;
+}
+
+}  // namespace standin
