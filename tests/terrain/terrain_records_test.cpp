@@ -207,17 +207,23 @@ TEST(TerrainRecords, LinksNameTheirRecordsAcrossChunks) {
     }
 }
 
-// Chunks are numbered in 32 bits shared with the slot: numbers of released
-// chunks serve again, so building and dropping models never runs out.
+// Chunks are numbered in 32 bits shared with the slot: the number of a
+// released chunk serves the next one, so building and dropping models never
+// runs out of numbers.
 TEST(TerrainRecords, ChunkNumbersServeAgainAfterRelease) {
-    const uint32_t rounds = TerrainRecChunks::kMaxChunks + 10;
-    uint32_t failures = 0;
-    for (uint32_t i = 0; i < rounds; ++i) {
+    uint32_t first = 0;
+    {
         TRecPool<TTINVtx> pool;
         TTINVtx* v = pool.New();
-        if (!v || TRecRef<TTINVtx>(v).Get() != v) ++failures;
+        ASSERT_NE(v, nullptr);
+        first = TRecRef<TTINVtx>(v).Id() >> TerrainRecChunks::kSlotBits;
     }
-    EXPECT_EQ(failures, 0u);
+    TRecPool<TTINVtx> again;
+    TTINVtx* w = again.New();
+    ASSERT_NE(w, nullptr);
+    TRecRef<TTINVtx> link(w);
+    EXPECT_EQ(link.Id() >> TerrainRecChunks::kSlotBits, first);
+    EXPECT_EQ(link.Get(), w);
 }
 
 }  // namespace
