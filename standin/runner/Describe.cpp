@@ -118,13 +118,21 @@ void DescribeDialogs(const PlugIn& p, const std::string& dir, const FirstLooks& 
             if (it.kind == DialogItemRes::PopUp) {
                 out << ", menu " << it.menu;
                 const std::vector<std::string>* m = res.Menu(it.menu);
-                if (!m || m->empty()) {
+                // Entries the plug-in put in place of the resource's (a size
+                // table's rows for a placeholder) are what the user chooses from.
+                const DialogItemState* shown = first ? first->Item(it.number) : nullptr;
+                if (shown && !shown->hasPopUp) shown = nullptr;
+                const bool runTime = !m || m->empty() || (shown && shown->entries != *m);
+                const std::vector<std::string>* entries = runTime && shown ? &shown->entries : runTime ? nullptr : m;
+                if (runTime) {
                     out << ", entries filled in at run time";
                     std::string tables = dir + "/" + p.Name() + "Tables";
                     if (IsFolder(tables)) out << " (from the size tables in " << tables << ", docs/size-tables.md)";
-                } else {
-                    for (size_t e = 0; e < m->size(); ++e) out << "\n      entry " << e + 1 << ": " << Quote((*m)[e]);
+                    if (entries && !entries->empty()) out << "; on an empty drawing:";
                 }
+                if (entries)
+                    for (size_t e = 0; e < entries->size(); ++e)
+                        out << "\n      entry " << e + 1 << ": " << Quote((*entries)[e]);
             }
             out << "\n";
         }

@@ -270,10 +270,10 @@ std::string PlugInName(const json& v, const std::string& where) {
 SessionStep ParseStep(const json& v, const std::string& where) {
     SessionStep s;
     s.where = where;
-    if (!v.is_object()) throw Bad{where, "a step is an object: menu, tool, undo, deselectAll, select, view, activeSymbol or note"};
+    if (!v.is_object()) throw Bad{where, "a step is an object: menu, tool, undo, deselectAll, select, view, activeSymbol, layer or note"};
     OnlyKeys(v, where,
              {"menu", "tool", "undo", "deselectAll", "select", "view", "note", "item", "events", "keys", "modifiers",
-              "confirms", "dialogs", "activeSymbol", "alerts"},
+              "confirms", "dialogs", "activeSymbol", "alerts", "layer", "visible"},
              "a step");
     int kinds = 0;
     if (v.contains("menu")) {
@@ -329,14 +329,26 @@ SessionStep ParseStep(const json& v, const std::string& where) {
         if (!c.is_array() || c.size() != 2) throw Bad{Sub(w, "centre"), "centre is [x, y]"};
         s.centre = CoordPt(Coord(c[0], Sub(Sub(w, "centre"), 0)), Coord(c[1], Sub(Sub(w, "centre"), 1)));
     }
+    if (v.contains("layer")) {
+        ++kinds;
+        s.kind = SessionStep::Layer;
+        const json& l = v["layer"];
+        if (!l.is_string() || l.get<std::string>().empty()) throw Bad{Sub(where, "layer"), "a layer is named by a non-empty string"};
+        s.layer = l.get<std::string>();
+        if (!v.contains("visible") || !v["visible"].is_boolean())
+            throw Bad{Sub(where, "visible"), "a layer step says \"visible\": true or false"};
+        s.visible = v["visible"].get<bool>();
+    }
     if (v.contains("note")) {
         if (!v["note"].is_string()) throw Bad{Sub(where, "note"), "a note is a string"};
         s.note = v["note"].get<std::string>();
         if (kinds == 0) s.kind = SessionStep::Note;
     }
-    if (kinds > 1) throw Bad{where, "a step is one of menu, tool, undo, deselectAll, select, view or activeSymbol"};
+    if (kinds > 1) throw Bad{where, "a step is one of menu, tool, undo, deselectAll, select, view, activeSymbol or layer"};
     if (kinds == 0 && !v.contains("note"))
-        throw Bad{where, "a step is one of menu, tool, undo, deselectAll, select, view, activeSymbol or note"};
+        throw Bad{where, "a step is one of menu, tool, undo, deselectAll, select, view, activeSymbol, layer or note"};
+    if (v.contains("visible") && s.kind != SessionStep::Layer)
+        throw Bad{Sub(where, "visible"), "visible belongs to a layer step"};
     if (v.contains("item")) {
         if (s.kind != SessionStep::Menu) throw Bad{Sub(where, "item"), "item belongs to a menu step"};
         s.item = static_cast<int16_t>(WholeNumber(v["item"], INT16_MIN, INT16_MAX, "a menu item", Sub(where, "item")));
@@ -615,6 +627,7 @@ void SessionPlayer::Play(const Session& session) {
             case SessionStep::Note: fLog << "note"; break;
             case SessionStep::ActiveSymbol: fLog << "active symbol " << (s.symbol.empty() ? "none" : Quote(s.symbol)); break;
             case SessionStep::View: fLog << "view centred on " << Pt(s.centre); break;
+            case SessionStep::Layer: fLog << "layer " << Quote(s.layer) << (s.visible ? " shown" : " hidden"); break;
         }
         if (!s.answers.keys.empty()) fLog << ", holding " << KeysText(s.answers.keys);
         fLog << "\n";
@@ -631,6 +644,7 @@ void SessionPlayer::Play(const Session& session) {
                 fHost.viewCentre = s.centre;
                 if (s.unitsPerPixel > 0) fHost.viewUnitsPerPixel = s.unitsPerPixel;
                 break;
+            case SessionStep::Layer: PlayLayer(s); break;
         }
     }
     if (beforeStep) beforeStep(static_cast<size_t>(n));
@@ -644,6 +658,23 @@ void SessionPlayer::PlayActiveSymbol(const SessionStep& s) {
         return;
     }
     fHost.activeSymbol = def;
+}
+
+// The user shows or hides a layer in the host's layer list. The current
+// layer stays visible there, so hiding it is not possible.
+void SessionPlayer::PlayLayer(const SessionStep& s) {
+    ObjectHandle layer = fHost.FindLayer(s.layer);
+    if (!layer) {
+        fLog << "    SESSION: no layer is named " << Quote(s.layer) << "; nothing changes\n";
+        ++fProblems;
+        return;
+    }
+    if (!s.visible && layer == fHost.CurrentLayer()) {
+        fLog << "    SESSION: layer " << Quote(s.layer) << " is the current layer, which stays visible\n";
+        ++fProblems;
+        return;
+    }
+    fHost.Obj(layer)->visible = s.visible;
 }
 
 // What a menu command's result says. Most answer 0 when carried out and 1

@@ -32,7 +32,7 @@ struct ToolEvent {
 };
 
 struct SessionStep {
-    enum Kind { Menu, Tool, Undo, DeselectAll, Select, Note, ActiveSymbol, View };
+    enum Kind { Menu, Tool, Undo, DeselectAll, Select, Note, ActiveSymbol, View, Layer };
     Kind kind = Menu;
     std::string where;   // JSON pointer of the step
     std::string plugIn;  // Menu, Tool
@@ -44,6 +44,8 @@ struct SessionStep {
     std::string symbol;  // ActiveSymbol: a definition's name; empty for none
     CoordPt centre{0, 0};  // View: the point the view is scrolled to
     double unitsPerPixel = 0;  // View: the zoom, 0 when the step leaves it
+    std::string layer;     // Layer: the layer's name
+    bool visible = true;   // Layer: shown or hidden
 };
 
 struct SessionPlugIn {
@@ -121,6 +123,7 @@ private:
     void PlayMenu(const SessionStep& s);
     void PlaySelect(const SessionStep& s);
     void PlayActiveSymbol(const SessionStep& s);
+    void PlayLayer(const SessionStep& s);
     void PlayTool(const SessionStep& s);
     void PlayEvent(PlugIn& p, const ToolEvent& e);
     void KeepResult(const PlugIn& p, const CoordPt& at, size_t drawnMark, size_t seenMark);

@@ -44,6 +44,7 @@ public:
         box.t += margin;
         w = box.r - box.l;
         h = box.t - box.b;
+        fFrame = box;
         double longSide = std::max(fOpt.longSide, 16);
         fUnitsPerPixel = std::max(w, h) / longSide;
         double pw = std::max(1.0, std::round(w / fUnitsPerPixel)), ph = std::max(1.0, std::round(h / fUnitsPerPixel));
@@ -102,6 +103,7 @@ public:
 
 private:
     SvgOptions fOpt;
+    Extent fFrame;  // the picture's frame, margins included
 
     // The object's bounds and those of the members it draws beside them
     // (the symbols standing in a wall, whose swings reach past its faces).
@@ -145,17 +147,12 @@ private:
     void WriteOverlay() {
         fOut << "<g id=\"tool-results\" fill=\"none\" stroke=\"" << kOverlayInk << "\" stroke-width=\"";
         fOut.Num(fUnitsPerPixel) << "\">\n";
+        std::vector<Extent> texts;
         for (const ToolResult& r : fOpt.results) {
             fOut << " <g class=\"tool-use\" data-name=\"";
             fOut.Text(r.tool) << "\">\n";
             for (const Drawn& d : r.shapes) Shape(d);
-            if (!r.dataBar.empty()) {
-                fOut << "  <text x=\"";
-                fOut.Num(r.at.x + 6 * fUnitsPerPixel) << "\" y=\"";
-                fOut.Num(-r.at.y - 6 * fUnitsPerPixel) << "\" font-family=\"sans-serif\" font-size=\"";
-                fOut.Num(12 * fUnitsPerPixel) << "\" stroke=\"none\" fill=\"" << kOverlayInk << "\">";
-                fOut.Text(r.dataBar) << "</text>\n";
-            }
+            if (!r.dataBar.empty()) DataBarText(r, texts);
             fOut << " </g>\n";
         }
         for (ObjectHandle l : fHost.Layers()) {
@@ -168,6 +165,41 @@ private:
             }
         }
         fOut << "</g>\n";
+    }
+
+    // The data bar's text beside the click, above and to its right; to its
+    // left where it would run out of the picture, below it at the top edge,
+    // and a line lower while it would cover the text of an earlier use.
+    // Its width is reckoned at 0.6 of the font size a character.
+    void DataBarText(const ToolResult& r, std::vector<Extent>& texts) {
+        const double size = 12 * fUnitsPerPixel, gap = 6 * fUnitsPerPixel;
+        size_t chars = 0;
+        for (unsigned char c : r.dataBar) chars += (c & 0xC0) != 0x80;
+        const double width = 0.6 * size * static_cast<double>(chars);
+        const bool leftward = r.at.x + gap + width > fFrame.r && r.at.x - gap - width >= fFrame.l;
+        Extent box;
+        box.any = true;
+        box.l = leftward ? r.at.x - gap - width : r.at.x + gap;
+        box.r = box.l + width;
+        // From the baseline: descenders a fifth of the size below, capitals 0.8 above.
+        double base = r.at.y + gap;
+        if (base + 0.8 * size > fFrame.t) base = r.at.y - gap - 0.8 * size;
+        auto covers = [&](double y) {
+            return std::any_of(texts.begin(), texts.end(), [&](const Extent& e) {
+                return e.l < box.r && box.l < e.r && e.b < y + 0.8 * size && y - 0.2 * size < e.t;
+            });
+        };
+        for (int lines = 0; lines < 50 && covers(base); ++lines) base -= 1.25 * size;
+        box.b = base - 0.2 * size;
+        box.t = base + 0.8 * size;
+        texts.push_back(box);
+        fOut << "  <text x=\"";
+        fOut.Num(leftward ? r.at.x - gap : r.at.x + gap) << "\" y=\"";
+        fOut.Num(-base) << "\"";
+        if (leftward) fOut << " text-anchor=\"end\"";
+        fOut << " font-family=\"sans-serif\" font-size=\"";
+        fOut.Num(size) << "\" stroke=\"none\" fill=\"" << kOverlayInk << "\">";
+        fOut.Text(r.dataBar) << "</text>\n";
     }
 
     void Shape(const Drawn& d) {

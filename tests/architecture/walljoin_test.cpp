@@ -15,7 +15,7 @@
 #include "standin/Patterns.h"
 #include "standin/PlugIn.h"
 #include "standin/kinds/Walls.h"
-#include "tests/support/host_fixture.h"
+#include "tests/support/tool_fixture.h"
 
 using namespace standin;
 
@@ -33,22 +33,16 @@ struct EndSpec {
 };
 const EndSpec kUnchanged = {0, {}};
 
-class WallJoinTest : public kttest::HostFixture {
+class WallJoinTest : public kttest::ToolFixture {
 protected:
-    PlugIn* Load(const char* name) {
-        PlugIn* p = host.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/" + name + ".so");
-        EXPECT_NE(p, nullptr) << host.PlugIns().loadError;
-        if (!p) return nullptr;
-        p->CallTool(kToolInitialize);
-        p->Choose();
-        loaded = p;
-        return p;
-    }
+    using ToolFixture::ToolFixture;
+
     void TearDown() override {
-        if (!loaded) return;
-        loaded->CallTool(kToolFree);
-        EXPECT_EQ(loaded->UserData(), nullptr);
-        EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
+        ToolFixture::TearDown();
+        // Freed, the tool leaves no object behind.
+        if (tool) {
+            EXPECT_EQ(tool->UserData(), nullptr);
+        }
     }
 
     ObjectHandle NewWall(const WallSpec& s, bool selected = false) {
@@ -134,8 +128,16 @@ protected:
             if (x.kind == Seen::NoteAlert || x.kind == Seen::StopAlert) out.push_back(x.index);
         return out;
     }
+};
 
-    PlugIn* loaded = nullptr;
+class AbutterTest : public WallJoinTest {
+protected:
+    AbutterTest() : WallJoinTest("Abutter") {}
+};
+
+class ForkjointTest : public WallJoinTest {
+protected:
+    ForkjointTest() : WallJoinTest("Forkjoint") {}
 };
 
 // ------------------------------------------------------------ Abutter
@@ -184,12 +186,10 @@ const ButtCase kButtCases[] = {
     {"Parallel", {CoordPt(0, 50), CoordPt(100, 50), 10}, CoordPt(50, 50), false, kUnchanged, kUnchanged, true},
 };
 
-class AbutterJoin : public WallJoinTest, public ::testing::WithParamInterface<ButtCase> {};
+class AbutterJoin : public AbutterTest, public ::testing::WithParamInterface<ButtCase> {};
 
 TEST_P(AbutterJoin, MovesTheEndsToTheCrossings) {
     const ButtCase& c = GetParam();
-    PlugIn* tool = Load("Abutter");
-    ASSERT_NE(tool, nullptr);
     ObjectHandle a = NewWall(kA);
     ObjectHandle b = NewWall(c.b);
     if (c.windowAtRelease) AddWindow(b, 90);  // (120, 40): 90 along B from (120, -50)
@@ -219,9 +219,7 @@ TEST_P(AbutterJoin, MovesTheEndsToTheCrossings) {
 INSTANTIATE_TEST_SUITE_P(Table, AbutterJoin, ::testing::ValuesIn(kButtCases),
                          [](const ::testing::TestParamInfo<ButtCase>& i) { return std::string(i.param.name); });
 
-TEST_F(WallJoinTest, AbutterPressOffAWallDoesNothing) {
-    PlugIn* tool = Load("Abutter");
-    ASSERT_NE(tool, nullptr);
+TEST_F(AbutterTest, PressOffAWallDoesNothing) {
     ObjectHandle a = NewWall(kA);
     AddWindow(a, 50);
     NewWall({CoordPt(120, -50), CoordPt(120, 50), 10});
@@ -237,10 +235,8 @@ TEST_F(WallJoinTest, AbutterPressOffAWallDoesNothing) {
 }
 
 // The rubber line follows the drag in grey; the pen is black again after it.
-TEST_F(WallJoinTest, AbutterRubberLineIsGreyAndThePressDeselects) {
+TEST_F(AbutterTest, RubberLineIsGreyAndThePressDeselects) {
     host.Transcript().keepEveryStep = true;  // every step's feedback is looked at
-    PlugIn* tool = Load("Abutter");
-    ASSERT_NE(tool, nullptr);
     ObjectHandle a = NewWall(kA, true);
     ObjectHandle b = NewWall({CoordPt(120, -50), CoordPt(120, 50), 10}, true);
     std::string before = Dump();
@@ -269,9 +265,7 @@ TEST_F(WallJoinTest, AbutterRubberLineIsGreyAndThePressDeselects) {
 }
 
 // A face of no length crosses nothing: the walls are registered and left alone.
-TEST_F(WallJoinTest, AbutterFaceOfNoLengthChangesNothing) {
-    PlugIn* tool = Load("Abutter");
-    ASSERT_NE(tool, nullptr);
+TEST_F(AbutterTest, FaceOfNoLengthChangesNothing) {
     ObjectHandle a = NewWall(kA);
     Object& o = *host.Obj(a);
     o.facesOwn = true;
@@ -291,9 +285,7 @@ TEST_F(WallJoinTest, AbutterFaceOfNoLengthChangesNothing) {
 // y = -1, 0, 1, so the nine crossings lie at x = 98X .. 102X. With X =
 // 21053761 the farthest, 102X = 2147483622, is a coordinate and the join is
 // made; one more and it is 2147483724, past the range: nothing changes.
-TEST_F(WallJoinTest, AbutterCrossingsBeyondTheCoordinateRangeAreRefused) {
-    PlugIn* tool = Load("Abutter");
-    ASSERT_NE(tool, nullptr);
+TEST_F(AbutterTest, CrossingsBeyondTheCoordinateRangeAreRefused) {
     for (int32_t X : {21053761, 21053762}) {
         SCOPED_TRACE(X);
         for (ObjectHandle h : host.Members(host.CurrentLayer())) host.DeleteTree(h);
@@ -320,9 +312,7 @@ TEST_F(WallJoinTest, AbutterCrossingsBeyondTheCoordinateRangeAreRefused) {
 
 // The caps follow the faces: B's start, cut square to A's face y = -5, has
 // its faces' ends 7.5 either way along B (half its width 20, times 3/4).
-TEST_F(WallJoinTest, AbutterObliqueJoinSetsTheCaps) {
-    PlugIn* tool = Load("Abutter");
-    ASSERT_NE(tool, nullptr);
+TEST_F(AbutterTest, ObliqueJoinSetsTheCaps) {
     NewWall(kA);
     ObjectHandle b = NewWall({CoordPt(120, 0), CoordPt(180, 80), 20});
     host.User().drags.push_back(DragScript{CoordPt(20, 0), {CoordPt(165, 60)}, {}, 60});
@@ -398,12 +388,10 @@ const ForkCase kForkCases[] = {
     {"OnlyTheClickedWallSelected", {}, true, kUnchanged, false, {}},
 };
 
-class ForkjointJoin : public WallJoinTest, public ::testing::WithParamInterface<ForkCase> {};
+class ForkjointJoin : public ForkjointTest, public ::testing::WithParamInterface<ForkCase> {};
 
 TEST_P(ForkjointJoin, BringsTheClickedWallToTheBestMeeting) {
     const ForkCase& c = GetParam();
-    PlugIn* tool = Load("Forkjoint");
-    ASSERT_NE(tool, nullptr);
     ObjectHandle a = NewWall(kA, c.clickedSelected);
     for (const WallSpec& s : c.selected) NewWall(s, true);
     Lines before = LinesOf(a);
@@ -431,9 +419,7 @@ TEST_P(ForkjointJoin, BringsTheClickedWallToTheBestMeeting) {
 INSTANTIATE_TEST_SUITE_P(Table, ForkjointJoin, ::testing::ValuesIn(kForkCases),
                          [](const ::testing::TestParamInfo<ForkCase>& i) { return std::string(i.param.name); });
 
-TEST_F(WallJoinTest, ForkjointShowsItsHelpAndIgnoresClicksOffAWall) {
-    PlugIn* tool = Load("Forkjoint");
-    ASSERT_NE(tool, nullptr);
+TEST_F(ForkjointTest, ShowsItsHelpAndIgnoresClicksOffAWall) {
     EXPECT_EQ(host.ToolBar().helpLine, tool->Res().String(kForkStrings, 2));
     EXPECT_FALSE(host.ToolBar().helpLine.empty());
     EXPECT_FALSE(tool->Res().String(kForkStrings, 1).empty());
@@ -519,7 +505,7 @@ const ShapeCase kShapeCases[] = {
      {2, {XCoordPt(1262.5, 0), XCoordPt(1300, 50), XCoordPt(1225, -50)}}, 100 * (1200.0 + 1275) / 2},
 };
 
-class ForkjointShape : public WallJoinTest, public ::testing::WithParamInterface<ShapeCase> {
+class ForkjointShape : public ForkjointTest, public ::testing::WithParamInterface<ShapeCase> {
 protected:
     Poly Outline(ObjectHandle w) const {
         CoordPt f[2][2];
@@ -530,8 +516,6 @@ protected:
 
 TEST_P(ForkjointShape, TheJoinedWallMeetsTheNearFaceWithoutOverlap) {
     const ShapeCase& c = GetParam();
-    PlugIn* tool = Load("Forkjoint");
-    ASSERT_NE(tool, nullptr);
     ObjectHandle a = NewWall(c.a);
     ObjectHandle b = NewWall(c.b, true);
     Lines before = LinesOf(a);
@@ -550,7 +534,9 @@ INSTANTIATE_TEST_SUITE_P(Table, ForkjointShape, ::testing::ValuesIn(kShapeCases)
 
 // A tool object the host had no memory for when the tool was loaded is
 // made on the next call: the tool works once memory is back.
-TEST_F(WallJoinTest, ToolsLoadedWithoutMemoryWorkOnTheNextCall) {
+using WallJoinLoading = kttest::HostFixture;
+
+TEST_F(WallJoinLoading, ToolsLoadedWithoutMemoryWorkOnTheNextCall) {
     for (const char* name : {"Abutter", "Forkjoint"}) {
         SCOPED_TRACE(name);
         PlugIn* tool = host.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/" + name + ".so");

@@ -8,7 +8,7 @@
 
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
-#include "tests/support/host_fixture.h"
+#include "tests/support/tool_fixture.h"
 #include "tests/support/vertices.h"
 
 using testgeom::V;
@@ -19,30 +19,11 @@ namespace {
 
 const int16_t kAlerts = 11001;
 
-class SnipperTest : public kttest::HostFixture {
+class SnipperTest : public kttest::ToolFixture {
 public:
     using kttest::HostFixture::host;  // the refusal cases build their drawings from outside
 
-    void SetUp() override {
-        tool = host.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/Snipper.so");
-        ASSERT_NE(tool, nullptr) << host.PlugIns().loadError;
-        tool->CallTool(kToolInitialize);
-        tool->CallTool(kToolDoSetup);
-    }
-    void TearDown() override {
-        if (tool) tool->CallTool(kToolFree);
-    }
-
-    // Indexes of the note alerts shown, all of which must come from list 11001.
-    std::vector<int16_t> Alerts() const {
-        std::vector<int16_t> out;
-        for (const Seen& x : host.Transcript().seen)
-            if (x.kind == Seen::NoteAlert) {
-                EXPECT_EQ(x.list, kAlerts);
-                out.push_back(x.index);
-            }
-        return out;
-    }
+    SnipperTest() : ToolFixture("Snipper", kKeepsNothing) {}
 
     ObjectHandle Make(int16_t type, bool selected) {
         ObjectHandle h = host.CreateInCurrentLayer(type);
@@ -93,8 +74,6 @@ public:
         for (ObjectHandle l : host.Layers()) walk(l, 0);
         return s.str();
     }
-
-    PlugIn* tool = nullptr;
 };
 
 // ------------------------------------------------------------ the actions
@@ -106,7 +85,7 @@ TEST_F(SnipperTest, SetupShowsTheHelpLineAndOtherActionsDoNothing) {
     for (int32_t action : std::vector<int32_t>{kToolDoSetDown, kToolDoModeEvent, kToolDoDoubleClick, 0, 9, -1})
         EXPECT_EQ(tool->CallTool(action, 1, 1), 0) << action;
     EXPECT_EQ(Dump(), before);
-    EXPECT_TRUE(Alerts().empty());
+    EXPECT_TRUE(NoteAlerts(kAlerts).empty());
     EXPECT_EQ(tool->UserData(), nullptr);  // no state
 }
 
@@ -180,7 +159,7 @@ TEST_P(SnipperRefusal, ShowsItsAlertAndChangesNothing) {
 
     EXPECT_EQ(tool->Pick(CoordPt(50, 0)), c.cursor);
     EXPECT_EQ(tool->Click(CoordPt(50, 0)), c.result);
-    EXPECT_EQ(Alerts(), c.alerts);
+    EXPECT_EQ(NoteAlerts(kAlerts), c.alerts);
     EXPECT_EQ(Dump(), before);
     EXPECT_EQ(host.ObjectCount(), objects);
     // Only a trim the host could not do declares undo, and it registers nothing.
@@ -247,7 +226,7 @@ TEST_P(SnipperTwoPieces, TakeHolesStyleAndSelectionAndUndoRestoresAll) {
     std::vector<ObjectHandle> layerBefore = host.Members(host.CurrentLayer());
 
     EXPECT_EQ(tool->Click(CoordPt(100, 0)), 0);
-    EXPECT_TRUE(Alerts().empty());
+    EXPECT_TRUE(NoteAlerts(kAlerts).empty());
     EXPECT_FALSE(host.Alive(object));
     EXPECT_FALSE(host.Alive(hole1));
     EXPECT_FALSE(host.Alive(hole2));
@@ -286,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(ObjectSelected, SnipperTwoPieces, ::testing::Bool());
 TEST_F(SnipperTrim, OnlySecondPieceIsRegisteredAndStyledAndGetsNoHoles) {
     Build(false, false);
     EXPECT_EQ(tool->Click(CoordPt(20, 0)), 0);  // before the only cut
-    EXPECT_TRUE(Alerts().empty());
+    EXPECT_TRUE(NoteAlerts(kAlerts).empty());
     EXPECT_FALSE(host.Alive(object));
     EXPECT_FALSE(host.Alive(hole1));
     EXPECT_FALSE(host.Alive(hole2));
@@ -311,7 +290,7 @@ TEST_F(SnipperTrim, AHoleThatCannotBeCopiedLeavesTheObjectAsItWas) {
     for (;; ++fail) {
         SCOPED_TRACE(fail);
         uint64_t asked = host.CreationsAsked();
-        size_t alerts = Alerts().size();
+        size_t alerts = NoteAlerts(kAlerts).size();
         host.FailNthCreation(fail);
         EXPECT_EQ(tool->Click(CoordPt(100, 0)), 0);
         bool failed = host.CreationsAsked() - asked >= static_cast<uint64_t>(fail);
@@ -319,7 +298,7 @@ TEST_F(SnipperTrim, AHoleThatCannotBeCopiedLeavesTheObjectAsItWas) {
         if (!failed) break;
         EXPECT_EQ(Dump(), before);
         EXPECT_TRUE(host.UndoHistory().empty() || host.UndoHistory().back().entries.empty());
-        std::vector<int16_t> said = Alerts();
+        std::vector<int16_t> said = NoteAlerts(kAlerts);
         ASSERT_EQ(said.size(), alerts + 1);
         EXPECT_FALSE(tool->Res().String(kAlerts, said.back()).empty());
         EXPECT_NE(said.back(), 1);  // not "nothing was trimmed": it would have been

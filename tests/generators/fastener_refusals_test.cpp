@@ -17,14 +17,12 @@
 #include "kit/fastener/FastenerDialog.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
-#include "tests/support/host_fixture.h"
+#include "tests/support/menu_fixture.h"
 
 using namespace standin;
 using namespace fastener;
 
 namespace {
-
-const char* const kPlugInDir = VELMORA_PLUGIN_DIR;
 
 // Each plug-in's alerts in list 11004.
 struct Alerts {
@@ -43,27 +41,17 @@ const std::map<std::string, std::vector<std::string>> kFiles = {
       "oval-inch.tsv", "oval-metric.tsv", "fillister-inch.tsv", "fillister-metric.tsv"}},
 };
 
-class FastenerRefusals : public kttest::HostFixture {
+class FastenerRefusals : public kttest::MenuFixture {
 protected:
     void SetUp() override {
+        MenuFixture::SetUp();
         host.unitsPerInch = 1000;
         host.unitsScale = 1;
         host.unitMark = "\"";
     }
     void TearDown() override {
-        for (auto& [name, p] : loaded) EXPECT_EQ(p->CallMenu(kMenuActionDispose), 0) << name;
-        EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
+        MenuFixture::TearDown();
         if (!tempDir.empty()) std::system(("rm -rf '" + tempDir + "'").c_str());
-    }
-
-    PlugIn* Load(const std::string& name) {
-        if (loaded.count(name)) return loaded[name];
-        PlugIn* p = host.PlugIns().Load(std::string(kPlugInDir) + "/" + name + ".so");
-        EXPECT_NE(p, nullptr) << host.PlugIns().loadError;
-        if (!p) return nullptr;
-        EXPECT_EQ(p->CallMenu(kMenuActionCreate), 0);
-        loaded[name] = p;
-        return p;
     }
 
     // A plug-in folder of our own holding one table: `body` after the units
@@ -97,7 +85,7 @@ protected:
     // dialog is cancelled.
     bool Run(const std::string& plugIn, int16_t kind, bool inch, bool side, const std::string& length,
              int16_t& alert) {
-        PlugIn* p = Load(plugIn);
+        PlugIn* p = Command(plugIn);
         if (!p) return false;
         const size_t alertsBefore = StopAlerts().size();
         host.Dialogs().In(kDialog).Choose(kItemKind, kind).Click(inch ? kItemInch : kItemMetric);
@@ -123,7 +111,6 @@ protected:
         for (ObjectHandle h : host.Members(host.CurrentLayer())) host.DeleteTree(h);
     }
 
-    std::map<std::string, PlugIn*> loaded;
     std::string tempDir;
 };
 

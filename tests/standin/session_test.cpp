@@ -92,6 +92,42 @@ TEST_F(SessionPlay, TheActiveSymbolIsChosenByNameOrCleared) {
         << error;
 }
 
+// The user shows and hides layers by name, as in the host's layer list; the
+// drawing keeps the choice. The current layer cannot be hidden.
+TEST_F(SessionPlay, LayersAreShownAndHiddenByName) {
+    const ObjectHandle current = host.CurrentLayer();
+    const ObjectHandle terrain = host.AddLayer("Terrain-3D");
+    host.Obj(terrain)->visible = false;
+    Played p = Play(host, R"({"steps": [{"layer": "Terrain-3D", "visible": true}]})");
+    EXPECT_TRUE(host.Obj(terrain)->visible);
+    EXPECT_TRUE(Has(p.log, "step 1 (/steps/0): layer \"Terrain-3D\" shown\n")) << p.log;
+    p = Play(host, R"({"steps": [{"layer": "Terrain-3D", "visible": false}]})");
+    EXPECT_FALSE(host.Obj(terrain)->visible);
+    EXPECT_EQ(p.problems, 0u);
+    Host again;
+    std::string error;
+    ASSERT_TRUE(LoadDrawing(again, SaveDrawingToString(host), "saved", error)) << error;
+    ASSERT_NE(again.FindLayer("Terrain-3D"), 0u);
+    EXPECT_FALSE(again.Obj(again.FindLayer("Terrain-3D"))->visible);
+    EXPECT_TRUE(again.Obj(again.FindLayer(host.Obj(current)->name))->visible);
+
+    struct Refused {
+        std::string name;
+        const char* why;
+    } refused[] = {
+        {"Terrain-2D", "no layer is named \"Terrain-2D\""},
+        {host.Obj(current)->name, "is the current layer, which stays visible"},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.name);
+        p = Play(host, R"({"steps": [{"layer": ")" + r.name + R"(", "visible": false}]})");
+        EXPECT_EQ(p.problems, 1u);
+        EXPECT_TRUE(Has(p.log, "SESSION: ") && Has(p.log, r.why)) << p.log;
+        EXPECT_TRUE(host.Obj(current)->visible);
+        EXPECT_FALSE(host.Obj(terrain)->visible);
+    }
+}
+
 TEST_F(SessionPlay, MenuRunsChangeTheDrawingAsTheCommandSays) {
     // TestMenu's n-th run draws a line n long, one unit above the lines
     // already drawn; item 2 fails.
@@ -390,13 +426,19 @@ const BadSession kBadSessions[] = {
     {"other format", "{\"format\": \"velmora-drawing\", \"steps\": []}",
      "s.json:1:28: /format: format must be \"velmora-session\""},
     {"menu and tool", STEP("  {\"menu\": \"A\", \"tool\": \"B\"}"),
-     "s.json:2:3: /steps/0: a step is one of menu, tool, undo, deselectAll, select, view or activeSymbol"},
-    {"empty step", STEP("  {}"), "s.json:2:3: /steps/0: a step is one of menu, tool, undo, deselectAll, select, view, activeSymbol or note"},
+     "s.json:2:3: /steps/0: a step is one of menu, tool, undo, deselectAll, select, view, activeSymbol or layer"},
+    {"empty step", STEP("  {}"), "s.json:2:3: /steps/0: a step is one of menu, tool, undo, deselectAll, select, view, activeSymbol, layer or note"},
     {"select not a list", STEP("  {\"select\": \"A\"}"), "s.json:2:16: /steps/0/select: select is a list of object names"},
     {"select an empty name", STEP("  {\"select\": [\"A\", \"\"]}"),
      "s.json:2:21: /steps/0/select/1: an object is named by a non-empty string"},
     {"select and undo", STEP("  {\"select\": [\"A\"], \"undo\": true}"),
-     "s.json:2:3: /steps/0: a step is one of menu, tool, undo, deselectAll, select, view or activeSymbol"},
+     "s.json:2:3: /steps/0: a step is one of menu, tool, undo, deselectAll, select, view, activeSymbol or layer"},
+    {"layer without visible", STEP("  {\"layer\": \"A\"}"),
+     "s.json:2:3: /steps/0/visible: a layer step says \"visible\": true or false"},
+    {"layer named by a number", STEP("  {\"layer\": 3, \"visible\": true}"),
+     "s.json:2:13: /steps/0/layer: a layer is named by a non-empty string"},
+    {"visible on a menu step", STEP("  {\"menu\": \"A\", \"visible\": true}"),
+     "s.json:2:31: /steps/0/visible: visible belongs to a layer step"},
     {"answers on a select", STEP("  {\"select\": [\"A\"], \"confirms\": [true]}"),
      "s.json:2:33: /steps/0/confirms: confirms belong to a menu or tool step"},
     {"item on a tool", STEP("  {\"tool\": \"T\", \"item\": 2}"), "s.json:2:25: /steps/0/item: item belongs to a menu step"},
@@ -993,6 +1035,22 @@ TEST_F(Program, DescribeListsWhatTheResourceFileHolds) {
         }
     }
     EXPECT_GT(greys, 0) << log;
+
+    // A pop-up the plug-in fills from its size tables lists the rows the user
+    // chooses from, numbered as a "choose" step takes them, not the
+    // resource's placeholder: on an empty drawing, the inch socket caps.
+    const std::string bolt = describe("Boltcraft");
+    EXPECT_TRUE(Has(bolt, "item 6 (pop-up), menu 11000, entries filled in at run time (from the size tables in " +
+                              kPlugIns + "/BoltcraftTables"))
+        << bolt;
+    std::ifstream tsv(kPlugIns + "/BoltcraftTables/socket-cap-inch.tsv");
+    std::string row, rows;
+    int n = 0;
+    while (std::getline(tsv, row))
+        if (!row.empty() && row[0] != '#' && row.rfind("units\t", 0) != 0)
+            rows += "\n      entry " + std::to_string(++n) + ": \"" + row.substr(0, row.find('\t')) + "\"";
+    ASSERT_GT(n, 1);
+    EXPECT_TRUE(Has(bolt, "on an empty drawing:" + rows + "\n  item 7 ")) << bolt;
 
     std::string cmd = "'" + fBin + "' describe --plugins '" + kPlugIns + "' NoSuchPlugIn >/dev/null 2>&1";
     int status = std::system(cmd.c_str());

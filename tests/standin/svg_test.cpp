@@ -871,6 +871,65 @@ TEST(Svg, ToolResultsAndSelectionsAreOverlaid) {
     EXPECT_EQ(Render(host).find("tool-results"), std::string::npos);
 }
 
+// The data bar's texts stay in the picture and apart: one that would run
+// past the right edge ends at its click instead, one that would run past
+// the top goes below its click, and one that would cover an earlier one moves down.
+TEST(Svg, DataBarTextsStayInThePictureAndApart) {
+    Host host;
+    Add(host, kObjRect).rect = CoordRect(0, 5000, 10000, 0);
+    const std::string text = "DX: 1000mm | DY: -450mm | Distance: 1096.586mm | Angle: 335.77\u00b0";
+    struct Use {
+        const char* why;
+        CoordPt at;
+    } uses[] = {
+        {"first at the lower left", CoordPt(0, 0)},
+        {"a little above the first: a line lower", CoordPt(0, 100)},
+        {"at the right edge: ends at its click", CoordPt(10000, 2500)},
+        {"in the top margin: below its click", CoordPt(2000, 5490)},
+    };
+    SvgOptions options;
+    options.overlay = true;
+    for (const Use& u : uses) {
+        ToolResult r;
+        r.tool = u.why;
+        r.at = u.at;
+        r.dataBar = text;
+        options.results.push_back(r);
+    }
+    std::ostringstream ss;
+    WriteSvg(host, ss, options);
+    Element root = ParseSvg(ss.str());
+    std::vector<double> view;
+    for (std::istringstream v(root.attrs.at("viewBox")); v.good();) {
+        double x;
+        if (v >> x) view.push_back(x);
+    }
+    ASSERT_EQ(view.size(), 4u);
+    std::vector<const Element*> all, texts;
+    Collect(root, all);
+    for (const Element* e : all)
+        if (e->name == "text" && e->text == text) texts.push_back(e);
+    ASSERT_EQ(texts.size(), 4u);
+    std::vector<double> x, y;
+    for (const Element* t : texts) {
+        x.push_back(std::stod(t->attrs.at("x")));
+        y.push_back(std::stod(t->attrs.at("y")));
+    }
+    const double size = std::stod(texts[0]->attrs.at("font-size"));
+    for (size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(uses[i].why);
+        EXPECT_GE(x[i], view[0]);
+        EXPECT_LE(x[i], view[0] + view[2]);
+        EXPECT_GE(y[i] - size, view[1]);
+        EXPECT_LE(y[i], view[1] + view[3]);
+        EXPECT_EQ(texts[i]->attrs.count("text-anchor") == 1, i == 2);
+    }
+    // The picture's y points down: the drawing's y negated.
+    EXPECT_GE(y[1] - y[0], size) << "a line below the first";
+    EXPECT_LT(x[2], 10000);
+    EXPECT_GT(y[3], -5490) << "below its click";
+}
+
 // A terrain's many triangles are one path per run of one pen, each
 // triangle a closed subpath where it projects; its survey points, the
 // triangles' corners, are not drawn again as marks, a point off them is.

@@ -1,10 +1,13 @@
-// A fixture for a menu command driven through its main: loaded and created
-// before the test, disposed after it with nothing left allocated; and the
-// loop that fails each allocation of a run in turn.
+// A fixture for menu commands driven through their main: loaded and created
+// before the test (or when the test first names one), disposed after it with
+// nothing left allocated; and the loop that fails each allocation of a run
+// in turn.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
@@ -37,16 +40,41 @@ protected:
     // The command's library name, e.g. "Latticer"; `create` false leaves the
     // create action to the test.
     explicit MenuFixture(const char* name, bool create = true) : fName(name), fCreate(create) {}
+    // No command up front: the test names the ones it drives with Command.
+    MenuFixture() = default;
 
     void SetUp() override {
+        if (!fName) return;
         p = host.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/" + fName + ".so");
         ASSERT_NE(p, nullptr) << host.PlugIns().loadError;
         if (fCreate) Create();
     }
     void TearDown() override {
-        if (!p || !fCreated) return;
-        EXPECT_EQ(p->CallMenu(kMenuActionDispose), 0);
-        EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
+        bool disposed = false;
+        if (p && fCreated) {
+            EXPECT_EQ(p->CallMenu(kMenuActionDispose), 0);
+            disposed = true;
+        }
+        for (const auto& [name, command] : fCommands) {
+            EXPECT_EQ(command->CallMenu(kMenuActionDispose), 0) << name;
+            disposed = true;
+        }
+        if (disposed || !fName) {
+            EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
+        }
+    }
+
+    // The command of that library name, loaded and created the first time
+    // the test names it, disposed after the test; null when it does not load.
+    standin::PlugIn* Command(const std::string& name) {
+        for (const auto& [loaded, command] : fCommands)
+            if (loaded == name) return command;
+        standin::PlugIn* command = host.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/" + name + ".so");
+        EXPECT_NE(command, nullptr) << host.PlugIns().loadError;
+        if (!command) return nullptr;
+        EXPECT_EQ(command->CallMenu(kMenuActionCreate), 0) << name;
+        fCommands.emplace_back(name, command);
+        return command;
     }
 
     void Create() {
@@ -57,9 +85,10 @@ protected:
     standin::PlugIn* p = nullptr;
 
 private:
-    const char* fName;
-    bool fCreate;
+    const char* fName = nullptr;
+    bool fCreate = false;
     bool fCreated = false;
+    std::vector<std::pair<std::string, standin::PlugIn*>> fCommands;
 };
 
 }  // namespace kttest

@@ -14,14 +14,22 @@ namespace kttest {
 
 class ToolFixture : public HostFixture {
 protected:
+    // Whether the tool makes an object of its own (its user data) when it
+    // is initialized, or keeps nothing between calls.
+    enum State { kMakesState, kKeepsNothing };
+
     // The tool's library name, e.g. "Pathrepeat".
-    explicit ToolFixture(const char* name) : fName(name) {}
+    explicit ToolFixture(const char* name, State state = kMakesState) : fName(name), fState(state) {}
 
     void SetUp() override {
         tool = host.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/" + fName + ".so");
         ASSERT_NE(tool, nullptr) << host.PlugIns().loadError;
         tool->CallTool(kToolInitialize);
-        ASSERT_NE(tool->UserData(), nullptr);
+        if (fState == kMakesState) {
+            ASSERT_NE(tool->UserData(), nullptr);
+        } else {
+            ASSERT_EQ(tool->UserData(), nullptr);
+        }
         BeforeChoose();
         tool->Choose();
     }
@@ -63,6 +71,7 @@ protected:
 
 private:
     const char* fName;
+    State fState;
 };
 
 }  // namespace kttest

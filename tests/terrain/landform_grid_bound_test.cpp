@@ -15,7 +15,7 @@
 #include "terrain/engine/TINMeshGrid.h"
 #include "terrain/engine/TerrainStatus.h"
 #include "terrain/store/DTMCodec.h"
-#include "tests/support/host_fixture.h"
+#include "tests/support/menu_fixture.h"
 #include "tests/terrain/dtm_support.h"
 #include "tests/terrain/landform_support.h"
 
@@ -30,21 +30,20 @@ constexpr size_t kArrowsByte = 131, kMeshByte = 157, kAsLinesByte = 158, kStepLe
 // default grid step) in the stand-in.
 constexpr int32_t kSide = 100000;
 
-class LandformGridBoundTest : public kttest::HostFixture {
+class LandformGridBoundTest : public kttest::MenuFixture {
 protected:
     standin::PlugIn* landform = nullptr;
     ObjectHandle ground = 0;
 
+    LandformGridBoundTest() : MenuFixture("Landform") {}
+
     void SetUp() override {
-        landform = host.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/Landform.so");
-        ASSERT_NE(nullptr, landform) << host.PlugIns().loadError;
-        ASSERT_EQ(0, landform->CallMenu(kMenuActionCreate));
+        MenuFixture::SetUp();
+        landform = p;
     }
 
     void TearDown() override {
-        if (landform) {
-            EXPECT_EQ(0, landform->CallMenu(kMenuActionDispose));
-        }
+        MenuFixture::TearDown();
         EXPECT_TRUE(host.Dialogs().steps.empty()) << "unplayed dialog steps: " << host.Dialogs().steps.size();
         EXPECT_TRUE(host.User().confirms.empty()) << "unasked confirmations: " << host.User().confirms.size();
     }

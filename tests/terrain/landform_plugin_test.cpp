@@ -15,7 +15,7 @@
 #include "terrain/commands/Filter3DPolys.h"
 #include "terrain/commands/TerrainDialogs.h"
 #include "terrain/store/DTMCodec.h"
-#include "tests/support/host_fixture.h"
+#include "tests/support/menu_fixture.h"
 #include "tests/terrain/landform_support.h"
 
 using namespace landform;
@@ -49,25 +49,29 @@ int32_t StatusOfReport(const standin::Resources& res, const standin::DialogSnaps
     return std::stoi(detail.substr(start, comma - start)) << 16 | (std::stoi(detail.substr(comma + 2)) & 0xFFFF);
 }
 
-class LandformPluginTest : public kttest::HostFixture {
+class LandformPluginTest : public kttest::MenuFixture {
 public:
     using kttest::HostFixture::host;
     standin::PlugIn* landform = nullptr;
     size_t liveAtLoad = 0;
 
 protected:
+    LandformPluginTest() : MenuFixture("Landform", false) {}
+
     void SetUp() override {
-        landform = host.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/Landform.so");
-        ASSERT_NE(nullptr, landform) << host.PlugIns().loadError;
+        MenuFixture::SetUp();
+        if (HasFatalFailure()) return;
+        landform = p;
         liveAtLoad = host.Memory().LiveAllocations();
-        ASSERT_EQ(0, landform->CallMenu(kMenuActionCreate));
+        Create();
+        if (HasFatalFailure()) return;
         ASSERT_NE(nullptr, landform->UserData());
     }
 
     void TearDown() override {
         if (!landform) return;
         void* state = landform->UserData();
-        EXPECT_EQ(0, landform->CallMenu(kMenuActionDispose));
+        MenuFixture::TearDown();
         EXPECT_EQ(state, landform->UserData());  // Landform leaves the word
         EXPECT_EQ(liveAtLoad, host.Memory().LiveAllocations());
         EXPECT_TRUE(host.Dialogs().steps.empty()) << "unplayed dialog steps: " << host.Dialogs().steps.size();
