@@ -66,7 +66,8 @@ void CalcAreaOfTriangle(const TXYPair& p0, const TXYPair& p1, const TXYPair& p2,
 }
 
 void CalcTriangleArea(const TTINTriangle* t, double* area) {
-    const TTINVtx* const* v = t->fVtxs;
+    TTINVtx* v[3];
+    t->GetVtxs(v);
     CalcAreaOfTriangle(TXYPair{v[0]->x, v[0]->y}, TXYPair{v[1]->x, v[1]->y}, TXYPair{v[2]->x, v[2]->y}, area);
 }
 

@@ -303,7 +303,8 @@ TTINTriangle* TTINContourMap::ThreadContourThruTri(TTINTriangle* t, int32_t leve
     s->entryEdge = kNotFound;
     int16_t a = s->lookFrom;
     if (a < 0 || a > 2) return nullptr;
-    TTINVtx* const* v = t->fVtxs;
+    TTINVtx* v[3];
+    t->GetVtxs(v);
 
     int rel[3];
     int onCount = 0;

@@ -202,6 +202,12 @@ private:
     // set is unique, so any insertion order gives these triangles.
     bool DelaunayIsUnique() const;
     int32_t SplitAndFlip(TTINVtx* v, TTINTriangle* t, int16_t e, bool located);
+    // While set, a split is followed by flips of the edges facing the new
+    // vertex only (enough where the triangulation was Delaunay before it),
+    // instead of the spread from triangle to triangle.
+    bool fFlipFacingOnly = false;
+    TArr<TTINTriangle*> fFacingStack;
+    int32_t FlipFacing(TTINVtx* v, TTINTriangle* const* made, int32_t count);
     bool EnterHullVertices();
     int32_t MakeContourMap();
     int32_t FillFrom(TTINTriangle* t);

@@ -26,6 +26,7 @@ int32_t TTIN::AddVerticesInPlanOrder(bool* gaveUp) {
     fCircleTies = 0;
     fTriLastFoundIn = nullptr;
     fSymMarks = true;
+    fFlipFacingOnly = true;
     TTINTriangle* last = fTINTriangleList->First();
     int32_t status = 0;
     // The records lie along the curve: memory order is plan order.
@@ -70,6 +71,7 @@ int32_t TTIN::AddVerticesInPlanOrder(bool* gaveUp) {
         }
     }
     fSymMarks = false;
+    fFlipFacingOnly = false;
     fTriLastFoundIn = nullptr;
     return status;
 }
@@ -78,7 +80,8 @@ bool TTIN::DelaunayIsUnique() const {
     const int32_t count = fTINTriangleList->Count();
     for (int32_t i = 0; i < count; ++i) {
         const TTINTriangle* t = fTINTriangleList->At(i);
-        const TTINVtx* const* v = t->fVtxs;
+        TTINVtx* v[3];
+        t->GetVtxs(v);
         for (int16_t k = 0; k < 3; ++k) {
             const TTINTriangle* n = t->fNeighbors[k];
             if (!n || n->fIDNum < t->fIDNum) continue;  // each inner edge once
@@ -98,7 +101,18 @@ int32_t TTIN::TriangulateFromScratch() {
         if (!status) status = fTINVtxTriMgr->AssignAllTrisToAllVtxs();
         bool gaveUp = false;
         if (!status) status = AddVerticesInPlanOrder(&gaveUp);
-        if (status || (!gaveUp && DelaunayIsUnique())) return status;
+        if (!status && !gaveUp && DelaunayIsUnique()) {
+            // The flips tested only the edges facing each new vertex; every
+            // inner edge has passed the test now: marked on both sides, as
+            // the hull phase leaves its edges.
+            for (int32_t i = 0; i < fTINTriangleList->Count(); ++i) {
+                TTINTriangle* t = fTINTriangleList->At(i);
+                for (int16_t k = 0; k < 3; ++k)
+                    if (t->fNeighbors[k]) t->MarkEdgeChecked(k);
+            }
+            return 0;
+        }
+        if (status) return status;
         // Points on one circle left a choice of triangles, and the elevation
         // order makes it: start again in that order.
         delete fTINTriangleList;
@@ -275,6 +289,29 @@ int32_t TTIN::DelauneyizeWithNeighbors(TTINTriangle* t) {
         if (bottom) result = status;
     }
     return result;
+}
+
+int32_t TTIN::FlipFacing(TTINVtx* v, TTINTriangle* const* made, int32_t count) {
+    fFacingStack.Clear();
+    for (int32_t i = 0; i < count; ++i)
+        if (!fFacingStack.Push(made[i])) return kErrNoMemWorkList;
+    while (!fFacingStack.Empty()) {
+        TTINTriangle* t = fFacingStack.Last();
+        fFacingStack.Pop();
+        int16_t at = t->GetVtxIdx(v);
+        if (at < 0) return kErrFlipLinks;
+        TTINTriangle* n = t->fNeighbors[RotateIdx(at, 1)];
+        if (!n) continue;
+        if (!t->IsClockwise() || !n->IsClockwise()) return kErrFlipClockwise;
+        if (n->NabrIdx(t) < 0) return kErrFlipLinks;
+        TTINTriangle* pair[2] = {t, n};
+        bool already;
+        if (TrianglePairIsDelaunay(pair, &already, &fCircleTies)) continue;
+        // Both triangles of the new diagonal have V as a corner.
+        SwapPairOfTriangles(pair, true);
+        if (!fFacingStack.Push(pair[0]) || !fFacingStack.Push(pair[1])) return kErrNoMemWorkList;
+    }
+    return 0;
 }
 
 int32_t TTINVtxTriMgr::AssignAllTrisToAllVtxs() {
@@ -475,7 +512,12 @@ int32_t TTIN::SplitAndFlip(TTINVtx* v, TTINTriangle* t, int16_t e, bool located)
             n1->ClearNabrMarksTowardMe();
             n2->ClearNabrMarksTowardMe();
         }
-        status = DelauneyizeWithNeighbors(t);
+        if (fFlipFacingOnly) {
+            TTINTriangle* made[3] = {t, n1, n2};
+            status = FlipFacing(v, made, 3);
+        } else {
+            status = DelauneyizeWithNeighbors(t);
+        }
     } else {
         TTINTriangle* n = t->fNeighbors[e];
         TTINTriangle* n1 = list->NewTri();
@@ -532,7 +574,12 @@ int32_t TTIN::SplitAndFlip(TTINVtx* v, TTINTriangle* t, int16_t e, bool located)
                 n3->ClearNabrMarksTowardMe();
             }
         }
-        if (located) status = DelauneyizeWithNeighbors(t);
+        if (located && fFlipFacingOnly) {
+            TTINTriangle* made[4] = {t, n1, n, n3};
+            status = FlipFacing(v, made, n ? 4 : 2);
+        } else if (located) {
+            status = DelauneyizeWithNeighbors(t);
+        }
     }
     if (!status && fVtxArrayByX) status = fVtxArrayByX->AddXYAndHdl(TXYPair{v->x, v->y}, v);
     // Given with or without the plan index: the final pass of high
@@ -546,15 +593,21 @@ int32_t TTINVtxTriMgr::AssignHighTrianglesToVertices() {
     TTINTriangleList* list = fTIN->fTINTriangleList;
     if (!list || list->Empty()) return kErrHighEmptyTriList;
     // Once a vertex has been given a triangle in this pass, the elevation
-    // that triangle offers is kept by creation number, so later triangles
-    // compare with it instead of reading the triangle and its corner again.
-    // Without the memory for it every comparison reads them.
-    const int64_t kUnseen = INT64_MIN;
+    // that triangle offers is kept by creation number (with a bit saying it
+    // is kept), so later triangles compare with it instead of reading the
+    // triangle and its corner again. Without the memory for it every
+    // comparison reads them.
     const int32_t made = fTIN->fTINVtxListByZ ? fTIN->fTINVtxListByZ->MadeCount() : 0;
-    TArr<int64_t> offered;
-    if (offered.Resize(made))
-        for (int32_t k = 0; k < made; ++k) offered[k] = kUnseen;
-    const bool cached = offered.Count() == made && made > 0;
+    TArr<int32_t> offered;
+    TArr<uint64_t> kept;
+    if (offered.Resize(made) && kept.Resize((made + 63) / 64))
+        for (int32_t k = 0; k < kept.Count(); ++k) kept[k] = 0;
+    const bool cached = offered.Count() == made && kept.Count() == (made + 63) / 64 && made > 0;
+    auto isKept = [&](int32_t ord) { return (kept[ord >> 6] >> (ord & 63)) & 1; };
+    auto keep = [&](int32_t ord, int32_t z) {
+        offered[ord] = z;
+        kept[ord >> 6] |= uint64_t(1) << (ord & 63);
+    };
     const int32_t count = list->Count();
     for (int32_t i = 0; i < count; ++i) {
         // The corners lie anywhere in memory: ask for them a few triangles
@@ -578,22 +631,25 @@ int32_t TTINVtxTriMgr::AssignHighTrianglesToVertices() {
             int16_t vi = o[r];
             TTINVtx* v = t->fVtxs[vi];
             TTINVtx* cand = t->fVtxs[r < 2 ? o[2] : o[1]];
-            int64_t* kept = cached && v->fOrd >= 0 && v->fOrd < made ? &offered[v->fOrd] : nullptr;
+            const bool mine = cached && v->fOrd >= 0 && v->fOrd < made;
             bool take;
-            if (kept && *kept != kUnseen) {
-                take = cand->z > *kept;
+            if (mine && isKept(v->fOrd)) {
+                take = cand->z > offered[v->fOrd];
             } else {
                 TTINTriangle* s = v->fHighestTri;
                 int16_t sIdx = s ? s->GetVtxIdx(v) : -1;
                 int16_t d = v->fHighestDir;
                 take = !s || sIdx < 0 || (d != 1 && d != -1) || cand->z > s->fVtxs[RotateIdx(sIdx, d)]->z;
-                if (kept && !take) *kept = s->fVtxs[RotateIdx(sIdx, d)]->z;
+                if (mine && !take) keep(v->fOrd, s->fVtxs[RotateIdx(sIdx, d)]->z);
             }
             if (take) {
                 v->SetHighest(t, t->fVtxs[RotateIdx(vi, 1)] == cand ? 1 : -1);
                 // A triangle with a repeated corner may name another corner
                 // next time: leave that to the full comparison.
-                if (kept) *kept = t->IsClockwise() ? cand->z : kUnseen;
+                if (mine) {
+                    if (t->IsClockwise()) keep(v->fOrd, cand->z);
+                    else kept[v->fOrd >> 6] &= ~(uint64_t(1) << (v->fOrd & 63));
+                }
             }
         }
         ShowBusyCursor();

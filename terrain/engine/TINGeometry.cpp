@@ -186,7 +186,8 @@ bool TrianglePairIsDelaunay(TTINTriangle* pair[2], bool* alreadyDone, int64_t* t
         if (d1 > 0 && d2 > 0) return false;
     } else {
         const TTINVtx* q = ThirdVtxOfNabr(t0, t1);
-        const TTINVtx* const* v = t0->fVtxs;
+        TTINVtx* v[3];
+        t0->GetVtxs(v);
         int inside = InCircle(v[0]->x, v[0]->y, v[1]->x, v[1]->y, v[2]->x, v[2]->y, q->x, q->y) * orient;
         if (inside > 0) return false;
         if (!inside && ties) ++*ties;

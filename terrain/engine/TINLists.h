@@ -10,12 +10,15 @@
 #include "terrain/engine/TerrainMem.h"
 
 // Records in fixed chunks: stable addresses, creation order, no per-record
-// allocation. Records must need no destructor.
+// allocation, 32-bit links (see TRecRef). Records must need no destructor.
 template <class T>
 class TRecPool {
 public:
-    // Chunks of about 2 MB, so that large pools get huge pages.
-    enum { kShift = sizeof(T) >= 64 ? 15 : (sizeof(T) >= 32 ? 16 : 17), kPerChunk = 1 << kShift };
+    // Records a chunk holds after its header.
+    static constexpr int32_t kPerChunk =
+        static_cast<int32_t>((TerrainRecChunks::kChunkBytes - TerrainRecChunks::kHeaderBytes) / sizeof(T));
+    static_assert(kPerChunk <= int32_t(TerrainRecChunks::kSlotMask) + 1, "a slot names every record of a chunk");
+    static_assert(TerrainRecChunks::kHeaderBytes % alignof(T) == 0, "records follow the header");
 
     TRecPool() : fCount(0) {}
     ~TRecPool() { Release(); }
@@ -24,19 +27,24 @@ public:
 
     T* New() {
         if (fCount == fChunks.Count() * kPerChunk) {
-            void* c = TerrainMem::AllocAligned(sizeof(T) * kPerChunk, alignof(T) < 64 ? 64 : alignof(T));
+            void* c = TerrainMem::AllocAligned(TerrainRecChunks::kChunkBytes, TerrainRecChunks::kChunkBytes);
             if (!c) return nullptr;
-            if (!fChunks.Push(static_cast<T*>(c))) {
+            if (!TerrainRecChunks::Acquire(c)) {
+                TerrainMem::Free(c);
+                return nullptr;
+            }
+            if (!fChunks.Push(First(c))) {
+                TerrainRecChunks::Release(c);
                 TerrainMem::Free(c);
                 return nullptr;
             }
         }
-        T* p = new (fChunks[fCount >> kShift] + (fCount & (kPerChunk - 1))) T();
+        T* p = new (fChunks[fCount / kPerChunk] + fCount % kPerChunk) T();
         ++fCount;
         return p;
     }
     int32_t Count() const { return fCount; }
-    T* At(int32_t i) const { return fChunks[i >> kShift] + (i & (kPerChunk - 1)); }
+    T* At(int32_t i) const { return fChunks[i / kPerChunk] + i % kPerChunk; }
     void Swap(TRecPool& o) {
         fChunks.Swap(o.fChunks);
         int32_t c = fCount;
@@ -44,12 +52,17 @@ public:
         o.fCount = c;
     }
     void Release() {
-        for (int32_t i = 0; i < fChunks.Count(); ++i) TerrainMem::Free(fChunks[i]);
+        for (int32_t i = 0; i < fChunks.Count(); ++i) {
+            void* block = reinterpret_cast<char*>(fChunks[i]) - TerrainRecChunks::kHeaderBytes;
+            TerrainRecChunks::Release(block);
+            TerrainMem::Free(block);
+        }
         fChunks.Release();
         fCount = 0;
     }
 
 private:
+    static T* First(void* block) { return reinterpret_cast<T*>(static_cast<char*>(block) + TerrainRecChunks::kHeaderBytes); }
     TArr<T*> fChunks;
     int32_t fCount;
 };

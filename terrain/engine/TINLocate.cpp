@@ -62,7 +62,8 @@ TTINTriangle* TTINVtxTriMgr::GetTriangleInWhichXYFalls(const CoordPt& p, int16_t
         int16_t e;
         TTINTriangle* t = fTIN->Locate(hint, p, &e);
         if (t && e < 0) {
-            const TTINVtx* const* v = t->fVtxs;
+            TTINVtx* v[3];
+            t->GetVtxs(v);
             if (Orient2D(v[0]->x, v[0]->y, v[1]->x, v[1]->y, p.x, p.y) < 0 &&
                 Orient2D(v[1]->x, v[1]->y, v[2]->x, v[2]->y, p.x, p.y) < 0 &&
                 Orient2D(v[2]->x, v[2]->y, v[0]->x, v[0]->y, p.x, p.y) < 0) {

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <mutex>
 
 #include "terrain/engine/TINGeometry.h"
 #include "terrain/engine/TINRecords.h"
@@ -144,3 +145,45 @@ bool TBrkln::AddVtx(TTINVtx* v) {
     if (fLevel == 1 && !first && v->z != fElevation) fLevel = 0;
     return true;
 }
+
+// ---------------------------------------------------------------- chunk numbers
+
+namespace TerrainRecChunks {
+
+void* gFirst[kMaxChunks];
+
+namespace {
+std::mutex gLock;
+uint32_t gNextFree = 1;  // numbers below it are taken or listed free
+uint32_t gFree[kMaxChunks];
+uint32_t gFreeCount = 0;
+}  // namespace
+
+uint32_t Acquire(void* block) {
+    std::lock_guard<std::mutex> hold(gLock);
+    uint32_t id = 0;
+    if (gFreeCount) {
+        id = gFree[--gFreeCount];
+    } else if (gNextFree < kMaxChunks) {
+        id = gNextFree++;
+    }
+    if (!id) return 0;
+    Header* h = static_cast<Header*>(block);
+    h->id = id;
+    h->magic = kMagic;
+    gFirst[id] = static_cast<char*>(block) + kHeaderBytes;
+    return id;
+}
+
+void Release(void* block) {
+    std::lock_guard<std::mutex> hold(gLock);
+    Header* h = static_cast<Header*>(block);
+    const uint32_t id = h->id;
+    h->magic = 0;
+    gFirst[id] = nullptr;
+    gFree[gFreeCount++] = id;
+}
+
+void Foreign() { __builtin_trap(); }
+
+}  // namespace TerrainRecChunks

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "frame/Geometry.h"
+#include "terrain/engine/TINRecRef.h"
 #include "terrain/engine/TerrainMem.h"
 
 class TTINTriangle;
@@ -43,16 +44,17 @@ public:
     int32_t x;
     int32_t y;
     int32_t z;
-    TTINTriangle* fHighestTri;
+    TRecRef<TTINTriangle> fHighestTri;
     int16_t fHighestDir;  // +1 next corner, -1 previous corner, 999 unset
     uint8_t fContDone;
     uint8_t fOnHull;  // the vertex is on the convex hull list
     int32_t fOrd;     // creation number within its TIN, 0-based
 };
+static_assert(sizeof(TTINVtx) == 28, "a vertex record holds no padding");
 
 // One triangle: corners clockwise seen from above; neighbour i lies across
 // the edge from corner i to corner i+1.
-class alignas(64) TTINTriangle {
+class TTINTriangle {
 public:
     TTINTriangle()
         : fNeighbors{nullptr, nullptr, nullptr},
@@ -128,15 +130,15 @@ public:
     // One step of the flat-area fill (the TIN supplies breaklines and swaps).
     int32_t CheckTriToFillConcavity(TTIN* tin);
 
-    TTINTriangle* fNeighbors[3];
-    TTINVtx* fVtxs[3];
+    TRecRef<TTINTriangle> fNeighbors[3];
+    TRecRef<TTINVtx> fVtxs[3];
     double fSlope;
     int32_t fIDNum;  // list position + 1, given when the triangle joins its list
     uint8_t fFlags;  // edge marks (bits 0-2), contours done (3), horizontal (4)
     uint8_t fSpare;
     uint16_t fMark;  // visit stamp of the fill's chain search
 };
-static_assert(sizeof(TTINTriangle) == 64, "a triangle fills one cache line");
+static_assert(sizeof(TTINTriangle) == 40, "a triangle record holds no padding");
 
 // A chain of vertices the triangulation must follow.
 class TBrkln : public TTerrainAlloc {

@@ -122,7 +122,8 @@ inline void ExpectSoundTIN(const TTIN* tin) {
     I128 sum = 0;
     std::set<const TTINTriangle*> all(tris.begin(), tris.end());
     for (const TTINTriangle* t : tris) {
-        const TTINVtx* const* v = t->fVtxs;
+        TTINVtx* v[3];
+        t->GetVtxs(v);
         I128 a2 = Cross(v[0]->x, v[0]->y, v[1]->x, v[1]->y, v[2]->x, v[2]->y);
         EXPECT_LT(a2, 0) << "triangle " << t->fIDNum << " is not clockwise";
         sum -= a2;
@@ -154,7 +155,8 @@ inline void ExpectEmptyCircles(const TTIN* tin) {
     std::sort(pts.begin(), pts.end());
     size_t bad = 0;
     for (const TTINTriangle* t : tris) {
-        const TTINVtx* const* v = t->fVtxs;
+        TTINVtx* v[3];
+        t->GetVtxs(v);
         // Counter-clockwise order for the in-circle sign.
         int64_t ax = v[0]->x, ay = v[0]->y, bx = v[2]->x, by = v[2]->y, cx = v[1]->x, cy = v[1]->y;
         // Circumcircle bounds (with slack) limit the candidates by x.

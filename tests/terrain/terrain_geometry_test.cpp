@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "terrain/engine/TINGeometry.h"
+#include "terrain/engine/TINLists.h"
 
 namespace {
 
@@ -118,8 +119,9 @@ TEST(TerrainGeometry, ExactPredicatesAtTheEdgeOfTheRange) {
 TEST(TerrainGeometry, CircumcenterIsEquidistant) {
     int32_t pts[][6] = {{0, 0, 10, 0, 0, 10}, {3, 7, 20, 1, 9, 30}, {0, 0, 0, 10, 7, 3}, {5, 5, 12, 5, 5, 9},
                         {-40, 3, 17, -22, 8, 51}};
+    TRecPool<TTINVtx> pool;  // triangles link their corners by pool slot
     for (auto& p : pts) {
-        TTINVtx a, b, c;
+        TTINVtx &a = *pool.New(), &b = *pool.New(), &c = *pool.New();
         a.x = p[0], a.y = p[1], b.x = p[2], b.y = p[3], c.x = p[4], c.y = p[5];
         TTINTriangle t;
         t.fVtxs[0] = &a, t.fVtxs[1] = &b, t.fVtxs[2] = &c;
@@ -133,8 +135,11 @@ TEST(TerrainGeometry, CircumcenterIsEquidistant) {
 // Two triangles sharing the diagonal (0,0)-(10,10) of a square, with the
 // square's other corners (0,10) and (10,0).
 struct Pair : ::testing::Test {
-    TTINVtx a, b, c, d;  // (0,0) (0,10) (10,10) (10,0)
-    TTINTriangle t0, t1;
+    // Records link each other by pool slot.
+    TRecPool<TTINVtx> vtxs;
+    TRecPool<TTINTriangle> tris;
+    TTINVtx &a = *vtxs.New(), &b = *vtxs.New(), &c = *vtxs.New(), &d = *vtxs.New();  // (0,0) (0,10) (10,10) (10,0)
+    TTINTriangle &t0 = *tris.New(), &t1 = *tris.New();
     void SetUp() override {
         a.x = 0, a.y = 0, b.x = 0, b.y = 10, c.x = 10, c.y = 10, d.x = 10, d.y = 0;
         // clockwise: (0,0) (0,10) (10,10) and (10,10) (10,0) (0,0)

@@ -99,7 +99,8 @@ TEST(TerrainLocate, WalkFindsTheTriangleOrNothing) {
         EXPECT_EQ(t != nullptr, inside) << p.x << "," << p.y;
         if (!t) continue;
         // P is in the closed triangle, on edge `edge` when that is set.
-        const TTINVtx* const* v = t->fVtxs;
+        TTINVtx* v[3];
+        t->GetVtxs(v);
         for (int k = 0; k < 3; ++k) EXPECT_LE(Orient2D(v[k]->x, v[k]->y, v[(k + 1) % 3]->x, v[(k + 1) % 3]->y, p.x, p.y), 0);
         if (edge >= 0) {
             EXPECT_EQ(Orient2D(v[edge]->x, v[edge]->y, v[(edge + 1) % 3]->x, v[(edge + 1) % 3]->y, p.x, p.y), 0);

@@ -1,15 +1,21 @@
 // The vertex, triangle and breakline records.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
 #include "terrain/engine/TINGeometry.h"
+#include "terrain/engine/TINLists.h"
 #include "terrain/engine/TINRecords.h"
 
 namespace {
 
-TTINVtx Vtx(int32_t x, int32_t y, int32_t z) {
-    TTINVtx v;
-    v.x = x, v.y = y, v.z = z;
-    return v;
+// Triangles link their corners by pool slot, so corners come from a pool.
+TTINVtx& Vtx(int32_t x, int32_t y, int32_t z) {
+    static TRecPool<TTINVtx> pool;
+    TTINVtx* v = pool.New();
+    v->x = x, v->y = y, v->z = z;
+    return *v;
 }
 
 TEST(TerrainRecords, NewRecordsStartEmpty) {
@@ -57,7 +63,7 @@ TEST(TerrainRecords, SortByElevationRules) {
     // {3,2,1}: lowest 2, highest 0, middle := lowest + 1 = 0 = highest -> lowest + 2 = 1
     cases[3].mid = 1;
     for (const Case& c : cases) {
-        TTINVtx a = Vtx(0, 0, c.z[0]), b = Vtx(0, 10, c.z[1]), d = Vtx(10, 0, c.z[2]);
+        TTINVtx &a = Vtx(0, 0, c.z[0]), &b = Vtx(0, 10, c.z[1]), &d = Vtx(10, 0, c.z[2]);
         TTINTriangle t;
         t.fVtxs[0] = &a, t.fVtxs[1] = &b, t.fVtxs[2] = &d;
         int16_t o[3];
@@ -69,7 +75,7 @@ TEST(TerrainRecords, SortByElevationRules) {
 }
 
 TEST(TerrainRecords, EdgesByLength) {
-    TTINVtx a = Vtx(0, 0, 0), b = Vtx(0, 30, 0), c = Vtx(40, 0, 0);
+    TTINVtx &a = Vtx(0, 0, 0), &b = Vtx(0, 30, 0), &c = Vtx(40, 0, 0);
     TTINTriangle t;
     t.fVtxs[0] = &a, t.fVtxs[1] = &b, t.fVtxs[2] = &c;  // edges 30, 50, 40
     int16_t o[3];
@@ -80,7 +86,7 @@ TEST(TerrainRecords, EdgesByLength) {
 }
 
 TEST(TerrainRecords, CornerAndNeighbourLookups) {
-    TTINVtx a = Vtx(0, 0, 0), b = Vtx(0, 10, 0), c = Vtx(10, 0, 0), other = Vtx(5, 5, 0);
+    TTINVtx &a = Vtx(0, 0, 0), &b = Vtx(0, 10, 0), &c = Vtx(10, 0, 0), &other = Vtx(5, 5, 0);
     TTINTriangle t;
     t.fVtxs[0] = &a, t.fVtxs[1] = &b, t.fVtxs[2] = &c;
     EXPECT_EQ(t.GetVtxIdx(&other), -1);
@@ -89,7 +95,7 @@ TEST(TerrainRecords, CornerAndNeighbourLookups) {
     EXPECT_EQ(t.GetNabrAndVtxIdxByVtxAndDir(&a, 1, 0, &idx), nullptr);  // across a hull edge
     EXPECT_EQ(idx, -1);
     // Validity is about distinct corners only, not about geometry.
-    TTINVtx p = Vtx(0, 0, 0), q = Vtx(1, 1, 0), r = Vtx(2, 2, 0);
+    TTINVtx &p = Vtx(0, 0, 0), &q = Vtx(1, 1, 0), &r = Vtx(2, 2, 0);
     TTINTriangle flat;
     flat.fVtxs[0] = &p, flat.fVtxs[1] = &q, flat.fVtxs[2] = &r;
     EXPECT_TRUE(flat.IsClockwise());
@@ -98,7 +104,7 @@ TEST(TerrainRecords, CornerAndNeighbourLookups) {
 }
 
 TEST(TerrainRecords, PointInTriangleWalkStep) {
-    TTINVtx a = Vtx(0, 0, 0), b = Vtx(0, 10, 0), c = Vtx(10, 0, 0);
+    TTINVtx &a = Vtx(0, 0, 0), &b = Vtx(0, 10, 0), &c = Vtx(10, 0, 0);
     TTINTriangle t;
     t.fVtxs[0] = &a, t.fVtxs[1] = &b, t.fVtxs[2] = &c;
     TTINTriangle* next;
@@ -118,7 +124,7 @@ TEST(TerrainRecords, PointInTriangleWalkStep) {
 
 TEST(TerrainRecords, ElevationOnThePlane) {
     // z = 3x + 2y + 7
-    TTINVtx a = Vtx(0, 0, 7), b = Vtx(0, 100, 207), c = Vtx(100, 0, 307);
+    TTINVtx &a = Vtx(0, 0, 7), &b = Vtx(0, 100, 207), &c = Vtx(100, 0, 307);
     TTINTriangle t;
     t.fVtxs[0] = &a, t.fVtxs[1] = &b, t.fVtxs[2] = &c;
     int32_t z = 0;
@@ -127,7 +133,7 @@ TEST(TerrainRecords, ElevationOnThePlane) {
     ASSERT_TRUE(t.GetElevInTri(TXYPair{0, 100}, &z));
     EXPECT_EQ(z, 207);
     // Collinear corners in plan give no elevation.
-    TTINVtx p = Vtx(0, 0, 1), q = Vtx(5, 5, 2), r = Vtx(9, 9, 3);
+    TTINVtx &p = Vtx(0, 0, 1), &q = Vtx(5, 5, 2), &r = Vtx(9, 9, 3);
     TTINTriangle flat;
     flat.fVtxs[0] = &p, flat.fVtxs[1] = &q, flat.fVtxs[2] = &r;
     z = 42;
@@ -136,7 +142,7 @@ TEST(TerrainRecords, ElevationOnThePlane) {
 }
 
 TEST(TerrainRecords, BreaklineLevelFlag) {
-    TTINVtx a = Vtx(0, 0, 5), b = Vtx(1, 1, 0), c = Vtx(2, 2, 3);
+    TTINVtx &a = Vtx(0, 0, 5), &b = Vtx(1, 1, 0), &c = Vtx(2, 2, 3);
     TBrkln one;
     one.AddVtx(&a);
     EXPECT_EQ(one.GetLevel(), 1);
@@ -169,6 +175,55 @@ TEST(TerrainRecords, BreaklineLevelFlag) {
     }
     EXPECT_EQ(failed.GetNumVtxs(), count);
     EXPECT_EQ(failed.GetLevel(), 1);
+}
+
+// A link names the record it was made from, in every chunk of a pool and
+// across pools, and null stays null.
+TEST(TerrainRecords, LinksNameTheirRecordsAcrossChunks) {
+    TRecPool<TTINTriangle> a, b;
+    const int32_t n = 2 * TRecPool<TTINTriangle>::kPerChunk + 3;  // three chunks
+    std::vector<TTINTriangle*> made;
+    for (int32_t i = 0; i < n; ++i) made.push_back(a.New());
+    TTINTriangle* other = b.New();
+    ASSERT_NE(other, nullptr);
+    std::set<uint32_t> ids;
+    for (int32_t i = 0; i < n; ++i) {
+        ASSERT_NE(made[i], nullptr);
+        ASSERT_EQ(made[i], a.At(i));
+        TRecRef<TTINTriangle> r(made[i]);
+        ASSERT_EQ(r.Get(), made[i]) << i;
+        ids.insert(r.Id());
+        // The link is kept in the records themselves.
+        made[i]->fNeighbors[i % 3] = made[(i + 1) % n];
+        made[i]->fNeighbors[(i + 1) % 3] = other;
+    }
+    EXPECT_EQ(ids.size(), static_cast<size_t>(n));
+    EXPECT_EQ(ids.count(0u), 0u);
+    for (int32_t i = 0; i < n; ++i) {
+        EXPECT_EQ(made[i]->fNeighbors[i % 3], made[(i + 1) % n]) << i;
+        EXPECT_TRUE(made[i]->fNeighbors[(i + 1) % 3] == other);
+        EXPECT_TRUE(made[i]->fNeighbors[(i + 2) % 3] == nullptr);
+        EXPECT_EQ(made[i]->NabrIdx(other), (i + 1) % 3);
+    }
+}
+
+// Chunks are numbered in 32 bits shared with the slot: the number of a
+// released chunk serves the next one, so building and dropping models never
+// runs out of numbers.
+TEST(TerrainRecords, ChunkNumbersServeAgainAfterRelease) {
+    uint32_t first = 0;
+    {
+        TRecPool<TTINVtx> pool;
+        TTINVtx* v = pool.New();
+        ASSERT_NE(v, nullptr);
+        first = TRecRef<TTINVtx>(v).Id() >> TerrainRecChunks::kSlotBits;
+    }
+    TRecPool<TTINVtx> again;
+    TTINVtx* w = again.New();
+    ASSERT_NE(w, nullptr);
+    TRecRef<TTINVtx> link(w);
+    EXPECT_EQ(link.Id() >> TerrainRecChunks::kSlotBits, first);
+    EXPECT_EQ(link.Get(), w);
 }
 
 }  // namespace
