@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "draw_support.h"
+#include "standin/kinds/TextData.h"
 
 using namespace contourtest;
 using namespace drawtest;
@@ -123,7 +124,7 @@ TEST_F(DrawContours, LabelsCentredAtBothEndsOfOpenMajorContoursOnly) {
             ASSERT_LT(at, members.size());
             const standin::Object& t = O(members[at]);
             ASSERT_EQ(t.type, kObjText);
-            EXPECT_EQ(t.text, Dim(cbp, p->GetElevation()));
+            EXPECT_EQ(t.Data<standin::TextData>().text, Dim(cbp, p->GetElevation()));
             EXPECT_EQ(t.classId, Class(kDTMClassLabels));
             CoordRect b = host.Bounds(members[at]);
             EXPECT_LE(std::abs((b.left + b.right) / 2 - p->XY(end).x), 1);
