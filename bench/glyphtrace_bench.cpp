@@ -14,6 +14,7 @@
 
 #include "standin/FontEngine.h"
 #include "standin/Session.h"
+#include "standin/kinds/TextData.h"
 
 using namespace standin;
 
@@ -39,10 +40,10 @@ void Texts(Host& host, long texts, long chars) {
         ObjectHandle h = host.CreateInCurrentLayer(kObjText);  // selected
         Object* o = host.Obj(h);
         const int32_t top = -static_cast<int32_t>(i) * 3 * size;
-        o->text = s;
+        o->Data<TextData>().text = s;
         o->rect = CoordRect(0, top - 2 * size, static_cast<int32_t>(chars) * size, top);
-        o->textSize = size;
-        o->font = static_cast<int16_t>(1 + i % 3);
+        o->Data<TextData>().textSize = size;
+        o->Data<TextData>().font = static_cast<int16_t>(1 + i % 3);
     }
 }
 

@@ -30,6 +30,7 @@
 #include "standin/IsoSvg.h"
 #include "standin/Session.h"
 #include "standin/Svg.h"
+#include "standin/kinds/DataObjectData.h"
 
 using namespace standin;
 
@@ -143,7 +144,7 @@ bool Phases(const std::string& drawing, const std::string& plugins, const Sessio
     if (log.str().find("main -> 0") == std::string::npos) return std::fprintf(stderr, "%s", log.str().c_str()), false;
     long dtm = 0;
     for (ObjectHandle h : host.AuxObjects(host.Header()))
-        if (host.Obj(h)->tag == 0x44544D30) dtm = host.Memory().Blk(h)->size;
+        if (host.Obj(h)->Data<DataObjectData>().tag == 0x44544D30) dtm = host.Memory().Blk(h)->size;
     std::printf("  create TIN          %7.3f s CPU  (%zu objects drawn, DTM0 %.1f MB)\n", Cpu() - t0,
                 host.ObjectCount() - objectsBefore, dtm / 1e6);
 

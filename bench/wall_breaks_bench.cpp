@@ -13,6 +13,7 @@
 
 #include "host/KTESDK.h"
 #include "standin/Host.h"
+#include "standin/kinds/WallData.h"
 #include "standin/kinds/Walls.h"
 
 namespace {
@@ -39,7 +40,7 @@ Figures Run(long n, bool back) {
     standin::Object& w = *host.Obj(wall);
     const int32_t length = 1000000;
     w.verts = {standin::Vertex{CoordPt(0, 0)}, standin::Vertex{CoordPt(length, 0)}};
-    w.width = 2000;
+    w.Data<standin::WallData>().width = 2000;
     // A control joint: one line across the wall, no extent along it.
     ObjectHandle def = host.NewObject(kObjSymbolDef);
     host.Append(def, host.Header());

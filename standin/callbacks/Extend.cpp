@@ -11,6 +11,8 @@
 #include "host/HostClasses.h"
 #include "host/KTESDK.h"
 #include "standin/OffsetGeometry.h"
+#include "standin/kinds/ArcData.h"
+#include "standin/kinds/QuarterArcData.h"
 #include "standin/kt_internal.h"
 
 namespace standin {
@@ -209,21 +211,21 @@ void TVLArc::Extend2(const CoordPt& pt, uint8_t end) {
         host.Fault("TVLArc::Extend2: not an arc");
         return;
     }
-    const PathPart arc = standin::EllipseOf(o->rect, o->startAngle, o->sweepAngle);
+    const PathPart arc = standin::EllipseOf(o->rect, o->Data<standin::ArcData>().startAngle, o->Data<standin::ArcData>().sweepAngle);
     if (!(arc.rx > 0 && arc.ry > 0)) return;
     const double to = standin::ParamAngle(arc, static_cast<XCoordPt>(pt)) * 180 / kPi;
-    const double sign = o->sweepAngle >= 0 ? 1 : -1;
-    double start = o->startAngle;
+    const double sign = o->Data<standin::ArcData>().sweepAngle >= 0 ? 1 : -1;
+    double start = o->Data<standin::ArcData>().startAngle;
     double sweep;
     if (end) {
         sweep = standin::Wrap(sign * (to - start), 360.0);
     } else {
-        sweep = standin::Wrap(sign * (start + o->sweepAngle - to), 360.0);
+        sweep = standin::Wrap(sign * (start + o->Data<standin::ArcData>().sweepAngle - to), 360.0);
         start = standin::Wrap(to, 360.0);
     }
     if (sweep * kPi / 180 <= standin::kSameAngle) return;
-    o->startAngle = fStartAngle = start;
-    o->sweepAngle = fSweepAngle = sign * sweep;
+    o->Data<standin::ArcData>().startAngle = fStartAngle = start;
+    o->Data<standin::ArcData>().sweepAngle = fSweepAngle = sign * sweep;
 }
 
 // ---------------------------------------------------------------- quarter arcs
@@ -233,7 +235,7 @@ ObjectHandle TVLQArc::ArcFromQArc(CallBackBlock* cbp) const {
     standin::Object quarter;
     quarter.type = kObjQuarterArc;
     quarter.rect = fBounds;
-    quarter.quadrant = fQuadrant >= 1 && fQuadrant <= 4 ? fQuadrant : 1;  // as it is drawn
+    quarter.Data<standin::QuarterArcData>().quadrant = fQuadrant >= 1 && fQuadrant <= 4 ? fQuadrant : 1;  // as it is drawn
     CoordRect box;
     double start = 0, sweep = 0;
     if (!standin::KindOf(quarter).asArc(quarter, box, start, sweep)) return 0;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/KTESDK.h"
+#include "standin/kinds/LightData.h"
 #include "standin/kt_internal.h"
 
 using standin::Object;
@@ -59,11 +60,11 @@ ObjectHandle KT_CreateLight(CallBackBlock* cbp, const CoordPt3* position, int16_
     if (!h) return 0;
     Object* o = host.Obj(h);
     o->pts3.assign(1, *position);
-    o->light.kind = kind;
-    o->light.on = on != 0;
-    o->light.shadows = castsShadows != 0;
-    o->light.brightness = brightness;
-    for (int i = 0; i < 3; ++i) o->light.color[i] = rgb[i];
+    o->Data<standin::LightData>().kind = kind;
+    o->Data<standin::LightData>().on = on != 0;
+    o->Data<standin::LightData>().shadows = castsShadows != 0;
+    o->Data<standin::LightData>().brightness = brightness;
+    for (int i = 0; i < 3; ++i) o->Data<standin::LightData>().color[i] = rgb[i];
     return h;
 }
 
@@ -72,9 +73,9 @@ Boolean KT_GetObjectVariable(CallBackBlock* cbp, ObjectHandle h, int16_t variabl
     const Object* o = LightFor(host, h, variable, value, __func__);
     if (!o) return 0;
     switch (variable) {
-        case kVarLightKind: value->SetShort(o->light.kind); break;
-        case kVarLightDirection: value->SetReal(o->light.direction); break;
-        default: value->SetReal(o->light.elevation); break;
+        case kVarLightKind: value->SetShort(o->Data<standin::LightData>().kind); break;
+        case kVarLightDirection: value->SetReal(o->Data<standin::LightData>().direction); break;
+        default: value->SetReal(o->Data<standin::LightData>().elevation); break;
     }
     return 1;
 }
@@ -92,7 +93,7 @@ Boolean KT_SetObjectVariable(CallBackBlock* cbp, ObjectHandle h, int16_t variabl
         host.Fault("KT_SetObjectVariable: variable " + std::to_string(variable) + " takes a finite real");
         return 0;
     }
-    (variable == kVarLightDirection ? o->light.direction : o->light.elevation) = value->Real();
+    (variable == kVarLightDirection ? o->Data<standin::LightData>().direction : o->Data<standin::LightData>().elevation) = value->Real();
     return 1;
 }
 

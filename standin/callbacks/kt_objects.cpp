@@ -7,6 +7,8 @@
 #include <type_traits>
 
 #include "host/KTESDK.h"
+#include "standin/kinds/DataObjectData.h"
+#include "standin/kinds/LayerData.h"
 #include "standin/kinds/Symbols.h"
 #include "standin/kt_internal.h"
 
@@ -51,7 +53,7 @@ ObjectHandle Host::NewDataObject(int32_t tag, int32_t size) {
     b.data[4] = static_cast<uint8_t>(kObjDataObject >> 8);
     b.data[5] = static_cast<uint8_t>(kObjDataObject & 0xFF);
     ObjectHandle h = NewObject(kObjDataObject);
-    Obj(h)->tag = tag;
+    Obj(h)->Data<DataObjectData>().tag = tag;
     fMemory.PutObjectBlock(h, b);
     return h;
 }
@@ -382,7 +384,7 @@ double KT_GetLayerScale(CallBackBlock* cbp, ObjectHandle layer) {
     KT_HOST(cbp, 0.0);
     KT_OBJ(o, layer, 0.0);
     while (o && o->type != kObjLayer) o = host.Obj(o->parent);
-    return o ? o->scale : 0.0;
+    return o ? o->Data<standin::LayerData>().scale : 0.0;
 }
 
 int16_t KT_GetProjection(CallBackBlock* cbp, ObjectHandle layer) {
@@ -392,7 +394,7 @@ int16_t KT_GetProjection(CallBackBlock* cbp, ObjectHandle layer) {
         host.Fault("KT_GetProjection: not a layer");
         return 0;
     }
-    return o->projection;
+    return o->Data<standin::LayerData>().projection;
 }
 
 void KT_SetProjection(CallBackBlock* cbp, ObjectHandle layer, int16_t projection, Boolean, Boolean) {
@@ -402,7 +404,7 @@ void KT_SetProjection(CallBackBlock* cbp, ObjectHandle layer, int16_t projection
         host.Fault("KT_SetProjection: not a layer");
         return;
     }
-    o->projection = projection;
+    o->Data<standin::LayerData>().projection = projection;
 }
 
 ObjectHandle KT_GetDrawingHeader(CallBackBlock* cbp) {
@@ -497,7 +499,7 @@ ObjectHandle KT_FindDataObject(CallBackBlock* cbp, ObjectHandle owner, int32_t t
     KT_OBJ(o, owner, 0);
     for (ObjectHandle a : host.AuxObjects(owner)) {
         const Object* d = host.Obj(a);
-        if (Has(*d, standin::kHasBlock) && d->tag == tag) return a;
+        if (Has(*d, standin::kHasBlock) && d->Data<standin::DataObjectData>().tag == tag) return a;
     }
     return 0;
 }

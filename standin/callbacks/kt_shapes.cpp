@@ -6,7 +6,13 @@
 
 #include "frame/Geometry.h"
 #include "host/KTESDK.h"
+#include "standin/kinds/ArcData.h"
+#include "standin/kinds/LayerData.h"
+#include "standin/kinds/QuarterArcData.h"
+#include "standin/kinds/RoundRectData.h"
 #include "standin/kinds/Symbols.h"
+#include "standin/kinds/TextData.h"
+#include "standin/kinds/WallData.h"
 #include "standin/kinds/Walls.h"
 #include "standin/kt_internal.h"
 
@@ -100,8 +106,8 @@ ObjectHandle KT_CreateRoundRect(CallBackBlock* cbp, const CoordRect* r, int32_t 
     KT_HOST(cbp, 0);
     ObjectHandle h = CreateBoxed(host, kObjRoundRect, r, __func__);
     if (h) {
-        host.Obj(h)->xDiam = std::abs(xDiam);
-        host.Obj(h)->yDiam = std::abs(yDiam);
+        host.Obj(h)->Data<standin::RoundRectData>().xDiam = std::abs(xDiam);
+        host.Obj(h)->Data<standin::RoundRectData>().yDiam = std::abs(yDiam);
     }
     return h;
 }
@@ -119,8 +125,8 @@ ObjectHandle KT_CreateArc(CallBackBlock* cbp, const CoordRect* r, double startAn
     }
     ObjectHandle h = CreateBoxed(host, kObjArc, r, __func__);
     if (h) {
-        host.Obj(h)->startAngle = startAngle;
-        host.Obj(h)->sweepAngle = sweepAngle;
+        host.Obj(h)->Data<standin::ArcData>().startAngle = startAngle;
+        host.Obj(h)->Data<standin::ArcData>().sweepAngle = sweepAngle;
     }
     return h;
 }
@@ -132,7 +138,7 @@ ObjectHandle KT_CreateQArc(CallBackBlock* cbp, const CoordRect* r, int16_t quadr
         return 0;
     }
     ObjectHandle h = CreateBoxed(host, kObjQuarterArc, r, __func__);
-    if (h) host.Obj(h)->quadrant = quadrant;
+    if (h) host.Obj(h)->Data<standin::QuarterArcData>().quadrant = quadrant;
     return h;
 }
 
@@ -190,7 +196,7 @@ ObjectHandle KT_CreateTextBlock(CallBackBlock* cbp, ConstStringPtr text, const C
         }
     }
     const Object* layer = host.Obj(host.CurrentLayer());
-    double layerScale = layer ? layer->scale : 1.0;
+    double layerScale = layer ? layer->Data<standin::LayerData>().scale : 1.0;
     double lineHeight = kTextPoints / kPointsPerInch * host.unitsPerInch * host.unitsScale * layerScale;
     // A block that would reach beyond the coordinates is not made.
     int32_t height, width;
@@ -201,7 +207,7 @@ ObjectHandle KT_CreateTextBlock(CallBackBlock* cbp, ConstStringPtr text, const C
     ObjectHandle h = Create(host, kObjText);
     if (!h) return 0;
     Object* o = host.Obj(h);
-    o->text = s;
+    o->Data<standin::TextData>().text = s;
     o->rect = box;
     return h;
 }
@@ -231,7 +237,7 @@ void KT_SetEndPoints(CallBackBlock* cbp, ObjectHandle h, const CoordPt* start, c
     }
     if (o->type == kObjWall && o->verts.size() >= 2) {
         // A new centre line: the faces follow it again, the members stay where they stand.
-        o->facesOwn = false;
+        o->Data<standin::WallData>().facesOwn = false;
         standin::SetWallPoint(host, h, 0, 0, *start);
         standin::SetWallPoint(host, h, 0, 1, *end);
         return;
@@ -269,8 +275,8 @@ void KT_GetRRectDiameters(CallBackBlock* cbp, ObjectHandle h, int32_t* xDiam, in
         host.Fault("KT_GetRRectDiameters: not a rounded rectangle");
         return;
     }
-    if (xDiam) *xDiam = o->xDiam;
-    if (yDiam) *yDiam = o->yDiam;
+    if (xDiam) *xDiam = o->Data<standin::RoundRectData>().xDiam;
+    if (yDiam) *yDiam = o->Data<standin::RoundRectData>().yDiam;
 }
 
 int16_t KT_GetQArcQuadrant(CallBackBlock* cbp, ObjectHandle h) {
@@ -280,7 +286,7 @@ int16_t KT_GetQArcQuadrant(CallBackBlock* cbp, ObjectHandle h) {
         host.Fault("KT_GetQArcQuadrant: not a quarter arc");
         return 0;
     }
-    return o->quadrant;
+    return o->Data<standin::QuarterArcData>().quadrant;
 }
 
 // ---------------------------------------------------------------- vertices, 1-based

@@ -10,6 +10,9 @@
 #include "host/KTEmul.h"
 #include "standin/FontEngine.h"
 #include "standin/TextRecords.h"
+#include "standin/kinds/LayerData.h"
+#include "standin/kinds/TextData.h"
+#include "standin/kinds/TextStyleData.h"
 #include "standin/kt_internal.h"
 
 namespace standin {
@@ -37,14 +40,14 @@ std::vector<uint8_t> TextRecord(const Object& o, const std::string& chars, Handl
     Put32(b, kTextBounds + 4, r.left);
     Put32(b, kTextBounds + 8, r.bottom);
     Put32(b, kTextBounds + 12, r.right);
-    Put32(b, kTextSize, o.textSize);
-    Put16(b, kTextFont, o.font);
-    b[kTextStyleBits] = o.textStyle;
+    Put32(b, kTextSize, o.Data<TextData>().textSize);
+    Put16(b, kTextFont, o.Data<TextData>().font);
+    b[kTextStyleBits] = o.Data<TextData>().textStyle;
     Put32(b, kTextWidth, static_cast<int64_t>(r.right) - r.left);
     Put32(b, kTextHeight, static_cast<int64_t>(r.top) - r.bottom);
     Put16(b, kTextCount, static_cast<int32_t>(std::min<size_t>(chars.size(), 32767)));
-    Put16(b, kTextAngle, o.textAngle);
-    b[kTextSpacing] = o.spacing;
+    Put16(b, kTextAngle, o.Data<TextData>().textAngle);
+    b[kTextSpacing] = o.Data<TextData>().spacing;
     Put32(b, kTextChars, charsHandle);
     Put16(b, kTextLines, static_cast<int32_t>(starts.size()));
     for (size_t i = 0; i < starts.size(); ++i) Put16(b, kTextStarts + 2 * i, starts[i]);
@@ -52,21 +55,21 @@ std::vector<uint8_t> TextRecord(const Object& o, const std::string& chars, Handl
 }
 
 std::vector<uint8_t> StyleRecord(const Object& o) {
-    const size_t m = o.styleEntries.size(), n = o.runs.size();
+    const size_t m = o.Data<TextStyleData>().styleEntries.size(), n = o.Data<TextStyleData>().runs.size();
     std::vector<uint8_t> b(kStyleEntries + 14 * m + 4 * n, 0);
     Put16(b, kStyleEntryCount, static_cast<int32_t>(m));
     Put16(b, kStyleRunCount, static_cast<int32_t>(n));
-    Put32(b, kStyleAdvance, o.lineAdvance);
+    Put32(b, kStyleAdvance, o.Data<TextStyleData>().lineAdvance);
     for (size_t i = 0; i < m; ++i) {
         const size_t at = kStyleEntries + 14 * i;
-        Put16(b, at + 4, o.styleEntries[i].font);
-        b[at + 6] = o.styleEntries[i].style;
-        Put32(b, at + 10, o.styleEntries[i].size);
+        Put16(b, at + 4, o.Data<TextStyleData>().styleEntries[i].font);
+        b[at + 6] = o.Data<TextStyleData>().styleEntries[i].style;
+        Put32(b, at + 10, o.Data<TextStyleData>().styleEntries[i].size);
     }
     for (size_t i = 0; i < n; ++i) {
         const size_t at = kStyleEntries + 14 * m + 4 * i;
-        Put16(b, at, o.runs[i].start);
-        Put16(b, at + 2, o.runs[i].entry);
+        Put16(b, at, o.Data<TextStyleData>().runs[i].start);
+        Put16(b, at + 2, o.Data<TextStyleData>().runs[i].entry);
     }
     return b;
 }
@@ -135,7 +138,7 @@ void RefreshTextRecord(Host& host, Handle h) {
         }
         return;
     }
-    std::string chars = ToWindows1252(o->text);
+    std::string chars = ToWindows1252(o->Data<TextData>().text);
     if (chars != made.chars || !mem.Blk(made.charsHandle)) {
         const uint8_t* bytes = reinterpret_cast<const uint8_t*>(chars.data());
         if (made.charsHandle && mem.Blk(made.charsHandle) && !Same(mem.Blk(made.charsHandle), bytes, chars.size()))
@@ -192,7 +195,7 @@ Boolean WorldInchesToCoords(CallBackBlock* cbp, double inches, int32_t* coords) 
 namespace {
 double LayerScale(const standin::Host& host) {
     const standin::Object* layer = host.Obj(host.CurrentLayer());
-    return layer && layer->scale > 0 ? layer->scale : 1.0;
+    return layer && layer->Data<standin::LayerData>().scale > 0 ? layer->Data<standin::LayerData>().scale : 1.0;
 }
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include "host/KTESDK.h"
 #include "standin/Trim.h"
+#include "standin/kinds/ArcData.h"
 #include "standin/kt_internal.h"
 
 namespace standin {
@@ -31,8 +32,8 @@ ObjectHandle MakePieceObject(Host& host, const TrimPiece& piece, ObjectHandle af
     o->verts = piece.verts;
     o->closed = false;
     o->rect = piece.rect;
-    o->startAngle = piece.startAngle;
-    o->sweepAngle = piece.sweepAngle;
+    o->Data<ArcData>().startAngle = piece.startAngle;
+    o->Data<ArcData>().sweepAngle = piece.sweepAngle;
     o->selected = false;
     const Object* a = host.Obj(after);
     if (a->next) host.InsertBefore(h, a->next);

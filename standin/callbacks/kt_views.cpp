@@ -4,6 +4,7 @@
 
 #include "host/KTDocument.h"
 #include "host/KTViews.h"
+#include "standin/kinds/LayerData.h"
 #include "standin/kt_internal.h"
 
 namespace {
@@ -74,8 +75,8 @@ void KT_GetViewMatrix(CallBackBlock* cbp, ObjectHandle layer, TransformMatrix* m
         host.Fault("KT_GetViewMatrix: no matrix to fill");
         return;
     }
-    *m = standin::Object::IdentityViewMatrix();
-    if (standin::Object* o = LayerOf(host, layer, __func__)) *m = o->viewMatrix;
+    *m = standin::LayerData::IdentityViewMatrix();
+    if (standin::Object* o = LayerOf(host, layer, __func__)) *m = o->Data<standin::LayerData>().viewMatrix;
 }
 
 void KT_SetViewMatrix(CallBackBlock* cbp, ObjectHandle layer, const TransformMatrix* m) {
@@ -84,7 +85,7 @@ void KT_SetViewMatrix(CallBackBlock* cbp, ObjectHandle layer, const TransformMat
         host.Fault("KT_SetViewMatrix: no matrix given");
         return;
     }
-    if (standin::Object* o = LayerOf(host, layer, __func__)) o->viewMatrix = *m;
+    if (standin::Object* o = LayerOf(host, layer, __func__)) o->Data<standin::LayerData>().viewMatrix = *m;
 }
 
 void VectorTransform(const CoordPt3* v, const TransformMatrix* m, CoordPt3* out) {
@@ -107,7 +108,7 @@ void KT_GetPageBounds(CallBackBlock* cbp, CoordRect* r) {
         return;
     }
     const standin::Object* layer = host.Obj(host.CurrentLayer());
-    double s = layer ? layer->scale : 1.0;
+    double s = layer ? layer->Data<standin::LayerData>().scale : 1.0;
     CoordRect p = host.PageBounds();
     *r = CoordRect(Clamped(std::round(p.left * s)), Clamped(std::round(p.top * s)), Clamped(std::round(p.right * s)),
                    Clamped(std::round(p.bottom * s)));

@@ -6,7 +6,9 @@
 
 #include "frame/Geometry.h"
 #include "host/KTWalls.h"
+#include "standin/kinds/SymbolData.h"
 #include "standin/kinds/Symbols.h"
+#include "standin/kinds/WallData.h"
 #include "standin/kinds/Walls.h"
 #include "standin/kt_internal.h"
 
@@ -32,7 +34,7 @@ Object* OfType(Host& host, ObjectHandle h, const char* fn, int16_t type, const c
 Object* WallOf(Host& host, ObjectHandle h, const char* fn) { return OfType(host, h, fn, kObjWall, "wall"); }
 
 // A symbol break's record (side, flip, height, spare bytes) into its member.
-void ReadBreakRecord(Object::Break& brk, const uint8_t* r) {
+void ReadBreakRecord(WallBreak& brk, const uint8_t* r) {
     brk.side = r[kBreakSideAt];
     brk.flip = r[kBreakFlipAt];
     std::memcpy(&brk.height, r + kBreakHeightAt, 4);
@@ -79,8 +81,8 @@ ObjectHandle KT_PlaceSymbol(CallBackBlock* cbp, ObjectHandle definition, const C
     ObjectHandle h = host.NextCreationFails() ? 0 : host.CreateInCurrentLayer(kObjSymbol);
     if (!h) return 0;
     Object& s = *host.Obj(h);
-    s.definition = definition;
-    s.at = CoordPt3(at->x, at->y, 0);
+    s.Data<SymbolData>().definition = definition;
+    s.Data<SymbolData>().at = CoordPt3(at->x, at->y, 0);
     Settle(host, h);
     return h;
 }
@@ -88,12 +90,12 @@ ObjectHandle KT_PlaceSymbol(CallBackBlock* cbp, ObjectHandle definition, const C
 ObjectHandle KT_GetDefinition(CallBackBlock* cbp, ObjectHandle h) {
     KT_HOST(cbp, 0);
     KT_OBJ(o, h, 0);
-    const Object* d = host.Obj(o->definition);
+    const Object* d = host.Obj(o->Data<SymbolData>().definition);
     if (!d) return 0;
     // A layer link names the layer it shows.
-    if (o->type == kObjLayerRef) return d->type == kObjLayer ? o->definition : 0;
+    if (o->type == kObjLayerRef) return d->type == kObjLayer ? o->Data<SymbolData>().definition : 0;
     // A symbol's definition, or a record's format.
-    return o->type == kObjSymbol || o->type == kObjRecord ? o->definition : 0;
+    return o->type == kObjSymbol || o->type == kObjRecord ? o->Data<SymbolData>().definition : 0;
 }
 
 void KT_GetEntityMatrix(CallBackBlock* cbp, ObjectHandle h, TransformMatrix* m) {
@@ -106,12 +108,12 @@ void KT_GetEntityMatrix(CallBackBlock* cbp, ObjectHandle h, TransformMatrix* m) 
     KT_OBJ(o, h, );
     if (o->type != kObjSymbol) return;
     Placement p(*o);
-    double flip = o->mirror ? -1 : 1;
+    double flip = o->Data<SymbolData>().mirror ? -1 : 1;
     m->mat[0][0] = Fixed30(p.cs);
     m->mat[0][1] = Fixed30(p.sn);
     m->mat[1][0] = Fixed30(-p.sn * flip);
     m->mat[1][1] = Fixed30(p.cs * flip);
-    m->origin = o->at;
+    m->origin = o->Data<SymbolData>().at;
 }
 
 // The records are built before the first call, so a callback that changes
@@ -143,13 +145,13 @@ void KT_ForEachBreak(CallBackBlock* cbp, ObjectHandle wall, ForEachBreakProc pro
     cap(kStartCapOffset, start);
     for (ObjectHandle h : WallBreaks(host, *w)) {
         const Object& m = *host.Obj(h);
-        Entry e{m.brk.offset, kSymbolBreak, {}};
+        Entry e{m.Data<WallBreak>().offset, kSymbolBreak, {}};
         std::memcpy(e.record, &h, 4);
-        e.record[kBreakSideAt] = m.brk.side;
-        e.record[kBreakFlipAt] = m.brk.flip;
-        std::memcpy(e.record + kBreakHeightAt, &m.brk.height, 4);
-        e.record[10] = m.brk.spare[0];
-        e.record[11] = m.brk.spare[1];
+        e.record[kBreakSideAt] = m.Data<WallBreak>().side;
+        e.record[kBreakFlipAt] = m.Data<WallBreak>().flip;
+        std::memcpy(e.record + kBreakHeightAt, &m.Data<WallBreak>().height, 4);
+        e.record[10] = m.Data<WallBreak>().spare[0];
+        e.record[11] = m.Data<WallBreak>().spare[1];
         walk.push_back(e);
     }
     cap(kEndCapOffset, end);
@@ -168,15 +170,15 @@ Boolean KT_AddBreak(CallBackBlock* cbp, ObjectHandle wall, int32_t offset, int32
     std::memcpy(&symbol, r, 4);
     const Object* s = kt::Live(host, symbol, __func__);
     if (!s || s->type != kObjSymbol || standin::ClosesSymbolCycle(host, symbol, wall)) return 0;
-    if (!MemberFits(host, *w, s->definition, offset)) return 0;
+    if (!MemberFits(host, *w, s->Data<SymbolData>().definition, offset)) return 0;
     ObjectHandle copy = host.CloneTree(symbol);
     if (!copy) return 0;
     host.Append(copy, wall);
     Object& m = *host.Obj(copy);
     m.selected = false;
-    m.brk.on = true;
-    m.brk.offset = offset;
-    ReadBreakRecord(m.brk, r);
+    m.Data<WallBreak>().on = true;
+    m.Data<WallBreak>().offset = offset;
+    ReadBreakRecord(m.Data<WallBreak>(), r);
     // Only the new member moves: settling the whole wall on every break
     // made a long run of breaks quadratic.
     PlaceMembers(host, *w, copy);
@@ -270,7 +272,7 @@ extern "C" {
 int16_t KT_GetSymbolDefinitionType(CallBackBlock* cbp, ObjectHandle definition) {
     KT_HOST(cbp, 0);
     const Object* d = host.Obj(definition);
-    return d && d->type == kObjSymbolDef ? d->defKind : 0;
+    return d && d->type == kObjSymbolDef ? d->Data<SymbolDefData>().defKind : 0;
 }
 
 void KT_GetSymbolDefinitionIcon(CallBackBlock* cbp, ObjectHandle definition, void* icon) {
@@ -281,7 +283,7 @@ void KT_GetSymbolDefinitionIcon(CallBackBlock* cbp, ObjectHandle definition, voi
     }
     std::memset(icon, 0, kSymbolIconBytes);
     const Object* d = DefinitionOf(host, definition, __func__);
-    if (d && d->icon.size() == kSymbolIconBytes) std::memcpy(icon, d->icon.data(), kSymbolIconBytes);
+    if (d && d->Data<SymbolDefData>().icon.size() == kSymbolIconBytes) std::memcpy(icon, d->Data<SymbolDefData>().icon.data(), kSymbolIconBytes);
 }
 
 ObjectHandle KT_GetSymbolLibraryHeader(CallBackBlock* cbp) {
@@ -302,8 +304,8 @@ void KT_SetDefinition(CallBackBlock* cbp, ObjectHandle symbol, ObjectHandle defi
         host.Fault("KT_SetDefinition: the symbol definition would hold itself");
         return;
     }
-    s->definition = definition;
-    Settle(host, s->brk.on ? s->parent : symbol);
+    s->Data<SymbolData>().definition = definition;
+    Settle(host, s->Data<WallBreak>().on ? s->parent : symbol);
 }
 
 void KT_SetEntityMatrix(CallBackBlock* cbp, ObjectHandle symbol, const TransformMatrix* m) {
@@ -314,7 +316,7 @@ void KT_SetEntityMatrix(CallBackBlock* cbp, ObjectHandle symbol, const Transform
     }
     Object* s = kt::Live(host, symbol, __func__);
     if (!s) return;
-    if (s->type != kObjSymbol || s->brk.on) {
+    if (s->type != kObjSymbol || s->Data<WallBreak>().on) {
         host.Fault("KT_SetEntityMatrix: not a free-standing symbol");
         return;
     }
@@ -326,9 +328,9 @@ void KT_SetEntityMatrix(CallBackBlock* cbp, ObjectHandle symbol, const Transform
     }
     // The words hold the angle to about 5e-8 degrees: kept to a millionth,
     // a typed 30 stays 30.
-    s->angle = NormalDegrees(std::round(std::atan2(sn, c) * 180 / kPi * 1e6) / 1e6);
-    s->mirror = c * s1 - sn * c1 < 0;
-    s->at = m->origin;
+    s->Data<SymbolData>().angle = NormalDegrees(std::round(std::atan2(sn, c) * 180 / kPi * 1e6) / 1e6);
+    s->Data<SymbolData>().mirror = c * s1 - sn * c1 < 0;
+    s->Data<SymbolData>().at = m->origin;
     Settle(host, symbol);
 }
 
@@ -344,11 +346,11 @@ Boolean KT_SetBreak(CallBackBlock* cbp, ObjectHandle wall, int16_t index, int32_
     if (kind != kSymbolBreak) return 0;
     ObjectHandle h = BreakMemberAt(host, *w, index);
     if (!h) return 0;
-    if (!MemberFits(host, *w, host.Obj(h)->definition, offset)) return 0;
+    if (!MemberFits(host, *w, host.Obj(h)->Data<SymbolData>().definition, offset)) return 0;
     const uint8_t* r = static_cast<const uint8_t*>(record);
     Object& m = *host.Obj(h);
-    m.brk.offset = offset;
-    ReadBreakRecord(m.brk, r);
+    m.Data<WallBreak>().offset = offset;
+    ReadBreakRecord(m.Data<WallBreak>(), r);
     Settle(host, wall);
     return 1;
 }
@@ -356,7 +358,7 @@ Boolean KT_SetBreak(CallBackBlock* cbp, ObjectHandle wall, int16_t index, int32_
 int32_t KT_GetWallWidth(CallBackBlock* cbp, ObjectHandle wall) {
     KT_HOST(cbp, 0);
     const Object* w = host.Obj(wall);
-    return w && w->type == kObjWall ? w->width : 0;
+    return w && w->type == kObjWall ? w->Data<WallData>().width : 0;
 }
 
 void SetMultiAxisSpinMatrix(TransformMatrix* m, int16_t, double xDegrees, double yDegrees, double zDegrees, int16_t,

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "standin/kinds/Kind.h"
+#include "standin/kinds/LayerData.h"
 
 namespace standin {
 
@@ -76,7 +77,7 @@ ObjectHandle Document::AddLayer(const std::string& name, double scale) {
     ObjectHandle h = NewObject(kObjLayer);
     Object* o = Obj(h);
     o->name = name;
-    o->scale = scale;
+    o->Data<LayerData>().scale = scale;
     Append(h, fHeader);
     return h;
 }
@@ -292,7 +293,7 @@ Point Document::PixelOf(const CoordPt& p) const {
 
 double Document::CoordsPerInch() const {
     const Object* layer = Obj(fCurrentLayer);
-    double scale = layer && layer->scale > 0 ? layer->scale : 1.0;
+    double scale = layer && layer->Data<LayerData>().scale > 0 ? layer->Data<LayerData>().scale : 1.0;
     return static_cast<double>(unitsPerInch) * unitsScale * scale;
 }
 

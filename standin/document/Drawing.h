@@ -39,20 +39,37 @@ struct ArrowHeads {
     bool operator!=(const ArrowHeads& o) const { return !(*this == o); }
 };
 
-// One style of a text's style record: font number, style bits, size in
-// drawing coordinates.
-struct TextStyleEntry {
-    int16_t font = 0;
-    uint8_t style = 0;
-    int32_t size = 0;
-    bool operator==(const TextStyleEntry& o) const { return font == o.font && style == o.style && size == o.size; }
+// What a kind keeps beyond the record every object has: a struct of its
+// fields with their defaults, declared beside the kind's unit, which
+// defines its tag (a `static const char kTag`, whose address names it).
+// An object holds the data of the kinds whose fields it was given; a file
+// may give any object some of them, and a turned arc becomes a polygon
+// that keeps its angles, so an object may hold more than one.
+struct KindData {
+    explicit KindData(const char* t) : tag(t) {}
+    virtual ~KindData() = default;
+    virtual std::unique_ptr<KindData> Copy() const = 0;
+    const char* const tag;
+    std::unique_ptr<KindData> next;
 };
 
-// A style run: its first character and the entry it is set in.
-struct TextRun {
-    int16_t start = 0;
-    int16_t entry = 0;
-    bool operator==(const TextRun& o) const { return start == o.start && entry == o.entry; }
+template <class T>
+struct HeldData final : KindData {
+    HeldData() : KindData(&T::kTag) {}
+    std::unique_ptr<KindData> Copy() const override { return std::make_unique<HeldData>(*this); }
+    HeldData(const HeldData& o) : KindData(&T::kTag), value(o.value) {}
+    T value{};
+};
+
+// An object's kind data, copied whole with the object.
+struct KindDataList {
+    KindDataList() = default;
+    KindDataList(const KindDataList& o);
+    KindDataList& operator=(const KindDataList& o);
+    KindDataList(KindDataList&&) noexcept = default;
+    KindDataList& operator=(KindDataList&&) noexcept = default;
+    ~KindDataList() = default;
+    std::unique_ptr<KindData> head;
 };
 
 struct Object {
@@ -73,92 +90,65 @@ struct Object {
     bool locked = false;
     bool visible = true;
     bool selected = false;
-    std::string name;
-    ArrowHeads arrows;  // lines and arcs
-
-    // geometry (meaning by type)
-    std::vector<Vertex> verts;      // line (2), locus (1), polygon / polyline
-    bool closed = false;            // polyshapes
-    std::vector<CoordPt3> pts3;     // 3D polygon, 3D locus (1)
-    CoordRect rect{0, 0, 0, 0};     // rect, oval, round rect, arc and quarter arc box, text, symbol box
-    double startAngle = 0;          // arc, degrees ccw from +x
-    double sweepAngle = 0;
-    int32_t xDiam = 0, yDiam = 0;   // round rect
-    int16_t quadrant = 1;           // quarter arc
-    std::string text;               // text block, UTF-8; lines end at carriage returns
-    int32_t textSize = 0;           // text: drawing coordinates; 0 fills the box
-    int16_t font = 0;               // text: font number
-    uint8_t textStyle = 0;          // text: style bits, 1 bold, 2 italic
-    int16_t textAngle = 0;          // text: degrees about the box's centre
-    uint8_t spacing = 2;            // text: half lines between baselines; 0 the style record's advance
-    std::vector<TextStyleEntry> styleEntries;  // text style record
-    std::vector<TextRun> runs;
-    int32_t lineAdvance = 0;
-    int32_t zLow = 0, zHigh = 0;    // symbol 3D box
-    ObjectHandle definition = 0;    // symbol -> definition
-
-    // symbol placement: the definition's plane mirrored across its x axis
-    // when flagged, turned by angle (degrees ccw) and moved to `at`
-    CoordPt3 at{0, 0, 0};
-    double angle = 0;
-    bool mirror = false;
-    bool atFromBox = false;  // read without `at`: placed by its box, and written that way
-    // a wall member's break; its placement follows from it and the wall
-    struct Break {
-        bool on = false;
-        int32_t offset = 0;  // along the centre line from its start
-        uint8_t side = 0, flip = 0;
-        int32_t height = 0;
-        uint8_t spare[2] = {0, 0};
-    } brk;
-
-    // wall: width and both faces' ends ([face][0 start, 1 end]); the faces
-    // follow the centre line and width until one of their ends is set apart
-    int32_t width = 0;
-    CoordPt faces[2][2] = {{CoordPt(0, 0), CoordPt(0, 0)}, {CoordPt(0, 0), CoordPt(0, 0)}};
-    bool facesOwn = false;
-
-    // layer
-    double scale = 1.0;
-    int16_t projection = 0;
-
-    // data object
-    int32_t tag = 0;
+    bool closed = false;  // polyshapes and 3D polygons
+    ArrowHeads arrows;    // lines and arcs
 
     // tree links: an object is either a member of its parent's member list
     // or (isAux) in its owner's auxiliary list; prev/next link within that list
-    ObjectHandle parent = 0;
     bool isAux = false;
+    ObjectHandle parent = 0;
     ObjectHandle prev = 0, next = 0;
     ObjectHandle firstMember = 0, lastMember = 0;
     ObjectHandle firstAux = 0, lastAux = 0;
 
+    std::string name;
+
+    // The geometry the host moves, turns and bounds for every kind, and all
+    // that the many plain objects of a large drawing have: plan vertices
+    // (line 2, locus 1, polygon / polyline), 3D points (3D polygon, 3D
+    // locus, light) and the box (rectangle, oval, round rectangle, arcs,
+    // text, symbol).
+    std::vector<Vertex> verts;
+    std::vector<CoordPt3> pts3;
+    CoordRect rect{0, 0, 0, 0};
+
     bool IsContainer() const;  // its kind holds members (kinds/Kind.h)
 
-    // symbol definition: 0 2D, 1 3D, 2 hybrid, and its 32 by 32 one-bit
-    // icon (4 bytes a row, top row first, high bit leftmost), or none
-    int16_t defKind = 0;
-    std::vector<uint8_t> icon;
-    // light: its kind (0 directional), the plan direction it shines in
-    // (radians counter-clockwise from +y), its elevation (radians above the
-    // horizontal), its two switches, brightness and colour (0 to 1 each)
-    struct Light {
-        int16_t kind = 0;
-        double direction = 0;
-        double elevation = 0;
-        bool on = true;
-        bool shadows = false;
-        double brightness = 1.0;
-        double color[3] = {1.0, 1.0, 1.0};
-    } light;
-
-    // layer: the 3D view it is seen in, the identity for plan
-    TransformMatrix viewMatrix = IdentityViewMatrix();
-    // layer link (its layer is `definition`): how far the linked view is moved in 3D
-    CoordPt3 offset3{0, 0, 0};
-    static TransformMatrix IdentityViewMatrix() {
-        return TransformMatrix{{{1 << 30, 0, 0}, {0, 1 << 30, 0}, {0, 0, 1 << 30}}, CoordPt3(0, 0, 0)};
+    // A kind's own data: the object's, or the defaults when it has none.
+    template <class T>
+    const T& Data() const {
+        if (const KindData* d = Find(&T::kTag)) return static_cast<const HeldData<T>*>(d)->value;
+        static const T fresh{};
+        return fresh;
     }
+    // The object's own, made at its defaults when it has none.
+    template <class T>
+    T& Data() {
+        if (KindData* d = Find(&T::kTag)) return static_cast<HeldData<T>*>(d)->value;
+        auto held = std::make_unique<HeldData<T>>();
+        T& value = held->value;
+        held->next = std::move(fData.head);
+        fData.head = std::move(held);
+        return value;
+    }
+    template <class T>
+    bool Holds() const {
+        return Find(&T::kTag) != nullptr;
+    }
+
+private:
+    const KindData* Find(const char* tag) const {
+        for (const KindData* d = fData.head.get(); d; d = d->next.get())
+            if (d->tag == tag) return d;
+        return nullptr;
+    }
+    KindData* Find(const char* tag) {
+        for (KindData* d = fData.head.get(); d; d = d->next.get())
+            if (d->tag == tag) return d;
+        return nullptr;
+    }
+
+    KindDataList fData;
 };
 
 }  // namespace standin

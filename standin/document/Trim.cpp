@@ -5,6 +5,8 @@
 
 #include "frame/Geometry.h"
 #include "standin/kinds/Kind.h"
+#include "standin/kinds/QuarterArcData.h"
+#include "standin/kinds/RoundRectData.h"
 
 namespace standin {
 
@@ -377,8 +379,8 @@ Path RoundRectPath(const Object& o) {
     const CoordRect& r = o.rect;
     double l = std::min(r.left, r.right), rt = std::max(r.left, r.right);
     double b = std::min(r.top, r.bottom), t = std::max(r.top, r.bottom);
-    double rx = std::clamp(std::fabs(o.xDiam) / 2.0, 0.0, (rt - l) / 2);
-    double ry = std::clamp(std::fabs(o.yDiam) / 2.0, 0.0, (t - b) / 2);
+    double rx = std::clamp(std::fabs(o.Data<RoundRectData>().xDiam) / 2.0, 0.0, (rt - l) / 2);
+    double ry = std::clamp(std::fabs(o.Data<RoundRectData>().yDiam) / 2.0, 0.0, (t - b) / 2);
     if (rx <= 0 || ry <= 0) return RectPath(r);
     Path path;
     path.closed = true;
@@ -597,7 +599,7 @@ PathPart QuarterArcPart(const Object& o) {
     const CoordRect& r = o.rect;
     double l = std::min(r.left, r.right), rt = std::max(r.left, r.right);
     double b = std::min(r.top, r.bottom), t = std::max(r.top, r.bottom);
-    int q = (o.quadrant >= 1 && o.quadrant <= 4) ? o.quadrant : 1;
+    int q = (o.Data<QuarterArcData>().quadrant >= 1 && o.Data<QuarterArcData>().quadrant <= 4) ? o.Data<QuarterArcData>().quadrant : 1;
     XCoordPt c(q == 1 || q == 4 ? l : rt, q == 1 || q == 2 ? b : t);
     return PathPart::Ellipse(c, rt - l, t - b, (q - 1) * kPi / 2, kPi / 2);
 }

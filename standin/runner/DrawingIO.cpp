@@ -20,7 +20,9 @@
 #include "standin/OutputFiles.h"
 #include "standin/TextRecords.h"
 #include "standin/TextSupport.h"
+#include "standin/kinds/DataObjectData.h"
 #include "standin/kinds/Kind.h"
+#include "standin/kinds/SymbolData.h"
 #include "standin/kinds/Symbols.h"
 
 namespace standin {
@@ -124,7 +126,7 @@ private:
     void NumberReferencedObjects() {
         std::unordered_map<ObjectHandle, bool> referenced;
         Walk(fHost.Header(), [&](const Object& o) {
-            if (o.definition && fHost.Obj(o.definition)) referenced[o.definition] = true;
+            if (o.Data<SymbolData>().definition && fHost.Obj(o.Data<SymbolData>().definition)) referenced[o.Data<SymbolData>().definition] = true;
         });
         if (ActiveById()) referenced[fHost.activeSymbol] = true;
         if (EditingWritten()) referenced[fHost.editing] = true;
@@ -936,8 +938,9 @@ private:
             case kType:
                 o.type = ReadType(v);
                 f.hasType = true;
-                // A symbol is placed by its box until its `at` is read.
-                o.atFromBox = o.type == kObjSymbol;
+                // A symbol is placed by its box until its `at` is read; other
+                // kinds get no symbol data for it.
+                if (o.type == kObjSymbol || o.Holds<SymbolData>()) o.Data<SymbolData>().atFromBox = o.type == kObjSymbol;
                 break;
             case kId: {
                 int64_t id = WholeNumber(v, 1, INT64_MAX, "id");
@@ -1044,7 +1047,7 @@ private:
         // takes the place of the object read so far.
         // Without bytes the object gets the host's fresh header alone.
         int32_t size = static_cast<int32_t>(f.bytes.size());
-        ObjectHandle d = fHost.NewDataObject(o->tag, std::max<int32_t>(size, kDataObjectHeaderSize));
+        ObjectHandle d = fHost.NewDataObject(o->Data<DataObjectData>().tag, std::max<int32_t>(size, kDataObjectHeaderSize));
         if (!d) throw Bad{"", "no memory for the data object's bytes"};
         if (f.hasBytes && size < kDataObjectHeaderSize) fHost.Memory().ResizeBlock(d, size);
         Object* nd = fHost.Obj(d);
@@ -1085,7 +1088,7 @@ private:
                     fError = Where(r.where) + ": no object has id " + std::to_string(r.id);
                     return false;
                 }
-                fHost.Obj(r.handle)->definition = it->second;
+                fHost.Obj(r.handle)->Data<SymbolData>().definition = it->second;
             }
             if (ObjectHandle closing = FirstSymbolInCycle(fHost, fStage))
                 return RefuseSymbol(closing, "would be drawn inside itself: its definition holds it, directly or through others");

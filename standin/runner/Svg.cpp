@@ -13,6 +13,7 @@
 #include "standin/IsoSvg.h"
 #include "standin/SvgCanvas.h"
 #include "standin/kinds/Kind.h"
+#include "standin/kinds/LayerData.h"
 
 namespace standin {
 
@@ -257,14 +258,14 @@ private:
     // the window scaled by their scale over the current layer's.
     double CurrentScale() const {
         const Object* l = fHost.Obj(fHost.CurrentLayer());
-        return l && l->scale > 0 ? l->scale : 1.0;
+        return l && l->Data<LayerData>().scale > 0 ? l->Data<LayerData>().scale : 1.0;
     }
 
     std::vector<double> SheetRatios() const {
         std::vector<double> out{1.0};
         double s = CurrentScale();
         for (ObjectHandle l : fHost.Layers()) {
-            double r = fHost.Obj(l)->scale > 0 ? fHost.Obj(l)->scale / s : 1.0;
+            double r = fHost.Obj(l)->Data<LayerData>().scale > 0 ? fHost.Obj(l)->Data<LayerData>().scale / s : 1.0;
             if (std::find(out.begin(), out.end(), r) == out.end()) out.push_back(r);
         }
         return out;

@@ -27,6 +27,7 @@
 #include "standin/ShiftSweep.h"
 #include "standin/Sweep.h"
 #include "standin/Validator.h"
+#include "standin/kinds/LayerData.h"
 
 using namespace standin;
 
@@ -265,7 +266,7 @@ void LogSummary(std::ostream& log, Host& host, const std::string& name, size_t f
             << "), user origin (" << host.userOrigin.x << ", " << host.userOrigin.y << ")\n";
         for (ObjectHandle l : host.Layers()) {
             const Object& layer = *host.Obj(l);
-            log << "layer \"" << layer.name << "\": scale " << layer.scale << ", projection " << layer.projection
+            log << "layer \"" << layer.name << "\": scale " << layer.Data<LayerData>().scale << ", projection " << layer.Data<LayerData>().projection
                 << (l == host.CurrentLayer() ? " (current)" : "") << "\n";
         }
     }

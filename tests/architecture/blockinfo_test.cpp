@@ -17,6 +17,8 @@
 #include "standin/DrawingIO.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
+#include "standin/kinds/SymbolData.h"
+#include "standin/kinds/WallData.h"
 #include "tests/support/menu_fixture.h"
 
 using namespace standin;
@@ -232,8 +234,8 @@ TEST_F(BlockinfoTest, OneSymbolShowsItsPlaceFromTheUserOrigin) {
     EXPECT_TRUE(d->TextSelected(kDataX));
     EXPECT_EQ(d->Text(kDataName), "Chair");
     // OK with nothing typed leaves it where it was.
-    EXPECT_EQ(O("c1").at, CoordPt3(100, 50, 0));
-    EXPECT_EQ(O("c1").angle, 0);
+    EXPECT_EQ(O("c1").Data<SymbolData>().at, CoordPt3(100, 50, 0));
+    EXPECT_EQ(O("c1").Data<SymbolData>().angle, 0);
 }
 
 TEST_F(BlockinfoTest, TypedPositionMovesAndTypedAngleAlsoTurns) {
@@ -241,12 +243,12 @@ TEST_F(BlockinfoTest, TypedPositionMovesAndTypedAngleAlsoTurns) {
     Select({"c1"});
     host.Dialogs().In(kSymbolDataDialog).Type(kDataX, "200").Type(kDataY, "-30").Confirm();
     EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(O("c1").at, CoordPt3(210, -10, 0));
-    EXPECT_EQ(O("c1").angle, 0);
+    EXPECT_EQ(O("c1").Data<SymbolData>().at, CoordPt3(210, -10, 0));
+    EXPECT_EQ(O("c1").Data<SymbolData>().angle, 0);
     host.Dialogs().In(kSymbolDataDialog).Type(kDataX, "0").Type(kDataY, "0").Type(kDataAngle, "30").Confirm();
     EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(O("c1").at, CoordPt3(10, 20, 0));
-    EXPECT_NEAR(O("c1").angle, 30, 1e-6);
+    EXPECT_EQ(O("c1").Data<SymbolData>().at, CoordPt3(10, 20, 0));
+    EXPECT_NEAR(O("c1").Data<SymbolData>().angle, 30, 1e-6);
     // A later run shows the angle it now has.
     host.Dialogs().In(kSymbolDataDialog).Cancel();
     EXPECT_EQ(Run(), 1);
@@ -260,9 +262,9 @@ TEST_F(BlockinfoTest, ATypedAngleKeepsTheMirror) {
     Select({"m1"});
     host.Dialogs().In(kSymbolDataDialog).Type(kDataAngle, "30").Confirm();
     EXPECT_EQ(Run(), 0);
-    EXPECT_TRUE(O("m1").mirror);
-    EXPECT_NEAR(O("m1").angle, 30, 1e-6);
-    EXPECT_EQ(O("m1").at, CoordPt3(900, 50, 0));
+    EXPECT_TRUE(O("m1").Data<SymbolData>().mirror);
+    EXPECT_NEAR(O("m1").Data<SymbolData>().angle, 30, 1e-6);
+    EXPECT_EQ(O("m1").Data<SymbolData>().at, CoordPt3(900, 50, 0));
     // Its matrix: the first row (cos 30, sin 30), the second reversed.
     CallBackBlock* cbp = host.PlugIns().EnterCall(nullptr);
     TransformMatrix m;
@@ -290,9 +292,9 @@ TEST_F(BlockinfoTest, TwoAnglesShowNoneAndATypedOneTurnsEachInPlace) {
         .Type(kDataAngle, "30")
         .Confirm();
     EXPECT_EQ(Run(), 0);
-    for (const char* n : {"c1", "c2"}) EXPECT_NEAR(O(n).angle, 30, 1e-6) << n;
-    EXPECT_EQ(O("c1").at, CoordPt3(100, 50, 0));
-    EXPECT_EQ(O("c2").at, CoordPt3(300, 50, 0));
+    for (const char* n : {"c1", "c2"}) EXPECT_NEAR(O(n).Data<SymbolData>().angle, 30, 1e-6) << n;
+    EXPECT_EQ(O("c1").Data<SymbolData>().at, CoordPt3(100, 50, 0));
+    EXPECT_EQ(O("c2").Data<SymbolData>().at, CoordPt3(300, 50, 0));
 }
 
 TEST_F(BlockinfoTest, A3DSymbolGreysTheAngleAndOKStillAccepts) {
@@ -315,7 +317,7 @@ TEST_F(BlockinfoTest, One3DSymbolShowsItsElevationAndMovesInZ) {
     const DialogSnapshot* d = host.Dialogs().Last(kSymbolDataDialog);
     EXPECT_EQ(Num(d->Text(kDataZ)), 300);  // as it closed
     EXPECT_FALSE(d->Greyed(kDataZ));
-    EXPECT_EQ(O("lamp").at, CoordPt3(700, 50, 300));
+    EXPECT_EQ(O("lamp").Data<SymbolData>().at, CoordPt3(700, 50, 300));
 }
 
 TEST_F(BlockinfoTest, ReplacementGoesToEverySymbolAndOneUndoRestoresAll) {
@@ -328,8 +330,8 @@ TEST_F(BlockinfoTest, ReplacementGoesToEverySymbolAndOneUndoRestoresAll) {
     EXPECT_EQ(Run(), 0);
     const ObjectHandle chair = Named("Chair");
     for (const char* n : {"c1", "c2", "s1"}) {
-        EXPECT_EQ(O(n).definition, chair) << n;
-        EXPECT_NEAR(O(n).angle, 90, 1e-9) << n;
+        EXPECT_EQ(O(n).Data<SymbolData>().definition, chair) << n;
+        EXPECT_NEAR(O(n).Data<SymbolData>().angle, 90, 1e-9) << n;
     }
     ASSERT_TRUE(host.Undo());
     EXPECT_EQ(SaveDrawingToString(host), before);
@@ -362,7 +364,7 @@ TEST_F(BlockinfoTest, ChooserBrowsesFoldersAndLeavesOutTheCurrentDefinition) {
     host.Dialogs().In(kSymbolDataDialog).Confirm();
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(host.Dialogs().Last(kSymbolDataDialog)->Text(kDataReplacementName), "Round table");
-    EXPECT_EQ(O("c1").definition, Named("Round table"));
+    EXPECT_EQ(O("c1").Data<SymbolData>().definition, Named("Round table"));
 }
 
 
@@ -379,7 +381,7 @@ TEST_F(BlockinfoTest, ThreeOfOneDefinitionShowItsNameAndIconAndAcceptOK) {
     const ViewDrawing* extras = host.Dialogs().Drawing(kSymbolDataDialog, 0);
     ASSERT_NE(extras, nullptr);
     EXPECT_EQ(extras->Ops(ViewDrawOp::Icon).size(), 1u);
-    EXPECT_EQ(O("c2").at, CoordPt3(300, 50, 0));
+    EXPECT_EQ(O("c2").Data<SymbolData>().at, CoordPt3(300, 50, 0));
 }
 
 TEST_F(BlockinfoTest, ChooserOKStaysGreyUntilADefinitionIsClicked) {
@@ -399,7 +401,7 @@ TEST_F(BlockinfoTest, ChooserOKStaysGreyUntilADefinitionIsClicked) {
     host.Dialogs().In(kSymbolDataDialog).Click(kDataReplace).Confirm();  // the box unticked: no replacement
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(host.Dialogs().Last(kSymbolDataDialog)->Text(kDataReplacementName), "Door");
-    EXPECT_EQ(O("c1").definition, Named("Chair"));
+    EXPECT_EQ(O("c1").Data<SymbolData>().definition, Named("Chair"));
 }
 
 // ---------------------------------------------------------------- the wall dialog
@@ -444,7 +446,7 @@ TEST_F(BlockinfoTest, WallReferencesShowTheOffsetFromEach) {
         .Check(offsetIs(100))
         .Cancel();
     EXPECT_EQ(Run(), 1);
-    EXPECT_EQ(Door(host).brk.offset, 100);
+    EXPECT_EQ(Door(host).Data<WallBreak>().offset, 100);
 }
 
 TEST_F(BlockinfoTest, WallRoundTripThroughAllReferencesReturnsTheOffset) {
@@ -456,7 +458,7 @@ TEST_F(BlockinfoTest, WallRoundTripThroughAllReferencesReturnsTheOffset) {
     for (int r : {1, 2, 3, 4, 5, 0}) d.ClickView(kWallPicture, at[r].h, at[r].v);
     d.Check([](const DialogSnapshot& s) { EXPECT_EQ(Num(s.Text(kWallOffset)), 100); }).Confirm();
     EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(Door(host).brk.offset, 100);
+    EXPECT_EQ(Door(host).Data<WallBreak>().offset, 100);
 }
 
 TEST_F(BlockinfoTest, StartCapMovesTheFaceReference) {
@@ -486,8 +488,8 @@ TEST_F(BlockinfoTest, TypedOffsetCountsFromTheEndClickedAfterwards) {
         .Type(kWallHeight, "12")
         .Confirm();
     EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(Door(host).brk.offset, 250);
-    EXPECT_EQ(Door(host).brk.height, 12);
+    EXPECT_EQ(Door(host).Data<WallBreak>().offset, 250);
+    EXPECT_EQ(Door(host).Data<WallBreak>().height, 12);
 }
 
 TEST_F(BlockinfoTest, LowerLeftQuadrantWritesItsFlagsAndUndoRestoresTheBreak) {
@@ -497,9 +499,9 @@ TEST_F(BlockinfoTest, LowerLeftQuadrantWritesItsFlagsAndUndoRestoresTheBreak) {
     // Door's bounds: 0..80 by 0..5, so the orientation is shown as read.
     host.Dialogs().In(kWallSymbolDialog).ClickView(kWallPicture, -10, 10).Confirm();
     EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(Door(host).brk.side, 1);
-    EXPECT_EQ(Door(host).brk.flip, 0);
-    EXPECT_EQ(Door(host).brk.offset, 100);
+    EXPECT_EQ(Door(host).Data<WallBreak>().side, 1);
+    EXPECT_EQ(Door(host).Data<WallBreak>().flip, 0);
+    EXPECT_EQ(Door(host).Data<WallBreak>().offset, 100);
     ASSERT_TRUE(host.Undo());
     EXPECT_EQ(SaveDrawingToString(host), before);
 }

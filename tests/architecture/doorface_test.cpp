@@ -14,6 +14,7 @@
 #include "host/KTESDK.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
+#include "standin/kinds/ArcData.h"
 #include "tests/support/tool_fixture.h"
 
 using namespace standin;
@@ -88,8 +89,8 @@ protected:
             if (o.type == kObjLine) out.push_back(L(o.verts[0].p.x, o.verts[0].p.y, o.verts[1].p.x, o.verts[1].p.y));
             else out.push_back(Part{o.type, o.rect.left, o.rect.top, o.rect.right, o.rect.bottom});
             if (o.type == kObjArc) {
-                EXPECT_EQ(o.startAngle, 0);
-                EXPECT_EQ(o.sweepAngle, 180);
+                EXPECT_EQ(o.Data<ArcData>().startAngle, 0);
+                EXPECT_EQ(o.Data<ArcData>().sweepAngle, 180);
             }
         }
         return out;

@@ -15,6 +15,8 @@
 #include "host/KTLights.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
+#include "standin/kinds/DataObjectData.h"
+#include "standin/kinds/LightData.h"
 #include "tests/support/menu_fixture.h"
 
 using namespace standin;
@@ -31,7 +33,7 @@ protected:
     // The drawing's SuPo object, 0 when there is none.
     ObjectHandle Record() const {
         for (ObjectHandle a : host.AuxObjects(host.Header()))
-            if (host.Obj(a)->type == kObjDataObject && host.Obj(a)->tag == kSunTag) return a;
+            if (host.Obj(a)->type == kObjDataObject && host.Obj(a)->Data<DataObjectData>().tag == kSunTag) return a;
         return 0;
     }
     std::vector<uint8_t> Bytes(ObjectHandle h) const {
@@ -58,7 +60,7 @@ protected:
     }
     ObjectHandle MakeLight(int16_t kind, bool selected) {
         ObjectHandle h = host.CreateInCurrentLayer(kObjLight);
-        host.Obj(h)->light.kind = kind;
+        host.Obj(h)->Data<LightData>().kind = kind;
         host.Obj(h)->pts3.assign(1, CoordPt3(5, 5, 100));
         host.Obj(h)->selected = selected;
         return h;
@@ -94,11 +96,11 @@ TEST_F(HeliotropeTest, NewLightAtTheViewCentreTurnedToTheSun) {
     const Object& l = *host.Obj(Lights()[0]);
     ASSERT_EQ(l.pts3.size(), 1u);
     EXPECT_EQ(l.pts3[0], CoordPt3(1200, -300, 0));
-    EXPECT_EQ(l.light.kind, kLightDirectional);
-    EXPECT_TRUE(l.light.on);
-    EXPECT_TRUE(l.light.shadows);
-    EXPECT_EQ(l.light.brightness, 0.75);
-    for (double c : l.light.color) EXPECT_EQ(c, 1.0);
+    EXPECT_EQ(l.Data<LightData>().kind, kLightDirectional);
+    EXPECT_TRUE(l.Data<LightData>().on);
+    EXPECT_TRUE(l.Data<LightData>().shadows);
+    EXPECT_EQ(l.Data<LightData>().brightness, 0.75);
+    for (double c : l.Data<LightData>().color) EXPECT_EQ(c, 1.0);
     EXPECT_TRUE(l.selected);
     const SunSettings s = Stored();
     EXPECT_NEAR(s.fLatitude, 40 * kDeg, 1e-9);
@@ -112,8 +114,8 @@ TEST_F(HeliotropeTest, NewLightAtTheViewCentreTurnedToTheSun) {
     EXPECT_TRUE(s.fDaylightSaving);
     double direction, altitude;
     SunLightAngles(&s, &direction, &altitude);
-    EXPECT_EQ(l.light.direction, direction);
-    EXPECT_EQ(l.light.elevation, altitude);
+    EXPECT_EQ(l.Data<LightData>().direction, direction);
+    EXPECT_EQ(l.Data<LightData>().elevation, altitude);
     // 21 June, 3 PM daylight time at 40 N 105 W is 13:58 solar: the sun
     // stands high in the west-south-west: altitude about 60, azimuth about 245.
     EXPECT_NEAR(altitude / kDeg, 60.1, 1.5);
@@ -130,8 +132,8 @@ TEST_F(HeliotropeTest, UsesOnlyASelectedDirectionalLight) {
     double direction, altitude;
     const SunSettings s = Stored();
     SunLightAngles(&s, &direction, &altitude);
-    EXPECT_EQ(host.Obj(directional)->light.direction, direction);
-    EXPECT_EQ(host.Obj(directional)->light.elevation, altitude);
+    EXPECT_EQ(host.Obj(directional)->Data<LightData>().direction, direction);
+    EXPECT_EQ(host.Obj(directional)->Data<LightData>().elevation, altitude);
     EXPECT_EQ(host.Obj(directional)->pts3[0], CoordPt3(5, 5, 100));
 
     host.DeselectAll();
@@ -139,9 +141,9 @@ TEST_F(HeliotropeTest, UsesOnlyASelectedDirectionalLight) {
     host.Dialogs().Confirm();
     EXPECT_EQ(Run(), 0);
     ASSERT_EQ(Lights().size(), 3u);
-    EXPECT_EQ(host.Obj(point)->light.direction, 0);
-    EXPECT_EQ(host.Obj(Lights()[2])->light.kind, kLightDirectional);
-    EXPECT_EQ(host.Obj(Lights()[2])->light.direction, direction);
+    EXPECT_EQ(host.Obj(point)->Data<LightData>().direction, 0);
+    EXPECT_EQ(host.Obj(Lights()[2])->Data<LightData>().kind, kLightDirectional);
+    EXPECT_EQ(host.Obj(Lights()[2])->Data<LightData>().direction, direction);
 }
 
 TEST_F(HeliotropeTest, CancelLeavesDefaultSettingsAndNoLight) {
@@ -180,7 +182,7 @@ TEST_F(HeliotropeTest, BelowTheHorizonAlert) {
     EXPECT_EQ(Shown().refusedConfirms, 1);
     EXPECT_EQ(Stored().fHour, 21);
     ASSERT_EQ(Lights().size(), 1u);
-    EXPECT_LT(host.Obj(Lights()[0])->light.elevation, 0);
+    EXPECT_LT(host.Obj(Lights()[0])->Data<LightData>().elevation, 0);
 
     // In the morning the other alert; no answer scripted: its default, and
     // the session's problem (not the plug-in's fault).
@@ -445,7 +447,7 @@ TEST_F(HeliotropeTest, CompassAgreesWithTheLight) {
             .Confirm();
         Run();
         ASSERT_EQ(Lights().size(), 1u);
-        const double d = host.Obj(Lights()[0])->light.direction;
+        const double d = host.Obj(Lights()[0])->Data<LightData>().direction;
         // The sun stands opposite where it shines: plan (sin d, -cos d), on screen (sin d, cos d).
         const double wantH = std::sin(d), wantV = std::cos(d);
         const ViewDrawing* view = host.Dialogs().Drawing(kSunDialog, kItemCompass);

@@ -12,6 +12,7 @@
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
 #include "standin/Svg.h"
+#include "standin/kinds/SymbolData.h"
 #include "tests/support/tool_fixture.h"
 
 using namespace standin;
@@ -78,7 +79,7 @@ protected:
         std::vector<At> out;
         for (ObjectHandle h : host.Members(Layer())) {
             const Object& o = *host.Obj(h);
-            if (o.type == kObjSymbol && o.definition == Definition(name)) out.push_back(At{o.at.x, o.at.y});
+            if (o.type == kObjSymbol && o.Data<SymbolData>().definition == Definition(name)) out.push_back(At{o.Data<SymbolData>().at.x, o.Data<SymbolData>().at.y});
         }
         return out;
     }
@@ -190,7 +191,7 @@ TEST_F(StampbrushTest, AStrokeLeavesNothingSelected) {
         size_t trees = 0;
         for (ObjectHandle h : host.Members(Layer())) {
             EXPECT_FALSE(host.Obj(h)->selected) << "#" << h;
-            trees += host.Obj(h)->definition == Definition("Tree");
+            trees += host.Obj(h)->Data<SymbolData>().definition == Definition("Tree");
         }
         EXPECT_EQ(trees, 2u * static_cast<size_t>(mode));
     }
@@ -275,7 +276,7 @@ TEST_F(StampbrushTest, ModeBarAndHelpLineFollowTheMode) {
 TEST_F(StampbrushTest, ASymbolInACycleOfDefinitionsIsNotPlaced) {
     for (const auto& [def, held] : {std::make_pair("Tree", "Tree"), std::make_pair("Shrub", "Tree")}) {
         ObjectHandle inner = host.NewObject(kObjSymbol);
-        host.Obj(inner)->definition = Definition(held);
+        host.Obj(inner)->Data<SymbolData>().definition = Definition(held);
         host.Append(inner, Definition(def));
     }
     for (const char* name : {"Tree", "Shrub"}) {

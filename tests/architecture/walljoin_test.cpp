@@ -14,6 +14,7 @@
 #include "standin/Host.h"
 #include "standin/Patterns.h"
 #include "standin/PlugIn.h"
+#include "standin/kinds/WallData.h"
 #include "standin/kinds/Walls.h"
 #include "tests/support/tool_fixture.h"
 
@@ -49,7 +50,7 @@ protected:
         ObjectHandle w = host.CreateInCurrentLayer(kObjWall);
         Object& o = *host.Obj(w);
         o.verts = {Vertex{s.a}, Vertex{s.b}};
-        o.width = s.width;
+        o.Data<WallData>().width = s.width;
         o.selected = selected;
         return w;
     }
@@ -105,10 +106,10 @@ protected:
         std::ostringstream s;
         for (ObjectHandle h : host.Members(host.CurrentLayer())) {
             const Object& o = *host.Obj(h);
-            s << '#' << h << " type " << o.type << " sel " << o.selected << " width " << o.width << " own "
-              << o.facesOwn;
+            s << '#' << h << " type " << o.type << " sel " << o.selected << " width " << o.Data<WallData>().width << " own "
+              << o.Data<WallData>().facesOwn;
             for (const Vertex& v : o.verts) s << " (" << v.p.x << ',' << v.p.y << ')';
-            for (const auto& f : o.faces)
+            for (const auto& f : o.Data<WallData>().faces)
                 for (const CoordPt& p : f) s << " [" << p.x << ',' << p.y << ']';
             s << '\n';
         }
@@ -268,10 +269,10 @@ TEST_F(AbutterTest, RubberLineIsGreyAndThePressDeselects) {
 TEST_F(AbutterTest, FaceOfNoLengthChangesNothing) {
     ObjectHandle a = NewWall(kA);
     Object& o = *host.Obj(a);
-    o.facesOwn = true;
-    o.faces[0][0] = o.faces[0][1] = CoordPt(100, -5);
-    o.faces[1][0] = CoordPt(0, 5);
-    o.faces[1][1] = CoordPt(100, 5);
+    o.Data<WallData>().facesOwn = true;
+    o.Data<WallData>().faces[0][0] = o.Data<WallData>().faces[0][1] = CoordPt(100, -5);
+    o.Data<WallData>().faces[1][0] = CoordPt(0, 5);
+    o.Data<WallData>().faces[1][1] = CoordPt(100, 5);
     NewWall({CoordPt(120, -50), CoordPt(120, 50), 10});
     std::string before = Dump();
     host.User().drags.push_back(DragScript{CoordPt(20, 0), {CoordPt(120, 40)}, {}, 60});

@@ -11,6 +11,7 @@
 #include "host/HostTypes.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
+#include "standin/kinds/WallData.h"
 #include "tests/support/tool_fixture.h"
 
 using namespace standin;
@@ -28,7 +29,7 @@ protected:
     ObjectHandle NewWall(CoordPt a, CoordPt b, int32_t width = 20) {
         ObjectHandle w = host.CreateInCurrentLayer(kObjWall);
         host.Obj(w)->verts = {Vertex{a}, Vertex{b}};
-        host.Obj(w)->width = width;
+        host.Obj(w)->Data<WallData>().width = width;
         host.Obj(w)->selected = false;
         return w;
     }
@@ -54,7 +55,7 @@ protected:
     std::vector<int32_t> Breaks(ObjectHandle wall) {
         std::vector<int32_t> out;
         for (ObjectHandle m : host.Members(wall))
-            if (host.Obj(m)->brk.on) out.push_back(host.Obj(m)->brk.offset);
+            if (host.Obj(m)->Data<WallBreak>().on) out.push_back(host.Obj(m)->Data<WallBreak>().offset);
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -146,11 +147,11 @@ TEST_F(WallstampTest, AJoinedWallsCapsBoundTheStretch) {
     ObjectHandle wall = NewWall(CoordPt(0, 0), CoordPt(1000, 0), 20);
     // Joined at both ends: face 1 runs 40 past the start and stops 40 short of the end.
     Object& w = *host.Obj(wall);
-    w.faces[0][0] = CoordPt(40, -10);
-    w.faces[0][1] = CoordPt(960, -10);
-    w.faces[1][0] = CoordPt(0, 10);
-    w.faces[1][1] = CoordPt(1000, 10);
-    w.facesOwn = true;
+    w.Data<WallData>().faces[0][0] = CoordPt(40, -10);
+    w.Data<WallData>().faces[0][1] = CoordPt(960, -10);
+    w.Data<WallData>().faces[1][0] = CoordPt(0, 10);
+    w.Data<WallData>().faces[1][1] = CoordPt(1000, 10);
+    w.Data<WallData>().facesOwn = true;
     Symbol(-30, 30);
     Settings("30", "100");
     Drag(CoordPt(200, 0), {CoordPt(300, 5)});
@@ -166,11 +167,11 @@ TEST_F(WallstampTest, AJoinedWallsCapsBoundTheStretch) {
 TEST_F(WallstampTest, AFirstPlaceBeforeTheStartKeepsItsSign) {
     ObjectHandle wall = NewWall(CoordPt(0, 0), CoordPt(400, 0), 20);
     Object& w = *host.Obj(wall);
-    w.faces[0][0] = CoordPt(-40, -10);
-    w.faces[0][1] = CoordPt(400, -10);
-    w.faces[1][0] = CoordPt(-40, 10);
-    w.faces[1][1] = CoordPt(400, 10);
-    w.facesOwn = true;
+    w.Data<WallData>().faces[0][0] = CoordPt(-40, -10);
+    w.Data<WallData>().faces[0][1] = CoordPt(400, -10);
+    w.Data<WallData>().faces[1][0] = CoordPt(-40, 10);
+    w.Data<WallData>().faces[1][1] = CoordPt(400, 10);
+    w.Data<WallData>().facesOwn = true;
     Symbol(-5, 5);
     Settings("10", "200");
     Drag(CoordPt(200, 0), {CoordPt(300, 5)});

@@ -10,6 +10,7 @@
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
 #include "standin/Trim.h"
+#include "standin/kinds/ArcData.h"
 #include "tests/support/tool_fixture.h"
 #include "tests/support/vertices.h"
 
@@ -32,9 +33,9 @@ XCoordPt ArcPoint(const Object& arc, double t) {
     const double rx = (r.right - static_cast<double>(r.left)) / 2, ry = (r.top - static_cast<double>(r.bottom)) / 2;
     return XCoordPt(cx + rx * std::cos(t * kDeg), cy + ry * std::sin(t * kDeg));
 }
-XCoordPt ArcStart(const Object& arc) { return ArcPoint(arc, arc.startAngle); }
-XCoordPt ArcEnd(const Object& arc) { return ArcPoint(arc, arc.startAngle + arc.sweepAngle); }
-XCoordPt ArcMiddle(const Object& arc) { return ArcPoint(arc, arc.startAngle + arc.sweepAngle / 2); }
+XCoordPt ArcStart(const Object& arc) { return ArcPoint(arc, arc.Data<ArcData>().startAngle); }
+XCoordPt ArcEnd(const Object& arc) { return ArcPoint(arc, arc.Data<ArcData>().startAngle + arc.Data<ArcData>().sweepAngle); }
+XCoordPt ArcMiddle(const Object& arc) { return ArcPoint(arc, arc.Data<ArcData>().startAngle + arc.Data<ArcData>().sweepAngle / 2); }
 
 class BillowTest : public kttest::ToolFixture {
 protected:
@@ -150,7 +151,7 @@ TEST_F(BillowTest, DragPreviewsTheCloudAtEveryStep) {
     for (const Drawn& d : host.Transcript().drawn)
         if (d.kind == Drawn::Arc && d.dragStep == 2 && k < arcs.size()) {
             EXPECT_EQ(d.r, host.Obj(arcs[k])->rect);
-            EXPECT_DOUBLE_EQ(d.start, host.Obj(arcs[k])->startAngle);
+            EXPECT_DOUBLE_EQ(d.start, host.Obj(arcs[k])->Data<ArcData>().startAngle);
             ++k;
         }
 }

@@ -13,6 +13,10 @@
 #include "host/KTESDK.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
+#include "standin/kinds/ArcData.h"
+#include "standin/kinds/QuarterArcData.h"
+#include "standin/kinds/RoundRectData.h"
+#include "standin/kinds/TextData.h"
 #include "tests/support/tool_fixture.h"
 #include "tests/support/vertices.h"
 
@@ -80,8 +84,8 @@ protected:
     }
     ObjectHandle Arc(CoordRect frame, double start, double sweep) {
         ObjectHandle h = Box(kObjArc, frame);
-        host.Obj(h)->startAngle = start;
-        host.Obj(h)->sweepAngle = sweep;
+        host.Obj(h)->Data<ArcData>().startAngle = start;
+        host.Obj(h)->Data<ArcData>().sweepAngle = sweep;
         return h;
     }
 
@@ -194,26 +198,26 @@ INSTANTIATE_TEST_SUITE_P(Table, InsetterShape, ::testing::ValuesIn(kShapes),
 
 TEST_F(InsetterTest, RoundedRectangleGrowsItsCorners) {
     ObjectHandle h = Box(kObjRoundRect, CoordRect(0, 1000, 2000, 0));
-    host.Obj(h)->xDiam = host.Obj(h)->yDiam = 400;
+    host.Obj(h)->Data<RoundRectData>().xDiam = host.Obj(h)->Data<RoundRectData>().yDiam = 400;
     ObjectHandle made = ClickOne(CoordPt(1000, 1200));
     ASSERT_NE(made, 0u);
     EXPECT_EQ(host.Obj(made)->type, kObjRoundRect);
     EXPECT_EQ(Str(host.Obj(made)->rect), "-100,-100-2100,1100");
-    EXPECT_EQ(host.Obj(made)->xDiam, 600);
-    EXPECT_EQ(host.Obj(made)->yDiam, 600);
+    EXPECT_EQ(host.Obj(made)->Data<RoundRectData>().xDiam, 600);
+    EXPECT_EQ(host.Obj(made)->Data<RoundRectData>().yDiam, 600);
     // Inside, the corners shrink with the sides.
     host.DeselectAll();
     host.Obj(h)->selected = true;
     made = ClickOne(CoordPt(1000, 800));
     ASSERT_NE(made, 0u);
     EXPECT_EQ(Str(host.Obj(made)->rect), "100,100-1900,900");
-    EXPECT_EQ(host.Obj(made)->xDiam, 200);
+    EXPECT_EQ(host.Obj(made)->Data<RoundRectData>().xDiam, 200);
     // The new object is the selection now: shrunk past its corners, they are square.
     Settings().fDistance = 0.15;
     made = ClickOne(CoordPt(1000, 800));
     ASSERT_NE(made, 0u);
     EXPECT_EQ(Str(host.Obj(made)->rect), "250,250-1750,750");
-    EXPECT_EQ(host.Obj(made)->xDiam, 0);
+    EXPECT_EQ(host.Obj(made)->Data<RoundRectData>().xDiam, 0);
 }
 
 TEST_F(InsetterTest, ArcsMoveTheirRadiusAndKeepTheirAngles) {
@@ -224,8 +228,8 @@ TEST_F(InsetterTest, ArcsMoveTheirRadiusAndKeepTheirAngles) {
         const int32_t r = outside ? 1100 : 900;
         EXPECT_EQ(host.Obj(made)->type, kObjArc);
         EXPECT_EQ(Str(host.Obj(made)->rect), Str(CoordRect(-r, r, r, -r)));
-        EXPECT_EQ(host.Obj(made)->startAngle, 0);
-        EXPECT_EQ(host.Obj(made)->sweepAngle, 90);
+        EXPECT_EQ(host.Obj(made)->Data<ArcData>().startAngle, 0);
+        EXPECT_EQ(host.Obj(made)->Data<ArcData>().sweepAngle, 90);
         host.Obj(made)->selected = false;
         host.Obj(h)->selected = false;
     }
@@ -379,9 +383,9 @@ const RefusalCase kRefusals[] = {
     {"NothingSelected", [](InsetterTest& t) { R(t).Line(0, 0, 1000, 0, false); }, 0.1, 2, {2}},
     {"EllipticalArc", [](InsetterTest& t) { R(t).Arc(CoordRect(-2000, 1000, 2000, -1000), 0, 90); }, 0.1, 0, {1}},
     {"QuarterArc",
-     [](InsetterTest& t) { t.host.Obj(R(t).Box(kObjQuarterArc, CoordRect(0, 1000, 1000, 0)))->quadrant = 1; }, 0.1,
+     [](InsetterTest& t) { t.host.Obj(R(t).Box(kObjQuarterArc, CoordRect(0, 1000, 1000, 0)))->Data<QuarterArcData>().quadrant = 1; }, 0.1,
      0, {1}},
-    {"Text", [](InsetterTest& t) { t.host.Obj(R(t).Box(kObjText, CoordRect(0, 100, 1000, 0)))->text = "note"; }, 0.1, 0,
+    {"Text", [](InsetterTest& t) { t.host.Obj(R(t).Box(kObjText, CoordRect(0, 100, 1000, 0)))->Data<TextData>().text = "note"; }, 0.1, 0,
      {1}},
     {"ZeroDistance", [](InsetterTest& t) { R(t).Line(0, 0, 1000, 0); }, 0, 0, {1}},
     {"ClickOnTheObject", [](InsetterTest& t) { R(t).Line(0, 0, 1000, 0); }, 0.1, 0, {1}},

@@ -13,6 +13,7 @@
 #include "host/KTWalls.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
+#include "standin/kinds/SymbolData.h"
 #include "standin/kinds/Symbols.h"
 #include "tests/support/tool_fixture.h"
 #include "tests/support/vertices.h"
@@ -275,8 +276,8 @@ TEST_F(PathrepeatTest, ASymbolTurnsToEachSideOfASquare) {
     host.Obj(seat)->rect = CoordRect(-10, 5, 10, -5);
     host.Append(seat, def);
     ObjectHandle chair = Make(kObjSymbol, true);
-    host.Obj(chair)->definition = def;
-    host.Obj(chair)->at = CoordPt3(-500, -500, 0);
+    host.Obj(chair)->Data<SymbolData>().definition = def;
+    host.Obj(chair)->Data<SymbolData>().at = CoordPt3(-500, -500, 0);
     Settle(host, chair);
     Polygon({V(0, 0), V(100, 0), V(100, 100), V(0, 100)}, true);
     Typed(100, 50, 0, true);
@@ -290,7 +291,7 @@ TEST_F(PathrepeatTest, ASymbolTurnsToEachSideOfASquare) {
         KT_GetEntityMatrix(cbp, h, &m);
         host.PlugIns().LeaveCall();
         long deg = std::lround(std::atan2(m.mat[0][1], m.mat[0][0]) * 180 / 3.141592653589793);
-        got.push_back({Pt{o.at.x, o.at.y}, (deg + 360) % 360});
+        got.push_back({Pt{o.Data<SymbolData>().at.x, o.Data<SymbolData>().at.y}, (deg + 360) % 360});
     }
     std::sort(got.begin(), got.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     ASSERT_EQ(got.size(), 4u);

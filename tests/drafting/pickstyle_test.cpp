@@ -13,7 +13,10 @@
 #include "standin/BlockObjects.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
+#include "standin/kinds/ArcData.h"
+#include "standin/kinds/SymbolData.h"
 #include "standin/kinds/Symbols.h"
+#include "standin/kinds/WallData.h"
 #include "tests/support/tool_fixture.h"
 
 using namespace standin;
@@ -58,14 +61,14 @@ protected:
     }
     ObjectHandle Record(ObjectHandle owner, ObjectHandle format, std::vector<uint8_t> bytes) {
         ObjectHandle r = NewBlockObject(host, kObjRecord, bytes);
-        host.Obj(r)->definition = format;
+        host.Obj(r)->Data<SymbolData>().definition = format;
         host.AttachAux(r, owner);
         return r;
     }
     std::vector<ObjectHandle> RecordsOf(ObjectHandle owner, ObjectHandle format = 0) {
         std::vector<ObjectHandle> out;
         for (ObjectHandle a : host.AuxObjects(owner))
-            if (host.Obj(a)->type == kObjRecord && (!format || host.Obj(a)->definition == format)) out.push_back(a);
+            if (host.Obj(a)->type == kObjRecord && (!format || host.Obj(a)->Data<SymbolData>().definition == format)) out.push_back(a);
         return out;
     }
     std::vector<uint8_t> Bytes(ObjectHandle h) {
@@ -190,8 +193,8 @@ TEST_F(PickstyleTest, MarkersArePickedUpWithAllThreeValuesAndBothEnds) {
     ObjectHandle arc = host.CreateInCurrentLayer(kObjArc);
     Object& o = *host.Obj(arc);
     o.rect = CoordRect(0, 1100, 200, 900);
-    o.startAngle = 0;
-    o.sweepAngle = 180;
+    o.Data<ArcData>().startAngle = 0;
+    o.Data<ArcData>().sweepAngle = 180;
     o.selected = false;
     SetMask(kAttrArrowHeads | kAttrMarkerValue2);
     Mode(kModeGroup, kPutDownChoice);
@@ -244,7 +247,7 @@ TEST_F(PickstyleTest, ASymbolsRecordsAreHeldAloneAndReplaceTheTargetsOwn) {
     host.Obj(shape)->rect = CoordRect(0, 100, 100, 0);
     host.Append(shape, def);
     ObjectHandle symbol = host.CreateInCurrentLayer(kObjSymbol);
-    host.Obj(symbol)->definition = def;
+    host.Obj(symbol)->Data<SymbolData>().definition = def;
     host.Obj(symbol)->selected = false;
     Record(symbol, door, {1, 2, 3, 4});
     Record(symbol, window, {5, 6});
@@ -418,7 +421,7 @@ TEST_F(PickstyleTest, TheTargetsType69ObjectIsReplacedByACopy) {
 TEST_F(PickstyleTest, AWallsWidthBecomesTheDefaultThicknessNotTheTargets) {
     ObjectHandle wall = host.CreateInCurrentLayer(kObjWall);
     host.Obj(wall)->verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(1000, 0)}};
-    host.Obj(wall)->width = 120;
+    host.Obj(wall)->Data<WallData>().width = 120;
     host.Obj(wall)->selected = false;
     Settle(host, wall);
     Mode(kModeGroup, kPickUpChoice);
@@ -426,14 +429,14 @@ TEST_F(PickstyleTest, AWallsWidthBecomesTheDefaultThicknessNotTheTargets) {
     EXPECT_EQ(S().fWallThickness, 120);
     ObjectHandle other = host.CreateInCurrentLayer(kObjWall);
     host.Obj(other)->verts = {Vertex{CoordPt(0, 1000)}, Vertex{CoordPt(1000, 1000)}};
-    host.Obj(other)->width = 50;
+    host.Obj(other)->Data<WallData>().width = 50;
     host.Obj(other)->selected = false;
     Settle(host, other);
     SetMask(kAttrWallThickness);
     Mode(kModeGroup, kPutDownChoice);
     tool->Click(CoordPt(500, 1000));
     EXPECT_EQ(host.defaults.wallThickness, 120);
-    EXPECT_EQ(host.Obj(other)->width, 50);
+    EXPECT_EQ(host.Obj(other)->Data<WallData>().width, 50);
 }
 
 TEST_F(PickstyleTest, SetDefaultsMakesAPickUpChangeTheMaskedDefaultsWithoutUndo) {

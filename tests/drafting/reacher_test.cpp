@@ -12,6 +12,9 @@
 #include "standin/Host.h"
 #include "standin/Patterns.h"
 #include "standin/PlugIn.h"
+#include "standin/kinds/ArcData.h"
+#include "standin/kinds/QuarterArcData.h"
+#include "standin/kinds/TextData.h"
 #include "tests/support/tool_fixture.h"
 #include "tests/support/vertices.h"
 
@@ -54,13 +57,13 @@ public:
     }
     ObjectHandle Arc(CoordRect r, double start, double sweep) {
         ObjectHandle h = Boxed(kObjArc, r);
-        host.Obj(h)->startAngle = start;
-        host.Obj(h)->sweepAngle = sweep;
+        host.Obj(h)->Data<ArcData>().startAngle = start;
+        host.Obj(h)->Data<ArcData>().sweepAngle = sweep;
         return h;
     }
     ObjectHandle QuarterArc(CoordRect r, int16_t quadrant) {
         ObjectHandle h = Boxed(kObjQuarterArc, r);
-        host.Obj(h)->quadrant = quadrant;
+        host.Obj(h)->Data<QuarterArcData>().quadrant = quadrant;
         return h;
     }
 
@@ -292,9 +295,9 @@ TEST_F(ReacherTest, ConnectDragDrawsAGreyRubberBandAndShowsItsHelp) {
 void ExpectArcEndOnMinus50(const Object& arc) {
     EXPECT_EQ(arc.type, kObjArc);
     EXPECT_EQ(arc.rect, CoordRect(-100, 100, 100, -100));
-    EXPECT_DOUBLE_EQ(arc.startAngle, 0);
-    EXPECT_NEAR(arc.sweepAngle, std::atan2(87.0, -50.0) * 180 / kPi, 1e-9);
-    EXPECT_NEAR(arc.sweepAngle, 119.9, 0.05);
+    EXPECT_DOUBLE_EQ(arc.Data<ArcData>().startAngle, 0);
+    EXPECT_NEAR(arc.Data<ArcData>().sweepAngle, std::atan2(87.0, -50.0) * 180 / kPi, 1e-9);
+    EXPECT_NEAR(arc.Data<ArcData>().sweepAngle, 119.9, 0.05);
 }
 
 TEST_F(ReacherTest, ArcEndRunsOnAlongItsCircle) {
@@ -320,8 +323,8 @@ TEST_F(ReacherTest, ArcStartRunsBackToTheNearestSelected) {
     const Object& a = *host.Obj(arc);
     // The start moves to (87, -50); the end stays at 90 degrees.
     const double start = std::atan2(-50.0, 87.0) * 180 / kPi + 360;
-    EXPECT_NEAR(a.startAngle, start, 1e-9);
-    EXPECT_NEAR(a.startAngle + a.sweepAngle, 450, 1e-9);
+    EXPECT_NEAR(a.Data<ArcData>().startAngle, start, 1e-9);
+    EXPECT_NEAR(a.Data<ArcData>().startAngle + a.Data<ArcData>().sweepAngle, 450, 1e-9);
 }
 
 TEST_F(ReacherTest, QuarterArcBecomesAnArcKeepingItsLookAndPlace) {
@@ -384,7 +387,7 @@ const RefusalCase kRefusals[] = {
     {"Text",
      [](ReacherTest& t) {
          FarLine(t);
-         t.host.Obj(t.Boxed(kObjText, CoordRect(0, 40, 100, 0)))->text = "label";
+         t.host.Obj(t.Boxed(kObjText, CoordRect(0, 40, 100, 0)))->Data<TextData>().text = "label";
      },
      false, CoordPt(500, 0), {2}, false},
     {"Rectangle",

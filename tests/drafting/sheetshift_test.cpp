@@ -11,6 +11,8 @@
 #include "host/KTESDK.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
+#include "standin/kinds/LayerData.h"
+#include "standin/kinds/SymbolData.h"
 #include "tests/support/tool_fixture.h"
 
 using namespace standin;
@@ -90,7 +92,7 @@ TEST_F(SheetshiftTest, ObjectsMoveAgainstTheDragScaledToTheirLayer) {
 }
 
 TEST_F(SheetshiftTest, APerspectiveLayerRefusesTheTool) {
-    host.Obj(other)->projection = 1;
+    host.Obj(other)->Data<LayerData>().projection = 1;
     EXPECT_EQ(DragPage(CoordPt(0, 0), CoordPt(100, 50)), 0);
     EXPECT_EQ(NoteAlerts(), std::vector<int16_t>{1});
     EXPECT_TRUE(host.Transcript().drawn.empty());
@@ -101,7 +103,7 @@ TEST_F(SheetshiftTest, APerspectiveLayerRefusesTheTool) {
 TEST_F(SheetshiftTest, AZeroDragOrACurrentLayerWithoutScaleMovesNothing) {
     EXPECT_EQ(DragPage(CoordPt(70, 70), CoordPt(70, 70)), 0);
     ExpectNothingMoved();
-    host.Obj(current)->scale = 0;
+    host.Obj(current)->Data<LayerData>().scale = 0;
     EXPECT_EQ(DragPage(CoordPt(0, 0), CoordPt(100, 50)), 0);
     ExpectNothingMoved();
     EXPECT_TRUE(NoteAlerts().empty());
@@ -109,14 +111,14 @@ TEST_F(SheetshiftTest, AZeroDragOrACurrentLayerWithoutScaleMovesNothing) {
 
 TEST_F(SheetshiftTest, ALayerLinkMovesItsViewTurnedByTheLinkedLayersView) {
     // The linked layer's view turns 90 degrees about z: (x, y) becomes (-y, x).
-    host.Obj(other)->viewMatrix = TransformMatrix{{{0, 1 << 30, 0}, {-(1 << 30), 0, 0}, {0, 0, 1 << 30}}, CoordPt3(0, 0, 0)};
-    host.Obj(other)->scale = 1.0;
+    host.Obj(other)->Data<LayerData>().viewMatrix = TransformMatrix{{{0, 1 << 30, 0}, {-(1 << 30), 0, 0}, {0, 0, 1 << 30}}, CoordPt3(0, 0, 0)};
+    host.Obj(other)->Data<LayerData>().scale = 1.0;
     ObjectHandle link = host.NewObject(kObjLayerRef);
-    host.Obj(link)->definition = other;
-    host.Obj(link)->offset3 = CoordPt3(7, 8, 9);
+    host.Obj(link)->Data<SymbolData>().definition = other;
+    host.Obj(link)->Data<LayerLinkData>().offset3 = CoordPt3(7, 8, 9);
     host.Append(link, current);
     EXPECT_EQ(DragPage(CoordPt(0, 0), CoordPt(100, 50)), 0);
-    EXPECT_EQ(host.Obj(link)->offset3, CoordPt3(7 - 50 - 100, 8 + 100 - 50, 9));
+    EXPECT_EQ(host.Obj(link)->Data<LayerLinkData>().offset3, CoordPt3(7 - 50 - 100, 8 + 100 - 50, 9));
 }
 
 // Near the ends of the coordinates: a move that keeps everything inside

@@ -9,6 +9,9 @@
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
 #include "tests/support/tool_fixture.h"
+#include "standin/kinds/ArcData.h"
+#include "standin/kinds/QuarterArcData.h"
+#include "standin/kinds/TextData.h"
 #include "tests/support/vertices.h"
 
 using testgeom::V;
@@ -65,7 +68,7 @@ public:
               << int(o.color.fillFore) << '/' << int(o.color.fillBack) << '/' << int(o.color.penFore) << '/'
               << int(o.color.penBack) << " sel " << o.selected << " lock " << o.locked << " closed " << o.closed
               << " rect " << o.rect.left << ',' << o.rect.top << ',' << o.rect.right << ',' << o.rect.bottom
-              << " arc " << o.startAngle << ',' << o.sweepAngle << " verts";
+              << " arc " << o.Data<ArcData>().startAngle << ',' << o.Data<ArcData>().sweepAngle << " verts";
             for (const Vertex& v : o.verts) s << " (" << v.p.x << ',' << v.p.y << ' ' << v.type << ' ' << v.radius << ')';
             s << '\n';
             for (ObjectHandle m : host.Members(h)) walk(m, depth + 1);
@@ -111,13 +114,13 @@ const RefusalCase kRefusals[] = {
      [](SnipperTest& t) {
          Cutter(t);
          // Quadrant 1 of the box about (0, 0): from (50, 0) round to (0, 50).
-         t.host.Obj(t.Box(kObjQuarterArc, CoordRect(0, 50, 50, 0), false))->quadrant = 1;
+         t.host.Obj(t.Box(kObjQuarterArc, CoordRect(0, 50, 50, 0), false))->Data<QuarterArcData>().quadrant = 1;
      },
      0, {5}, 17000, false},
     {"TextWithSelection",
      [](SnipperTest& t) {
          Cutter(t);
-         t.host.Obj(t.Box(kObjText, CoordRect(0, 40, 100, 0), false))->text = "label";
+         t.host.Obj(t.Box(kObjText, CoordRect(0, 40, 100, 0), false))->Data<TextData>().text = "label";
      },
      0, {5}, 17000, false},
     {"SymbolWithSelection",

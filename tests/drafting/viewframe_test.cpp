@@ -10,6 +10,7 @@
 #include "host/KTESDK.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
+#include "standin/kinds/LayerData.h"
 #include "tests/support/menu_fixture.h"
 
 using namespace standin;
@@ -127,7 +128,7 @@ TEST_F(ViewframeTest, ALocusAtTheOriginCountsAsBounds) {
 
 TEST_F(ViewframeTest, ACurrentLayerWithoutScaleChangesNothing) {
     ObjectHandle a = Layer(1);
-    host.Obj(a)->scale = 0;
+    host.Obj(a)->Data<LayerData>().scale = 0;
     host.SetCurrentLayer(a);
     Rect(a, 0, 0, 1000, 1000);
     host.viewCentre = CoordPt(-7, 9);

@@ -8,6 +8,7 @@
 #include "host/KTESDK.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
+#include "standin/kinds/LayerData.h"
 #include "tests/support/menu_fixture.h"
 
 using namespace standin;
@@ -35,8 +36,8 @@ TEST_F(ViewsyncTest, EveryLayerTakesTheCurrentLayersViewAndProjection) {
     ObjectHandle layers[3];
     for (int i = 0; i < 3; ++i) {
         layers[i] = host.AddLayer("L" + std::to_string(i));
-        host.Obj(layers[i])->viewMatrix = Matrix(i + 1);
-        host.Obj(layers[i])->projection = projections[i];
+        host.Obj(layers[i])->Data<LayerData>().viewMatrix = Matrix(i + 1);
+        host.Obj(layers[i])->Data<LayerData>().projection = projections[i];
     }
     host.Obj(layers[2])->visible = false;
     host.SetCurrentLayer(layers[1]);
@@ -46,8 +47,8 @@ TEST_F(ViewsyncTest, EveryLayerTakesTheCurrentLayersViewAndProjection) {
     ASSERT_NE(p->UserData(), nullptr);
     EXPECT_EQ(p->RunMenu(0), 1);
     for (ObjectHandle l : layers) {
-        EXPECT_TRUE(SameBytes(host.Obj(l)->viewMatrix, Matrix(2)));
-        EXPECT_EQ(host.Obj(l)->projection, 6);
+        EXPECT_TRUE(SameBytes(host.Obj(l)->Data<LayerData>().viewMatrix, Matrix(2)));
+        EXPECT_EQ(host.Obj(l)->Data<LayerData>().projection, 6);
     }
     EXPECT_EQ(host.viewCentre, CoordPt(120, -45));
     for (const UndoAction& a : host.UndoHistory()) EXPECT_EQ(a.method, 0) << "no undo is declared";
@@ -60,18 +61,18 @@ TEST_F(ViewsyncTest, EveryLayerTakesTheCurrentLayersViewAndProjection) {
 TEST_F(ViewsyncTest, TheRecordIsMadeOnAnyCallAndARunWithoutMemoryIsRefused) {
     ObjectHandle a = host.AddLayer("A"), b = host.AddLayer("B");
     host.SetCurrentLayer(a);
-    host.Obj(a)->viewMatrix = Matrix(4);
+    host.Obj(a)->Data<LayerData>().viewMatrix = Matrix(4);
     // Run before any create: the record is made then.
     EXPECT_EQ(p->CallMenu(kMenuActionRun), 1);
-    EXPECT_TRUE(SameBytes(host.Obj(b)->viewMatrix, Matrix(4)));
+    EXPECT_TRUE(SameBytes(host.Obj(b)->Data<LayerData>().viewMatrix, Matrix(4)));
     EXPECT_EQ(p->CallMenu(kMenuActionDispose), 0);
     EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
 
-    host.Obj(b)->viewMatrix = Object::IdentityViewMatrix();
+    host.Obj(b)->Data<LayerData>().viewMatrix = LayerData::IdentityViewMatrix();
     host.Memory().FailNthAllocation(1);
     EXPECT_EQ(p->CallMenu(kMenuActionRun), 1) << "refused, not reported as carried out";
     EXPECT_EQ(p->UserData(), nullptr);
-    EXPECT_TRUE(SameBytes(host.Obj(b)->viewMatrix, Object::IdentityViewMatrix()));
+    EXPECT_TRUE(SameBytes(host.Obj(b)->Data<LayerData>().viewMatrix, LayerData::IdentityViewMatrix()));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "kit/fastener/FastenerDialog.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
+#include "standin/kinds/ArcData.h"
 #include "tests/support/menu_fixture.h"
 
 using namespace standin;
@@ -177,10 +178,10 @@ TEST_F(FastenerTest, ThreadworkFlatM6TopViewByHand) {
     ASSERT_EQ(arcs.size(), 4u);
     // s = 29.5, a = 236: the outline breaks where the slot meets it.
     const double al = std::asin(29.5 / 236) * 180 / M_PI;
-    EXPECT_NEAR(arcs[0]->startAngle, 97.18, 0.01);
-    EXPECT_NEAR(arcs[1]->startAngle, 277.18, 0.01);
-    for (int i : {0, 1}) EXPECT_NEAR(arcs[i]->sweepAngle, 165.64, 0.01);
-    EXPECT_NEAR(arcs[0]->startAngle, 90 + al, 1e-9);
+    EXPECT_NEAR(arcs[0]->Data<ArcData>().startAngle, 97.18, 0.01);
+    EXPECT_NEAR(arcs[1]->Data<ArcData>().startAngle, 277.18, 0.01);
+    for (int i : {0, 1}) EXPECT_NEAR(arcs[i]->Data<ArcData>().sweepAngle, 165.64, 0.01);
+    EXPECT_NEAR(arcs[0]->Data<ArcData>().startAngle, 90 + al, 1e-9);
     // The inner circle: A2 = 472 - 2 tan 41 (118 - 19) = 299.88.
     const double A2 = 472 - 2 * std::tan(41 * M_PI / 180) * 99;
     EXPECT_NEAR(A2, 299.88, 0.01);
@@ -193,7 +194,7 @@ TEST_F(FastenerTest, ThreadworkFlatM6TopViewByHand) {
     for (int i : {0, 1}) {
         const CoordRect& r = arcs[i]->rect;
         const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0, rad = (r.right - r.left) / 2.0;
-        for (double deg : {arcs[i]->startAngle, arcs[i]->startAngle + arcs[i]->sweepAngle}) {
+        for (double deg : {arcs[i]->Data<ArcData>().startAngle, arcs[i]->Data<ArcData>().startAngle + arcs[i]->Data<ArcData>().sweepAngle}) {
             const double x = cx + rad * std::cos(deg * M_PI / 180), y = cy + rad * std::sin(deg * M_PI / 180);
             double best = 1e9;
             for (const Object* s : slots)

@@ -22,6 +22,8 @@
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
 #include "standin/TextRecords.h"
+#include "standin/kinds/TextData.h"
+#include "standin/kinds/TextStyleData.h"
 #include "tests/support/menu_fixture.h"
 
 using namespace standin;
@@ -82,15 +84,15 @@ protected:
                       int16_t angle = 0, uint8_t spacing = 2, uint8_t style = 0) {
         ObjectHandle h = host.CreateInCurrentLayer(kObjText);
         Object* o = host.Obj(h);
-        o->text = s;
+        o->Data<TextData>().text = s;
         // The box is only a hint here; a huge size keeps it at the range's edge.
         auto edge = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
         o->rect = CoordRect(left, edge(int64_t{top} - 2 * int64_t{size}), edge(int64_t{left} + 20 * int64_t{size}), top);
-        o->textSize = size;
-        o->font = font;
-        o->textAngle = angle;
-        o->spacing = spacing;
-        o->textStyle = style;
+        o->Data<TextData>().textSize = size;
+        o->Data<TextData>().font = font;
+        o->Data<TextData>().textAngle = angle;
+        o->Data<TextData>().spacing = spacing;
+        o->Data<TextData>().textStyle = style;
         return h;
     }
     int32_t Run() {
@@ -124,8 +126,8 @@ protected:
         ObjectHandle styled = Text("HiHo", 0, -3000, 500);
         ObjectHandle style = host.NewObject(kObjTextStyle);
         host.AttachAux(style, styled);
-        host.Obj(style)->styleEntries = {TextStyleEntry{1, 0, 500}, TextStyleEntry{2, 1, 400}};
-        host.Obj(style)->runs = {TextRun{0, 0}, TextRun{2, 1}};
+        host.Obj(style)->Data<TextStyleData>().styleEntries = {TextStyleEntry{1, 0, 500}, TextStyleEntry{2, 1, 400}};
+        host.Obj(style)->Data<TextStyleData>().runs = {TextRun{0, 0}, TextRun{2, 1}};
         Text("A\rB", 0, -6000, 500, 2, 15);
         return ComparableDrawing(SaveDrawingToString(host), nullptr, true);
     }
@@ -258,8 +260,8 @@ TEST_F(GlyphtraceTest, ARunStartingMidLineIsSetInItsOwnFontFromThatCharacter) {
     ObjectHandle t = Text("HHHH\rH", 0, 0, size);
     ObjectHandle style = host.NewObject(kObjTextStyle);
     host.AttachAux(style, t);
-    host.Obj(style)->styleEntries = {TextStyleEntry{1, 0, size}, TextStyleEntry{3, 0, 2 * size}};
-    host.Obj(style)->runs = {TextRun{0, 0}, TextRun{2, 1}};
+    host.Obj(style)->Data<TextStyleData>().styleEntries = {TextStyleEntry{1, 0, size}, TextStyleEntry{3, 0, 2 * size}};
+    host.Obj(style)->Data<TextStyleData>().runs = {TextRun{0, 0}, TextRun{2, 1}};
     ASSERT_EQ(Run(), 0);
     std::vector<const Object*> polys = Polys(Groups().at(0));
     ASSERT_EQ(polys.size(), 5u);
@@ -443,8 +445,8 @@ TEST_F(GlyphtraceTest, UndoSavesTheDrawingItBeganWithOnceTheRecordsWereRead) {
         if (styled) {
             ObjectHandle style = host.NewObject(kObjTextStyle);
             host.AttachAux(style, t);
-            host.Obj(style)->styleEntries = {TextStyleEntry{1, 0, 500}, TextStyleEntry{2, 1, 400}};
-            host.Obj(style)->runs = {TextRun{0, 0}, TextRun{2, 1}};
+            host.Obj(style)->Data<TextStyleData>().styleEntries = {TextStyleEntry{1, 0, 500}, TextStyleEntry{2, 1, 400}};
+            host.Obj(style)->Data<TextStyleData>().runs = {TextRun{0, 0}, TextRun{2, 1}};
         }
         const std::string before = SaveDrawingToString(host);
         ASSERT_EQ(Run(), 0);
@@ -571,8 +573,8 @@ TEST_F(GlyphtraceTest, ADamagedStyleRecordFailsItsTextAlone) {
         ObjectHandle bad = Text("HiHo", 0, 0, 500);
         ObjectHandle style = host.NewObject(kObjTextStyle);
         host.AttachAux(style, bad);
-        host.Obj(style)->styleEntries = {TextStyleEntry{1, 0, 500}, TextStyleEntry{2, 1, 400}};
-        host.Obj(style)->runs = {TextRun{0, 0}, TextRun{2, 1}};
+        host.Obj(style)->Data<TextStyleData>().styleEntries = {TextStyleEntry{1, 0, 500}, TextStyleEntry{2, 1, 400}};
+        host.Obj(style)->Data<TextStyleData>().runs = {TextRun{0, 0}, TextRun{2, 1}};
         ObjectHandle good = Text("Hi", 0, -3000, 500);
         uint8_t* b = static_cast<uint8_t*>(HandleData(style));
         ASSERT_NE(b, nullptr);

@@ -12,6 +12,7 @@
 #include "standin/DrawingIO.h"
 #include "standin/Session.h"
 #include "standin/ShiftSweep.h"
+#include "standin/kinds/WallData.h"
 #include "standin/kinds/Walls.h"
 
 using namespace standin;
@@ -127,7 +128,7 @@ protected:
         CoordRangeHost::SetUp();
         wall = host.CreateInCurrentLayer(kObjWall);
         host.Obj(wall)->verts = {Vertex{CoordPt(x0, 0)}, Vertex{CoordPt(kTop - 100, 0)}};
-        host.Obj(wall)->width = 20;
+        host.Obj(wall)->Data<WallData>().width = 20;
         // A window 90 along the wall and 20 across, centred on its insertion point.
         window = host.NewObject(kObjSymbolDef);
         host.Obj(window)->name = "Window";

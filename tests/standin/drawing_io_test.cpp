@@ -20,8 +20,15 @@
 
 #include "standin/DrawingIO.h"
 #include "standin/OutputFiles.h"
+#include "standin/kinds/ArcData.h"
+#include "standin/kinds/DataObjectData.h"
 #include "standin/kinds/Kind.h"
+#include "standin/kinds/LayerData.h"
+#include "standin/kinds/QuarterArcData.h"
+#include "standin/kinds/RoundRectData.h"
+#include "standin/kinds/SymbolData.h"
 #include "standin/kinds/Symbols.h"
+#include "standin/kinds/TextData.h"
 
 using namespace standin;
 
@@ -72,8 +79,8 @@ void BuildEveryKind(Host& host) {
 
     ObjectHandle arc = Make(host, kObjArc, first);
     Obj(host, arc).rect = CoordRect(-10, 10, 10, -10);
-    Obj(host, arc).startAngle = 0.1;  // not exact in binary: must come back bit for bit
-    Obj(host, arc).sweepAngle = -123.456789012345678;
+    Obj(host, arc).Data<ArcData>().startAngle = 0.1;  // not exact in binary: must come back bit for bit
+    Obj(host, arc).Data<ArcData>().sweepAngle = -123.456789012345678;
 
     ObjectHandle variant = Make(host, kObjPolyVariant, first);
     Obj(host, variant).verts = {Vertex{CoordPt(1, 1)}, Vertex{CoordPt(2, 3)}};
@@ -82,7 +89,7 @@ void BuildEveryKind(Host& host) {
     Obj(host, locus3).pts3 = {CoordPt3(1, 2, -3)};
 
     ObjectHandle text = Make(host, kObjText, first);
-    Obj(host, text).text = "Two\rlines \"quoted\" \\ <tag> & \xC3\xA9t\xC3\xA9 \x01";
+    Obj(host, text).Data<TextData>().text = "Two\rlines \"quoted\" \\ <tag> & \xC3\xA9t\xC3\xA9 \x01";
     Obj(host, text).rect = CoordRect(0, 100, 60, 80);
     Obj(host, text).classId = notes;
 
@@ -91,11 +98,11 @@ void BuildEveryKind(Host& host) {
     ObjectHandle inner = Make(host, kObjGroup, group);
     ObjectHandle qarc = Make(host, kObjQuarterArc, inner);
     Obj(host, qarc).rect = CoordRect(0, 5, 5, 0);
-    Obj(host, qarc).quadrant = 3;
+    Obj(host, qarc).Data<QuarterArcData>().quadrant = 3;
     ObjectHandle rrect = Make(host, kObjRoundRect, group);
     Obj(host, rrect).rect = CoordRect(0, 20, 30, 0);
-    Obj(host, rrect).xDiam = 4;
-    Obj(host, rrect).yDiam = 6;
+    Obj(host, rrect).Data<RoundRectData>().xDiam = 4;
+    Obj(host, rrect).Data<RoundRectData>().yDiam = 6;
 
     ObjectHandle locus = Make(host, kObjLocus, first);
     Obj(host, locus).verts = {Vertex{CoordPt(9, 9)}};
@@ -123,22 +130,22 @@ void BuildEveryKind(Host& host) {
     // A second layer, current, scaled and projected, with a symbol whose
     // definition is a header member listed after it.
     ObjectHandle upper = host.AddLayer("Upper", 50);
-    Obj(host, upper).projection = 3;
+    Obj(host, upper).Data<LayerData>().projection = 3;
     Obj(host, upper).visible = false;
     host.SetCurrentLayer(upper);
     ObjectHandle symbol = Make(host, kObjSymbol, upper);
     Obj(host, symbol).rect = CoordRect(0, 10, 10, 0);
-    Obj(host, symbol).zLow = -5;
-    Obj(host, symbol).zHigh = 40;
+    Obj(host, symbol).Data<SymbolData>().zLow = -5;
+    Obj(host, symbol).Data<SymbolData>().zHigh = 40;
     ObjectHandle style = Make(host, kObjTextStyle, upper);
     Obj(host, style).name = "Heading";
     ObjectHandle def = Make(host, kObjSymbolDef, host.Header());
     Obj(host, def).name = "Chair";
     ObjectHandle defLine = Make(host, kObjLine, def);
     Obj(host, defLine).verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(1, 1)}};
-    Obj(host, symbol).definition = def;
+    Obj(host, symbol).Data<SymbolData>().definition = def;
     ObjectHandle symbol2 = Make(host, kObjSymbol, upper);
-    Obj(host, symbol2).definition = def;
+    Obj(host, symbol2).Data<SymbolData>().definition = def;
 
     // Data objects on the header: one with a printable tag and bytes of
     // every value, one whose tag is not four letters, one that is nothing
@@ -170,8 +177,8 @@ public:
         ASSERT_TRUE(fMap.count(fA.CurrentLayer()));
         EXPECT_EQ(fMap[fA.CurrentLayer()], fB.CurrentLayer());
         for (auto& [a, b] : fRefs) {
-            ASSERT_TRUE(fMap.count(fA.Obj(a)->definition));
-            EXPECT_EQ(fMap[fA.Obj(a)->definition], fB.Obj(b)->definition);
+            ASSERT_TRUE(fMap.count(fA.Obj(a)->Data<SymbolData>().definition));
+            EXPECT_EQ(fMap[fA.Obj(a)->Data<SymbolData>().definition], fB.Obj(b)->Data<SymbolData>().definition);
         }
     }
 
@@ -200,18 +207,18 @@ private:
         EXPECT_EQ(a.closed, b.closed);
         EXPECT_EQ(a.pts3, b.pts3);
         EXPECT_EQ(a.rect, b.rect);
-        EXPECT_EQ(0, std::memcmp(&a.startAngle, &b.startAngle, sizeof(double)));
-        EXPECT_EQ(0, std::memcmp(&a.sweepAngle, &b.sweepAngle, sizeof(double)));
-        EXPECT_EQ(a.xDiam, b.xDiam);
-        EXPECT_EQ(a.yDiam, b.yDiam);
-        EXPECT_EQ(a.quadrant, b.quadrant);
-        EXPECT_EQ(a.text, b.text);
-        EXPECT_EQ(a.zLow, b.zLow);
-        EXPECT_EQ(a.zHigh, b.zHigh);
-        EXPECT_EQ(a.scale, b.scale);
-        EXPECT_EQ(a.projection, b.projection);
-        EXPECT_EQ(a.tag, b.tag);
-        if (a.definition) fRefs.emplace_back(ha, hb);
+        EXPECT_EQ(0, std::memcmp(&a.Data<ArcData>().startAngle, &b.Data<ArcData>().startAngle, sizeof(double)));
+        EXPECT_EQ(0, std::memcmp(&a.Data<ArcData>().sweepAngle, &b.Data<ArcData>().sweepAngle, sizeof(double)));
+        EXPECT_EQ(a.Data<RoundRectData>().xDiam, b.Data<RoundRectData>().xDiam);
+        EXPECT_EQ(a.Data<RoundRectData>().yDiam, b.Data<RoundRectData>().yDiam);
+        EXPECT_EQ(a.Data<QuarterArcData>().quadrant, b.Data<QuarterArcData>().quadrant);
+        EXPECT_EQ(a.Data<TextData>().text, b.Data<TextData>().text);
+        EXPECT_EQ(a.Data<SymbolData>().zLow, b.Data<SymbolData>().zLow);
+        EXPECT_EQ(a.Data<SymbolData>().zHigh, b.Data<SymbolData>().zHigh);
+        EXPECT_EQ(a.Data<LayerData>().scale, b.Data<LayerData>().scale);
+        EXPECT_EQ(a.Data<LayerData>().projection, b.Data<LayerData>().projection);
+        EXPECT_EQ(a.Data<DataObjectData>().tag, b.Data<DataObjectData>().tag);
+        if (a.Data<SymbolData>().definition) fRefs.emplace_back(ha, hb);
         Block* ba = fA.Memory().Blk(ha);
         Block* bb = fB.Memory().Blk(hb);
         ASSERT_EQ(ba != nullptr, bb != nullptr);
@@ -336,8 +343,8 @@ TEST(DrawingFile, HandWrittenDrawingMeansWhatTheFormatSays) {
     ASSERT_EQ(layers.size(), 2u);
     EXPECT_EQ(host.CurrentLayer(), layers[1]);  // position 1 of the list
     EXPECT_EQ(Obj(host, layers[1]).name, "Top");
-    EXPECT_EQ(Obj(host, layers[1]).scale, 100);
-    EXPECT_EQ(Obj(host, layers[1]).projection, 2);
+    EXPECT_EQ(Obj(host, layers[1]).Data<LayerData>().scale, 100);
+    EXPECT_EQ(Obj(host, layers[1]).Data<LayerData>().projection, 2);
 
     auto base = host.Members(layers[0]);
     ASSERT_EQ(base.size(), 3u);
@@ -365,16 +372,16 @@ TEST(DrawingFile, HandWrittenDrawingMeansWhatTheFormatSays) {
     auto header = host.Members(host.Header());
     ASSERT_EQ(header.size(), 3u);
     EXPECT_EQ(Obj(host, header[2]).type, kObjSymbolDef);
-    EXPECT_EQ(Obj(host, base[2]).definition, header[2]);
+    EXPECT_EQ(Obj(host, base[2]).Data<SymbolData>().definition, header[2]);
 
     auto aux = host.AuxObjects(host.Header());
     ASSERT_EQ(aux.size(), 3u);
-    EXPECT_EQ(Obj(host, aux[0]).tag, ('D' << 24) | ('T' << 16) | ('M' << 8) | '0');
+    EXPECT_EQ(Obj(host, aux[0]).Data<DataObjectData>().tag, ('D' << 24) | ('T' << 16) | ('M' << 8) | '0');
     Block* b = host.Memory().Blk(aux[0]);
     ASSERT_NE(b, nullptr);
     ASSERT_EQ(b->size, 4);
     EXPECT_EQ(std::vector<uint8_t>(b->data, b->data + 4), (std::vector<uint8_t>{0x00, 0x01, 0x02, 0xFF}));
-    EXPECT_EQ(Obj(host, aux[1]).tag, 258);
+    EXPECT_EQ(Obj(host, aux[1]).Data<DataObjectData>().tag, 258);
     b = host.Memory().Blk(aux[1]);
     ASSERT_EQ(b->size, 2);
     EXPECT_EQ(b->data[0], 0x0A);
@@ -388,13 +395,13 @@ TEST(DrawingFile, HandWrittenDrawingMeansWhatTheFormatSays) {
 TEST(DrawingFile, StringsThatAreNotUtf8SurviveAsHex) {
     Host host;
     ObjectHandle h = host.CreateInCurrentLayer(kObjText);
-    Obj(host, h).text = std::string("caf\xE9\0x", 6);  // a Latin-1 byte and a NUL
+    Obj(host, h).Data<TextData>().text = std::string("caf\xE9\0x", 6);  // a Latin-1 byte and a NUL
     std::string text = SaveDrawingToString(host);
     EXPECT_NE(text.find("{\"hex\": \"636166e90078\"}"), std::string::npos) << text;
     Host back;
     std::string error;
     ASSERT_TRUE(LoadDrawing(back, text, "hex.json", error)) << error;
-    EXPECT_EQ(Obj(back, back.Members(back.CurrentLayer())[0]).text, std::string("caf\xE9\0x", 6));
+    EXPECT_EQ(Obj(back, back.Members(back.CurrentLayer())[0]).Data<TextData>().text, std::string("caf\xE9\0x", 6));
 }
 
 TEST(DrawingFile, Base64MatchesKnownEncodings) {
@@ -785,7 +792,7 @@ TEST(DrawingFile, EachKindsFieldsAreWrittenAsReadThroughItsUnit) {
                 ASSERT_EQ(refs.ids, std::vector<int64_t>{1});
                 ObjectHandle def = host.NewObject(kObjSymbolDef);
                 host.Append(def, host.Header());
-                Obj(host, h).definition = def;
+                Obj(host, h).Data<SymbolData>().definition = def;
             }
             std::string text = SaveDrawingToString(host);
             EXPECT_NE(text.find("\"" + std::string(field->key) + "\": " + sample.at(field->key)), std::string::npos)

@@ -10,6 +10,9 @@
 #include "host/HostClasses.h"
 #include "host/KTPort.h"
 #include "standin/Patterns.h"
+#include "standin/kinds/ArcData.h"
+#include "standin/kinds/QuarterArcData.h"
+#include "standin/kinds/RoundRectData.h"
 #include "tests/standin/kt_support.h"
 #include "tests/support/vertices.h"
 
@@ -64,7 +67,7 @@ const CrossingCase kCrossings[] = {
     {"RoundedRectangleCorner", 40,
      [](Extend& t) {
          ObjectHandle h = t.Box(kObjRoundRect, CoordRect(200, 50, 300, -50));
-         t.host.Obj(h)->xDiam = t.host.Obj(h)->yDiam = 40;
+         t.host.Obj(h)->Data<standin::RoundRectData>().xDiam = t.host.Obj(h)->Data<standin::RoundRectData>().yDiam = 40;
          return h;
      },
      220 - std::sqrt(300.0)},
@@ -75,7 +78,7 @@ const CrossingCase kCrossings[] = {
     {"QuarterArc", 0,
      [](Extend& t) {
          ObjectHandle h = t.Box(kObjQuarterArc, CoordRect(250, 150, 400, 0));
-         t.host.Obj(h)->quadrant = 2;
+         t.host.Obj(h)->Data<standin::QuarterArcData>().quadrant = 2;
          return h;
      },
      250},
@@ -214,24 +217,24 @@ TEST_F(ExtendArc, AnEllipseRunsOnAlongItself) {
 TEST_F(ExtendArc, Extend2MovesOneEndAndKeepsTheOther) {
     TVLArc a(cbp, arc);
     a.Extend2(kNone, 1);
-    EXPECT_EQ(host.Obj(arc)->sweepAngle, 90);
+    EXPECT_EQ(host.Obj(arc)->Data<standin::ArcData>().sweepAngle, 90);
     a.Extend2(CoordPt(100, 0), 1);  // the end onto the start: nothing left
-    EXPECT_EQ(host.Obj(arc)->sweepAngle, 90);
+    EXPECT_EQ(host.Obj(arc)->Data<standin::ArcData>().sweepAngle, 90);
 
     a.Extend2(CoordPt(-50, 87), 1);
-    EXPECT_EQ(host.Obj(arc)->startAngle, 0);
-    EXPECT_NEAR(host.Obj(arc)->sweepAngle, std::atan2(87.0, -50.0) * 180 / kPi, 1e-9);
+    EXPECT_EQ(host.Obj(arc)->Data<standin::ArcData>().startAngle, 0);
+    EXPECT_NEAR(host.Obj(arc)->Data<standin::ArcData>().sweepAngle, std::atan2(87.0, -50.0) * 180 / kPi, 1e-9);
 
     TVLArc b(cbp, Arc(CoordRect(-100, 100, 100, -100), 0, 90));
     b.Extend2(CoordPt(87, -50), 0);
     const double start = 360 + std::atan2(-50.0, 87.0) * 180 / kPi;
-    EXPECT_NEAR(host.Obj(b.fHandle)->startAngle, start, 1e-9);
-    EXPECT_NEAR(host.Obj(b.fHandle)->sweepAngle, 450 - start, 1e-9);
+    EXPECT_NEAR(host.Obj(b.fHandle)->Data<standin::ArcData>().startAngle, start, 1e-9);
+    EXPECT_NEAR(host.Obj(b.fHandle)->Data<standin::ArcData>().sweepAngle, 450 - start, 1e-9);
 
     // Clockwise: from 90 down to 0, its end run on to -30.
     TVLArc c(cbp, Arc(CoordRect(-100, 100, 100, -100), 90, -90));
     c.Extend2(CoordPt(87, -50), 1);
-    EXPECT_NEAR(host.Obj(c.fHandle)->sweepAngle, std::atan2(-50.0, 87.0) * 180 / kPi - 90, 1e-9);
+    EXPECT_NEAR(host.Obj(c.fHandle)->Data<standin::ArcData>().sweepAngle, std::atan2(-50.0, 87.0) * 180 / kPi - 90, 1e-9);
 }
 
 TEST_F(Extend, QuarterArcsBecomeTheArcOfTheirEllipse) {
@@ -252,8 +255,8 @@ TEST_F(Extend, QuarterArcsBecomeTheArcOfTheirEllipse) {
         EXPECT_EQ(o.type, kObjArc);
         EXPECT_EQ(o.parent, host.CurrentLayer());
         EXPECT_EQ(kttest::Str(o.rect), kttest::Str(c.box));
-        EXPECT_EQ(o.startAngle, c.start);
-        EXPECT_EQ(o.sweepAngle, 90);
+        EXPECT_EQ(o.Data<standin::ArcData>().startAngle, c.start);
+        EXPECT_EQ(o.Data<standin::ArcData>().sweepAngle, 90);
     }
     host.FailNthCreation(1);
     EXPECT_EQ(TVLQArc(CoordRect(0, 100, 100, 0), 1).ArcFromQArc(cbp), 0);

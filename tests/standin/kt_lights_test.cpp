@@ -15,6 +15,7 @@
 #include "standin/DialogDriver.h"
 #include "standin/DrawingIO.h"
 #include "standin/Svg.h"
+#include "standin/kinds/LightData.h"
 #include "tests/standin/kt_support.h"
 
 using namespace standin;
@@ -53,10 +54,10 @@ TEST_F(KtLights, CreateAndVariables) {
     EXPECT_EQ(KT_GetObjectType(cbp, h), kObjLight);
     EXPECT_TRUE(o.selected);
     EXPECT_EQ(o.pts3[0], CoordPt3(100, 200, 300));
-    EXPECT_EQ(o.light.brightness, 0.75);
-    EXPECT_EQ(o.light.color[1], 0.5);
-    EXPECT_TRUE(o.light.on);
-    EXPECT_FALSE(o.light.shadows);
+    EXPECT_EQ(o.Data<LightData>().brightness, 0.75);
+    EXPECT_EQ(o.Data<LightData>().color[1], 0.5);
+    EXPECT_TRUE(o.Data<LightData>().on);
+    EXPECT_FALSE(o.Data<LightData>().shadows);
 
     TVariableBlock b;
     ASSERT_TRUE(KT_GetObjectVariable(cbp, h, kVarLightKind, &b));
@@ -94,7 +95,7 @@ TEST_F(KtLights, RefusedCallsAreFaults) {
     refused(KT_CreateLight(cbp, &at, 7, 1, 0.5, &bright, 1) != 0, "kind 7");
     refused(KT_CreateLight(cbp, &at, kLightPoint, 1, 0.5, &bright, 1) != 0, "a colour above 1");
     refused(KT_CreateLight(cbp, nullptr, kLightPoint, 1, 0.5, &bright, 1) != 0, "no position");
-    EXPECT_EQ(host.Obj(h)->light.direction, 0);
+    EXPECT_EQ(host.Obj(h)->Data<LightData>().direction, 0);
     ExpectFaults(faults);
 }
 
@@ -111,11 +112,11 @@ TEST_F(KtLights, DrawingFileKeepsThemExactly) {
     for (ObjectHandle m : other.Members(other.CurrentLayer()))
         if (other.Obj(m)->type == kObjLight) back = other.Obj(m);
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->light.direction, 0.1 + 0.2);
-    EXPECT_EQ(back->light.elevation, kPi / 7);
-    EXPECT_EQ(back->light.brightness, 0.75);
-    EXPECT_EQ(back->light.color[2], 0.25);
-    EXPECT_FALSE(back->light.shadows);
+    EXPECT_EQ(back->Data<LightData>().direction, 0.1 + 0.2);
+    EXPECT_EQ(back->Data<LightData>().elevation, kPi / 7);
+    EXPECT_EQ(back->Data<LightData>().brightness, 0.75);
+    EXPECT_EQ(back->Data<LightData>().color[2], 0.25);
+    EXPECT_FALSE(back->Data<LightData>().shadows);
     EXPECT_EQ(back->pts3, host.Obj(h)->pts3);
     std::ostringstream again;
     SaveDrawing(other, again);

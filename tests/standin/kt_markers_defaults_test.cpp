@@ -12,6 +12,8 @@
 #include "standin/BlockObjects.h"
 #include "standin/DrawingIO.h"
 #include "standin/Svg.h"
+#include "standin/kinds/ArcData.h"
+#include "standin/kinds/SymbolData.h"
 #include "tests/standin/kt_support.h"
 
 using namespace standin;
@@ -129,7 +131,7 @@ TEST_F(KtMarkers, ARecordsFormatIsItsDefinitionAndItsBlockSizeTheFormatsSize) {
     ObjectHandle format = NewBlockObject(host, kObjRecordFormat, std::vector<uint8_t>(12));
     host.Append(format, host.Header());
     ObjectHandle record = NewBlockObject(host, kObjRecord, std::vector<uint8_t>(12, 7));
-    host.Obj(record)->definition = format;
+    host.Obj(record)->Data<SymbolData>().definition = format;
     ObjectHandle owner = Rect(0, 10, 10, 0);
     KT_AttachAuxObject(cbp, record, owner);
     EXPECT_EQ(KT_GetDefinition(cbp, record), format);
@@ -162,13 +164,13 @@ TEST(DrawingFileMarkers, DefaultsMarkersFormatsRecordsAndType69ObjectsAreKept) {
     host.Obj(line)->arrows = ArrowHeads{true, true, 2, 30, 45};
     ObjectHandle arc = host.CreateInCurrentLayer(kObjArc);
     host.Obj(arc)->rect = CoordRect(0, 100, 100, 0);
-    host.Obj(arc)->sweepAngle = 90;
+    host.Obj(arc)->Data<ArcData>().sweepAngle = 90;
     host.Obj(arc)->arrows = ArrowHeads{false, true, 1, 6, 0};
     ObjectHandle format = NewBlockObject(host, kObjRecordFormat, {0, 0, 0});
     host.Obj(format)->name = "Door";
     host.Append(format, host.Header());
     ObjectHandle record = NewBlockObject(host, kObjRecord, {1, 2, 3});
-    host.Obj(record)->definition = format;
+    host.Obj(record)->Data<SymbolData>().definition = format;
     host.AttachAux(record, line);
     host.AttachAux(NewBlockObject(host, kObjAux69, {9, 9}), arc);
     host.AddClass("Walls");
@@ -191,7 +193,7 @@ TEST(DrawingFileMarkers, DefaultsMarkersFormatsRecordsAndType69ObjectsAreKept) {
     EXPECT_TRUE(back.Obj(members[1])->arrows == (ArrowHeads{false, true, 1, 6, 0}));
     ObjectHandle r = back.AuxObjects(members[0]).at(0);
     ASSERT_EQ(back.Obj(r)->type, kObjRecord);
-    ObjectHandle f = back.Obj(r)->definition;
+    ObjectHandle f = back.Obj(r)->Data<SymbolData>().definition;
     ASSERT_TRUE(back.Alive(f));
     EXPECT_EQ(back.Obj(f)->type, kObjRecordFormat);
     EXPECT_EQ(back.Obj(f)->parent, back.Header());

@@ -9,6 +9,7 @@
 #include "host/KTEmul.h"
 #include "kt_support.h"
 #include "standin/kinds/Kind.h"
+#include "standin/kinds/SymbolData.h"
 
 using namespace standin;
 using namespace kttest;
@@ -267,8 +268,8 @@ TEST_F(KtObjects, MovesCarryMembersAuxObjectsAndHeights) {
 
     ObjectHandle symbol = host.CreateInCurrentLayer(kObjSymbol);
     host.Obj(symbol)->rect = CoordRect(0, 10, 10, 0);
-    host.Obj(symbol)->zLow = 0;
-    host.Obj(symbol)->zHigh = 30;
+    host.Obj(symbol)->Data<SymbolData>().zLow = 0;
+    host.Obj(symbol)->Data<SymbolData>().zHigh = 30;
     KT_MoveObject3D(cbp, symbol, 1, 1, -5);
     CoordPt3 top, base;
     KT_GetObjectCube(cbp, symbol, &top, &base);

@@ -10,6 +10,8 @@
 #include "host/KTUndo.h"
 #include "kt_support.h"
 #include "standin/DrawingIO.h"
+#include "standin/kinds/SymbolData.h"
+#include "standin/kinds/WallData.h"
 
 using namespace standin;
 using namespace kttest;
@@ -52,9 +54,9 @@ TEST_F(KtPlacementEdit, MatrixSetBackGivesAngleMirrorAndPlace) {
         const CoordPt3 at(7, 8, 9);
         SetMultiAxisSpinMatrix(&m, 3, 0, 0, a, 0, 0, &at, 1);
         KT_SetEntityMatrix(cbp, s, &m);
-        EXPECT_NEAR(std::remainder(host.Obj(s)->angle - a, 360.0), 0, 1e-9) << a;
-        EXPECT_FALSE(host.Obj(s)->mirror);
-        EXPECT_EQ(host.Obj(s)->at, at);
+        EXPECT_NEAR(std::remainder(host.Obj(s)->Data<SymbolData>().angle - a, 360.0), 0, 1e-9) << a;
+        EXPECT_FALSE(host.Obj(s)->Data<SymbolData>().mirror);
+        EXPECT_EQ(host.Obj(s)->Data<SymbolData>().at, at);
         TransformMatrix back;
         KT_GetEntityMatrix(cbp, s, &back);
         for (int r = 0; r < 2; ++r)
@@ -66,7 +68,7 @@ TEST_F(KtPlacementEdit, MatrixSetBackGivesAngleMirrorAndPlace) {
     m.mat[1][0] = -m.mat[1][0];
     m.mat[1][1] = -m.mat[1][1];
     KT_SetEntityMatrix(cbp, s, &m);
-    EXPECT_TRUE(host.Obj(s)->mirror);
+    EXPECT_TRUE(host.Obj(s)->Data<SymbolData>().mirror);
 }
 
 TEST_F(KtPlacementEdit, DefinitionKindIconAndReplacement) {
@@ -93,10 +95,10 @@ TEST_F(KtPlacementEdit, SetBreakByWalkIndex) {
     const int32_t height = 40;
     std::memcpy(rec + kBreakHeightAt, &height, 4);
     EXPECT_TRUE(KT_SetBreak(cbp, Named("w"), 2, 120, kSymbolBreak, rec));
-    EXPECT_EQ(host.Obj(m2)->brk.offset, 120);
-    EXPECT_EQ(host.Obj(m2)->brk.side, 1);
-    EXPECT_EQ(host.Obj(m2)->brk.height, 40);
-    EXPECT_EQ(host.Obj(m2)->at.x, 120);  // the member follows
+    EXPECT_EQ(host.Obj(m2)->Data<WallBreak>().offset, 120);
+    EXPECT_EQ(host.Obj(m2)->Data<WallBreak>().side, 1);
+    EXPECT_EQ(host.Obj(m2)->Data<WallBreak>().height, 40);
+    EXPECT_EQ(host.Obj(m2)->Data<SymbolData>().at.x, 120);  // the member follows
     EXPECT_FALSE(KT_SetBreak(cbp, Named("w"), 0, 10, kSymbolBreak, rec));  // the cap
     EXPECT_FALSE(KT_SetBreak(cbp, Named("w"), 3, 10, kSymbolBreak, rec));  // the end cap
 }
@@ -128,7 +130,7 @@ TEST_F(KtPlacementEdit, UndoOfAnEditOfTheSelectionPutsSelectedAndHoldingWallsBac
     std::memcpy(rec, &m1, 4);
     KT_SetBreak(cbp, Named("w"), 1, 250, kSymbolBreak, rec);
     KT_MoveObject3D(cbp, Named("free"), 5, 5, 70);
-    EXPECT_EQ(host.Obj(Named("free"))->at, CoordPt3(505, 505, 70));
+    EXPECT_EQ(host.Obj(Named("free"))->Data<SymbolData>().at, CoordPt3(505, 505, 70));
     ASSERT_TRUE(host.Undo());
     EXPECT_EQ(SaveDrawingToString(host), before);
 }

@@ -13,7 +13,9 @@
 #include "standin/DrawingIO.h"
 #include "standin/Svg.h"
 #include "host/KTWalls.h"
+#include "standin/kinds/SymbolData.h"
 #include "standin/kinds/Symbols.h"
+#include "standin/kinds/WallData.h"
 
 using namespace standin;
 using namespace kttest;
@@ -38,8 +40,8 @@ protected:
     ObjectHandle Place(ObjectHandle def, int32_t x, int32_t y, double angle, bool mirror) {
         CoordPt at(x, y);
         ObjectHandle s = KT_PlaceSymbol(cbp, def, &at, 0, 0);
-        host.Obj(s)->angle = angle;
-        host.Obj(s)->mirror = mirror;
+        host.Obj(s)->Data<SymbolData>().angle = angle;
+        host.Obj(s)->Data<SymbolData>().mirror = mirror;
         Settle(host, s);
         return s;
     }
@@ -126,8 +128,8 @@ TEST_F(KtSymbols, MovesTurnsCopiesAndUndoCarryThePlacement) {
     EXPECT_EQ(Str(Bounds(s)), Str(Turn(XCoordPt(0, 0), 90).RotBox(CoordRect(1000, 580, 1080, 500))));
 
     KT_RotateObject(cbp, &s, &origin, 30);  // 120 degrees in all: matches a symbol placed there at 120
-    CoordPt3 turned = host.Obj(s)->at;
-    ObjectHandle fresh = Place(host.Obj(s)->definition, turned.x, turned.y, 120, false);
+    CoordPt3 turned = host.Obj(s)->Data<SymbolData>().at;
+    ObjectHandle fresh = Place(host.Obj(s)->Data<SymbolData>().definition, turned.x, turned.y, 120, false);
     EXPECT_EQ(Str(Bounds(s)), Str(Bounds(fresh)));
 
     ObjectHandle copy = KT_DuplicateObject(cbp, s);
@@ -298,7 +300,7 @@ TEST_F(KtSymbols, CallsThatWouldMakeADefinitionHoldItselfAreRefused) {
     ASSERT_EQ(host.Transcript().faults, 0u);
     ObjectHandle wall = host.CreateInCurrentLayer(kObjWall);
     host.Obj(wall)->verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(400, 0)}};
-    host.Obj(wall)->width = 10;
+    host.Obj(wall)->Data<WallData>().width = 10;
     KT_AddObjectToContainer(cbp, wall, door);
     ASSERT_EQ(host.Obj(wall)->parent, door);
 
@@ -358,11 +360,11 @@ TEST_F(KtSymbols, CallsThatWouldMakeADefinitionHoldItselfAreRefused) {
 TEST_F(KtSymbols, APictureOfADefinitionHoldingItselfEnds) {
     ObjectHandle door = Door();
     ObjectHandle inner = host.NewObject(kObjSymbol);
-    host.Obj(inner)->definition = door;
+    host.Obj(inner)->Data<SymbolData>().definition = door;
     host.Append(inner, door);
     for (int i = 0; i < 2; ++i) {
         ObjectHandle outer = host.NewObject(kObjSymbol);
-        host.Obj(outer)->definition = door;
+        host.Obj(outer)->Data<SymbolData>().definition = door;
         host.Append(outer, host.CurrentLayer());
     }
     SettleDrawing(host, host.Header());

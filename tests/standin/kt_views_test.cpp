@@ -9,6 +9,8 @@
 
 #include "standin/DrawingIO.h"
 #include "standin/Svg.h"
+#include "standin/kinds/LayerData.h"
+#include "standin/kinds/SymbolData.h"
 #include "tests/standin/kt_support.h"
 
 using namespace standin;
@@ -54,7 +56,7 @@ TEST_F(Views, TheZoomIsScreenPixelsPerPrintedPixel) {
     // An inch of the drawing spans 2 x 96 pixels.
     EXPECT_NEAR(1000 / host.viewUnitsPerPixel, 192, 1e-9);
     // On a layer at 1:4 an inch of page is 4000 coordinates, still 192 pixels.
-    host.Obj(host.CurrentLayer())->scale = 4;
+    host.Obj(host.CurrentLayer())->Data<LayerData>().scale = 4;
     KT_SetZoomFactor(cbp, 2.0);
     EXPECT_NEAR(4000 / host.viewUnitsPerPixel, 192, 1e-9);
     EXPECT_NEAR(KT_CoordLengthToPageLength(cbp, 4000), 1.0, 1e-12);
@@ -91,7 +93,7 @@ TEST_F(Views, TheDefaultPageIsALetterSheetFromTheOriginInEachLayersCoordinates) 
     CoordRect r;
     KT_GetPageBounds(cbp, &r);
     EXPECT_EQ(r, CoordRect(0, 8500, 11000, 0));
-    host.Obj(host.CurrentLayer())->scale = 2;
+    host.Obj(host.CurrentLayer())->Data<LayerData>().scale = 2;
     KT_GetPageBounds(cbp, &r);
     EXPECT_EQ(r, CoordRect(0, 17000, 22000, 0));
 }
@@ -99,14 +101,14 @@ TEST_F(Views, TheDefaultPageIsALetterSheetFromTheOriginInEachLayersCoordinates) 
 TEST_F(Views, LayerLinksNameTheirLayerAndMoveTheirViewOffset) {
     ObjectHandle other = host.AddLayer("other", 2.0);
     ObjectHandle link = host.CreateInCurrentLayer(kObjLayerRef);
-    host.Obj(link)->definition = other;
+    host.Obj(link)->Data<SymbolData>().definition = other;
     EXPECT_EQ(KT_GetDefinition(cbp, link), other);
     KT_MoveObject(cbp, link, 3, -4);
     KT_MoveObject3D(cbp, link, 10, 20, 30);
-    EXPECT_EQ(host.Obj(link)->offset3, CoordPt3(13, 16, 30));
+    EXPECT_EQ(host.Obj(link)->Data<LayerLinkData>().offset3, CoordPt3(13, 16, 30));
     // A link to anything but a layer names nothing.
     ObjectHandle r = Rect(0, 10, 10, 0);
-    host.Obj(link)->definition = r;
+    host.Obj(link)->Data<SymbolData>().definition = r;
     EXPECT_EQ(KT_GetDefinition(cbp, link), 0);
 }
 
@@ -140,14 +142,14 @@ TEST_F(Views, TheDrawingFileKeepsScreenPageEditingLayerViewsAndLinks) {
     ASSERT_NE(loaded.editing, 0u);
     EXPECT_EQ(loaded.Obj(loaded.editing)->type, kObjSymbolDef);
     ObjectHandle layer = loaded.Layers().at(0);
-    const TransformMatrix& m = loaded.Obj(layer)->viewMatrix;
+    const TransformMatrix& m = loaded.Obj(layer)->Data<LayerData>().viewMatrix;
     EXPECT_EQ(m.mat[0][1], 1 << 30);
     EXPECT_EQ(m.mat[1][0], -(1 << 30));
     EXPECT_EQ(m.mat[2][2], 1 << 29);
     EXPECT_EQ(m.origin, CoordPt3(1, 2, 3));
     ObjectHandle link = loaded.Members(layer).at(0);
-    EXPECT_EQ(loaded.Obj(link)->definition, layer);
-    EXPECT_EQ(loaded.Obj(link)->offset3, CoordPt3(7, 8, 9));
+    EXPECT_EQ(loaded.Obj(link)->Data<SymbolData>().definition, layer);
+    EXPECT_EQ(loaded.Obj(link)->Data<LayerLinkData>().offset3, CoordPt3(7, 8, 9));
 
     std::string saved = SaveDrawingToString(loaded);
     Host again;

@@ -8,6 +8,13 @@
 
 #include "host/KTEmul.h"
 #include "kt_support.h"
+#include "standin/kinds/ArcData.h"
+#include "standin/kinds/DataObjectData.h"
+#include "standin/kinds/LayerData.h"
+#include "standin/kinds/QuarterArcData.h"
+#include "standin/kinds/RoundRectData.h"
+#include "standin/kinds/SymbolData.h"
+#include "standin/kinds/TextData.h"
 
 using namespace standin;
 using namespace kttest;
@@ -143,9 +150,9 @@ std::string Dump(Host& host) {
            << int(o.color.fillFore) << "/" << int(o.color.fillBack) << "/" << int(o.color.penFore) << "/"
            << int(o.color.penBack) << " class " << o.classId << " lock " << o.locked << " vis " << o.visible
            << " sel " << o.selected << " name '" << o.name << "' closed " << o.closed << " rect " << Str(o.rect)
-           << " angles " << o.startAngle << "," << o.sweepAngle << " diam " << o.xDiam << "," << o.yDiam << " q "
-           << o.quadrant << " text '" << o.text << "' z " << o.zLow << "," << o.zHigh << " def " << o.definition
-           << " scale " << o.scale << " proj " << o.projection << " tag " << o.tag << " v";
+           << " angles " << o.Data<ArcData>().startAngle << "," << o.Data<ArcData>().sweepAngle << " diam " << o.Data<RoundRectData>().xDiam << "," << o.Data<RoundRectData>().yDiam << " q "
+           << o.Data<QuarterArcData>().quadrant << " text '" << o.Data<TextData>().text << "' z " << o.Data<SymbolData>().zLow << "," << o.Data<SymbolData>().zHigh << " def " << o.Data<SymbolData>().definition
+           << " scale " << o.Data<LayerData>().scale << " proj " << o.Data<LayerData>().projection << " tag " << o.Data<DataObjectData>().tag << " v";
         for (const Vertex& v : o.verts) os << " " << v.p.x << "," << v.p.y << ":" << v.type << ":" << v.radius;
         os << " p3";
         for (const CoordPt3& p : o.pts3) os << " " << p.x << "," << p.y << "," << p.z;

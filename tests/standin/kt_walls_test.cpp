@@ -10,7 +10,9 @@
 #include "kt_support.h"
 #include "standin/DrawingIO.h"
 #include "standin/Svg.h"
+#include "standin/kinds/SymbolData.h"
 #include "standin/kinds/Symbols.h"
+#include "standin/kinds/WallData.h"
 #include "standin/kinds/Walls.h"
 
 using namespace standin;
@@ -23,7 +25,7 @@ protected:
     ObjectHandle NewWall(CoordPt a, CoordPt b, int32_t width) {
         ObjectHandle w = host.CreateInCurrentLayer(kObjWall);
         host.Obj(w)->verts = {Vertex{a}, Vertex{b}};
-        host.Obj(w)->width = width;
+        host.Obj(w)->Data<WallData>().width = width;
         return w;
     }
     ObjectHandle Definition(const char* name) {
@@ -218,7 +220,7 @@ TEST_F(KtWalls, MembersOutliveTheCallersSymbolAndFollowTheWall) {
     Wall lines;
     lines.Setup(cbp, w);
     lines.SetWallPt(kWallCentre, kJoinStart, XCoordPt(-200, 0));
-    EXPECT_EQ(host.Obj(m)->brk.offset, 700);
+    EXPECT_EQ(host.Obj(m)->Data<WallBreak>().offset, 700);
     EXPECT_EQ(Str(Bounds(m)), Str(CoordRect(455, 10, 545, -10)));
 
     // Turned a quarter about the origin, the window goes with the wall.
@@ -315,7 +317,7 @@ TEST_F(KtWalls, FilesRoundTripWallsAndTheirBreaks) {
     EXPECT_EQ(SaveDrawingToString(back), text);
     ObjectHandle bw = back.Members(back.CurrentLayer()).at(0);
     ObjectHandle bm = back.Obj(bw)->lastMember;
-    EXPECT_EQ(back.Obj(bm)->at, host.Obj(LastMember(w))->at);
+    EXPECT_EQ(back.Obj(bm)->Data<SymbolData>().at, host.Obj(LastMember(w))->Data<SymbolData>().at);
     EXPECT_EQ(back.Bounds(bm), host.Bounds(LastMember(w)));
 }
 
@@ -353,16 +355,16 @@ TEST_F(KtWalls, ThePictureSplitsTheOutlineAtOpenings) {
 TEST_F(KtWalls, CapsBeyondACoordinateAreRefused) {
     ObjectHandle w = NewWall(CoordPt(INT32_MAX - 20, 0), CoordPt(INT32_MAX - 10, 0), 20);
     Object& o = *host.Obj(w);
-    o.facesOwn = true;
-    o.faces[0][0] = CoordPt(-10, 10);  // just inside: -(INT32_MAX - 10)
-    o.faces[0][1] = CoordPt(INT32_MAX - 10, 10);
-    o.faces[1][0] = CoordPt(INT32_MAX - 20, -10);
-    o.faces[1][1] = CoordPt(INT32_MAX - 10, -10);
+    o.Data<WallData>().facesOwn = true;
+    o.Data<WallData>().faces[0][0] = CoordPt(-10, 10);  // just inside: -(INT32_MAX - 10)
+    o.Data<WallData>().faces[0][1] = CoordPt(INT32_MAX - 10, 10);
+    o.Data<WallData>().faces[1][0] = CoordPt(INT32_MAX - 20, -10);
+    o.Data<WallData>().faces[1][1] = CoordPt(INT32_MAX - 10, -10);
     Walk walk;
     KT_ForEachBreak(cbp, w, Record, &walk);
     ASSERT_EQ(walk.seen.size(), 2u);
     EXPECT_EQ(Int32At(walk.seen[0].record), -(INT32_MAX - 10));
-    o.faces[0][0] = CoordPt(INT32_MIN, 10);
+    o.Data<WallData>().faces[0][0] = CoordPt(INT32_MIN, 10);
     Walk refused;
     KT_ForEachBreak(cbp, w, Record, &refused);
     EXPECT_TRUE(refused.seen.empty());

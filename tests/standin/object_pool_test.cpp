@@ -9,6 +9,7 @@
 
 #include "standin/Drawing.h"
 #include "standin/kinds/Fields.h"
+#include "standin/kinds/LayerData.h"
 
 namespace {
 
@@ -25,12 +26,12 @@ TEST(ObjectPool, NewObjectsAreAlignedDistinctAndFreshAfterReuse) {
         EXPECT_EQ(o.name, "");
         EXPECT_TRUE(o.pts3.empty());
         EXPECT_EQ(o.lineWeight, FreshObject().lineWeight);
-        EXPECT_EQ(o.scale, FreshObject().scale);
+        EXPECT_EQ(o.Data<standin::LayerData>().scale, FreshObject().Data<standin::LayerData>().scale);
         // Dirty it, so that a place used again shows whether it was made fresh.
         o.name = "a name longer than a short string keeps in place";
         o.pts3.assign(3, CoordPt3(1, 2, 3));
         o.lineWeight = 99;
-        o.scale = 3;
+        o.Data<standin::LayerData>().scale = 3;
     };
     // More than one block's worth.
     for (int i = 0; i < 20000; ++i) make();

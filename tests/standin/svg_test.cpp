@@ -14,7 +14,12 @@
 #include "standin/IsoSvg.h"
 #include "standin/Svg.h"
 #include "standin/SvgCanvas.h"
+#include "standin/kinds/ArcData.h"
 #include "standin/kinds/Kind.h"
+#include "standin/kinds/QuarterArcData.h"
+#include "standin/kinds/RoundRectData.h"
+#include "standin/kinds/TextData.h"
+#include "standin/kinds/WallData.h"
 
 using namespace standin;
 
@@ -256,8 +261,8 @@ TEST(Svg, EveryVisibleObjectIsDrawnWhereItLies) {
     oval.rect = CoordRect(0, 10, 20, 0);
     Object& arc = Add(host, kObjArc);
     arc.rect = CoordRect(-10, 10, 10, -10);
-    arc.startAngle = 0;
-    arc.sweepAngle = 90;
+    arc.Data<ArcData>().startAngle = 0;
+    arc.Data<ArcData>().sweepAngle = 90;
     Object& poly = Add(host, kObjPolygon);
     poly.verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(10, 0)}, Vertex{CoordPt(10, 10)}};
     poly.closed = true;
@@ -268,7 +273,7 @@ TEST(Svg, EveryVisibleObjectIsDrawnWhereItLies) {
     Object& p3 = Add(host, kObjPoly3D);
     p3.pts3 = {CoordPt3(1, 1, 100), CoordPt3(2, 3, 200)};
     Object& text = Add(host, kObjText);
-    text.text = "A < B & \"C\"";
+    text.Data<TextData>().text = "A < B & \"C\"";
     text.rect = CoordRect(0, 60, 100, 50);
     Object& group = Add(host, kObjGroup);
     Object& member = Add(host, kObjRect, group.handle);
@@ -332,10 +337,10 @@ TEST(Svg, EveryVisibleObjectIsDrawnWhereItLies) {
 TEST(Svg, TextFillsItsBlock) {
     Host host;
     Object& narrow = Add(host, kObjText);
-    narrow.text = "abcd";  // four characters at 0.6 of the size in a block 12 wide: size 5
+    narrow.Data<TextData>().text = "abcd";  // four characters at 0.6 of the size in a block 12 wide: size 5
     narrow.rect = CoordRect(0, 10, 12, 0);
     Object& lines = Add(host, kObjText);
-    lines.text = "a\rb\rc";  // three lines share a block 30 high: size 10 each
+    lines.Data<TextData>().text = "a\rb\rc";  // three lines share a block 30 high: size 10 each
     lines.rect = CoordRect(200, 30, 300, 0);
     Element root = ParseSvg(Render(host));
     const Element& layer = root.kids.back();
@@ -431,13 +436,13 @@ TEST(Svg, EachKindWithPlanGeometryGivesOneElement) {
         {kObjRect, "rect", [](Object& o) { o.rect = CoordRect(0, 4, 4, 0); }},
         {kObjOval, "ellipse", [](Object& o) { o.rect = CoordRect(0, 4, 4, 0); }},
         {kObjPolygon, "path", [](Object& o) { o.verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(4, 0)}, Vertex{CoordPt(4, 4)}}; }},
-        {kObjArc, "path", [](Object& o) { o.rect = CoordRect(0, 4, 4, 0); o.sweepAngle = 180; }},
+        {kObjArc, "path", [](Object& o) { o.rect = CoordRect(0, 4, 4, 0); o.Data<ArcData>().sweepAngle = 180; }},
         {kObjPolyVariant, "path", [](Object& o) { o.verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(4, 0)}}; }},
         {kObjLocus3D, "path", [](Object& o) { o.pts3 = {CoordPt3(1, 1, 9)}; }},
-        {kObjText, "text", [](Object& o) { o.text = "t"; o.rect = CoordRect(0, 4, 4, 0); }},
+        {kObjText, "text", [](Object& o) { o.Data<TextData>().text = "t"; o.rect = CoordRect(0, 4, 4, 0); }},
         {kObjGroup, "g", [](Object&) {}},
-        {kObjQuarterArc, "path", [](Object& o) { o.rect = CoordRect(0, 4, 4, 0); o.quadrant = 2; }},
-        {kObjRoundRect, "path", [](Object& o) { o.rect = CoordRect(0, 4, 8, 0); o.xDiam = o.yDiam = 2; }},
+        {kObjQuarterArc, "path", [](Object& o) { o.rect = CoordRect(0, 4, 4, 0); o.Data<QuarterArcData>().quadrant = 2; }},
+        {kObjRoundRect, "path", [](Object& o) { o.rect = CoordRect(0, 4, 8, 0); o.Data<RoundRectData>().xDiam = o.Data<RoundRectData>().yDiam = 2; }},
         {kObjSymbol, "g", [](Object& o) { o.rect = CoordRect(0, 4, 4, 0); o.name = "S"; }},
         {kObjLocus, "path", [](Object& o) { o.verts = {Vertex{CoordPt(2, 2)}}; }},
         {kObjPolyline, "path", [](Object& o) { o.verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(4, 1), kVertexArc, 1}, Vertex{CoordPt(8, 0)}}; }},
@@ -675,7 +680,7 @@ TEST(Svg, FramedByWhatWallsHoldToo) {
     Host host;
     Object& wall = Add(host, kObjWall);
     wall.verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(1000, 0)}};
-    wall.width = 20;
+    wall.Data<WallData>().width = 20;
     Object& swing = Add(host, kObjLine, wall.handle);
     swing.verts = {Vertex{CoordPt(400, 0)}, Vertex{CoordPt(400, 800)}};
     Element root = ParseSvg(Render(host));
@@ -794,7 +799,7 @@ TEST(Svg, LabelsDoNotPileUp) {
     Host host;
     auto label = [&](const char* text, int32_t x, int32_t y) {
         Object& t = Add(host, kObjText);
-        t.text = text;
+        t.Data<TextData>().text = text;
         t.rect = CoordRect(x, y + 10, x + 60, y);  // ten units high, six characters wide
     };
     label("250 m", 0, 0);

@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "standin/Trim.h"
+#include "standin/kinds/ArcData.h"
+#include "standin/kinds/QuarterArcData.h"
+#include "standin/kinds/RoundRectData.h"
+#include "standin/kinds/TextData.h"
 #include "tests/support/vertices.h"
 
 using namespace standin;
@@ -39,14 +43,14 @@ Object MakeBox(int16_t type, int32_t l, int32_t t, int32_t r, int32_t b) {
 }
 Object MakeRoundRect(int32_t l, int32_t t, int32_t r, int32_t b, int32_t xd, int32_t yd) {
     Object o = MakeBox(kObjRoundRect, l, t, r, b);
-    o.xDiam = xd;
-    o.yDiam = yd;
+    o.Data<RoundRectData>().xDiam = xd;
+    o.Data<RoundRectData>().yDiam = yd;
     return o;
 }
 Object MakeArc(int32_t l, int32_t t, int32_t r, int32_t b, double start, double sweep) {
     Object o = MakeBox(kObjArc, l, t, r, b);
-    o.startAngle = start;
-    o.sweepAngle = sweep;
+    o.Data<ArcData>().startAngle = start;
+    o.Data<ArcData>().sweepAngle = sweep;
     return o;
 }
 
@@ -90,8 +94,8 @@ Object AsObject(const TrimPiece& piece) {
     o.type = piece.type;
     o.verts = piece.verts;
     o.rect = piece.rect;
-    o.startAngle = piece.startAngle;
-    o.sweepAngle = piece.sweepAngle;
+    o.Data<ArcData>().startAngle = piece.startAngle;
+    o.Data<ArcData>().sweepAngle = piece.sweepAngle;
     return o;
 }
 
@@ -439,12 +443,12 @@ TEST(TrimPieces, ClosedPolylineWithRoundedStartCorner) {
 TEST(TrimPieces, EveryOutlinedKindCutsByItsOutline) {
     Object line = MakeLine(0, 0, 100, 0);
     Object text = MakeBox(kObjText, 40, 10, 60, -10);
-    text.text = "t";
+    text.Data<TextData>().text = "t";
     Object symbol = MakeBox(kObjSymbol, 40, 10, 60, -10);
     Object poly3 = MakePoly(kObjPoly3D, {}, true);
     poly3.pts3 = {CoordPt3(40, -10, 5), CoordPt3(60, -10, 6), CoordPt3(60, 10, 7), CoordPt3(40, 10, 8)};
     Object qarc = MakeBox(kObjQuarterArc, 40, 20, 60, 0);  // quadrant 1 about (40, 0): radius 20 across x
-    qarc.quadrant = 1;
+    qarc.Data<QuarterArcData>().quadrant = 1;
     const std::pair<const char*, Object> cases[] = {{"text", text}, {"symbol", symbol}, {"3D polygon", poly3}};
     for (const auto& [name, cutter] : cases) {
         SCOPED_TRACE(name);

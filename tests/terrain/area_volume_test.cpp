@@ -12,6 +12,7 @@
 #include "terrain/draw/TINDraw.h"
 #include "tests/terrain/TinTestSupport.h"
 #include "tests/terrain/landmgr_fixture.h"
+#include "standin/kinds/TextData.h"
 
 using namespace landtest;
 using tintest::I128;
@@ -324,7 +325,7 @@ TEST_F(AreaCommand, PlacingTheTextIsOneUndoableChange) {
     std::vector<ObjectHandle> texts = Texts(layer2D);
     ASSERT_EQ(before + 1, texts.size());
     const standin::Object* o = host.Obj(texts.back());
-    EXPECT_EQ(text, o->text);
+    EXPECT_EQ(text, o->Data<standin::TextData>().text);
     EXPECT_EQ(ClassId(kDTMClassText), o->classId);
 
     const standin::UndoAction& action = host.UndoHistory().back();

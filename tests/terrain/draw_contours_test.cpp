@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "draw_support.h"
+#include "standin/kinds/TextData.h"
 
 using namespace contourtest;
 using namespace drawtest;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "draw_support.h"
+#include "standin/kinds/SymbolData.h"
 
 using namespace contourtest;
 using namespace drawtest;
@@ -36,8 +37,8 @@ protected:
         ObjectHandle h = host.CreateInCurrentLayer(kObjSymbol);
         standin::Object* o = host.Obj(h);
         o->rect = CoordRect(l, t, r, b);
-        o->zLow = zLow;
-        o->zHigh = zHigh;
+        o->Data<standin::SymbolData>().zLow = zLow;
+        o->Data<standin::SymbolData>().zHigh = zHigh;
         return h;
     }
     ObjectHandle UseLayer(const char* name) {
@@ -107,7 +108,7 @@ TEST_F(DrawFloat, NothingInsideMeansNothingMoved) {
     ASSERT_EQ(DoFloatLayer(env, tin.get(), true, &moved), 0);
     EXPECT_FALSE(moved);
     EXPECT_EQ(O(l).pts3[0].z, 5);
-    EXPECT_EQ(O(s).zLow, 0);
+    EXPECT_EQ(O(s).Data<standin::SymbolData>().zLow, 0);
     EXPECT_EQ(O(inGroup).pts3[0].z, 0);  // members of groups are not floated
     EXPECT_TRUE(RegisteredBoth().empty());
 }
@@ -139,8 +140,8 @@ TEST_F(DrawFloat, SymbolsRestTheirBaseOnTheTerrainUnderTheirCentre) {
         EXPECT_EQ(moved, cases[i].moves);
         const standin::Object& o = O(symbols[i]);
         int32_t want = cases[i].moves ? there : cases[i].zLow;
-        EXPECT_LE(std::abs(o.zLow - want), cases[i].moves ? 1 : 0);
-        EXPECT_EQ(o.zHigh - o.zLow, cases[i].zHigh - cases[i].zLow);
+        EXPECT_LE(std::abs(o.Data<standin::SymbolData>().zLow - want), cases[i].moves ? 1 : 0);
+        EXPECT_EQ(o.Data<standin::SymbolData>().zHigh - o.Data<standin::SymbolData>().zLow, cases[i].zHigh - cases[i].zLow);
         EXPECT_EQ(o.rect, CoordRect(cases[i].l, cases[i].t, cases[i].r, cases[i].b));
     }
 }

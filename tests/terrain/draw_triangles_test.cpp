@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "draw_support.h"
+#include "standin/kinds/TextData.h"
 
 using namespace contourtest;
 using namespace drawtest;
@@ -282,7 +283,7 @@ TEST_F(DrawTriangles, TextCentredOnTheHullBounds) {
     EXPECT_EQ(host.Members(startLayer).size(), inStart);  // the hull polygon it measured is gone
     std::vector<ObjectHandle> texts = Members(Layer("TIN-2D"), kObjText);
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(O(texts[0]).text, "Volume 1234\"");
+    EXPECT_EQ(O(texts[0]).Data<standin::TextData>().text, "Volume 1234\"");
     EXPECT_EQ(O(texts[0]).classId, Class(kDTMClassText));
     CoordRect b = host.Bounds(texts[0]);
     EXPECT_LE(std::abs((b.left + b.right) / 2 - 500), 1);

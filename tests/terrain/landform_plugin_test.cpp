@@ -11,6 +11,7 @@
 #include "standin/DrawingIO.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
+#include "standin/kinds/SymbolData.h"
 #include "terrain/commands/ElevEdit.h"
 #include "terrain/commands/Filter3DPolys.h"
 #include "terrain/commands/TerrainDialogs.h"
@@ -168,14 +169,14 @@ TEST_F(LandformPluginTest, EveryMenuItemThroughMain) {
     const ObjectHandle out = AddLocus3D(host, site.trees, 1500, 730, 0);
     const ObjectHandle tree = AddObject(host, site.trees, kObjSymbol);
     host.Obj(tree)->rect = CoordRect(400, 220, 440, 180);
-    host.Obj(tree)->zLow = 0;
-    host.Obj(tree)->zHigh = 50;
+    host.Obj(tree)->Data<standin::SymbolData>().zLow = 0;
+    host.Obj(tree)->Data<standin::SymbolData>().zHigh = 50;
     EXPECT_EQ(0, Use(7));
     EXPECT_EQ(PlaneZ(250, 730), host.Obj(in)->pts3[0].z);
     EXPECT_EQ(0, host.Obj(out)->pts3[0].z);
     // The symbol stands on the surface at its centre.
-    EXPECT_EQ(PlaneZ(420, 200), host.Obj(tree)->zLow);
-    EXPECT_EQ(PlaneZ(420, 200) + 50, host.Obj(tree)->zHigh);
+    EXPECT_EQ(PlaneZ(420, 200), host.Obj(tree)->Data<standin::SymbolData>().zLow);
+    EXPECT_EQ(PlaneZ(420, 200) + 50, host.Obj(tree)->Data<standin::SymbolData>().zHigh);
 
     // Option + 7: the selected locus gets the elevation typed.
     host.DeselectAll();

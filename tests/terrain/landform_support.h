@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "standin/Host.h"
+#include "standin/kinds/DataObjectData.h"
 #include "terrain/commands/TerrainDialogs.h"
 #include "terrain/store/DTMStore.h"
 
@@ -50,7 +51,7 @@ inline ObjectHandle AddPoly3D(standin::Host& host, ObjectHandle layer, const std
 // The drawing's terrain data object, 0 when it has none.
 inline ObjectHandle DTMObject(standin::Host& host) {
     for (ObjectHandle h : host.AuxObjects(host.Header()))
-        if (host.Obj(h)->tag == kDTMTag) return h;
+        if (host.Obj(h)->Data<standin::DataObjectData>().tag == kDTMTag) return h;
     return 0;
 }
 

@@ -17,6 +17,8 @@
 #include "standin/DialogDriver.h"
 #include "standin/Host.h"
 #include "standin/PlugIn.h"
+#include "standin/kinds/SymbolData.h"
+#include "standin/kinds/TextData.h"
 #include "terrain/commands/LandCommands.h"
 #include "terrain/commands/TINCommands.h"
 #include "terrain/commands/TerrainDialogs.h"
@@ -92,8 +94,8 @@ public:
         ObjectHandle h = host.CreateInCurrentLayer(kObjSymbol);
         standin::Object* o = host.Obj(h);
         o->rect = CoordRect(left, top, right, bottom);
-        o->zLow = zLow;
-        o->zHigh = zHigh;
+        o->Data<standin::SymbolData>().zLow = zLow;
+        o->Data<standin::SymbolData>().zHigh = zHigh;
         return h;
     }
 
@@ -160,7 +162,7 @@ public:
                 for (const CoordPt3& q : o.pts3) out << " (" << q.x << "," << q.y << "," << q.z << ")";
                 if (o.type == kObjSymbol || o.type == kObjText)
                     out << " [" << o.rect.left << "," << o.rect.top << "," << o.rect.right << "," << o.rect.bottom
-                        << "," << o.zLow << "," << o.zHigh << "]" << o.text;
+                        << "," << o.Data<standin::SymbolData>().zLow << "," << o.Data<standin::SymbolData>().zHigh << "]" << o.Data<standin::TextData>().text;
                 out << "\n";
                 if (o.IsContainer()) walk(h, depth + 1);
             }

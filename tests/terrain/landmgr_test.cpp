@@ -10,6 +10,8 @@
 #include "terrain/engine/ContourMap.h"
 #include "terrain/store/DTMStore.h"
 #include "tests/terrain/landmgr_fixture.h"
+#include "standin/kinds/LayerData.h"
+#include "standin/kinds/SymbolData.h"
 
 using namespace landtest;
 
@@ -353,7 +355,7 @@ TEST_F(TINManagerTest, EnclosureComparesTheHullsBoundingBoxes) {
 TEST_F(TINManagerTest, ShowingATINShowsItsDataAnd2DLayersOnly) {
     // Drawn in 3D only: the 3D layer stands in for the 2D one.
     DataLayer("Ground", 0, 0, 1000, 1000, 250, Plane);
-    host.Obj(LayerNamed("Ground"))->projection = 5;
+    host.Obj(LayerNamed("Ground"))->Data<standin::LayerData>().projection = 5;
     host.Dialogs().In(kDlgNewTIN).Click(6);
     host.Dialogs().In(kDlgTINViewOptions).Click(3).Confirm();
     host.Dialogs().In(kDlgNewTIN).Confirm();
@@ -368,7 +370,7 @@ TEST_F(TINManagerTest, ShowingATINShowsItsDataAnd2DLayersOnly) {
     }).Choose(7, 1).Confirm();
     EXPECT_EQ(0, LandCmd::ShowTIN(Ctx()));
     EXPECT_EQ(LayerNamed("Ground"), host.CurrentLayer());
-    EXPECT_EQ(5, host.Obj(LayerNamed("Ground-3D"))->projection);
+    EXPECT_EQ(5, host.Obj(LayerNamed("Ground-3D"))->Data<standin::LayerData>().projection);
     for (ObjectHandle layer : host.Layers()) {
         const std::string name = host.Obj(layer)->name;
         EXPECT_EQ(name == "Ground" || name == "Ground-3D", host.Obj(layer)->visible) << name;
@@ -422,9 +424,9 @@ TEST_F(TINManagerTest, FloatingSetsLociAndSymbolsOnTheSurfaceUndoably) {
         if (s.inside) EXPECT_LE(std::abs(p.z - Plane(s.x, s.y)), 1) << s.x << "," << s.y;
         else EXPECT_EQ(s.z, p.z);
     }
-    EXPECT_LE(std::abs(host.Obj(symbol)->zLow - Plane(510, 500)), 1);
-    EXPECT_EQ(100, host.Obj(symbol)->zHigh - host.Obj(symbol)->zLow);
-    EXPECT_EQ(0, host.Obj(outside)->zLow);
+    EXPECT_LE(std::abs(host.Obj(symbol)->Data<standin::SymbolData>().zLow - Plane(510, 500)), 1);
+    EXPECT_EQ(100, host.Obj(symbol)->Data<standin::SymbolData>().zHigh - host.Obj(symbol)->Data<standin::SymbolData>().zLow);
+    EXPECT_EQ(0, host.Obj(outside)->Data<standin::SymbolData>().zLow);
     EXPECT_EQ(1, host.Obj(grouped)->pts3[0].z);
     // One undo action, each moved object saved before it moved.
     const standin::UndoAction& action = host.UndoHistory().back();
@@ -521,7 +523,7 @@ TEST_F(TINManagerTest, LayerClassAndStringHelpers) {
     ObjectHandle flat = MakeLayer("Flat", 0.0);
     ObjectHandle made = FindOrCreateTINLayer(cbp, PStr("Data-2D"), data);
     ASSERT_NE(0u, made);
-    EXPECT_EQ(48.0, host.Obj(made)->scale);
+    EXPECT_EQ(48.0, host.Obj(made)->Data<standin::LayerData>().scale);
     EXPECT_EQ(made, FindOrCreateTINLayer(cbp, PStr("data-2d"), flat));
     const size_t layers = host.Layers().size();
     EXPECT_EQ(0u, FindOrCreateTINLayer(cbp, PStr("Flat-2D"), flat));

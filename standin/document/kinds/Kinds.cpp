@@ -111,6 +111,24 @@ Path PathOf(const Object& o) { return KindOf(o).outline(o); }
 
 bool Object::IsContainer() const { return KindOf(type).Has(kHoldsMembers); }
 
+namespace {
+
+std::unique_ptr<KindData> CopyData(const KindData* d) {
+    if (!d) return nullptr;
+    std::unique_ptr<KindData> c = d->Copy();
+    c->next = CopyData(d->next.get());
+    return c;
+}
+
+}  // namespace
+
+KindDataList::KindDataList(const KindDataList& o) : head(CopyData(o.head.get())) {}
+
+KindDataList& KindDataList::operator=(const KindDataList& o) {
+    if (this != &o) head = CopyData(o.head.get());
+    return *this;
+}
+
 // ---------------------------------------------------------------- extents
 
 void Extent::Add(const XCoordPt& p) {

@@ -4,13 +4,16 @@
 
 #include "standin/SvgCanvas.h"
 #include "standin/kinds/Kind.h"
+#include "standin/kinds/ArcData.h"
 
 namespace standin {
+
+const char ArcData::kTag = 0;
 namespace {
 
 Path Outline(const Object& o) {
     Path path;
-    PathPart e = EllipseOf(o.rect, o.startAngle, o.sweepAngle);
+    PathPart e = EllipseOf(o.rect, o.Data<ArcData>().startAngle, o.Data<ArcData>().sweepAngle);
     if (e.rx > 0 && e.ry > 0 && e.dt != 0) path.parts.push_back(e);
     return path;
 }
@@ -27,7 +30,7 @@ void Rotate(Object& o, const Turn& t) {
         BecomePolygon(o, t);
         return;
     }
-    o.startAngle += t.degrees;
+    o.Data<ArcData>().startAngle += t.degrees;
 }
 
 // Filled, it is a pie: closed through the centre.
@@ -43,15 +46,15 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
 
 bool AsArc(const Object& o, CoordRect& box, double& start, double& sweep) {
     box = o.rect;
-    start = o.startAngle;
-    sweep = o.sweepAngle;
+    start = o.Data<ArcData>().startAngle;
+    sweep = o.Data<ArcData>().sweepAngle;
     return true;
 }
 
-void WriteStart(FieldOut& out, const Object& o) { out.DoubleField("startAngle", o.startAngle, FreshObject().startAngle); }
-void ReadStart(const Json& v, Object& o, FieldIn&) { o.startAngle = FiniteReal(v, "startAngle"); }
-void WriteSweep(FieldOut& out, const Object& o) { out.DoubleField("sweepAngle", o.sweepAngle, FreshObject().sweepAngle); }
-void ReadSweep(const Json& v, Object& o, FieldIn&) { o.sweepAngle = FiniteReal(v, "sweepAngle"); }
+void WriteStart(FieldOut& out, const Object& o) { out.DoubleField("startAngle", o.Data<ArcData>().startAngle, FreshObject().Data<ArcData>().startAngle); }
+void ReadStart(const Json& v, Object& o, FieldIn&) { o.Data<ArcData>().startAngle = FiniteReal(v, "startAngle"); }
+void WriteSweep(FieldOut& out, const Object& o) { out.DoubleField("sweepAngle", o.Data<ArcData>().sweepAngle, FreshObject().Data<ArcData>().sweepAngle); }
+void ReadSweep(const Json& v, Object& o, FieldIn&) { o.Data<ArcData>().sweepAngle = FiniteReal(v, "sweepAngle"); }
 
 }  // namespace
 

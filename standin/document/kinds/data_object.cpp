@@ -1,23 +1,26 @@
 // Data objects: a plug-in's bytes, in a block named by the object's handle.
 #include "standin/kinds/Kind.h"
+#include "standin/kinds/DataObjectData.h"
 
 namespace standin {
+
+const char DataObjectData::kTag = 0;
 
 namespace {
 
 // The tag as four characters when they are printable, else as a number;
 // a data object always says it.
 void WriteTag(FieldOut& out, const Object& o) {
-    if (o.tag == FreshObject().tag && o.type != kObjDataObject) return;
+    if (o.Data<DataObjectData>().tag == FreshObject().Data<DataObjectData>().tag && o.type != kObjDataObject) return;
     out.Key("tag");
     char text[4];
     bool printable = true;
     for (int i = 0; i < 4; ++i) {
-        text[i] = static_cast<char>((static_cast<uint32_t>(o.tag) >> (24 - 8 * i)) & 255);
+        text[i] = static_cast<char>((static_cast<uint32_t>(o.Data<DataObjectData>().tag) >> (24 - 8 * i)) & 255);
         if (text[i] < 0x20 || text[i] > 0x7E) printable = false;
     }
     if (printable) out.Str(std::string(text, 4));
-    else out.Int(o.tag);
+    else out.Int(o.Data<DataObjectData>().tag);
 }
 
 void ReadTag(const Json& v, Object& o, FieldIn&) {
@@ -26,9 +29,9 @@ void ReadTag(const Json& v, Object& o, FieldIn&) {
         if (s.size() != 4) throw JsonBad{"", "a tag is four characters or a number"};
         uint32_t t = 0;
         for (char c : s) t = (t << 8) | static_cast<unsigned char>(c);
-        o.tag = static_cast<int32_t>(t);
+        o.Data<DataObjectData>().tag = static_cast<int32_t>(t);
     } else {
-        o.tag = static_cast<int32_t>(WholeNumber(v, INT32_MIN, INT32_MAX, "tag"));
+        o.Data<DataObjectData>().tag = static_cast<int32_t>(WholeNumber(v, INT32_MIN, INT32_MAX, "tag"));
     }
 }
 

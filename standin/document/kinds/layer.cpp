@@ -2,16 +2,19 @@
 #include "standin/kinds/Kind.h"
 
 #include <cmath>
+#include "standin/kinds/LayerData.h"
 
 namespace standin {
 
+const char LayerData::kTag = 0;
+
 namespace {
 
-void WriteScale(FieldOut& out, const Object& o) { out.DoubleField("scale", o.scale, FreshObject().scale); }
-void ReadScale(const Json& v, Object& o, FieldIn&) { o.scale = Real(v, "scale"); }
-void WriteProjection(FieldOut& out, const Object& o) { out.IntField("projection", o.projection, FreshObject().projection); }
+void WriteScale(FieldOut& out, const Object& o) { out.DoubleField("scale", o.Data<LayerData>().scale, FreshObject().Data<LayerData>().scale); }
+void ReadScale(const Json& v, Object& o, FieldIn&) { o.Data<LayerData>().scale = Real(v, "scale"); }
+void WriteProjection(FieldOut& out, const Object& o) { out.IntField("projection", o.Data<LayerData>().projection, FreshObject().Data<LayerData>().projection); }
 void ReadProjection(const Json& v, Object& o, FieldIn&) {
-    o.projection = static_cast<int16_t>(WholeNumber(v, INT16_MIN, INT16_MAX, "projection"));
+    o.Data<LayerData>().projection = static_cast<int16_t>(WholeNumber(v, INT16_MIN, INT16_MAX, "projection"));
 }
 
 // "viewMatrix": the three rows of the turn as numbers (the 2.30 words over
@@ -19,7 +22,7 @@ void ReadProjection(const Json& v, Object& o, FieldIn&) {
 const double kOne30 = 1073741824.0;
 
 bool IsIdentity(const TransformMatrix& m) {
-    const TransformMatrix id = Object::IdentityViewMatrix();
+    const TransformMatrix id = LayerData::IdentityViewMatrix();
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
             if (m.mat[i][j] != id.mat[i][j]) return false;
@@ -27,7 +30,7 @@ bool IsIdentity(const TransformMatrix& m) {
 }
 
 void WriteViewMatrix(FieldOut& out, const Object& o) {
-    const TransformMatrix& m = o.viewMatrix;
+    const TransformMatrix& m = o.Data<LayerData>().viewMatrix;
     if (IsIdentity(m)) return;
     out.Key("viewMatrix");
     out.Raw("[");
@@ -49,7 +52,7 @@ void WriteViewMatrix(FieldOut& out, const Object& o) {
 void ReadViewMatrix(const Json& v, Object& o, FieldIn&) {
     const char* what = "viewMatrix is three rows of three numbers from -2 to 2, then [x, y, z] if the origin is not 0";
     if (!v.is_array() || (v.size() != 3 && v.size() != 4)) throw JsonBad{"", what};
-    TransformMatrix m = Object::IdentityViewMatrix();
+    TransformMatrix m = LayerData::IdentityViewMatrix();
     for (size_t i = 0; i < 3; ++i) {
         const Json& row = v[i];
         if (!row.is_array() || row.size() != 3) throw JsonBad{"/" + std::to_string(i), what};
@@ -65,7 +68,7 @@ void ReadViewMatrix(const Json& v, Object& o, FieldIn&) {
         auto r = Ints(v[3], 3, what);
         m.origin = CoordPt3(r[0], r[1], r[2]);
     }
-    o.viewMatrix = m;
+    o.Data<LayerData>().viewMatrix = m;
 }
 
 }  // namespace

@@ -8,8 +8,11 @@
 #include "frame/Geometry.h"
 #include "standin/SvgCanvas.h"
 #include "standin/kinds/Kind.h"
+#include "standin/kinds/LightData.h"
 
 namespace standin {
+
+const char LightData::kTag = 0;
 
 namespace {
 
@@ -26,8 +29,8 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
     const double x = o.pts3[0].x, y = o.pts3[0].y;
     c.Indent(depth);
     out << "<g data-light-kind=\"";
-    out.Int(o.light.kind) << "\" stroke=\"" << kSunInk << "\" fill=\"none\"";
-    if (!o.light.on) out << " stroke-dasharray=\"" << "2 2" << '"';
+    out.Int(o.Data<LightData>().kind) << "\" stroke=\"" << kSunInk << "\" fill=\"none\"";
+    if (!o.Data<LightData>().on) out << " stroke-dasharray=\"" << "2 2" << '"';
     c.ClassAttr(o);
     out << ">\n";
     c.Indent(depth + 1);
@@ -48,14 +51,14 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
         c.Pt(x + d.x * 10 * u, y + d.y * 10 * u);
     }
     out << "\"/>\n";
-    if (o.light.kind == 0 && std::isfinite(o.light.direction) && std::isfinite(o.light.elevation)) {
-        const XCoordPt d = Heading(o.light.direction);
+    if (o.Data<LightData>().kind == 0 && std::isfinite(o.Data<LightData>().direction) && std::isfinite(o.Data<LightData>().elevation)) {
+        const XCoordPt d = Heading(o.Data<LightData>().direction);
         const XCoordPt n(-d.y, d.x);
-        const double len = kArrowPixels * u * std::cos(o.light.elevation);
+        const double len = kArrowPixels * u * std::cos(o.Data<LightData>().elevation);
         const XCoordPt tip(x + d.x * len, y + d.y * len);
         c.Indent(depth + 1);
         out << "<path data-direction=\"";
-        out.Num(o.light.direction * 180 / kPi) << "\" stroke-width=\"";
+        out.Num(o.Data<LightData>().direction * 180 / kPi) << "\" stroke-width=\"";
         out.Num(1.5 * u) << "\" d=\"M";
         c.Pt(x, y);
         out << 'L';
@@ -76,7 +79,7 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
         out.Num(-(y - 12 * u)) << "\" font-family=\"sans-serif\" font-size=\"";
         out.Num(11 * u) << "\" stroke=\"none\" fill=\"" << kSunInk << "\">elevation ";
         char text[32];
-        std::snprintf(text, sizeof text, "%.1f", o.light.elevation * 180 / kPi);
+        std::snprintf(text, sizeof text, "%.1f", o.Data<LightData>().elevation * 180 / kPi);
         out << text << "\xC2\xB0</text>\n";
     }
     c.Indent(depth);
@@ -87,14 +90,14 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
 // A turn of the drawing turns where the light shines with it.
 void Rotate(Object& o, const Turn& t) {
     RotatePoints(o, t);
-    o.light.direction += t.degrees * kPi / 180;
+    o.Data<LightData>().direction += t.degrees * kPi / 180;
 }
 
 // "light": {"kind": k, "direction": radians, "elevation": radians, "on": b,
 // "shadows": b, "brightness": x, "color": [r, g, b]}
 void WriteLight(FieldOut& out, const Object& o) {
     if (o.type != kObjLight) return;
-    const Object::Light& l = o.light;
+    const LightData& l = o.Data<LightData>();
     out.Key("light");
     out.Raw("{\"kind\": ");
     out.Int(l.kind);
@@ -117,7 +120,7 @@ void WriteLight(FieldOut& out, const Object& o) {
 void ReadLight(const Json& v, Object& o, FieldIn&) {
     if (!v.is_object()) throw JsonBad{"", "light is an object: kind, direction, elevation, on, shadows, brightness, color"};
     OnlyKeys(v, "", {"kind", "direction", "elevation", "on", "shadows", "brightness", "color"}, "light");
-    Object::Light l;
+    LightData l;
     if (v.contains("kind")) l.kind = static_cast<int16_t>(WholeNumber(v["kind"], INT16_MIN, INT16_MAX, "a light kind", "/kind"));
     if (v.contains("direction")) l.direction = FiniteReal(v["direction"], "a direction");
     if (v.contains("elevation")) l.elevation = FiniteReal(v["elevation"], "an elevation");
@@ -129,7 +132,7 @@ void ReadLight(const Json& v, Object& o, FieldIn&) {
         if (!c.is_array() || c.size() != 3) throw JsonBad{"/color", "a light's colour is [red, green, blue]"};
         for (size_t i = 0; i < 3; ++i) l.color[i] = FiniteReal(c[i], "a colour component");
     }
-    o.light = l;
+    o.Data<LightData>() = l;
 }
 
 }  // namespace

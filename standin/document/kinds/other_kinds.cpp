@@ -1,40 +1,45 @@
 // Kinds the host keeps and saves but gives no geometry of their own yet.
 #include "standin/kinds/Kind.h"
+#include "standin/kinds/LayerData.h"
+#include "standin/kinds/TextStyleData.h"
 
 namespace standin {
+
+const char TextStyleData::kTag = 0;
+const char LayerLinkData::kTag = 0;
 
 namespace {
 
 // A text's style record: "styles": {"entries": [[font, style bits, size], ...],
 // "runs": [[first character, entry], ...], "advance": line advance}.
 void WriteStyles(FieldOut& out, const Object& o) {
-    if (o.styleEntries.empty() && o.runs.empty() && o.lineAdvance == 0) return;
+    if (o.Data<TextStyleData>().styleEntries.empty() && o.Data<TextStyleData>().runs.empty() && o.Data<TextStyleData>().lineAdvance == 0) return;
     out.Key("styles");
     out.Raw("{\"entries\": [");
-    for (size_t i = 0; i < o.styleEntries.size(); ++i) {
+    for (size_t i = 0; i < o.Data<TextStyleData>().styleEntries.size(); ++i) {
         if (i) out.Raw(", ");
-        out.Ints({o.styleEntries[i].font, o.styleEntries[i].style, o.styleEntries[i].size});
+        out.Ints({o.Data<TextStyleData>().styleEntries[i].font, o.Data<TextStyleData>().styleEntries[i].style, o.Data<TextStyleData>().styleEntries[i].size});
     }
     out.Raw("], \"runs\": [");
-    for (size_t i = 0; i < o.runs.size(); ++i) {
+    for (size_t i = 0; i < o.Data<TextStyleData>().runs.size(); ++i) {
         if (i) out.Raw(", ");
-        out.Ints({o.runs[i].start, o.runs[i].entry});
+        out.Ints({o.Data<TextStyleData>().runs[i].start, o.Data<TextStyleData>().runs[i].entry});
     }
     out.Raw("], \"advance\": ");
-    out.Int(o.lineAdvance);
+    out.Int(o.Data<TextStyleData>().lineAdvance);
     out.Raw("}");
 }
 
 void ReadStyles(const Json& v, Object& o, FieldIn&) {
     if (!v.is_object()) throw JsonBad{"", "styles is an object of entries, runs and advance"};
-    o.styleEntries.clear();
-    o.runs.clear();
-    o.lineAdvance = 0;
+    o.Data<TextStyleData>().styleEntries.clear();
+    o.Data<TextStyleData>().runs.clear();
+    o.Data<TextStyleData>().lineAdvance = 0;
     for (auto it = v.begin(); it != v.end(); ++it) {
         const std::string key = it.key();
         const Json& list = it.value();
         if (key == "advance") {
-            o.lineAdvance = Coord(list, "/advance");
+            o.Data<TextStyleData>().lineAdvance = Coord(list, "/advance");
             continue;
         }
         const bool entries = key == "entries";
@@ -49,13 +54,13 @@ void ReadStyles(const Json& v, Object& o, FieldIn&) {
                 s.font = static_cast<int16_t>(WholeNumber(e[0], INT16_MIN, INT16_MAX, "a font number", at + "/0"));
                 s.style = static_cast<uint8_t>(WholeNumber(e[1], 0, 255, "style bits", at + "/1"));
                 s.size = Coord(e[2], at + "/2");
-                o.styleEntries.push_back(s);
+                o.Data<TextStyleData>().styleEntries.push_back(s);
             } else {
                 if (!e.is_array() || e.size() != 2) throw JsonBad{at, "a run is [first character, entry]"};
                 TextRun r;
                 r.start = static_cast<int16_t>(WholeNumber(e[0], INT16_MIN, INT16_MAX, "a character index", at + "/0"));
                 r.entry = static_cast<int16_t>(WholeNumber(e[1], INT16_MIN, INT16_MAX, "an entry index", at + "/1"));
-                o.runs.push_back(r);
+                o.Data<TextStyleData>().runs.push_back(r);
             }
         }
     }
@@ -74,19 +79,19 @@ namespace {
 
 // A layer link's 3D offset: "offset3": [x, y, z].
 void WriteOffset3(FieldOut& out, const Object& o) {
-    if (o.offset3 == FreshObject().offset3) return;
+    if (o.Data<LayerLinkData>().offset3 == FreshObject().Data<LayerLinkData>().offset3) return;
     out.Key("offset3");
-    out.Ints({o.offset3.x, o.offset3.y, o.offset3.z});
+    out.Ints({o.Data<LayerLinkData>().offset3.x, o.Data<LayerLinkData>().offset3.y, o.Data<LayerLinkData>().offset3.z});
 }
 
 void ReadOffset3(const Json& v, Object& o, FieldIn&) {
     auto r = Ints(v, 3, "offset3 is [x, y, z]");
-    o.offset3 = CoordPt3(r[0], r[1], r[2]);
+    o.Data<LayerLinkData>().offset3 = CoordPt3(r[0], r[1], r[2]);
 }
 
 // Moving a layer link moves the view it shows.
 void MoveOffset(Object& o, int32_t dx, int32_t dy, int32_t dz) {
-    o.offset3 = CoordPt3(WrapAdd(o.offset3.x, dx), WrapAdd(o.offset3.y, dy), WrapAdd(o.offset3.z, dz));
+    o.Data<LayerLinkData>().offset3 = CoordPt3(WrapAdd(o.Data<LayerLinkData>().offset3.x, dx), WrapAdd(o.Data<LayerLinkData>().offset3.y, dy), WrapAdd(o.Data<LayerLinkData>().offset3.z, dz));
 }
 
 }  // namespace

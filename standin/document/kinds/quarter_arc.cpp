@@ -4,9 +4,13 @@
 #include <cmath>
 
 #include "standin/SvgCanvas.h"
+#include "standin/kinds/ArcData.h"
 #include "standin/kinds/Kind.h"
+#include "standin/kinds/QuarterArcData.h"
 
 namespace standin {
+
+const char QuarterArcData::kTag = 0;
 namespace {
 
 Path Outline(const Object& o) {
@@ -19,7 +23,7 @@ Path Outline(const Object& o) {
 void Rotate(Object& o, const Turn& t) {
     if (t.quarter) {
         o.rect = t.RotBox(o.rect);
-        o.quadrant = static_cast<int16_t>((o.quadrant - 1 + t.turns) % 4 + 1);
+        o.Data<QuarterArcData>().quadrant = static_cast<int16_t>((o.Data<QuarterArcData>().quadrant - 1 + t.turns) % 4 + 1);
         return;
     }
     CoordRect box = o.rect;
@@ -30,13 +34,13 @@ void Rotate(Object& o, const Turn& t) {
         return;
     }
     // A circular quarter at any angle is an arc of its circle.
-    int quad = o.quadrant;
+    int quad = o.Data<QuarterArcData>().quadrant;
     XCoordPt centre(quad == 1 || quad == 4 ? std::min(box.left, box.right) : std::max(box.left, box.right),
                     quad == 1 || quad == 2 ? std::min(box.top, box.bottom) : std::max(box.top, box.bottom));
     o.type = kObjArc;
     o.rect = t.CircleAbout(centre, w);
-    o.startAngle = (quad - 1) * 90.0 + t.degrees;
-    o.sweepAngle = 90;
+    o.Data<ArcData>().startAngle = (quad - 1) * 90.0 + t.degrees;
+    o.Data<ArcData>().sweepAngle = 90;
 }
 
 bool Svg(SvgCanvas& c, const Object& o, int depth) {
@@ -56,21 +60,21 @@ bool AsArc(const Object& o, CoordRect& box, double& start, double& sweep) {
     const int32_t l = std::min(r.left, r.right), rt = std::max(r.left, r.right);
     const int32_t b = std::min(r.top, r.bottom), t = std::max(r.top, r.bottom);
     const int64_t w = Diff64(rt, l), ht = Diff64(t, b);
-    const int32_t cx = (o.quadrant == 1 || o.quadrant == 4) ? l : rt;
-    const int32_t cy = (o.quadrant == 1 || o.quadrant == 2) ? b : t;
+    const int32_t cx = (o.Data<QuarterArcData>().quadrant == 1 || o.Data<QuarterArcData>().quadrant == 4) ? l : rt;
+    const int32_t cy = (o.Data<QuarterArcData>().quadrant == 1 || o.Data<QuarterArcData>().quadrant == 2) ? b : t;
     CoordRect whole;
     if (!AddCoord(cx, -w, &whole.left) || !AddCoord(cy, ht, &whole.top) || !AddCoord(cx, w, &whole.right) ||
         !AddCoord(cy, -ht, &whole.bottom))
         return false;
     box = whole;
-    start = (o.quadrant - 1) * 90.0;
+    start = (o.Data<QuarterArcData>().quadrant - 1) * 90.0;
     sweep = 90.0;
     return true;
 }
 
-void WriteQuadrant(FieldOut& out, const Object& o) { out.IntField("quadrant", o.quadrant, FreshObject().quadrant); }
+void WriteQuadrant(FieldOut& out, const Object& o) { out.IntField("quadrant", o.Data<QuarterArcData>().quadrant, FreshObject().Data<QuarterArcData>().quadrant); }
 void ReadQuadrant(const Json& v, Object& o, FieldIn&) {
-    o.quadrant = static_cast<int16_t>(WholeNumber(v, INT16_MIN, INT16_MAX, "quadrant"));
+    o.Data<QuarterArcData>().quadrant = static_cast<int16_t>(WholeNumber(v, INT16_MIN, INT16_MAX, "quadrant"));
 }
 
 }  // namespace

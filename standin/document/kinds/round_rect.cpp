@@ -2,8 +2,11 @@
 #include <utility>
 
 #include "standin/kinds/Kind.h"
+#include "standin/kinds/RoundRectData.h"
 
 namespace standin {
+
+const char RoundRectData::kTag = 0;
 namespace {
 
 void Rotate(Object& o, const Turn& t) {
@@ -12,20 +15,20 @@ void Rotate(Object& o, const Turn& t) {
         return;
     }
     o.rect = t.RotBox(o.rect);
-    if (t.turns % 2) std::swap(o.xDiam, o.yDiam);
+    if (t.turns % 2) std::swap(o.Data<RoundRectData>().xDiam, o.Data<RoundRectData>().yDiam);
 }
 
 // "diameters": [x, y] of the corners
 void WriteDiameters(FieldOut& out, const Object& o) {
-    if (o.xDiam == FreshObject().xDiam && o.yDiam == FreshObject().yDiam) return;
+    if (o.Data<RoundRectData>().xDiam == FreshObject().Data<RoundRectData>().xDiam && o.Data<RoundRectData>().yDiam == FreshObject().Data<RoundRectData>().yDiam) return;
     out.Key("diameters");
-    out.Ints({o.xDiam, o.yDiam});
+    out.Ints({o.Data<RoundRectData>().xDiam, o.Data<RoundRectData>().yDiam});
 }
 
 void ReadDiameters(const Json& v, Object& o, FieldIn&) {
     auto r = Ints(v, 2, "diameters is [x, y]");
-    o.xDiam = r[0];
-    o.yDiam = r[1];
+    o.Data<RoundRectData>().xDiam = r[0];
+    o.Data<RoundRectData>().yDiam = r[1];
 }
 
 }  // namespace

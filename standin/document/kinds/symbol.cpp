@@ -11,8 +11,12 @@
 #include "standin/SvgCanvas.h"
 #include "standin/kinds/Kind.h"
 #include "standin/kinds/Symbols.h"
+#include "standin/kinds/SymbolData.h"
+#include "standin/kinds/WallData.h"
 
 namespace standin {
+
+const char SymbolData::kTag = 0;
 
 namespace {
 const double kDegToRad = kPi / 180;
@@ -20,8 +24,8 @@ const double kDegToRad = kPi / 180;
 
 // ---------------------------------------------------------------- placement
 
-Placement::Placement(const Object& s) : at(s.at.x, s.at.y), mirror(s.mirror), degrees(s.angle) {
-    double q = s.angle / 90;
+Placement::Placement(const Object& s) : at(s.Data<SymbolData>().at.x, s.Data<SymbolData>().at.y), mirror(s.Data<SymbolData>().mirror), degrees(s.Data<SymbolData>().angle) {
+    double q = s.Data<SymbolData>().angle / 90;
     quarter = std::fabs(q - std::round(q)) < 1e-9;
     if (quarter) {
         // Quarter turns exact, so boxes of upright geometry stay whole.
@@ -30,8 +34,8 @@ Placement::Placement(const Object& s) : at(s.at.x, s.at.y), mirror(s.mirror), de
         cs = kCos[turns];
         sn = kSin[turns];
     } else {
-        cs = std::cos(s.angle * kDegToRad);
-        sn = std::sin(s.angle * kDegToRad);
+        cs = std::cos(s.Data<SymbolData>().angle * kDegToRad);
+        sn = std::sin(s.Data<SymbolData>().angle * kDegToRad);
     }
 }
 
@@ -97,7 +101,7 @@ bool DefinitionExtent(const Document& doc, ObjectHandle def, Extent& e) {
 bool PlacedExtent(const Document& doc, const Object& s, Extent& e) {
     std::vector<Path> paths;
     std::vector<XCoordPt> points;
-    DefinitionGeometry(doc, s.definition, paths, points);
+    DefinitionGeometry(doc, s.Data<SymbolData>().definition, paths, points);
     if (paths.empty() && points.empty()) return false;
     Placement pl(s);
     std::vector<PathPart> mapped;
@@ -138,7 +142,7 @@ std::vector<Edge> InstancesIn(const Document& doc, ObjectHandle h) {
         const Object* o = doc.Obj(stack.back());
         stack.pop_back();
         if (!o) continue;
-        if (o->type == kObjSymbol && doc.Obj(o->definition)) out.emplace_back(o->handle, o->definition);
+        if (o->type == kObjSymbol && doc.Obj(o->Data<SymbolData>().definition)) out.emplace_back(o->handle, o->Data<SymbolData>().definition);
         if (o->type == kObjSymbolDef && o->handle != h) continue;
         for (ObjectHandle m = o->lastMember; m; m = doc.Obj(m)->prev) stack.push_back(m);
     }
@@ -258,11 +262,11 @@ ObjectHandle SettleDrawing(Document& doc, ObjectHandle root) {
     }
     for (ObjectHandle h : all) {
         Object& o = *doc.Obj(h);
-        if (o.type != kObjSymbol || o.brk.on || !o.atFromBox) continue;
+        if (o.type != kObjSymbol || o.Data<WallBreak>().on || !o.Data<SymbolData>().atFromBox) continue;
         Extent e;
         if (!PlacedExtent(doc, o, e)) {
             // Nothing to place by: it stands at the origin, written as placed.
-            o.atFromBox = false;
+            o.Data<SymbolData>().atFromBox = false;
             continue;
         }
         CoordRect placed;
@@ -291,20 +295,20 @@ namespace {
 
 void Move(Object& o, int32_t dx, int32_t dy, int32_t dz) {
     MovePointsAndBox(o, dx, dy, dz);
-    o.zLow = WrapAdd(o.zLow, dz);
-    o.zHigh = WrapAdd(o.zHigh, dz);
-    o.at = CoordPt3(WrapAdd(o.at.x, dx), WrapAdd(o.at.y, dy), WrapAdd(o.at.z, dz));
+    o.Data<SymbolData>().zLow = WrapAdd(o.Data<SymbolData>().zLow, dz);
+    o.Data<SymbolData>().zHigh = WrapAdd(o.Data<SymbolData>().zHigh, dz);
+    o.Data<SymbolData>().at = CoordPt3(WrapAdd(o.Data<SymbolData>().at.x, dx), WrapAdd(o.Data<SymbolData>().at.y, dy), WrapAdd(o.Data<SymbolData>().at.z, dz));
 }
 
 // The insertion point turns and the angle grows; the box turns about its
 // centre until settling gives it the definition's box.
 void Rotate(Object& o, const Turn& t) {
     RotateBoxCentre(o, t);
-    CoordPt p = t.Rot(o.at.x, o.at.y);
-    o.at.x = p.x;
-    o.at.y = p.y;
-    o.angle = NormalDegrees(o.angle + t.degrees);
-    o.atFromBox = false;
+    CoordPt p = t.Rot(o.Data<SymbolData>().at.x, o.Data<SymbolData>().at.y);
+    o.Data<SymbolData>().at.x = p.x;
+    o.Data<SymbolData>().at.y = p.y;
+    o.Data<SymbolData>().angle = NormalDegrees(o.Data<SymbolData>().angle + t.degrees);
+    o.Data<SymbolData>().atFromBox = false;
 }
 
 void SettleBox(Document& doc, Object& o) {
@@ -313,8 +317,8 @@ void SettleBox(Document& doc, Object& o) {
 }
 
 bool ZRange(const Object& o, int32_t& low, int32_t& high) {
-    low = std::min(o.zLow, o.zHigh);
-    high = std::max(o.zLow, o.zHigh);
+    low = std::min(o.Data<SymbolData>().zLow, o.Data<SymbolData>().zHigh);
+    high = std::max(o.Data<SymbolData>().zLow, o.Data<SymbolData>().zHigh);
     return true;
 }
 
@@ -327,13 +331,13 @@ bool SvgPlaced(SvgCanvas& c, const Object& o, const Object& def, int depth) {
     out.Text(def.name.empty() ? o.name : def.name) << '"';
     c.ClassAttr(o);
     out << " transform=\"translate(";
-    out.Num(o.at.x) << ' ';
-    out.Num(-static_cast<double>(o.at.y)) << ')';
-    if (o.angle != 0) {
+    out.Num(o.Data<SymbolData>().at.x) << ' ';
+    out.Num(-static_cast<double>(o.Data<SymbolData>().at.y)) << ')';
+    if (o.Data<SymbolData>().angle != 0) {
         out << " rotate(";
-        out.Num(-o.angle) << ')';
+        out.Num(-o.Data<SymbolData>().angle) << ')';
     }
-    if (o.mirror) out << " scale(1 -1)";
+    if (o.Data<SymbolData>().mirror) out << " scale(1 -1)";
     out << "\">\n";
     ++c.placedDepth;
     for (ObjectHandle m = def.firstMember; m; m = c.host().Obj(m)->next) c.WriteObject(*c.host().Obj(m), depth + 1);
@@ -345,11 +349,11 @@ bool SvgPlaced(SvgCanvas& c, const Object& o, const Object& def, int depth) {
 }
 
 bool Svg(SvgCanvas& c, const Object& o, int depth) {
-    const Object* def = c.host().Obj(o.definition);
+    const Object* def = c.host().Obj(o.Data<SymbolData>().definition);
     Extent e;
     // Past the bound a definition is shown as the instance's box, never
     // followed further.
-    if (def && c.SymbolNesting() < kMaxSymbolNesting && DefinitionExtent(c.host(), o.definition, e)) {
+    if (def && c.SymbolNesting() < kMaxSymbolNesting && DefinitionExtent(c.host(), o.Data<SymbolData>().definition, e)) {
         c.EnterSymbol();
         SvgPlaced(c, o, *def, depth);
         c.LeaveSymbol();
@@ -385,21 +389,21 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
 
 // "z": [low, high]
 void WriteZ(FieldOut& out, const Object& o) {
-    if (o.zLow == FreshObject().zLow && o.zHigh == FreshObject().zHigh) return;
+    if (o.Data<SymbolData>().zLow == FreshObject().Data<SymbolData>().zLow && o.Data<SymbolData>().zHigh == FreshObject().Data<SymbolData>().zHigh) return;
     out.Key("z");
-    out.Ints({o.zLow, o.zHigh});
+    out.Ints({o.Data<SymbolData>().zLow, o.Data<SymbolData>().zHigh});
 }
 
 void ReadZ(const Json& v, Object& o, FieldIn&) {
     auto r = Ints(v, 2, "z is [low, high]");
-    o.zLow = r[0];
-    o.zHigh = r[1];
+    o.Data<SymbolData>().zLow = r[0];
+    o.Data<SymbolData>().zHigh = r[1];
 }
 
 // The definition by the number the file gives it.
 void WriteDefinition(FieldOut& out, const Object& o) {
-    if (!o.definition) return;
-    int64_t id = out.IdOf(o.definition);
+    if (!o.Data<SymbolData>().definition) return;
+    int64_t id = out.IdOf(o.Data<SymbolData>().definition);
     if (!id) return;
     out.Key("definition");
     out.Int(id);
@@ -408,40 +412,40 @@ void WriteDefinition(FieldOut& out, const Object& o) {
 void ReadDefinition(const Json& v, Object&, FieldIn& in) { in.Refer(WholeNumber(v, 1, INT64_MAX, "definition")); }
 
 // A placement that follows from the box (older files) or from a wall is not written.
-bool PlacementWritten(const Object& o) { return !o.atFromBox && !o.brk.on; }
+bool PlacementWritten(const Object& o) { return !o.Data<SymbolData>().atFromBox && !o.Data<WallBreak>().on; }
 
 // "at": [x, y] or [x, y, z]
 void WriteAt(FieldOut& out, const Object& o) {
     // Written at the origin too: only a missing `at` means a box-only symbol.
     if (!PlacementWritten(o)) return;
     out.Key("at");
-    if (o.at.z == 0) out.Ints({o.at.x, o.at.y});
-    else out.Ints({o.at.x, o.at.y, o.at.z});
+    if (o.Data<SymbolData>().at.z == 0) out.Ints({o.Data<SymbolData>().at.x, o.Data<SymbolData>().at.y});
+    else out.Ints({o.Data<SymbolData>().at.x, o.Data<SymbolData>().at.y, o.Data<SymbolData>().at.z});
 }
 
 void ReadAt(const Json& v, Object& o, FieldIn&) {
     if (!v.is_array() || (v.size() != 2 && v.size() != 3)) throw JsonBad{"", "at is [x, y] or [x, y, z]"};
     auto r = Ints(v, v.size(), "at is [x, y] or [x, y, z]");
-    o.at = CoordPt3(r[0], r[1], v.size() == 3 ? r[2] : 0);
-    o.atFromBox = false;
+    o.Data<SymbolData>().at = CoordPt3(r[0], r[1], v.size() == 3 ? r[2] : 0);
+    o.Data<SymbolData>().atFromBox = false;
 }
 
 void WriteAngle(FieldOut& out, const Object& o) {
-    if (PlacementWritten(o)) out.DoubleField("angle", o.angle, 0);
+    if (PlacementWritten(o)) out.DoubleField("angle", o.Data<SymbolData>().angle, 0);
 }
 
 void ReadAngle(const Json& v, Object& o, FieldIn&) {
     if (!v.is_number() || !std::isfinite(v.get<double>())) throw JsonBad{"", "angle is a number of degrees"};
-    o.angle = NormalDegrees(v.get<double>());
+    o.Data<SymbolData>().angle = NormalDegrees(v.get<double>());
 }
 
 void WriteMirror(FieldOut& out, const Object& o) {
-    if (PlacementWritten(o)) out.BoolField("mirror", o.mirror, false);
+    if (PlacementWritten(o)) out.BoolField("mirror", o.Data<SymbolData>().mirror, false);
 }
 
 void ReadMirror(const Json& v, Object& o, FieldIn&) {
     if (!v.is_boolean()) throw JsonBad{"", "mirror is true or false"};
-    o.mirror = v.get<bool>();
+    o.Data<SymbolData>().mirror = v.get<bool>();
 }
 
 }  // namespace

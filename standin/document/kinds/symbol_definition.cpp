@@ -4,25 +4,28 @@
 // and an icon the symbol library shows.
 #include "standin/Icons.h"
 #include "standin/kinds/Kind.h"
+#include "standin/kinds/SymbolData.h"
 
 namespace standin {
+
+const char SymbolDefData::kTag = 0;
 
 namespace {
 
 // "definitionKind": 0 2D, 1 3D, 2 hybrid
-void WriteDefKind(FieldOut& out, const Object& o) { out.IntField("definitionKind", o.defKind, 0); }
+void WriteDefKind(FieldOut& out, const Object& o) { out.IntField("definitionKind", o.Data<SymbolDefData>().defKind, 0); }
 
 void ReadDefKind(const Json& v, Object& o, FieldIn&) {
-    o.defKind = static_cast<int16_t>(WholeNumber(v, 0, 2, "definitionKind (0 2D, 1 3D, 2 hybrid)"));
+    o.Data<SymbolDefData>().defKind = static_cast<int16_t>(WholeNumber(v, 0, 2, "definitionKind (0 2D, 1 3D, 2 hybrid)"));
 }
 
 // "icon": 32 rows of '#' and '.'
 void WriteIcon(FieldOut& out, const Object& o) {
-    if (o.icon.size() != kIconBytes) return;
+    if (o.Data<SymbolDefData>().icon.size() != kIconBytes) return;
     out.Key("icon");
     out.Raw("[");
     const char* sep = "";
-    for (const std::string& row : IconRows(o.icon)) {
+    for (const std::string& row : IconRows(o.Data<SymbolDefData>().icon)) {
         out.Raw(sep);
         out.Str(row);
         sep = ", ";
@@ -30,7 +33,7 @@ void WriteIcon(FieldOut& out, const Object& o) {
     out.Raw("]");
 }
 
-void ReadIcon(const Json& v, Object& o, FieldIn&) { o.icon = IconFromRows(v, "icon"); }
+void ReadIcon(const Json& v, Object& o, FieldIn&) { o.Data<SymbolDefData>().icon = IconFromRows(v, "icon"); }
 
 }  // namespace
 

@@ -4,8 +4,11 @@
 
 #include "standin/SvgCanvas.h"
 #include "standin/kinds/Kind.h"
+#include "standin/kinds/TextData.h"
 
 namespace standin {
+
+const char TextData::kTag = 0;
 
 bool TurnedBoxAtCentre(const CoordRect& box, const Turn& t, CoordRect* out) {
     XCoordPt mid((box.left + static_cast<double>(box.right)) / 2, (box.top + static_cast<double>(box.bottom)) / 2);
@@ -29,7 +32,7 @@ namespace {
 bool Svg(SvgCanvas& c, const Object& o, int depth) {
     SvgOut& out = c.out();
     std::vector<std::string> lines(1);
-    for (char ch : o.text) {
+    for (char ch : o.Data<TextData>().text) {
         if (ch == '\r' || ch == '\n') lines.emplace_back();
         else lines.back() += ch;
     }
@@ -45,12 +48,12 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
     // A text with a size of its own is set at it, in its font and style,
     // its lines spacing half lines apart, turned about the box's centre.
     double step = size;
-    const bool sized = o.textSize > 0;
+    const bool sized = o.Data<TextData>().textSize > 0;
     if (sized) {
-        size = o.textSize;
-        step = size * 1.2 * (o.spacing ? o.spacing / 2.0 : 1.0);
+        size = o.Data<TextData>().textSize;
+        step = size * 1.2 * (o.Data<TextData>().spacing ? o.Data<TextData>().spacing / 2.0 : 1.0);
     }
-    if (!sized || o.textAngle == 0) {
+    if (!sized || o.Data<TextData>().textAngle == 0) {
         // The box the lines take on the picture; one that would cover another label is left out.
         Extent drawn;
         drawn.Add(XCoordPt(l, t));
@@ -64,13 +67,13 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
     out << "<text x=\"";
     out.Num(l) << "\" y=\"";
     out.Num(-(t - size * 0.8)) << "\" font-family=\"";
-    out << (!sized || (o.font != 2 && o.font != 3) ? "sans-serif" : o.font == 2 ? "serif" : "monospace") << "\" font-size=\"";
+    out << (!sized || (o.Data<TextData>().font != 2 && o.Data<TextData>().font != 3) ? "sans-serif" : o.Data<TextData>().font == 2 ? "serif" : "monospace") << "\" font-size=\"";
     out.Num(size) << '"';
-    if (sized && (o.textStyle & 1)) out << " font-weight=\"bold\"";
-    if (sized && (o.textStyle & 2)) out << " font-style=\"italic\"";
-    if (sized && o.textAngle != 0) {
+    if (sized && (o.Data<TextData>().textStyle & 1)) out << " font-weight=\"bold\"";
+    if (sized && (o.Data<TextData>().textStyle & 2)) out << " font-style=\"italic\"";
+    if (sized && o.Data<TextData>().textAngle != 0) {
         out << " transform=\"rotate(";
-        out.Num(-o.textAngle) << ' ';
+        out.Num(-o.Data<TextData>().textAngle) << ' ';
         out.Num((o.rect.left + static_cast<double>(o.rect.right)) / 2) << ' ';
         out.Num(-(o.rect.top + static_cast<double>(o.rect.bottom)) / 2) << ")\"";
     }
@@ -93,31 +96,31 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
 }
 
 void WriteText(FieldOut& out, const Object& o) {
-    if (o.text.empty()) return;
+    if (o.Data<TextData>().text.empty()) return;
     out.Key("text");
-    out.Str(o.text);
+    out.Str(o.Data<TextData>().text);
 }
 
-void ReadText(const Json& v, Object& o, FieldIn&) { o.text = Text(v, "text"); }
+void ReadText(const Json& v, Object& o, FieldIn&) { o.Data<TextData>().text = Text(v, "text"); }
 
 // "font": [number, style bits, size, angle, spacing], left out when all are
 // a fresh text's.
 void WriteFont(FieldOut& out, const Object& o) {
     const Object& f = FreshObject();
-    if (o.font == f.font && o.textStyle == f.textStyle && o.textSize == f.textSize && o.textAngle == f.textAngle &&
-        o.spacing == f.spacing)
+    if (o.Data<TextData>().font == f.Data<TextData>().font && o.Data<TextData>().textStyle == f.Data<TextData>().textStyle && o.Data<TextData>().textSize == f.Data<TextData>().textSize && o.Data<TextData>().textAngle == f.Data<TextData>().textAngle &&
+        o.Data<TextData>().spacing == f.Data<TextData>().spacing)
         return;
     out.Key("font");
-    out.Ints({o.font, o.textStyle, o.textSize, o.textAngle, o.spacing});
+    out.Ints({o.Data<TextData>().font, o.Data<TextData>().textStyle, o.Data<TextData>().textSize, o.Data<TextData>().textAngle, o.Data<TextData>().spacing});
 }
 
 void ReadFont(const Json& v, Object& o, FieldIn&) {
     if (!v.is_array() || v.size() != 5) throw JsonBad{"", "font is [number, style bits, size, angle, spacing]"};
-    o.font = static_cast<int16_t>(WholeNumber(v[0], INT16_MIN, INT16_MAX, "a font number", "/0"));
-    o.textStyle = static_cast<uint8_t>(WholeNumber(v[1], 0, 255, "style bits", "/1"));
-    o.textSize = Coord(v[2], "/2");
-    o.textAngle = static_cast<int16_t>(WholeNumber(v[3], INT16_MIN, INT16_MAX, "an angle", "/3"));
-    o.spacing = static_cast<uint8_t>(WholeNumber(v[4], 0, 255, "a spacing in half lines", "/4"));
+    o.Data<TextData>().font = static_cast<int16_t>(WholeNumber(v[0], INT16_MIN, INT16_MAX, "a font number", "/0"));
+    o.Data<TextData>().textStyle = static_cast<uint8_t>(WholeNumber(v[1], 0, 255, "style bits", "/1"));
+    o.Data<TextData>().textSize = Coord(v[2], "/2");
+    o.Data<TextData>().textAngle = static_cast<int16_t>(WholeNumber(v[3], INT16_MIN, INT16_MAX, "an angle", "/3"));
+    o.Data<TextData>().spacing = static_cast<uint8_t>(WholeNumber(v[4], 0, 255, "a spacing in half lines", "/4"));
 }
 
 }  // namespace

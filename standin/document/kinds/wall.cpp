@@ -9,10 +9,15 @@
 #include "standin/Document.h"
 #include "standin/SvgCanvas.h"
 #include "standin/kinds/Kind.h"
+#include "standin/kinds/SymbolData.h"
 #include "standin/kinds/Symbols.h"
 #include "standin/kinds/Walls.h"
+#include "standin/kinds/WallData.h"
 
 namespace standin {
+
+const char WallData::kTag = 0;
+const char WallBreak::kTag = 0;
 
 namespace {
 
@@ -36,12 +41,12 @@ WallFrame::WallFrame(const Object& w) {
 bool WallPointAt(const WallFrame& f, double along, CoordPt& at) { return RoundCoordPt(f.c0 + f.u * along, &at); }
 
 void WallFaces(const Object& w, CoordPt faces[2][2]) {
-    if (w.facesOwn) {
-        std::memcpy(faces, w.faces, sizeof w.faces);
+    if (w.Data<WallData>().facesOwn) {
+        std::memcpy(faces, w.Data<WallData>().faces, sizeof w.Data<WallData>().faces);
         return;
     }
     WallFrame f(w);
-    XCoordPt half = f.n * (w.width / 2.0);
+    XCoordPt half = f.n * (w.Data<WallData>().width / 2.0);
     faces[0][0] = f.c0 - half;
     faces[0][1] = f.c1 - half;
     faces[1][0] = f.c0 + half;
@@ -62,8 +67,8 @@ bool WallCaps(const Object& w, int32_t start[2], int32_t end[2]) {
 std::vector<ObjectHandle> WallBreaks(const Document& doc, const Object& w) {
     std::vector<ObjectHandle> breaks;
     for (ObjectHandle m = w.firstMember; m; m = doc.Obj(m)->next)
-        if (doc.Obj(m)->brk.on) breaks.push_back(m);
-    auto before = [&](ObjectHandle a, ObjectHandle b) { return doc.Obj(a)->brk.offset < doc.Obj(b)->brk.offset; };
+        if (doc.Obj(m)->Data<WallBreak>().on) breaks.push_back(m);
+    auto before = [&](ObjectHandle a, ObjectHandle b) { return doc.Obj(a)->Data<WallBreak>().offset < doc.Obj(b)->Data<WallBreak>().offset; };
     // Breaks added along the wall are in order already: only a shuffled list is sorted.
     if (!std::is_sorted(breaks.begin(), breaks.end(), before)) std::stable_sort(breaks.begin(), breaks.end(), before);
     return breaks;
@@ -72,11 +77,11 @@ std::vector<ObjectHandle> WallBreaks(const Document& doc, const Object& w) {
 bool WallOpening(const Document& doc, const Object& w, const Object& m, double& lo, double& hi) {
     WallFrame f(w);
     Extent e;
-    if (m.brk.on && DefinitionExtent(doc, m.definition, e)) {
+    if (m.Data<WallBreak>().on && DefinitionExtent(doc, m.Data<SymbolData>().definition, e)) {
         // Along the wall the member's local x runs with u, or against it when turned round.
-        bool along = (m.brk.side ^ m.brk.flip) == 0;
-        lo = m.brk.offset + (along ? e.l : -e.r);
-        hi = m.brk.offset + (along ? e.r : -e.l);
+        bool along = (m.Data<WallBreak>().side ^ m.Data<WallBreak>().flip) == 0;
+        lo = m.Data<WallBreak>().offset + (along ? e.l : -e.r);
+        hi = m.Data<WallBreak>().offset + (along ? e.r : -e.l);
         return hi > lo;
     }
     CoordRect r;
@@ -103,7 +108,7 @@ XCoordPt FaceAt(const WallFrame& f, const CoordPt faces[2][2], int k, double s) 
 // The outline as one closed path: face 1, the end cap, face 2 back, the start cap.
 Path Outline(const Object& w) {
     // A wall of no width is its centre line, as walls always were.
-    if (w.verts.size() < 2 || (w.width == 0 && !w.facesOwn)) return TwoPointOutline(w);
+    if (w.verts.size() < 2 || (w.Data<WallData>().width == 0 && !w.Data<WallData>().facesOwn)) return TwoPointOutline(w);
     CoordPt faces[2][2];
     WallFaces(w, faces);
     std::vector<Vertex> corners = {Vertex{faces[0][0]}, Vertex{faces[0][1]}, Vertex{faces[1][1]}, Vertex{faces[1][0]}};
@@ -113,13 +118,13 @@ Path Outline(const Object& w) {
 
 void Move(Object& w, int32_t dx, int32_t dy, int32_t dz) {
     MovePoints(w, dx, dy, dz);
-    for (auto& face : w.faces)
+    for (auto& face : w.Data<WallData>().faces)
         for (CoordPt& p : face) p += CoordPt(dx, dy);
 }
 
 void Rotate(Object& w, const Turn& t) {
     RotatePoints(w, t);
-    for (auto& face : w.faces)
+    for (auto& face : w.Data<WallData>().faces)
         for (CoordPt& p : face) p = t.Rot(p.x, p.y);
 }
 
@@ -133,14 +138,14 @@ void PlaceMembers(Document& doc, Object& w, ObjectHandle first) {
     double base = std::atan2(f.u.y, f.u.x) * kRadToDeg;
     for (ObjectHandle h = first; h; h = doc.Obj(h)->next) {
         Object& m = *doc.Obj(h);
-        if (!m.brk.on) continue;
+        if (!m.Data<WallBreak>().on) continue;
         // A place beyond the coordinates is never taken: the member stays where it stood.
         CoordPt at;
-        if (!WallPointAt(f, m.brk.offset, at)) continue;
-        m.at = CoordPt3(at.x, at.y, m.brk.height);
-        m.angle = NormalDegrees(base + ((m.brk.side ^ m.brk.flip) ? 180 : 0));
-        m.mirror = m.brk.flip != 0;
-        m.atFromBox = false;
+        if (!WallPointAt(f, m.Data<WallBreak>().offset, at)) continue;
+        m.Data<SymbolData>().at = CoordPt3(at.x, at.y, m.Data<WallBreak>().height);
+        m.Data<SymbolData>().angle = NormalDegrees(base + ((m.Data<WallBreak>().side ^ m.Data<WallBreak>().flip) ? 180 : 0));
+        m.Data<SymbolData>().mirror = m.Data<WallBreak>().flip != 0;
+        m.Data<SymbolData>().atFromBox = false;
     }
 }
 
@@ -215,21 +220,21 @@ void SetWallPoint(Document& doc, ObjectHandle h, int line, int end, const CoordP
         // Members keep their place: their offsets are measured again from the new start.
         std::vector<std::pair<ObjectHandle, CoordPt3>> stand;
         for (ObjectHandle m = w->firstMember; m; m = doc.Obj(m)->next)
-            if (doc.Obj(m)->brk.on) stand.push_back({m, doc.Obj(m)->at});
+            if (doc.Obj(m)->Data<WallBreak>().on) stand.push_back({m, doc.Obj(m)->Data<SymbolData>().at});
         w->verts[static_cast<size_t>(end)].p = p;
         WallFrame f(*w);
         if (end == 0 && f.ok)
             for (const auto& [m, at] : stand) {
                 // An offset beyond the coordinates keeps the old one (the member then moves with the start).
                 int32_t offset;
-                if (RoundCoord(f.Along(XCoordPt(at.x, at.y)), &offset)) doc.Obj(m)->brk.offset = offset;
+                if (RoundCoord(f.Along(XCoordPt(at.x, at.y)), &offset)) doc.Obj(m)->Data<WallBreak>().offset = offset;
             }
     } else {
         CoordPt faces[2][2];
         WallFaces(*w, faces);
-        std::memcpy(w->faces, faces, sizeof faces);
-        w->facesOwn = true;
-        w->faces[line - 1][end] = p;
+        std::memcpy(w->Data<WallData>().faces, faces, sizeof faces);
+        w->Data<WallData>().facesOwn = true;
+        w->Data<WallData>().faces[line - 1][end] = p;
     }
     Settle(doc, h);
 }
@@ -290,27 +295,27 @@ bool Svg(SvgCanvas& c, const Object& w, int depth) {
 
 // ---------------------------------------------------------------- fields
 
-void WriteWidth(FieldOut& out, const Object& o) { out.IntField("width", o.width, 0); }
+void WriteWidth(FieldOut& out, const Object& o) { out.IntField("width", o.Data<WallData>().width, 0); }
 
 void ReadWidth(const Json& v, Object& o, FieldIn&) {
-    o.width = static_cast<int32_t>(WholeNumber(v, 0, INT32_MAX, "width"));
+    o.Data<WallData>().width = static_cast<int32_t>(WholeNumber(v, 0, INT32_MAX, "width"));
 }
 
 // "faces": [[start, end], [start, end]], only when set apart from the default.
 void WriteFaces(FieldOut& out, const Object& o) {
-    if (!o.facesOwn) return;
+    if (!o.Data<WallData>().facesOwn) return;
     Object plain = o;
-    plain.facesOwn = false;
+    plain.Data<WallData>().facesOwn = false;
     CoordPt def[2][2];
     WallFaces(plain, def);
-    if (std::memcmp(def, o.faces, sizeof def) == 0) return;
+    if (std::memcmp(def, o.Data<WallData>().faces, sizeof def) == 0) return;
     out.Key("faces");
     out.Raw("[");
     for (int k = 0; k < 2; ++k) {
         out.Raw(k ? ", [" : "[");
-        out.Ints({o.faces[k][0].x, o.faces[k][0].y});
+        out.Ints({o.Data<WallData>().faces[k][0].x, o.Data<WallData>().faces[k][0].y});
         out.Raw(", ");
-        out.Ints({o.faces[k][1].x, o.faces[k][1].y});
+        out.Ints({o.Data<WallData>().faces[k][1].x, o.Data<WallData>().faces[k][1].y});
         out.Raw("]");
     }
     out.Raw("]");
@@ -323,32 +328,32 @@ void ReadFaces(const Json& v, Object& o, FieldIn&) {
         if (!v[k].is_array() || v[k].size() != 2) throw JsonBad{"/" + std::to_string(k), what};
         for (size_t e = 0; e < 2; ++e) {
             auto p = Ints(v[k][e], 2, what);
-            o.faces[k][e] = CoordPt(p[0], p[1]);
+            o.Data<WallData>().faces[k][e] = CoordPt(p[0], p[1]);
         }
     }
-    o.facesOwn = true;
+    o.Data<WallData>().facesOwn = true;
 }
 
 // A member's break: "offset" marks it, the other bytes are written when set.
 void WriteOffset(FieldOut& out, const Object& o) {
-    if (!o.brk.on) return;
+    if (!o.Data<WallBreak>().on) return;
     out.Key("offset");
-    out.Int(o.brk.offset);
+    out.Int(o.Data<WallBreak>().offset);
 }
 
 void ReadOffset(const Json& v, Object& o, FieldIn&) {
-    o.brk.offset = static_cast<int32_t>(WholeNumber(v, INT32_MIN, INT32_MAX, "offset"));
-    o.brk.on = true;
+    o.Data<WallBreak>().offset = static_cast<int32_t>(WholeNumber(v, INT32_MIN, INT32_MAX, "offset"));
+    o.Data<WallBreak>().on = true;
 }
 
-void WriteSide(FieldOut& out, const Object& o) { out.IntField("side", o.brk.side, 0); }
-void ReadSide(const Json& v, Object& o, FieldIn&) { o.brk.side = static_cast<uint8_t>(WholeNumber(v, 0, 255, "side")); }
-void WriteFlip(FieldOut& out, const Object& o) { out.IntField("flip", o.brk.flip, 0); }
-void ReadFlip(const Json& v, Object& o, FieldIn&) { o.brk.flip = static_cast<uint8_t>(WholeNumber(v, 0, 255, "flip")); }
-void WriteHeight(FieldOut& out, const Object& o) { out.IntField("height", o.brk.height, 0); }
+void WriteSide(FieldOut& out, const Object& o) { out.IntField("side", o.Data<WallBreak>().side, 0); }
+void ReadSide(const Json& v, Object& o, FieldIn&) { o.Data<WallBreak>().side = static_cast<uint8_t>(WholeNumber(v, 0, 255, "side")); }
+void WriteFlip(FieldOut& out, const Object& o) { out.IntField("flip", o.Data<WallBreak>().flip, 0); }
+void ReadFlip(const Json& v, Object& o, FieldIn&) { o.Data<WallBreak>().flip = static_cast<uint8_t>(WholeNumber(v, 0, 255, "flip")); }
+void WriteHeight(FieldOut& out, const Object& o) { out.IntField("height", o.Data<WallBreak>().height, 0); }
 
 void ReadHeight(const Json& v, Object& o, FieldIn&) {
-    o.brk.height = static_cast<int32_t>(WholeNumber(v, INT32_MIN, INT32_MAX, "height"));
+    o.Data<WallBreak>().height = static_cast<int32_t>(WholeNumber(v, INT32_MIN, INT32_MAX, "height"));
 }
 
 }  // namespace

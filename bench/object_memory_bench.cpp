@@ -1,0 +1,71 @@
+// What one drawing object of each common kind costs the host: a drawing of
+// many objects of the kind is loaded, and the heap it keeps afterwards plus
+// the objects' pooled slots is shared out among them.
+//
+//   build/bench/object_memory_bench [objects per kind, default 200000]
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "standin/DrawingIO.h"
+#include "standin/Host.h"
+
+using namespace standin;
+
+namespace {
+
+struct Case {
+    const char* kind;
+    const char* object;  // one object's JSON; %d stands for a coordinate that varies
+};
+
+// Objects as plug-ins make them: a line's two ends, a four-corner polygon,
+// a TIN's triangle, a locus, a one-line label.
+const Case kCases[] = {
+    {"line", R"({"type": "line", "points": [[%d, 0], [100, 50]]})"},
+    {"polygon", R"({"type": "polygon", "points": [[%d, 0], [100, 0], [100, 100], [0, 100]], "closed": true})"},
+    {"3D polygon", R"({"type": "polygon3D", "points3": [[%d, 0, 5], [10, 0, 7], [0, 10, 9]], "closed": true})"},
+    {"locus", R"({"type": "locus", "points": [[%d, 0]]})"},
+    {"text", R"({"type": "text", "rect": [%d, 0, 600, -40], "text": "Label 12", "font": [1, 0, 250, 0, 2]})"},
+};
+
+size_t HeapInUse() {
+    struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+std::string Drawing(const Case& c, long n) {
+    std::string text =
+        "{\"format\": \"velmora-drawing\", \"version\": 1, \"layers\": [{\"type\": \"layer\", \"name\": \"Plan\", "
+        "\"members\": [\n";
+    char buf[256];
+    for (long i = 0; i < n; ++i) {
+        std::snprintf(buf, sizeof buf, c.object, static_cast<int>(i % 100000));
+        if (i) text += ",\n";
+        text += buf;
+    }
+    text += "]}]}\n";
+    return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const long n = argc > 1 ? std::atol(argv[1]) : 200000;
+    const size_t slot = (sizeof(Object) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+    std::printf("sizeof(Object) %zu, pooled slot %zu bytes\n", sizeof(Object), slot);
+    std::printf("%-12s %12s %12s %12s\n", "kind", "heap/object", "slot", "bytes/object");
+    for (const Case& c : kCases) {
+        const std::string text = Drawing(c, n);
+        std::string error;
+        Host host;
+        malloc_trim(0);
+        const size_t before = HeapInUse();
+        if (!LoadDrawing(host, text, c.kind, error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
+        const double heap = (static_cast<double>(HeapInUse()) - static_cast<double>(before)) / static_cast<double>(n);
+        std::printf("%-12s %12.1f %12zu %12.1f\n", c.kind, heap, slot, heap + static_cast<double>(slot));
+    }
+    return 0;
+}

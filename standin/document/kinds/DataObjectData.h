@@ -1,0 +1,15 @@
+// A data object's own data: the tag the plug-in gave it.
+#pragma once
+
+#include <cstdint>
+
+#include "standin/Drawing.h"
+
+namespace standin {
+
+struct DataObjectData {
+    static const char kTag;  // data_object.cpp
+    int32_t tag = 0;
+};
+
+}  // namespace standin

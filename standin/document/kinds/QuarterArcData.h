@@ -1,0 +1,15 @@
+// A quarter arc's own data: the quadrant of its box's ellipse it draws.
+#pragma once
+
+#include <cstdint>
+
+#include "standin/Drawing.h"
+
+namespace standin {
+
+struct QuarterArcData {
+    static const char kTag;  // quarter_arc.cpp
+    int16_t quadrant = 1;
+};
+
+}  // namespace standin

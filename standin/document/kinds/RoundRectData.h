@@ -1,0 +1,15 @@
+// A round rectangle's own data: its corners' diameters.
+#pragma once
+
+#include <cstdint>
+
+#include "standin/Drawing.h"
+
+namespace standin {
+
+struct RoundRectData {
+    static const char kTag;  // round_rect.cpp
+    int32_t xDiam = 0, yDiam = 0;
+};
+
+}  // namespace standin

@@ -1,0 +1,21 @@
+// A text block's own data: its text and how it is set.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "standin/Drawing.h"
+
+namespace standin {
+
+struct TextData {
+    static const char kTag;  // text.cpp
+    std::string text;        // UTF-8; lines end at carriage returns
+    int32_t textSize = 0;    // drawing coordinates; 0 fills the box
+    int16_t font = 0;        // font number
+    uint8_t textStyle = 0;   // style bits, 1 bold, 2 italic
+    int16_t textAngle = 0;   // degrees about the box's centre
+    uint8_t spacing = 2;     // half lines between baselines; 0 the style record's advance
+};
+
+}  // namespace standin

@@ -1,0 +1,34 @@
+// A text style record's own data: its styles, the runs set in them and
+// the line advance.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "standin/Drawing.h"
+
+namespace standin {
+
+// One style: font number, style bits, size in drawing coordinates.
+struct TextStyleEntry {
+    int16_t font = 0;
+    uint8_t style = 0;
+    int32_t size = 0;
+    bool operator==(const TextStyleEntry& o) const { return font == o.font && style == o.style && size == o.size; }
+};
+
+// A style run: its first character and the entry it is set in.
+struct TextRun {
+    int16_t start = 0;
+    int16_t entry = 0;
+    bool operator==(const TextRun& o) const { return start == o.start && entry == o.entry; }
+};
+
+struct TextStyleData {
+    static const char kTag;  // other_kinds.cpp
+    std::vector<TextStyleEntry> styleEntries;
+    std::vector<TextRun> runs;
+    int32_t lineAdvance = 0;
+};
+
+}  // namespace standin
