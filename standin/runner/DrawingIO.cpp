@@ -1141,7 +1141,7 @@ private:
 
     // The file refused for one symbol, named where its definition is given.
     bool RefuseSymbol(ObjectHandle symbol, const std::string& why) {
-        const Object& def = *fHost.Obj(fHost.Obj(symbol)->definition);
+        const Object& def = *fHost.Obj(fHost.Obj(symbol)->Data<SymbolData>().definition);
         for (const PendingRef& r : fPendingRefs)
             if (r.handle == symbol) {
                 fError = Where(r.where) + ": this symbol of \"" + def.name + "\" " + why;

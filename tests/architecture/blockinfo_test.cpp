@@ -522,7 +522,7 @@ TEST_F(BlockinfoTest, AWallSymbolTheHostWillNotPlaceIsRefused) {
         const size_t notes = Notes().size();
         host.Dialogs().In(kWallSymbolDialog).ClickView(kWallPicture, -10, 10).Confirm();
         EXPECT_EQ(Run(), fits ? 0 : 1);
-        EXPECT_EQ(Door(host).brk.side, fits ? 1 : 0);
+        EXPECT_EQ(Door(host).Data<WallBreak>().side, fits ? 1 : 0);
         if (fits) continue;
         const std::vector<int16_t> said = Notes();
         EXPECT_EQ(std::vector<int16_t>(said.begin() + static_cast<std::ptrdiff_t>(notes), said.end()),

@@ -585,7 +585,7 @@ TEST(DrawingFile, WellFormedEdgesReadAsJsonMeansThem) {
         ASSERT_EQ(members.size(), 2u);
         ASSERT_EQ(Obj(host, members[0]).verts.size(), 1u);
         EXPECT_EQ(Obj(host, members[0]).verts[0].p, c.at);
-        EXPECT_EQ(Obj(host, members[1]).startAngle, c.angle);
+        EXPECT_EQ(Obj(host, members[1]).Data<ArcData>().startAngle, c.angle);
     }
 }
 

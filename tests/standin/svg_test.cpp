@@ -1062,7 +1062,7 @@ TEST(Svg, LargeDrawingsJoinRunsOfLikePaths) {
     for (int i = 0; i < 2; ++i) {                        // arrowheads: apart
         Object& a = Add(host, kObjArc);
         a.rect = CoordRect(0, 40, 40, 0);
-        a.sweepAngle = 90;
+        a.Data<ArcData>().sweepAngle = 90;
         a.arrows = ArrowHeads{false, true, 1, 4};
     }
     Object& group = Add(host, kObjGroup);
@@ -1070,7 +1070,7 @@ TEST(Svg, LargeDrawingsJoinRunsOfLikePaths) {
     for (int i = 0; i < 2; ++i) triangle();              // one path after it
     triangle().color.penFore = 35;                        // another pen: alone
     Object& text = Add(host, kObjText);
-    text.text = "t";
+    text.Data<TextData>().text = "t";
     text.rect = CoordRect(0, 4, 4, 0);
     for (size_t i = 0; i <= kJoinedPathsMax; ++i)        // two paths: one full
         Add(host, kObjLocus).verts = {Vertex{CoordPt(static_cast<int32_t>(i), 50)}};

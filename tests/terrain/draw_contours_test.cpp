@@ -64,7 +64,7 @@ protected:
                 if (at >= members.size()) return ends;
                 const standin::Object& t = O(members[at]);
                 EXPECT_EQ(t.type, kObjText);
-                EXPECT_EQ(t.text, Dim(cbp, p->GetElevation()));
+                EXPECT_EQ(t.Data<standin::TextData>().text, Dim(cbp, p->GetElevation()));
                 EXPECT_EQ(t.classId, Class(kDTMClassLabels));
                 const CoordRect b = host.Bounds(members[at]);
                 EXPECT_LE(std::abs((int64_t{b.left} + b.right) / 2 - p->XY(end).x), 1);

@@ -275,8 +275,8 @@ ObjectHandle SettleDrawing(Document& doc, ObjectHandle root) {
             !ToCoord(Diff64(std::min(o.rect.left, o.rect.right), placed.left), &x) ||
             !ToCoord(Diff64(std::min(o.rect.top, o.rect.bottom), placed.bottom), &y))
             return h;
-        o.at = CoordPt3(x, y, std::min(o.zLow, o.zHigh));
-        o.atFromBox = true;
+        o.Data<SymbolData>().at = CoordPt3(x, y, std::min(o.Data<SymbolData>().zLow, o.Data<SymbolData>().zHigh));
+        o.Data<SymbolData>().atFromBox = true;
     }
     Settle(doc, root);
     // A box that would be clamped is not where the definition stands.
