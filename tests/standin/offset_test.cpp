@@ -294,6 +294,99 @@ TEST(OffsetGeometry, AShrunkCKeepsItsMouthHoweverManyCornersTheOutlineHas) {
         }
 }
 
+// A disc of radius R with two round pockets of radius r centred at (-c, 0)
+// and (c, 0), each opened to the outside by a slit 2h wide along the x axis;
+// every circle a fine polygon (edges a few hundred long, no long straight
+// side), so the moved outline is long enough to be united in bands and no
+// edge of the union is taller than a band.
+struct PocketDisc {
+    double R, r, c, h;
+    int outer, pocket;  // corners on each circle
+};
+
+std::vector<Vertex> PocketDiscOutline(const PocketDisc& s) {
+    const double pi = std::acos(-1.0);
+    std::vector<Vertex> v;
+    auto add = [&](double x, double y) {
+        int32_t cx = 0, cy = 0;
+        ASSERT_TRUE(RoundCoord(x, &cx) && RoundCoord(y, &cy));
+        v.push_back(V(cx, cy));
+    };
+    // Round the disc counter-clockwise from the top. Where the circle enters
+    // a slit (the right one from below, the left one from above) the outline
+    // runs in along the slit's first side, clockwise the long way round the
+    // pocket, and out along the other side.
+    const double a = std::asin(s.h / s.r), w = std::sqrt(s.r * s.r - s.h * s.h);
+    bool inSlit = false;
+    for (int j = 0; j < s.outer; ++j) {
+        const double t = pi / 2 + 2 * pi * (j + 0.5) / s.outer;
+        const double x = s.R * std::cos(t), y = s.R * std::sin(t);
+        if (std::fabs(y) > s.h) {
+            add(x, y);
+            inSlit = false;
+            continue;
+        }
+        if (inSlit) continue;
+        inSlit = true;
+        const double side = x > 0 ? 1 : -1, cx = side * s.c;
+        add(side * std::sqrt(s.R * s.R - s.h * s.h), -side * s.h);
+        add(cx + side * w, -side * s.h);
+        const double from = std::atan2(-side * s.h, side * w);
+        for (int k = 1; k < s.pocket; ++k) {
+            const double f = from - k * (2 * pi - 2 * a) / s.pocket;
+            add(cx + s.r * std::cos(f), s.r * std::sin(f));
+        }
+        add(cx + side * w, side * s.h);
+        add(side * std::sqrt(s.R * s.R - s.h * s.h), side * s.h);
+    }
+    return v;
+}
+
+// Grown by more than half the slits' width, the slits close and the pockets
+// become holes: one part, its outline the circle of radius R + d, one hole
+// round each pocket's centre, the circle of radius r - d. Every corner lies
+// on its circle within the coordinates' rounding (half a unit's diagonal in
+// the source and in the result) and the flats where a slit's sides meet
+// (the sagitta of their chord, h^2 / 2(r - d) in a pocket, (d - h)^2 /
+// 2(R + d) at the mouth). Outlines this long are joined from bands and nested
+// along rows, so a hole given to the wrong ring, or a ring lost or joined
+// wrongly between bands, shows here.
+TEST(OffsetGeometry, GrownPocketsOfAFinelyDrawnDiscBecomeRoundHoles) {
+    const double pi = std::acos(-1.0);
+    const PocketDisc cases[] = {
+        {1000000, 300000, 500000, 700, 20000, 6000},
+        {2000000, 500000, 1100000, 1500, 24000, 9000},
+    };
+    const double d = 2000;
+    for (const PocketDisc& s : cases)
+        for (bool reversed : {false, true}) {
+            SCOPED_TRACE("R " + std::to_string(s.R) + (reversed ? ", clockwise" : ""));
+            std::vector<Vertex> outline = PocketDiscOutline(s);
+            ASSERT_GE(outline.size(), 2 * offset::kBandCorners);
+            if (reversed) outline = Reversed(outline);
+            std::vector<offset::OffsetPart> parts;
+            ASSERT_TRUE(offset::OffsetRegion(outline, d, parts));
+            ASSERT_EQ(parts.size(), 1u);
+            const double tol = std::sqrt(2.0) + std::max(s.h * s.h / (2 * (s.r - d)), (d - s.h) * (d - s.h) / (2 * (s.R + d)));
+            auto onCircle = [&](const std::vector<Vertex>& ring, double cx, double rho) {
+                double worst = 0;
+                for (const Vertex& x : ring) worst = std::max(worst, std::fabs(std::hypot(x.p.x - cx, x.p.y) - rho));
+                EXPECT_LE(worst, tol) << "circle at " << cx << " of radius " << rho;
+                // No stretch of the circle missing.
+                EXPECT_NEAR(Area(ring), pi * rho * rho, 2 * pi * rho * tol);
+            };
+            onCircle(parts[0].outline, 0, s.R + d);
+            ASSERT_EQ(parts[0].holes.size(), 2u);
+            std::vector<double> sides;
+            for (const auto& hole : parts[0].holes) {
+                const double side = hole[0].p.x > 0 ? 1 : -1;
+                sides.push_back(side);
+                onCircle(hole, side * s.c, s.r - d);
+            }
+            EXPECT_NE(sides[0], sides[1]);
+        }
+}
+
 // ------------------------------------------------------------ signed distances
 
 TEST(OffsetGeometry, SignedDistanceIsPositiveOutsideWhicheverWayTheOutlineRuns) {
