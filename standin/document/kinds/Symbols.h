@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "standin/kinds/Kind.h"
+#include "standin/kinds/SymbolData.h"
 
 namespace standin {
 
@@ -15,6 +16,7 @@ class Document;
 // across the local x axis when flagged, turned by the angle, moved to at.
 struct Placement {
     explicit Placement(const Object& symbol);
+    explicit Placement(const SymbolData& data);
     XCoordPt at;
     double cs = 1, sn = 0;
     bool mirror = false;

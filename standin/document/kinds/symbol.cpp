@@ -24,8 +24,10 @@ const double kDegToRad = kPi / 180;
 
 // ---------------------------------------------------------------- placement
 
-Placement::Placement(const Object& s) : at(s.Data<SymbolData>().at.x, s.Data<SymbolData>().at.y), mirror(s.Data<SymbolData>().mirror), degrees(s.Data<SymbolData>().angle) {
-    double q = s.Data<SymbolData>().angle / 90;
+Placement::Placement(const Object& s) : Placement(s.Data<SymbolData>()) {}
+
+Placement::Placement(const SymbolData& d) : at(d.at.x, d.at.y), mirror(d.mirror), degrees(d.angle) {
+    double q = d.angle / 90;
     quarter = std::fabs(q - std::round(q)) < 1e-9;
     if (quarter) {
         // Quarter turns exact, so boxes of upright geometry stay whole.
@@ -34,8 +36,8 @@ Placement::Placement(const Object& s) : at(s.Data<SymbolData>().at.x, s.Data<Sym
         cs = kCos[turns];
         sn = kSin[turns];
     } else {
-        cs = std::cos(s.Data<SymbolData>().angle * kDegToRad);
-        sn = std::sin(s.Data<SymbolData>().angle * kDegToRad);
+        cs = std::cos(d.angle * kDegToRad);
+        sn = std::sin(d.angle * kDegToRad);
     }
 }
 
@@ -275,8 +277,9 @@ ObjectHandle SettleDrawing(Document& doc, ObjectHandle root) {
             !ToCoord(Diff64(std::min(o.rect.left, o.rect.right), placed.left), &x) ||
             !ToCoord(Diff64(std::min(o.rect.top, o.rect.bottom), placed.bottom), &y))
             return h;
-        o.Data<SymbolData>().at = CoordPt3(x, y, std::min(o.Data<SymbolData>().zLow, o.Data<SymbolData>().zHigh));
-        o.Data<SymbolData>().atFromBox = true;
+        SymbolData& d = o.Data<SymbolData>();
+        d.at = CoordPt3(x, y, std::min(d.zLow, d.zHigh));
+        d.atFromBox = true;
     }
     Settle(doc, root);
     // A box that would be clamped is not where the definition stands.
@@ -295,20 +298,22 @@ namespace {
 
 void Move(Object& o, int32_t dx, int32_t dy, int32_t dz) {
     MovePointsAndBox(o, dx, dy, dz);
-    o.Data<SymbolData>().zLow = WrapAdd(o.Data<SymbolData>().zLow, dz);
-    o.Data<SymbolData>().zHigh = WrapAdd(o.Data<SymbolData>().zHigh, dz);
-    o.Data<SymbolData>().at = CoordPt3(WrapAdd(o.Data<SymbolData>().at.x, dx), WrapAdd(o.Data<SymbolData>().at.y, dy), WrapAdd(o.Data<SymbolData>().at.z, dz));
+    SymbolData& d = o.Data<SymbolData>();
+    d.zLow = WrapAdd(d.zLow, dz);
+    d.zHigh = WrapAdd(d.zHigh, dz);
+    d.at = CoordPt3(WrapAdd(d.at.x, dx), WrapAdd(d.at.y, dy), WrapAdd(d.at.z, dz));
 }
 
 // The insertion point turns and the angle grows; the box turns about its
 // centre until settling gives it the definition's box.
 void Rotate(Object& o, const Turn& t) {
     RotateBoxCentre(o, t);
-    CoordPt p = t.Rot(o.Data<SymbolData>().at.x, o.Data<SymbolData>().at.y);
-    o.Data<SymbolData>().at.x = p.x;
-    o.Data<SymbolData>().at.y = p.y;
-    o.Data<SymbolData>().angle = NormalDegrees(o.Data<SymbolData>().angle + t.degrees);
-    o.Data<SymbolData>().atFromBox = false;
+    SymbolData& d = o.Data<SymbolData>();
+    CoordPt p = t.Rot(d.at.x, d.at.y);
+    d.at.x = p.x;
+    d.at.y = p.y;
+    d.angle = NormalDegrees(d.angle + t.degrees);
+    d.atFromBox = false;
 }
 
 void SettleBox(Document& doc, Object& o) {
@@ -317,8 +322,9 @@ void SettleBox(Document& doc, Object& o) {
 }
 
 bool ZRange(const Object& o, int32_t& low, int32_t& high) {
-    low = std::min(o.Data<SymbolData>().zLow, o.Data<SymbolData>().zHigh);
-    high = std::max(o.Data<SymbolData>().zLow, o.Data<SymbolData>().zHigh);
+    const SymbolData& d = o.Data<SymbolData>();
+    low = std::min(d.zLow, d.zHigh);
+    high = std::max(d.zLow, d.zHigh);
     return true;
 }
 
