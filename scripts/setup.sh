@@ -3,11 +3,12 @@
 #   ./scripts/setup.sh        what ./scripts/main.sh needs: the compiler, CMake, the JSON, font and
 #                             polygon libraries
 #   ./scripts/setup.sh --dev  that and what the tests and the fuzzer need: GoogleTest, clang and
-#                             its sanitizer and libFuzzer runtimes, Python 3 for the source checks
+#                             its sanitizer and libFuzzer runtimes, Python 3 for the source checks,
+#                             Chromium to open the picture index headless
 # Packages already installed are left alone; nothing is fetched when all are there.
 set -euo pipefail
 runtime=(cmake make g++ nlohmann-json3-dev libfreetype-dev libpolyclipping-dev fonts-dejavu-core fonts-dejavu-extra)
-developer=(libgtest-dev clang libclang-rt-dev python3)
+developer=(libgtest-dev clang libclang-rt-dev python3 chromium)
 # The runtime set needs nothing its packages only recommend; the developer set
 # keeps clang's recommendations (llvm-symbolizer for readable sanitizer reports).
 case "${1:-}" in

@@ -325,20 +325,93 @@ void SvgCanvas::WritePath(const Object& o, const Path& p, bool pie, const XCoord
     fOut << "/>\n";
 }
 
-bool SvgCanvas::ClaimLabel(const Extent& box) {
-    if (placedDepth > 0) return true;
-    const double area = (box.r - box.l) * (box.t - box.b);
-    for (const Extent& e : fLabels) {
-        const double w = std::min(box.r, e.r) - std::max(box.l, e.l), h = std::min(box.t, e.t) - std::max(box.b, e.b);
-        if (w <= 0 || h <= 0) continue;
-        // A third of the smaller of the two covered: they would read as one smudge.
-        const double smaller = std::min(area, (e.r - e.l) * (e.t - e.b));
-        if (w * h > smaller / 3) {
-            ++labelsLeftOut;
-            return false;
+namespace {
+
+// Two convex quadrilaterals overlap unless some edge's normal separates
+// them; boxes that only touch, to a ten-millionth of their size, do not.
+bool LabelsOverlap(const SvgCanvas::LabelBox& a, const SvgCanvas::LabelBox& b) {
+    const XCoordPt o = a[0];  // projections near zero keep far-away labels exact
+    for (const SvgCanvas::LabelBox* q : {&a, &b})
+        for (size_t i = 0; i < 4; ++i) {
+            const XCoordPt& p = (*q)[i];
+            const XCoordPt& n = (*q)[(i + 1) % 4];
+            const double ax = n.y - p.y, ay = p.x - n.x;
+            if (ax == 0 && ay == 0) continue;
+            double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
+            for (int k = 0; k < 2; ++k)
+                for (const XCoordPt& c : k == 0 ? a : b) {
+                    const double d = ax * (c.x - o.x) + ay * (c.y - o.y);
+                    lo[k] = std::min(lo[k], d);
+                    hi[k] = std::max(hi[k], d);
+                }
+            const double tol = 1e-7 * std::max(hi[0] - lo[0], hi[1] - lo[1]);
+            if (hi[0] <= lo[1] + tol || hi[1] <= lo[0] + tol) return false;
         }
+    return true;
+}
+
+double QuadArea(const SvgCanvas::LabelBox& q) {
+    double twice = 0;
+    for (size_t i = 0; i < 4; ++i) twice += q[i].x * q[(i + 1) % 4].y - q[(i + 1) % 4].x * q[i].y;
+    return std::fabs(twice) / 2;
+}
+
+}  // namespace
+
+bool SvgCanvas::ClaimLabel(const LabelBox& box) {
+    if (placedDepth > 0) return true;
+    if (!(QuadArea(box) > 0)) return true;  // draws nothing to pile up
+    Extent bounds;
+    for (const XCoordPt& c : box) bounds.Add(c);
+    // Cells 16 pixels wide; a label reaching over more than a few thousand
+    // of them is looked for, and looks, everywhere.
+    constexpr int64_t kOwnCellsMax = 4096;
+    constexpr uint64_t kEverywhere = UINT64_MAX;
+    const double side = 16 * fUnitsPerPixel;
+    const int64_t x0 = static_cast<int64_t>(std::floor(bounds.l / side)),
+                  x1 = static_cast<int64_t>(std::floor(bounds.r / side)),
+                  y0 = static_cast<int64_t>(std::floor(bounds.b / side)),
+                  y1 = static_cast<int64_t>(std::floor(bounds.t / side));
+    const bool everywhere = (double(x1 - x0) + 1) * (double(y1 - y0) + 1) > kOwnCellsMax;
+    auto cell = [](int64_t x, int64_t y) {
+        // Two cells sharing a key only share a list: every candidate is tested.
+        const uint64_t k = static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(y);
+        return k == kEverywhere ? 0 : k;
+    };
+    const uint64_t query = ++fLabelQueries;
+    auto clear = [&](const std::vector<uint32_t>& list) {
+        for (uint32_t i : list) {
+            Label& l = fLabels[i];
+            if (l.seen == query) continue;
+            l.seen = query;
+            if (l.bounds.l < bounds.r && bounds.l < l.bounds.r && l.bounds.b < bounds.t && bounds.b < l.bounds.t &&
+                LabelsOverlap(l.box, box))
+                return false;
+        }
+        return true;
+    };
+    bool clearOfAll = true;
+    if (everywhere) {
+        clearOfAll = std::none_of(fLabels.begin(), fLabels.end(), [&](const Label& l) { return LabelsOverlap(l.box, box); });
+    } else {
+        auto big = fLabelCells.find(kEverywhere);
+        clearOfAll = big == fLabelCells.end() || clear(big->second);
+        for (int64_t x = x0; clearOfAll && x <= x1; ++x)
+            for (int64_t y = y0; clearOfAll && y <= y1; ++y) {
+                auto c = fLabelCells.find(cell(x, y));
+                if (c != fLabelCells.end()) clearOfAll = clear(c->second);
+            }
     }
-    fLabels.push_back(box);
+    if (!clearOfAll) {
+        ++labelsLeftOut;
+        return false;
+    }
+    const uint32_t index = static_cast<uint32_t>(fLabels.size());
+    fLabels.push_back(Label{box, bounds, query});
+    if (everywhere) fLabelCells[kEverywhere].push_back(index);
+    else
+        for (int64_t x = x0; x <= x1; ++x)
+            for (int64_t y = y0; y <= y1; ++y) fLabelCells[cell(x, y)].push_back(index);
     return true;
 }
 

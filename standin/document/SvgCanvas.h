@@ -2,10 +2,12 @@
 // scale, styles and paths. Made by WriteSvg.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <iosfwd>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "standin/Document.h"
@@ -111,11 +113,13 @@ public:
     void EnterSymbol() { ++fSymbolNesting; }
     void LeaveSymbol() { --fSymbolNesting; }
 
-    // Labels may not pile up: false when the box covers much of a label
-    // already drawn (the caller then leaves it out and it is counted),
-    // else the box is taken. Only boxes in the picture's own coordinates
-    // count: not inside a placed symbol.
-    bool ClaimLabel(const Extent& box);
+    // A label's box as drawn, its corners in turn round it.
+    using LabelBox = std::array<XCoordPt, 4>;
+    // Labels may not pile up: false when the box overlaps a label already
+    // drawn (the caller then leaves it out and it is counted), else the
+    // box is taken. Boxes that only touch do not overlap. Only boxes in
+    // the picture's own coordinates count: not inside a placed symbol.
+    bool ClaimLabel(const LabelBox& box);
     // Loci's crosses: 3 pixels each way, 1 in a drawing of thousands of
     // survey points, where larger ones would read as a pattern.
     double lociHalfPixels = 3;
@@ -125,7 +129,16 @@ public:
 
 protected:
     const Document& fHost;  // the host's drawing
-    std::vector<Extent> fLabels;
+    // The labels drawn, and where to find them: a grid of cells a few
+    // pixels wide, each listing the labels whose bounds reach into it.
+    struct Label {
+        LabelBox box;
+        Extent bounds;
+        uint64_t seen = 0;  // the last query that tested it
+    };
+    std::vector<Label> fLabels;
+    std::unordered_map<uint64_t, std::vector<uint32_t>> fLabelCells;
+    uint64_t fLabelQueries = 0;
     SvgOut fOut;
     double fUnitsPerPixel = 1;
     int fSymbolNesting = 0;

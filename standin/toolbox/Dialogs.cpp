@@ -421,14 +421,17 @@ const char* KindName(DialogItemRes::Kind k) {
     return "an item";
 }
 
+std::string Named(const DialogSnapshot& d, const DialogItemState& it);
+
 // Why a step the dialog turned down could not be done, as the session's
-// writer needs to hear it.
-std::string TurnedDownWhy(DialogWindowRec* w, const DialogStep& step) {
+// writer needs to hear it: the item by its number and label.
+std::string TurnedDownWhy(const DialogDriver& driver, DialogWindowRec* w, const DialogStep& step) {
     const int16_t n = step.kind == DialogStep::Confirm ? 1 : step.item;
     const DialogItemState* it = w->Item(n);
-    const std::string item = "item " + std::to_string(n);
     if (step.kind == DialogStep::PressReturn && !it) return "the dialog has no default item";
-    if (!it) return "the dialog has no " + item;
+    if (!it) return "the dialog has no item " + std::to_string(n);
+    const DialogSnapshot look = driver.Snapshot(w);
+    const std::string item = look.Item(n) ? Named(look, *look.Item(n)) : "item " + std::to_string(n);
     if (it->hidden) return item + " is hidden";
     if (!it->Usable()) return item + " is grey";
     switch (step.kind) {
@@ -599,7 +602,7 @@ bool DialogDriver::Run(TDialog* dialog) {
         }
         if (!accepted && !step.refused)
             host.Transcript().Problem("dialog " + std::to_string(id) + " turned down " + StepName(step) + ": " +
-                                      (Live(w) ? TurnedDownWhy(w, step) : std::string("it closed")));
+                                      (Live(w) ? TurnedDownWhy(*this, w, step) : std::string("it closed")));
         else if (accepted && step.refused)
             host.Fault("dialog " + std::to_string(id) + " took " + StepName(step) + ", which should be turned down");
         if (Live(w) && w->state.outcome == DialogSnapshot::Open) dialog->Idle();

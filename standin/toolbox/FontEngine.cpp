@@ -4,6 +4,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_ADVANCES_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -12,6 +13,7 @@
 #include <memory>
 
 #include "host/KTEmul.h"
+#include "standin/TextSupport.h"
 #include "standin/ToolboxHost.h"
 
 struct FontEngineObject {
@@ -64,8 +66,9 @@ void Complain(const std::string& what) {
     if (ToolboxHost* h = ToolboxHost::Current()) h->Fault(what);
 }
 
-// nullptr when the file cannot be had; the fault names the package to install.
-FT_Face FaceOf(int16_t font, int style) {
+// nullptr when the file cannot be had; the fault names the package to
+// install, unless quiet.
+FT_Face FaceOf(int16_t font, int style, bool quiet = false) {
     Engine& e = E();
     std::string package;
     const std::string path = FontFile(font, style, &package);
@@ -73,12 +76,12 @@ FT_Face FaceOf(int16_t font, int style) {
     if (it != e.faces.end()) return it->second;
     if (!e.library && FT_Init_FreeType(&e.library) != 0) {
         e.library = nullptr;
-        Complain("the font engine (FreeType) could not start");
+        if (!quiet) Complain("the font engine (FreeType) could not start");
         return nullptr;
     }
     FT_Face face = nullptr;
     if (FT_New_Face(e.library, path.c_str(), 0, &face) != 0) {
-        Complain("font file " + path + " cannot be read: install " + package);
+        if (!quiet) Complain("font file " + path + " cannot be read: install " + package);
         return nullptr;
     }
     e.faces[path] = face;
@@ -224,6 +227,38 @@ std::string FontFile(int16_t font, int style, std::string* package) {
 const char* FontFaceName(int16_t font) { return FamilyOf(font).face; }
 
 uint32_t Windows1252ToUnicode(uint8_t code) { return code >= 0x80 && code < 0xA0 ? kHigh1252[code - 0x80] : code; }
+
+double TextAdvanceEms(const std::string& text, int16_t font, int style) {
+    const bool utf8 = ValidUtf8(text);
+    std::vector<uint32_t> codes;
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (!utf8 || c < 0x80) {
+            codes.push_back(utf8 ? c : Windows1252ToUnicode(c));
+            ++i;
+            continue;
+        }
+        const int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+        uint32_t code = c & (0x3F >> extra);
+        for (int k = 1; k <= extra && i + k < text.size(); ++k) code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        codes.push_back(code);
+        i += static_cast<size_t>(extra) + 1;
+    }
+    FT_Face face = FaceOf(font, style, true);
+    if (!face || face->units_per_EM == 0) return 0.6 * static_cast<double>(codes.size());
+    // Each face's advances once: text is measured for every label a picture draws.
+    static std::map<std::pair<FT_Face, uint32_t>, double> known;
+    double ems = 0;
+    for (uint32_t code : codes) {
+        auto [at, fresh] = known.emplace(std::make_pair(face, code), 0.6);
+        FT_Fixed advance = 0;
+        const FT_UInt glyph = fresh ? FT_Get_Char_Index(face, code) : 0;
+        if (fresh && glyph != 0 && FT_Get_Advance(face, glyph, FT_LOAD_NO_SCALE, &advance) == 0)
+            at->second = static_cast<double>(advance) / face->units_per_EM;
+        ems += at->second;
+    }
+    return ems;
+}
 
 }  // namespace standin
 

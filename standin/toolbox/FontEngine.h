@@ -33,5 +33,10 @@ std::string FontFile(int16_t font, int style, std::string* package = nullptr);
 const char* FontFaceName(int16_t font);
 // The character of a Windows-1252 byte; 0 for the five bytes it leaves out.
 uint32_t Windows1252ToUnicode(uint8_t code);
+// How far a line of text advances, in ems, set in the face of a font
+// number and style bits: the room a viewer's font takes for it, DejaVu's
+// being among the widest. The text is UTF-8, or else Windows-1252. Six
+// tenths of an em a character when the face cannot be had.
+double TextAdvanceEms(const std::string& text, int16_t font, int style);
 
 }  // namespace standin

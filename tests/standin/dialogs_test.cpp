@@ -511,7 +511,7 @@ TEST_F(DialogTest, ScriptMistakesAreSessionProblemsThatSayWhy) {
         std::function<void(DialogDriver&)> script;
         const char* reason;
     } cases[] = {
-        {"a grey check box", [](DialogDriver& s) { s.Click(kBox); }, "a click on item 5: item 5 is grey"},
+        {"a grey check box", [](DialogDriver& s) { s.Click(kBox); }, "a click on item 5: item 5 \"Draw it\" is grey"},
         {"a hidden field", [](DialogDriver& s) { s.Type(kName, "x"); }, "typing in item 4: item 4 is hidden"},
         {"past the pop-up's end", [](DialogDriver& s) { s.Choose(kPopUp, 99); },
          "a pop-up choice in item 9: entry 99 of a 3-entry pop-up"},

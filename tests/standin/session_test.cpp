@@ -1040,7 +1040,7 @@ TEST_F(Program, DescribeListsWhatTheResourceFileHolds) {
     // chooses from, numbered as a "choose" step takes them, not the
     // resource's placeholder: on an empty drawing, the inch socket caps.
     const std::string bolt = describe("Boltcraft");
-    EXPECT_TRUE(Has(bolt, "item 6 (pop-up), menu 11000, entries filled in at run time (from the size tables in " +
+    EXPECT_TRUE(Has(bolt, "item 6 (pop-up): \"Size:\", menu 11000, entries filled in at run time (from the size tables in " +
                               kPlugIns + "/BoltcraftTables"))
         << bolt;
     std::ifstream tsv(kPlugIns + "/BoltcraftTables/socket-cap-inch.tsv");
@@ -1051,6 +1051,36 @@ TEST_F(Program, DescribeListsWhatTheResourceFileHolds) {
             rows += "\n      entry " + std::to_string(++n) + ": \"" + row.substr(0, row.find('\t')) + "\"";
     ASSERT_GT(n, 1);
     EXPECT_TRUE(Has(bolt, "on an empty drawing:" + rows + "\n  item 7 ")) << bolt;
+
+    // Each field is known by the static text its plug-in shows as its
+    // label, wherever that stands in the resource's item order.
+    const struct {
+        const char* plugIn;
+        int16_t dialog, item, label;
+        const char* kind;
+    } kLabelled[] = {
+        {"Boltcraft", 11001, 6, 7, "pop-up"},    {"Boltcraft", 11001, 8, 11, "pop-up"},
+        {"Boltcraft", 11001, 17, 16, "edit"},    {"Threadwork", 11001, 6, 7, "pop-up"},
+        {"Threadwork", 11001, 8, 11, "pop-up"},  {"Blockinfo", 12001, 10, 4, "pop-up"},
+        {"Blockinfo", 12002, 11, 14, "edit"},    {"Blockinfo", 12002, 13, 16, "edit"},
+        {"Blockinfo", 12002, 17, 18, "edit"},    {"Blockinfo", 12003, 15, 13, "edit"},
+        {"Blockinfo", 12003, 18, 19, "edit"},
+    };
+    for (const auto& c : kLabelled) {
+        Resources r;
+        ASSERT_TRUE(r.Load(kPlugIns + "/" + c.plugIn + ".rsrc.json")) << r.error;
+        ASSERT_NE(r.Dialog(c.dialog), nullptr) << c.plugIn;
+        std::string label;
+        for (const DialogItemRes& it : r.Dialog(c.dialog)->items)
+            if (it.number == c.label) label = it.text;
+        ASSERT_FALSE(label.empty()) << c.plugIn << " " << c.label;
+        const std::string text = describe(c.plugIn);
+        const std::string dialog = text.substr(text.find("dialog " + std::to_string(c.dialog) + " "));
+        const std::string item = "  item " + std::to_string(c.item) + " (" + c.kind + ")";
+        const std::string line = dialog.substr(dialog.find(item), dialog.find('\n', dialog.find(item)) - dialog.find(item));
+        EXPECT_TRUE(Has(line, (std::string(c.kind) == "edit" ? ", labelled \"" : ": \"") + label + "\""))
+            << c.plugIn << ": " << line;
+    }
 
     std::string cmd = "'" + fBin + "' describe --plugins '" + kPlugIns + "' NoSuchPlugIn >/dev/null 2>&1";
     int status = std::system(cmd.c_str());

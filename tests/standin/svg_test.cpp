@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "standin/FontEngine.h"
 #include "standin/IsoSvg.h"
 #include "standin/Svg.h"
 #include "standin/SvgCanvas.h"
@@ -795,17 +796,48 @@ TEST(IsoSvg, FlatTerrainIsExaggeratedAndSaysSo) {
 
 // A label that would cover much of one drawn before is left out, and the
 // picture says how many were; labels apart, or only touching, all stay.
+// Labels are measured as the face sets them: a monospaced face gives
+// every character its one advance (six tenths of an em in DejaVu Sans
+// Mono), a proportional one a narrow i far less than an M, and a
+// Windows-1252 byte the advance of its character written in UTF-8.
+TEST(Svg, TextIsMeasuredByTheFacesAdvances) {
+    EXPECT_NEAR(TextAdvanceEms("MMMM", 3, 0), 4 * 0.602, 0.01);
+    EXPECT_DOUBLE_EQ(TextAdvanceEms("iiii", 3, 0), TextAdvanceEms("MMMM", 3, 0));
+    EXPECT_LT(2 * TextAdvanceEms("iiii", 1, 0), TextAdvanceEms("MMMM", 1, 0));
+    EXPECT_GT(TextAdvanceEms("MMMM", 1, 1), TextAdvanceEms("MMMM", 1, 0));  // bold sets wider
+    EXPECT_DOUBLE_EQ(TextAdvanceEms("caf\xe9", 1, 0), TextAdvanceEms("caf\xc3\xa9", 1, 0));
+    EXPECT_EQ(TextAdvanceEms("", 1, 0), 0);
+}
+
 TEST(Svg, LabelsDoNotPileUp) {
     Host host;
-    auto label = [&](const char* text, int32_t x, int32_t y) {
+    // Text fills its block ten units high, as wide as the face sets it.
+    auto label = [&](const char* text, double x, int32_t y) {
         Object& t = Add(host, kObjText);
         t.Data<TextData>().text = text;
-        t.rect = CoordRect(x, y + 10, x + 60, y);  // ten units high, six characters wide
+        t.rect = CoordRect(static_cast<int32_t>(x), y + 10, static_cast<int32_t>(x) + 60, y);
     };
+    // Set at size 10 and turned a quarter about the block's centre.
+    auto turned = [&](const char* text, int32_t x, int32_t y) {
+        Object& t = Add(host, kObjText);
+        t.Data<TextData>().text = text;
+        t.Data<TextData>().textSize = 10;
+        t.Data<TextData>().textAngle = 90;
+        t.rect = CoordRect(x, y + 10, x + 60, y);
+    };
+    const double width = 10 * TextAdvanceEms("750 m", 1, 0);
+    ASSERT_NE(std::floor(width), std::ceil(width));
     label("250 m", 0, 0);
-    label("500 m", 10, 2);    // mostly over the first: left out
-    label("750 m", 0, 40);    // clear of both
-    label("1000 m", 25, 40);  // overlaps the third by a sliver only
+    label("500 m", 10, 2);   // mostly over the first: left out
+    label("750 m", 0, 40);   // clear of both
+    label("1000 m", std::floor(width), 40);  // over the third by a sliver: left out too
+    label("10 m", std::ceil(width), 40);     // clear of the third by less than a unit
+    label("20 m", 0, 10);    // stands on the first's top only
+    // Upright their boxes would overlap; turned they stand apart, 225..235
+    // and 265..275 across.
+    turned("ABCDEFGHIJ", 200, 0);
+    turned("KLMNOPQRST", 240, 0);
+    label("x", 228, 30);  // 228.. by 30..40: clear of the upright box, over the turned one
     Element root = ParseSvg(Render(host));
     std::vector<const Element*> all;
     Collect(root, all);
@@ -816,9 +848,9 @@ TEST(Svg, LabelsDoNotPileUp) {
         if (e->attrs.count("id") && e->attrs.at("id") == "labels-left-out") note = e;
         else drawn.push_back(e->text);
     }
-    EXPECT_EQ(drawn, (std::vector<std::string>{"250 m", "750 m", "1000 m"}));
+    EXPECT_EQ(drawn, (std::vector<std::string>{"250 m", "750 m", "10 m", "20 m", "ABCDEFGHIJ", "KLMNOPQRST"}));
     ASSERT_NE(note, nullptr);
-    EXPECT_EQ(note->text.rfind("1 ", 0), 0u) << note->text;
+    EXPECT_EQ(note->text.rfind("3 ", 0), 0u) << note->text;
 }
 
 // What a tool left on screen lies over the drawing in a group of its own:

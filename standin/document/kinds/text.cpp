@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "standin/FontEngine.h"
 #include "standin/SvgCanvas.h"
 #include "standin/kinds/Kind.h"
 #include "standin/kinds/TextData.h"
@@ -53,12 +54,23 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
         size = o.Data<TextData>().textSize;
         step = size * 1.2 * (o.Data<TextData>().spacing ? o.Data<TextData>().spacing / 2.0 : 1.0);
     }
-    if (!sized || o.Data<TextData>().textAngle == 0) {
-        // The box the lines take on the picture; one that would cover another label is left out.
-        Extent drawn;
-        drawn.Add(XCoordPt(l, t));
-        drawn.Add(XCoordPt(l + 0.6 * size * static_cast<double>(longest),
-                           t - (lines.size() > 1 ? step * static_cast<double>(lines.size() - 1) : 0) - size));
+    {
+        // The box the lines take as drawn: from the anchor at the left, as
+        // wide as the face sets the longest, turned with the text; one that
+        // would overlap another label is left out.
+        const TextData& d = o.Data<TextData>();
+        double ems = 0;
+        for (const std::string& line : lines)
+            ems = std::max(ems, sized ? TextAdvanceEms(line, d.font, d.textStyle & 3) : TextAdvanceEms(line, 1, 0));
+        const double right = l + size * ems;
+        const double bottom = t - (lines.size() > 1 ? step * static_cast<double>(lines.size() - 1) : 0) - size;
+        SvgCanvas::LabelBox drawn = {XCoordPt(l, bottom), XCoordPt(right, bottom), XCoordPt(right, t), XCoordPt(l, t)};
+        if (sized && o.Data<TextData>().textAngle != 0) {
+            const Turn turn(XCoordPt((o.rect.left + static_cast<double>(o.rect.right)) / 2,
+                                     (o.rect.top + static_cast<double>(o.rect.bottom)) / 2),
+                            o.Data<TextData>().textAngle);
+            for (XCoordPt& p : drawn) p = turn.Rot(p.x, p.y);
+        }
         if (!c.ClaimLabel(drawn)) return true;
     }
     std::string color;
