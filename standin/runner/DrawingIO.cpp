@@ -673,6 +673,9 @@ private:
 
     // ---- values built whole (everything but object lists)
     bool DomStart(json v) {
+        // Most arrays are points of two or three numbers, and a drawing has
+        // millions: one allocation each instead of one per growth.
+        if (v.is_array()) v.get_ref<json::array_t&>().reserve(4);
         if (fDom.empty()) {
             fDomRoot = std::move(v);
             fDom.push_back(&fDomRoot);
