@@ -48,6 +48,22 @@ double Cpu() {
     return ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6 + ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6;
 }
 
+// This process's resident and peak resident memory in MB: memory touched
+// for the first time costs more than most work on some machines.
+std::string Memory() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    struct rusage ru {};
+    ::getrusage(RUSAGE_SELF, &ru);
+    char text[64];
+    std::snprintf(text, sizeof text, "[%.0f MB resident, %.0f MB peak]", resident * (::sysconf(_SC_PAGESIZE) / 1e6),
+                  ru.ru_maxrss / 1024.0);
+    return text;
+}
+
 // A jittered grid over rolling ground with a valley, in centimetres: the
 // points of a survey 3 km across.
 void Survey(Host& host, long n) {
@@ -126,7 +142,7 @@ bool Phases(const std::string& drawing, const std::string& plugins, const Sessio
     Host host;
     double t0 = Cpu();
     if (!LoadDrawingFile(host, drawing, error)) return std::fprintf(stderr, "%s\n", error.c_str()), false;
-    std::printf("  read drawing        %7.3f s CPU\n", Cpu() - t0);
+    std::printf("  read drawing        %7.3f s CPU  %s\n", Cpu() - t0, Memory().c_str());
 
     std::ostringstream log;
     t0 = Cpu();
@@ -145,8 +161,8 @@ bool Phases(const std::string& drawing, const std::string& plugins, const Sessio
     long dtm = 0;
     for (ObjectHandle h : host.AuxObjects(host.Header()))
         if (host.Obj(h)->Data<DataObjectData>().tag == 0x44544D30) dtm = host.Memory().Blk(h)->size;
-    std::printf("  create TIN          %7.3f s CPU  (%zu objects drawn, DTM0 %.1f MB)\n", Cpu() - t0,
-                host.ObjectCount() - objectsBefore, dtm / 1e6);
+    std::printf("  create TIN          %7.3f s CPU  (%zu objects drawn, DTM0 %.1f MB) %s\n", Cpu() - t0,
+                host.ObjectCount() - objectsBefore, dtm / 1e6, Memory().c_str());
 
     // Written nowhere: the phase's own work, not the disk's or a growing buffer's.
     auto timed = [&](const char* what, auto write) {
@@ -154,7 +170,7 @@ bool Phases(const std::string& drawing, const std::string& plugins, const Sessio
         std::ostream os(&buf);
         const double t = Cpu();
         write(os);
-        std::printf("  %-19s %7.3f s CPU  (%.1f MB)\n", what, Cpu() - t, buf.count / 1e6);
+        std::printf("  %-19s %7.3f s CPU  (%.1f MB) %s\n", what, Cpu() - t, buf.count / 1e6, Memory().c_str());
     };
     timed("write drawing", [&](std::ostream& os) { SaveDrawing(host, os); });
     timed("plan SVG", [&](std::ostream& os) { WriteSvg(host, os, svgOptions); });

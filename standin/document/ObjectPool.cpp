@@ -28,7 +28,10 @@ constexpr bool kPooled = true;
 constexpr bool kPooled = true;
 #endif
 
-constexpr size_t kAlign = alignof(std::max_align_t);
+// Slots only ever hold objects: their own alignment is enough, and a
+// drawing of millions saves the padding to sixteen bytes.
+constexpr size_t kAlign = alignof(Object);
+static_assert(kAlign >= alignof(void*), "a free slot holds a link");
 constexpr size_t kHuge = size_t(2) << 20;
 
 class Pool {

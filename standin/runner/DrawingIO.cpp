@@ -1,5 +1,10 @@
 #include "standin/DrawingIO.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bitset>
 #include <cerrno>
@@ -7,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <initializer_list>
 #include <limits>
 #include <map>
@@ -420,7 +426,7 @@ int ObjectKeyIndex(const std::string& k) {
 
 class Reader : public nlohmann::json_sax<json>, public FieldIn {
 public:
-    Reader(Host& host, const std::string& text, const std::string& source)
+    Reader(Host& host, std::string_view text, const std::string& source)
         : fHost(host), fText(text), fSource(source), fPos(text.data()) {}
 
     bool Run(std::string& error) {
@@ -578,7 +584,7 @@ private:
     };
 
     Host& fHost;
-    const std::string& fText;
+    std::string_view fText;
     const std::string& fSource;
     const char* fPos;
     size_t fEnd = 0;
@@ -673,6 +679,9 @@ private:
 
     // ---- values built whole (everything but object lists)
     bool DomStart(json v) {
+        // Most arrays are points of two or three numbers, and a drawing has
+        // millions: one allocation each instead of one per growth.
+        if (v.is_array()) v.get_ref<json::array_t&>().reserve(4);
         if (fDom.empty()) {
             fDomRoot = std::move(v);
             fDom.push_back(&fDomRoot);
@@ -1230,7 +1239,52 @@ bool LoadDrawing(Host& host, const std::string& text, const std::string& source,
     return r.Run(error);
 }
 
+namespace {
+
+// A file's bytes mapped read-only: a drawing of hundreds of megabytes is
+// parsed where the system already holds it, with no copy in fresh memory.
+class MappedFile {
+public:
+    explicit MappedFile(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+            void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (p != MAP_FAILED) {
+                fData = static_cast<const char*>(p);
+                fSize = static_cast<size_t>(st.st_size);
+#ifdef MADV_SEQUENTIAL
+                ::madvise(p, fSize, MADV_SEQUENTIAL);
+#endif
+            }
+        }
+        ::close(fd);
+    }
+    ~MappedFile() {
+        if (fData) ::munmap(const_cast<char*>(fData), fSize);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    bool Mapped() const { return fData != nullptr; }
+    std::string_view Text() const { return {fData, fSize}; }
+
+private:
+    const char* fData = nullptr;
+    size_t fSize = 0;
+};
+
+}  // namespace
+
 bool LoadDrawingFile(Host& host, const std::string& path, std::string& error) {
+    {
+        const MappedFile file(path);
+        if (file.Mapped()) {
+            Reader r(host, file.Text(), path);
+            return r.Run(error);
+        }
+    }
+    // Empty files, pipes and whatever cannot be mapped are read whole.
     std::string text;
     if (!ReadFile(path, text, error)) return false;
     return LoadDrawing(host, text, path, error);

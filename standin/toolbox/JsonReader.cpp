@@ -9,7 +9,7 @@ namespace standin {
 
 // ---------------------------------------------------------------- places
 
-std::string LineColumn(const std::string& text, size_t offset) {
+std::string LineColumn(std::string_view text, size_t offset) {
     if (offset > text.size()) offset = text.size();
     size_t line = 1, lineStart = 0;
     for (size_t i = 0; i < offset; ++i)

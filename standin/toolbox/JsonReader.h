@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -32,7 +33,7 @@ struct JsonBad {
 const size_t kMaxNesting = 400;
 
 // "line:column" (both from 1) of a byte offset in text.
-std::string LineColumn(const std::string& text, size_t offset);
+std::string LineColumn(std::string_view text, size_t offset);
 
 // A key as one token of a JSON pointer.
 std::string JsonPointerToken(const std::string& key);

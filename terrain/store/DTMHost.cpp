@@ -40,10 +40,15 @@ int32_t DTMSaveToDrawing(CallBackBlock* cbp, TTIN* const* tins, int32_t n) {
     TDTMUnits u;
     int32_t status = DTMGetUnits(cbp, &u);
     if (status) return status;
-    // The whole image first: a failure here leaves the drawing as it was.
+    // With a block to keep, the whole image first: a failure there leaves
+    // the drawing as it was. A new object's block is written straight
+    // through, as a failure removes the object again: a large model then
+    // costs no second copy.
     TDTMImage image;
-    status = DTMBuildImage(tins, n, u, &image);
+    int64_t size = 0;
+    status = obj ? DTMBuildImage(tins, n, u, &image) : DTMBlockSize(tins, n, u, &size);
     if (status) return status;
+    if (obj) size = image.Size();
 
     bool made = false;
     if (!obj) {
@@ -57,16 +62,18 @@ int32_t DTMSaveToDrawing(CallBackBlock* cbp, TTIN* const* tins, int32_t n) {
         char state = HGetState(obj);
         if (GetMemoryError()) status = kErrDTMGetState;
         if (!status) {
-            SetHandleSize(obj, image.Size());
+            SetHandleSize(obj, static_cast<int32_t>(size));
             bool resized = GetMemoryError() == 0;
             HSetState(obj, state);
             bool restored = GetMemoryError() == 0;
             uint8_t* data = resized ? static_cast<uint8_t*>(HandleData(obj)) : nullptr;
             // Once the block has its new size only the new content is right.
-            if (data) std::memcpy(data + kDTMHeaderSize, image.Data() + kDTMHeaderSize,
-                                  static_cast<size_t>(image.Size() - kDTMHeaderSize));
+            if (data && !made)
+                std::memcpy(data + kDTMHeaderSize, image.Data() + kDTMHeaderSize,
+                            static_cast<size_t>(image.Size() - kDTMHeaderSize));
             if (!data) status = kErrDTMResize;
             else if (!restored) status = kErrDTMSetState;
+            else if (made) status = DTMWriteBlock(tins, n, u, data, size);
         }
     }
     if (status && made) KT_DeleteAuxObject(cbp, obj, header);

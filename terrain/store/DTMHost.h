@@ -18,10 +18,10 @@ int32_t DTMLoadFromDrawing(CallBackBlock* cbp, TArr<TTIN*>* out, TDTMReadReport*
 
 // Writes the TINs (entries that are 0 are skipped) into the drawing's DTM0
 // object: with no TIN the object is removed; otherwise the whole image is
-// built first, then the block (made when missing) is resized once and its
-// content after the host's 22 bytes replaced. On any failure before the
-// resize succeeds the block keeps its old bytes (and an object made by this
-// call is removed again). Statuses: 0x40065 no header, 1 no object could be
+// built first, then the block is resized once and its content after the
+// host's 22 bytes replaced. On any failure before the resize succeeds the
+// block keeps its old bytes. A missing object is made and its block written
+// directly; on any failure it is removed again. Statuses: 0x40065 no header, 1 no object could be
 // made, 0x10003, 0x10006, 0x10002, 0x10005 from the block's size, state and
 // resize, and those of DTMBuildImage.
 int32_t DTMSaveToDrawing(CallBackBlock* cbp, TTIN* const* tins, int32_t n);

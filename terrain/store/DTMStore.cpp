@@ -664,19 +664,27 @@ int32_t DTMBlockSize(TTIN* const* tins, int32_t n, const TDTMUnits& u, int64_t* 
     return status;
 }
 
-int32_t DTMBuildImage(TTIN* const* tins, int32_t n, const TDTMUnits& u, TDTMImage* out) {
-    out->Release();
+int32_t DTMWriteBlock(TTIN* const* tins, int32_t n, const TDTMUnits& u, uint8_t* block, int64_t size) {
     TArr<TTIN*> list;
     int64_t content = 0;
     int32_t status = Prepare(tins, n, u, &list, &content);
     if (status) return status;
-    int64_t total = kDTMHeaderSize + content;
+    if (kDTMHeaderSize + content != size) return kErrDTMTooBig;
+    TDTMWriter w(block + kDTMHeaderSize, content);
+    status = WriteAll(w, TWriteSet{list.Data(), list.Count(), u});
+    if (!status && w.Pos() != content) status = kErrDTMTooBig;
+    return status;
+}
+
+int32_t DTMBuildImage(TTIN* const* tins, int32_t n, const TDTMUnits& u, TDTMImage* out) {
+    out->Release();
+    int64_t total = 0;
+    int32_t status = DTMBlockSize(tins, n, u, &total);
+    if (status) return status;
     uint8_t* data = static_cast<uint8_t*>(TerrainMem::Alloc(static_cast<size_t>(total)));
     if (!data) return kErrDTMNoMemImage;
     std::memset(data, 0, kDTMHeaderSize);
-    TDTMWriter w(data + kDTMHeaderSize, content);
-    status = WriteAll(w, TWriteSet{list.Data(), list.Count(), u});
-    if (!status && w.Pos() != content) status = kErrDTMTooBig;
+    status = DTMWriteBlock(tins, n, u, data, total);
     if (status) {
         TerrainMem::Free(data);
         return status;

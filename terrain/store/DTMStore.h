@@ -83,3 +83,9 @@ int32_t DTMBuildImage(TTIN* const* tins, int32_t n, const TDTMUnits& u, TDTMImag
 // The size of the block DTMBuildImage builds when it succeeds (the TINs are
 // numbered as it numbers them).
 int32_t DTMBlockSize(TTIN* const* tins, int32_t n, const TDTMUnits& u, int64_t* size);
+
+// Writes what DTMBuildImage would into `block`, a block of `size` bytes
+// (DTMBlockSize's), leaving its first 22 bytes alone; the same statuses
+// (kErrDTMTooBig when the size is not the block's). On a status the
+// content is partly written.
+int32_t DTMWriteBlock(TTIN* const* tins, int32_t n, const TDTMUnits& u, uint8_t* block, int64_t size);

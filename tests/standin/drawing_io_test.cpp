@@ -639,6 +639,56 @@ TEST(DrawingFile, FilesAreWrittenWholeOrNotAtAll) {
     ::rmdir(dir.c_str());
 }
 
+// A file is read where the system holds it: what it gives, faults and their
+// places included, is what the same text gives in memory, up to its last
+// byte (a file of exactly one page ending inside a number; an empty file).
+TEST(DrawingFile, AFileReadsAsItsTextDoes) {
+    char dirTemplate[] = "/tmp/velmora-io-XXXXXX";
+    ASSERT_NE(::mkdtemp(dirTemplate), nullptr);
+    const std::string dir = dirTemplate, path = dir + "/d.json";
+    std::string good = "{\"layers\": [{\"type\": \"layer\", \"name\": \"A\", \"members\": [\n"
+                       "  {\"type\": \"locus3D\", \"points3\": [[1, 2, 3]]}]}]}";
+    std::string page = "{\"layers\": [{\"type\": \"layer\", \"name\": \"A\", \"members\": [\n"
+                       "  {\"type\": \"locus3D\", \"points3\": [[1, 2, ";
+    page += std::string(4096 - page.size() - 1, ' ') + "7";
+    ASSERT_EQ(page.size(), 4096u);
+    struct Case {
+        const char* what;
+        std::string text;
+        bool endsEarly;  // the input ends inside the drawing
+    } cases[] = {
+        {"a drawing", good, false},
+        {"one page ending in a number", page, true},
+        {"no newline after a broken end", good.substr(0, good.size() - 1), true},
+        {"empty", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fwrite(c.text.data(), 1, c.text.size(), f), c.text.size());
+        std::fclose(f);
+        Host fromFile, fromText;
+        std::string fileError, textError;
+        const bool fileRead = LoadDrawingFile(fromFile, path, fileError);
+        const bool textRead = LoadDrawing(fromText, c.text, path, textError);
+        EXPECT_EQ(fileRead, textRead);
+        EXPECT_EQ(fileError, textError);
+        if (fileRead) {
+            EXPECT_EQ(SaveDrawingToString(fromFile), SaveDrawingToString(fromText));
+        }
+        if (c.endsEarly) {
+            // Told on the second line, just past its last byte.
+            const size_t column = c.text.size() - c.text.find('\n');
+            EXPECT_EQ(fileError.rfind(path + ":2:" + std::to_string(column) + ":", 0), 0u) << fileError;
+        } else if (!c.text.empty()) {
+            EXPECT_TRUE(fileRead) << fileError;
+        }
+    }
+    std::remove(path.c_str());
+    ::rmdir(dir.c_str());
+}
+
 // A run that dies while its outputs are being written (a crash, an abort,
 // being killed) leaves no temporary beside them.
 TEST(DrawingFile, ARunThatDiesMidWriteLeavesNoTemporary) {
