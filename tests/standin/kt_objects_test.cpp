@@ -679,3 +679,53 @@ TEST_F(KtObjects, TextBlocksAreSizedForTheLayersScale) {
     }
     EXPECT_EQ(host.Transcript().faults, 0u);
 }
+
+// A call handed an object of a kind it does not take records one fault
+// naming the call and what it takes, changes nothing and answers nothing;
+// a handle naming no object is the lookup's fault alone.
+TEST_F(KtObjects, ObjectsOfAnotherKindAreFaultsNamingWhatTheCallTakes) {
+    const ObjectHandle rect = Rect(0, 10, 20, 0);
+    const ObjectHandle layer = KT_GetCurrentLayer(cbp);
+    CoordPt a(7, 7), b(7, 7);
+    CoordRect box(7, 7, 7, 7);
+    CoordPt3 p3(7, 7, 7);
+    double start = 7, sweep = 7;
+    int32_t xd = 7, yd = 7;
+    const struct {
+        std::function<void()> call;
+        const char* fault;
+    } cases[] = {
+        {[&] { KT_SetCurrentLayer(cbp, rect); }, "KT_SetCurrentLayer: not a layer"},
+        {[&] { EXPECT_EQ(KT_GetProjection(cbp, rect), 0); }, "KT_GetProjection: not a layer"},
+        {[&] { KT_SetArrowHeads(cbp, rect, true, true, 3, 4); }, "KT_SetArrowHeads: not a line or an arc"},
+        {[&] { KT_GetEndPoints(cbp, rect, &a, &b); }, "KT_GetEndPoints: not a line or wall"},
+        {[&] { KT_GetArcInfo(cbp, rect, &box, &start, &sweep); }, "KT_GetArcInfo: not an arc"},
+        {[&] { KT_GetRRectDiameters(cbp, rect, &xd, &yd); }, "KT_GetRRectDiameters: not a rounded rectangle"},
+        {[&] { EXPECT_EQ(KT_GetQArcQuadrant(cbp, rect), 0); }, "KT_GetQArcQuadrant: not a quarter arc"},
+        {[&] { KT_SetPolyShapeClose(cbp, rect, false); }, "KT_SetPolyShapeClose: not a polygon, polyline or 3D polygon"},
+        {[&] { KT_Get3DVertex(cbp, rect, 1, &p3); }, "KT_Get3DVertex: not a 3D object"},
+        {[&] { EXPECT_EQ(KT_PlaceSymbol(cbp, rect, &a, 0, 0), 0u); }, "KT_PlaceSymbol: not a symbol definition"},
+        {[&] { KT_RemoveAuxObject(cbp, rect, layer); }, "KT_RemoveAuxObject: not an auxiliary object of that owner"},
+    };
+    size_t faults = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        c.call();
+        ASSERT_EQ(host.Transcript().faults, ++faults);
+        EXPECT_EQ(host.Transcript().seen.back().kind, Seen::Fault);
+        EXPECT_EQ(host.Transcript().seen.back().text, c.fault);
+    }
+    EXPECT_EQ(KT_GetCurrentLayer(cbp), layer);
+    EXPECT_EQ(KT_GetObjectType(cbp, rect), kObjRect);
+    EXPECT_EQ(Str(Bounds(rect)), LTRB(0, 10, 20, 0));
+    EXPECT_EQ(KT_ParentObject(cbp, rect), layer);
+    // Out-parameters are cleared, not left as they were.
+    EXPECT_EQ(a.x, 0);
+    EXPECT_EQ(p3.z, 0);
+
+    KT_DeleteObject(cbp, rect);
+    KT_SetCurrentLayer(cbp, rect);
+    ASSERT_EQ(host.Transcript().faults, ++faults);
+    EXPECT_EQ(host.Transcript().seen.back().text, "KT_SetCurrentLayer: the handle names no object");
+    ExpectFaults(faults);
+}
