@@ -67,13 +67,13 @@ std::string BillowSession(long n) {
 }
 
 void StampbrushDrawing(Host& host) {
-    host.grid = CoordPt(12, 12);
-    ObjectHandle def = host.NewObject(kObjSymbolDef);
-    host.Obj(def)->name = "Dot";
-    host.Append(def, host.Header());
-    ObjectHandle dot = host.NewObject(kObjOval);
-    host.Obj(dot)->rect = CoordRect(-3, 3, 3, -3);
-    host.Append(dot, def);
+    host.Doc().grid = CoordPt(12, 12);
+    ObjectHandle def = host.Doc().NewObject(kObjSymbolDef);
+    host.Doc().Obj(def)->name = "Dot";
+    host.Doc().Append(def, host.Doc().Header());
+    ObjectHandle dot = host.Doc().NewObject(kObjOval);
+    host.Doc().Obj(dot)->rect = CoordRect(-3, 3, 3, -3);
+    host.Doc().Append(dot, def);
 }
 
 // Plays one session on a fresh drawing; the processor seconds it took
@@ -87,7 +87,7 @@ double Play(const std::string& which, const std::string& text, const std::string
         return -1;
     }
     Host host;
-    host.viewUnitsPerPixel = 100;
+    host.Doc().viewUnitsPerPixel = 100;
     if (which == "stampbrush") StampbrushDrawing(host);
     std::ostringstream log;
     const auto t0 = std::chrono::steady_clock::now();
@@ -106,7 +106,7 @@ double Play(const std::string& which, const std::string& text, const std::string
         }
     }
     wall = Since(t0);
-    objects = host.ObjectCount();
+    objects = host.Doc().ObjectCount();
     return Cpu() - c0;
 }
 

@@ -29,16 +29,16 @@ double Since(std::chrono::steady_clock::time_point t0) {
 const char kGlyphs[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789&@?!()-+.,";
 
 void Texts(Host& host, long texts, long chars) {
-    host.unitsPerInch = 1000;
-    host.unitsScale = 1;
-    host.SetCurrentLayer(host.AddLayer("Plan"));
+    host.Doc().unitsPerInch = 1000;
+    host.Doc().unitsScale = 1;
+    host.Doc().SetCurrentLayer(host.Doc().AddLayer("Plan"));
     const long set = sizeof kGlyphs - 1;
     const int32_t size = 200;  // 0.2 in
     for (long i = 0; i < texts; ++i) {
         std::string s;
         for (long k = 0; k < chars; ++k) s += kGlyphs[(i + k) % set];
-        ObjectHandle h = host.CreateInCurrentLayer(kObjText);  // selected
-        Object* o = host.Obj(h);
+        ObjectHandle h = host.Doc().CreateInCurrentLayer(kObjText);  // selected
+        Object* o = host.Doc().Obj(h);
         const int32_t top = -static_cast<int32_t>(i) * 3 * size;
         o->Data<TextData>().text = s;
         o->rect = CoordRect(0, top - 2 * size, static_cast<int32_t>(chars) * size, top);
@@ -76,11 +76,11 @@ int main(int argc, char** argv) {
         const double seconds = Since(t0);
         if (log.str().find("main -> 0") == std::string::npos) return std::fprintf(stderr, "%s", log.str().c_str()), 1;
         // Every text must have become a group, or the time means nothing.
-        for (ObjectHandle h : host.Members(host.CurrentLayer())) {
-            if (host.Obj(h)->type == kObjText) return std::fprintf(stderr, "a text was not converted\n"), 1;
-            if (host.Obj(h)->type != kObjGroup) continue;
+        for (ObjectHandle h : host.Doc().Members(host.Doc().CurrentLayer())) {
+            if (host.Doc().Obj(h)->type == kObjText) return std::fprintf(stderr, "a text was not converted\n"), 1;
+            if (host.Doc().Obj(h)->type != kObjGroup) continue;
             ++groups;
-            polys += host.Members(h).size();
+            polys += host.Doc().Members(h).size();
         }
         if (groups != static_cast<size_t>(texts) || LiveFontEngineFonts() || LiveFontEngineDCs())
             return std::fprintf(stderr, "%zu groups, %zu fonts and %zu DCs left\n", groups, LiveFontEngineFonts(),

@@ -30,11 +30,11 @@ const double kRadius = 1e8;
 
 // A ring of radius 1e8 with 7 waves of a fifth of that, n corners.
 void WavyRing(Host& host, long n) {
-    host.unitsPerInch = 1000;
-    host.unitsScale = 1;
-    host.SetCurrentLayer(host.AddLayer("Plan"));
-    ObjectHandle h = host.CreateInCurrentLayer(kObjPolyline);  // selected
-    Object* o = host.Obj(h);
+    host.Doc().unitsPerInch = 1000;
+    host.Doc().unitsScale = 1;
+    host.Doc().SetCurrentLayer(host.Doc().AddLayer("Plan"));
+    ObjectHandle h = host.Doc().CreateInCurrentLayer(kObjPolyline);  // selected
+    Object* o = host.Doc().Obj(h);
     o->closed = true;
     o->verts.resize(static_cast<size_t>(n));
     for (long i = 0; i < n; ++i) {
@@ -82,10 +82,10 @@ int main(int argc, char** argv) {
         const double seconds = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC, wall = Since(t0);
         // The offset must have been made, or the time means nothing. Where the
         // moved outline comes apart, each part is an object of its own.
-        const std::vector<ObjectHandle> top = host.Members(host.CurrentLayer());
+        const std::vector<ObjectHandle> top = host.Doc().Members(host.Doc().CurrentLayer());
         if (top.size() < 2) return std::fprintf(stderr, "%zu objects after the click\n%s", top.size(), log.str().c_str()), 1;
         size_t made = 0;
-        for (size_t i = 1; i < top.size(); ++i) made += host.Obj(top[i])->verts.size();
+        for (size_t i = 1; i < top.size(); ++i) made += host.Doc().Obj(top[i])->verts.size();
         std::printf("%9ld vertices -> %9zu in %4zu objects  %8.3f s processor, %8.3f s wall", n, made, top.size() - 1,
                     seconds, wall);
         if (lastN > 0 && lastT > 0)

@@ -30,7 +30,7 @@ long FileSize(const std::string& path) {
 // Mostly terrain triangles (3D polygons), as a large TIN draws them, with
 // contour polylines, loci, and every hundredth object a small group.
 void Build(Host& host, long n) {
-    ObjectHandle layer = host.CurrentLayer();
+    ObjectHandle layer = host.Doc().CurrentLayer();
     const int32_t side = 1000;
     for (long i = 0; i < n; ++i) {
         int32_t x = static_cast<int32_t>(i % side) * 10, y = static_cast<int32_t>(i / side % side) * 10;
@@ -38,21 +38,21 @@ void Build(Host& host, long n) {
         ObjectHandle h;
         switch (i % 10) {
             case 0:
-                h = host.NewObject(kObjPolyline);
-                host.Obj(h)->verts = {Vertex{CoordPt(x, y)}, Vertex{CoordPt(x + 5, y + 3)}, Vertex{CoordPt(x + 9, y + 1)}};
+                h = host.Doc().NewObject(kObjPolyline);
+                host.Doc().Obj(h)->verts = {Vertex{CoordPt(x, y)}, Vertex{CoordPt(x + 5, y + 3)}, Vertex{CoordPt(x + 9, y + 1)}};
                 break;
             case 1:
-                h = host.NewObject(kObjLocus3D);
-                host.Obj(h)->pts3 = {CoordPt3(x, y, z)};
+                h = host.Doc().NewObject(kObjLocus3D);
+                host.Doc().Obj(h)->pts3 = {CoordPt3(x, y, z)};
                 break;
             default:
-                h = host.NewObject(kObjPoly3D);
-                host.Obj(h)->pts3 = {CoordPt3(x, y, z), CoordPt3(x + 10, y, z + 3), CoordPt3(x, y + 10, z - 2)};
-                host.Obj(h)->closed = true;
+                h = host.Doc().NewObject(kObjPoly3D);
+                host.Doc().Obj(h)->pts3 = {CoordPt3(x, y, z), CoordPt3(x + 10, y, z + 3), CoordPt3(x, y + 10, z - 2)};
+                host.Doc().Obj(h)->closed = true;
                 break;
         }
-        if (i % 100 == 0) host.Obj(h)->color = ObjectColor{0, 255, 215, 0};
-        host.Append(h, layer);
+        if (i % 100 == 0) host.Doc().Obj(h)->color = ObjectColor{0, 255, 215, 0};
+        host.Doc().Append(h, layer);
     }
 }
 
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     Host back;
     t0 = std::chrono::steady_clock::now();
     if (!LoadDrawingFile(back, json, error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
-    std::printf("load    %8zu objects        %7.2f s\n", back.Members(back.CurrentLayer()).size(), Since(t0));
+    std::printf("load    %8zu objects        %7.2f s\n", back.Doc().Members(back.Doc().CurrentLayer()).size(), Since(t0));
 
     t0 = std::chrono::steady_clock::now();
     if (!SaveDrawingFile(back, json2, error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
@@ -97,8 +97,8 @@ int main(int argc, char** argv) {
         if (!LoadDrawingFile(again, json, error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
         unclassed = Since(t0);
     }
-    int32_t cls = host.AddClass("Terrain");
-    for (ObjectHandle h : host.Members(host.CurrentLayer())) host.Obj(h)->classId = cls;
+    int32_t cls = host.Doc().AddClass("Terrain");
+    for (ObjectHandle h : host.Doc().Members(host.Doc().CurrentLayer())) host.Doc().Obj(h)->classId = cls;
     std::string classed = json + ".classed";
     if (!SaveDrawingFile(host, classed, error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
     {

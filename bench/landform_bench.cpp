@@ -67,10 +67,10 @@ std::string Memory() {
 // A jittered grid over rolling ground with a valley, in centimetres: the
 // points of a survey 3 km across.
 void Survey(Host& host, long n) {
-    host.unitsPerInch = 1;
-    host.unitsScale = 2.54;  // a coordinate is a centimetre
-    ObjectHandle layer = host.AddLayer("Survey");
-    host.SetCurrentLayer(layer);
+    host.Doc().unitsPerInch = 1;
+    host.Doc().unitsScale = 2.54;  // a coordinate is a centimetre
+    ObjectHandle layer = host.Doc().AddLayer("Survey");
+    host.Doc().SetCurrentLayer(layer);
     const long side = static_cast<long>(std::ceil(std::sqrt(static_cast<double>(n))));
     const int32_t spacing = 300000 / static_cast<int32_t>(side);
     uint32_t seed = 12345;
@@ -84,9 +84,9 @@ void Survey(Host& host, long n) {
         const double u = x / 30000.0, v = y / 30000.0;
         const double z = 20000 + 3000 * std::sin(u) * std::cos(0.7 * v) + 1500 * std::sin(2.3 * u + v) -
                          4000 * std::exp(-std::pow((u - v) / 2.0, 2));
-        ObjectHandle h = host.NewObject(kObjLocus3D);
-        host.Obj(h)->pts3 = {CoordPt3(x, y, static_cast<int32_t>(z))};
-        host.Append(h, layer);
+        ObjectHandle h = host.Doc().NewObject(kObjLocus3D);
+        host.Doc().Obj(h)->pts3 = {CoordPt3(x, y, static_cast<int32_t>(z))};
+        host.Doc().Append(h, layer);
     }
 }
 
@@ -146,7 +146,7 @@ bool Phases(const std::string& drawing, const std::string& plugins, const Sessio
 
     std::ostringstream log;
     t0 = Cpu();
-    const size_t objectsBefore = host.ObjectCount();
+    const size_t objectsBefore = host.Doc().ObjectCount();
     SvgOptions svgOptions;
     svgOptions.overlay = true;
     {
@@ -159,10 +159,10 @@ bool Phases(const std::string& drawing, const std::string& plugins, const Sessio
     }
     if (log.str().find("main -> 0") == std::string::npos) return std::fprintf(stderr, "%s", log.str().c_str()), false;
     long dtm = 0;
-    for (ObjectHandle h : host.AuxObjects(host.Header()))
-        if (host.Obj(h)->Data<DataObjectData>().tag == 0x44544D30) dtm = host.Memory().Blk(h)->size;
+    for (ObjectHandle h : host.Doc().AuxObjects(host.Doc().Header()))
+        if (host.Doc().Obj(h)->Data<DataObjectData>().tag == 0x44544D30) dtm = host.Memory().Blk(h)->size;
     std::printf("  create TIN          %7.3f s CPU  (%zu objects drawn, DTM0 %.1f MB) %s\n", Cpu() - t0,
-                host.ObjectCount() - objectsBefore, dtm / 1e6, Memory().c_str());
+                host.Doc().ObjectCount() - objectsBefore, dtm / 1e6, Memory().c_str());
 
     // Written nowhere: the phase's own work, not the disk's or a growing buffer's.
     auto timed = [&](const char* what, auto write) {

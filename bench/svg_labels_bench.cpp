@@ -29,9 +29,9 @@ int main(int argc, char** argv) {
         unsigned seed = 12345;
         auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16 & 0x7fff; };
         for (long i = 0; i < n; ++i) {
-            const ObjectHandle h = host.NewObject(kObjText);
-            host.Append(h, host.CurrentLayer());
-            standin::Object& t = *host.Obj(h);
+            const ObjectHandle h = host.Doc().NewObject(kObjText);
+            host.Doc().Append(h, host.Doc().CurrentLayer());
+            standin::Object& t = *host.Doc().Obj(h);
             t.Data<standin::TextData>().text = std::to_string(i % 2000) + " m";
             const int32_t x = static_cast<int32_t>((i % side) * 40 + next() % 30);
             const int32_t y = static_cast<int32_t>((i / side) * 12 + next() % 8);

@@ -36,14 +36,14 @@ Boolean Count(int32_t, int16_t, int32_t, int32_t, void*, CallBackBlock*, void* e
 Figures Run(long n, bool back) {
     standin::Host host;
     CallBackBlock* cbp = host.PlugIns().EnterCall(nullptr);
-    ObjectHandle wall = host.CreateInCurrentLayer(kObjWall);
-    standin::Object& w = *host.Obj(wall);
+    ObjectHandle wall = host.Doc().CreateInCurrentLayer(kObjWall);
+    standin::Object& w = *host.Doc().Obj(wall);
     const int32_t length = 1000000;
     w.verts = {standin::Vertex{CoordPt(0, 0)}, standin::Vertex{CoordPt(length, 0)}};
     w.Data<standin::WallData>().width = 2000;
     // A control joint: one line across the wall, no extent along it.
-    ObjectHandle def = host.NewObject(kObjSymbolDef);
-    host.Append(def, host.Header());
+    ObjectHandle def = host.Doc().NewObject(kObjSymbolDef);
+    host.Doc().Append(def, host.Doc().Header());
     CoordPt a(0, -1000), b(0, 1000);
     KT_AddObjectToContainer(cbp, KT_CreateLine(cbp, &a, &b), def);
     CoordPt origin(0, 0);
@@ -65,7 +65,7 @@ Figures Run(long n, bool back) {
     KT_ForEachBreak(cbp, wall, Count, &f.walked);
     f.walk = Since(t0);
     t0 = std::chrono::steady_clock::now();
-    standin::WallPlan plan = standin::PlanOf(host, *host.Obj(wall));
+    standin::WallPlan plan = standin::PlanOf(host.Doc(), *host.Doc().Obj(wall));
     f.plan = Since(t0);
     host.PlugIns().LeaveCall();
     return f;

@@ -207,10 +207,7 @@ void TVLArc::Extend2(const CoordPt& pt, uint8_t end) {
     if (IsNoExtendPoint(pt)) return;
     KT_HOST(fCBP, );
     KT_OBJ(o, fHandle, );
-    if (o->type != kObjArc) {
-        host.Fault("TVLArc::Extend2: not an arc");
-        return;
-    }
+    if (!standin::kt::Is(host, *o, "TVLArc::Extend2", "an arc", kObjArc)) return;
     const PathPart arc = standin::EllipseOf(o->rect, o->Data<standin::ArcData>().startAngle, o->Data<standin::ArcData>().sweepAngle);
     if (!(arc.rx > 0 && arc.ry > 0)) return;
     const double to = standin::ParamAngle(arc, static_cast<XCoordPt>(pt)) * 180 / kPi;

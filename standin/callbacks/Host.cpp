@@ -20,9 +20,9 @@ Host* Host::Current() { return gCurrentHost; }
 Host& HostOf(CallBackBlock* cbp) { return cbp && cbp->host ? *cbp->host : *gCurrentHost; }
 
 Host::Host()
-    : Document(static_cast<DataBlocks&>(*this)),
-      fMemory([this] { return NewHandleId(); }),
-      fUndoLog(*this, *this, [this](const std::string& what) { Fault(what); }),
+    : fDoc(static_cast<DataBlocks&>(*this)),
+      fMemory([this] { return fDoc.NewHandleId(); }),
+      fUndoLog(fDoc, *this, [this](const std::string& what) { Fault(what); }),
       fDialogs(std::make_unique<DialogDriver>(fUser.dialogSteps)),
       fPlugIns(*this) {
     MakeCurrent();
@@ -33,7 +33,6 @@ Host::~Host() {
     fPlugIns.Clear();  // disposes each plug-in's state first
     fMemory.onDamage = nullptr;
     if (gCurrentHost == this) gCurrentHost = nullptr;
-    ForgetTextRecords(*this);
 }
 
 void Host::MakeCurrent() {
@@ -67,11 +66,11 @@ void Host::DropBlock(ObjectHandle h) { fMemory.FreeBlock(h); }
 bool Host::FreeObjectHandle(Handle h) {
     // An auxiliary object of type 69 out of every list is the plug-in's to free.
     if (IsLooseBlockObject(*this, h)) {
-        if (Obj(h)->parent) Fault("FreeHandleBlock of an attached auxiliary object");
-        else DeleteTree(h);
+        if (Doc().Obj(h)->parent) Fault("FreeHandleBlock of an attached auxiliary object");
+        else Doc().DeleteTree(h);
         return true;
     }
-    if (Obj(h)) {
+    if (Doc().Obj(h)) {
         Fault("FreeHandleBlock of a drawing object's block");
         return true;
     }

@@ -1,7 +1,8 @@
 // The stand-in host: one drawing (the document), and the parts around it,
 // each reached through its own accessor so that a callback or a test takes
-// only the part it needs: the memory, the scripted user, the transcript of
-// what the user saw, the tool bar, the plug-in registry and the undo log.
+// only the part it needs: the document, the memory, the scripted user, the
+// transcript of what the user saw, the tool bar, the plug-in registry and
+// the undo log.
 #pragma once
 
 #include <cstdint>
@@ -37,9 +38,9 @@ namespace standin {
 
 // ---------------------------------------------------------------- the host
 
-// The drawing is the host's document; the host's memory keeps the blocks
-// that data objects' handles also name.
-class Host final : private DataBlocks, private ToolboxHost, public Document {
+// The host keeps one document, the drawing; the host's memory keeps the
+// blocks that data objects' handles also name.
+class Host final : private DataBlocks, private ToolboxHost {
 public:
     Host();
     ~Host();
@@ -52,6 +53,8 @@ public:
     static Host* Current();
 
     // ---- the parts
+    Document& Doc() { return fDoc; }  // the drawing
+    const Document& Doc() const { return fDoc; }
     standin::Memory& Memory() override { return fMemory; }
     standin::ScriptedUser& User() override { return fUser; }
     standin::Transcript& Transcript() override { return fTranscript; }
@@ -65,7 +68,6 @@ public:
     const standin::Transcript& Transcript() const { return fTranscript; }
     void Fault(const std::string& what) override { fTranscript.Fault(what); }  // a plug-in broke a host rule
 
-    // ---- drawing: see Document
     // A data object whose handle also names its memory block (size bytes,
     // the host's header first); 0 when memory ran out. In no container.
     ObjectHandle NewDataObject(int32_t tag, int32_t size);
@@ -96,14 +98,15 @@ private:
     void DropBlock(ObjectHandle h) override;
 
     // What the toolbox calls reach (ToolboxHost).
-    uint32_t NewId() override { return NewHandleId(); }
+    uint32_t NewId() override { return Doc().NewHandleId(); }
     const Resources& CallerResources() override { return fPlugIns.CurrentResources(); }
-    ToolboxUnits Units() const override { return {unitsPerInch, unitsScale, unitMark}; }
+    ToolboxUnits Units() const override { return {Doc().unitsPerInch, Doc().unitsScale, Doc().unitMark}; }
     bool FreeObjectHandle(Handle h) override;
     bool CopyObjectHandle(Handle h, Handle& copy) override;
     void RefreshBlock(Handle h) override;
-    std::function<void(std::vector<std::string>&)> WatchDrawing() const override { return StepChanges(*this); }
+    std::function<void(std::vector<std::string>&)> WatchDrawing() const override { return StepChanges(Doc()); }
 
+    Document fDoc;  // first: the rest may reach it until they go
     standin::Memory fMemory;
     UndoLog fUndoLog;
     standin::ScriptedUser fUser;

@@ -15,17 +15,11 @@ namespace offset = standin::offset;
 
 namespace {
 
-bool IsPolyshape(standin::Host& host, const Object& o, const char* fn) {
-    if (standin::KindOf(o).Has(standin::kPolyshape)) return true;
-    host.Fault(std::string(fn) + ": not a polygon or polyline");
-    return false;
-}
-
 // A new object of the type in the current layer, selected; 0 when the
 // test switch fails this creation.
 Object* Create(standin::Host& host, int16_t type, ObjectHandle& h) {
-    h = host.NextCreationFails() ? 0 : host.CreateInCurrentLayer(type);
-    return h ? host.Obj(h) : nullptr;
+    h = host.Doc().NextCreationFails() ? 0 : host.Doc().CreateInCurrentLayer(type);
+    return h ? host.Doc().Obj(h) : nullptr;
 }
 
 }  // namespace
@@ -35,7 +29,7 @@ Object* Create(standin::Host& host, int16_t type, ObjectHandle& h) {
 void TVLPolygon::RemoveDuplicateVertices() {
     KT_HOST(fCBP, );
     KT_OBJ(o, fHandle, );
-    if (!IsPolyshape(host, *o, "TVLPolygon::RemoveDuplicateVertices")) return;
+    if (!standin::kt::Is(host, *o, "TVLPolygon::RemoveDuplicateVertices", "a polygon or polyline", standin::kPolyshape)) return;
     std::vector<Vertex>& v = o->verts;
     v.erase(std::unique(v.begin(), v.end(), [](const Vertex& a, const Vertex& b) { return a.p == b.p; }), v.end());
     if (o->closed && v.size() > 1 && v.front().p == v.back().p) v.pop_back();
@@ -45,7 +39,7 @@ void TVLPolygon::RemoveDuplicateVertices() {
 double TVLPolygon::Offset(const CoordPt& pt) {
     KT_HOST(fCBP, 0);
     KT_OBJ(o, fHandle, 0);
-    if (!IsPolyshape(host, *o, "TVLPolygon::Offset")) return 0;
+    if (!standin::kt::Is(host, *o, "TVLPolygon::Offset", "a polygon or polyline", standin::kPolyshape)) return 0;
     std::vector<Vertex> outline;
     bool closed = false;
     if (!standin::kt::PolygonVertices(*o, outline, closed)) return 0;
@@ -58,7 +52,7 @@ double TVLPolygon::Offset(const CoordPt& pt) {
 ObjectHandle TVLPolygon::OffsetPoly(double d) {
     KT_HOST(fCBP, 0);
     KT_OBJ(o, fHandle, 0);
-    if (!IsPolyshape(host, *o, "TVLPolygon::OffsetPoly")) return 0;
+    if (!standin::kt::Is(host, *o, "TVLPolygon::OffsetPoly", "a polygon or polyline", standin::kPolyshape)) return 0;
     const int16_t type = o->type;
     const bool closed = o->closed;
     std::vector<Vertex> verts;
@@ -69,13 +63,13 @@ ObjectHandle TVLPolygon::OffsetPoly(double d) {
     Object* made = Create(host, parts.size() == 1 ? type : static_cast<int16_t>(kObjGroup), h);  // o may move now
     if (!made) return 0;
     auto fill = [&](ObjectHandle into, offset::OffsetPart& part) {
-        host.Obj(into)->verts = std::move(part.outline);
-        host.Obj(into)->closed = closed;
+        host.Doc().Obj(into)->verts = std::move(part.outline);
+        host.Doc().Obj(into)->closed = closed;
         for (std::vector<Vertex>& ring : part.holes) {
-            const ObjectHandle hole = host.NewObject(type);
-            host.Obj(hole)->verts = std::move(ring);
-            host.Obj(hole)->closed = true;
-            host.AttachAux(hole, into);
+            const ObjectHandle hole = host.Doc().NewObject(type);
+            host.Doc().Obj(hole)->verts = std::move(ring);
+            host.Doc().Obj(hole)->closed = true;
+            host.Doc().AttachAux(hole, into);
         }
     };
     if (parts.size() == 1) {
@@ -83,9 +77,9 @@ ObjectHandle TVLPolygon::OffsetPoly(double d) {
         return h;
     }
     for (offset::OffsetPart& part : parts) {
-        const ObjectHandle member = host.NewObject(type);
+        const ObjectHandle member = host.Doc().NewObject(type);
         fill(member, part);
-        host.Append(member, h);
+        host.Doc().Append(member, h);
     }
     return h;
 }
@@ -93,7 +87,7 @@ ObjectHandle TVLPolygon::OffsetPoly(double d) {
 void TVLPolygon::DrawCoordPoly() {
     KT_HOST(fCBP, );
     KT_OBJ(o, fHandle, );
-    if (!IsPolyshape(host, *o, "TVLPolygon::DrawCoordPoly")) return;
+    if (!standin::kt::Is(host, *o, "TVLPolygon::DrawCoordPoly", "a polygon or polyline", standin::kPolyshape)) return;
     const std::vector<Vertex> v = o->verts;
     const size_t n = v.size();
     const size_t lines = n < 2 ? 0 : o->closed ? n : n - 1;

@@ -60,7 +60,7 @@ int32_t PlugIn::Click(const CoordPt& p) {
     fHost.BeginUserAction(fName);
     fHost.User().pointer = p;
     CoordPt clicked = p;
-    Point screen = fHost.PixelOf(p);
+    Point screen = fHost.Doc().PixelOf(p);
     intptr_t word = static_cast<intptr_t>(static_cast<uint16_t>(screen.v)) |
                     (static_cast<intptr_t>(static_cast<uint16_t>(screen.h)) << 16);
     return CallTool(kToolDoInterface, reinterpret_cast<intptr_t>(&clicked), word);
@@ -83,7 +83,7 @@ void PlugIn::CheckDetached(int32_t action) {
     if (fDetached.empty()) return;
     std::vector<ObjectHandle> still;
     for (ObjectHandle h : fDetached) {
-        const Object* o = fHost.Obj(h);
+        const Object* o = fHost.Doc().Obj(h);
         if (o && !o->parent) still.push_back(h);
     }
     // Menu commands and tools are both released by action 2.

@@ -9,10 +9,7 @@
 Boolean TVLPolygon::MakeRegular(const CoordPt& centre, int16_t sides, double size, double degrees) {
     KT_HOST(fCBP, false);
     KT_OBJ(o, fHandle, false);
-    if (!standin::KindOf(*o).Has(standin::kPolyshape)) {
-        host.Fault("TVLPolygon::MakeRegular: not a polygon or polyline");
-        return false;
-    }
+    if (!standin::kt::Is(host, *o, "TVLPolygon::MakeRegular", "a polygon or polyline", standin::kPolyshape)) return false;
     if (sides < 3 || !std::isfinite(size) || size <= 0 || !std::isfinite(degrees)) return false;
     const double radius = size / std::cos(kPi / sides);  // the corners' distance from the centre
     std::vector<standin::Vertex> verts(static_cast<size_t>(sides));

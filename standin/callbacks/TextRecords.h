@@ -36,8 +36,4 @@ void RefreshTextRecord(Host& host, Handle h);
 // drawing leaves it out (reading a text must not change the drawing).
 bool IsMadeTextRecord(const Host& host, Handle h);
 
-// Drops what the host's records were made from: a later host may have the
-// same address and hand out the same handles to other blocks.
-void ForgetTextRecords(const Host& host);
-
 }  // namespace standin

@@ -5,12 +5,10 @@
 
 namespace {
 
-bool TakesMarker(const standin::Object& o) { return o.type == kObjLine || o.type == kObjArc; }
-
 // The marker the handle names: the object's, or the drawing's default for 0.
 standin::ArrowHeads MarkerOf(standin::Host& host, const standin::Object* o) {
     if (o) return o->arrows;
-    const standin::Host::Defaults& d = host.defaults;
+    const standin::Document::Defaults& d = host.Doc().defaults;
     return standin::ArrowHeads{d.markerAtStart, d.markerAtEnd, d.arrowStyle, d.arrowSize, d.markerValue3};
 }
 
@@ -20,18 +18,15 @@ extern "C" {
 
 void KT_GetDefaultArrowHeads(CallBackBlock* cbp, int16_t* style, int16_t* size) {
     KT_HOST(cbp, );
-    if (style) *style = host.defaults.arrowStyle;
-    if (size) *size = host.defaults.arrowSize;
+    if (style) *style = host.Doc().defaults.arrowStyle;
+    if (size) *size = host.Doc().defaults.arrowSize;
 }
 
 // Value 3 stays as it was.
 void KT_SetArrowHeads(CallBackBlock* cbp, ObjectHandle line, Boolean atStart, Boolean atEnd, int16_t style, int16_t size) {
     KT_HOST(cbp, );
-    KT_OBJ(o, line, );
-    if (!TakesMarker(*o)) {
-        host.Fault("KT_SetArrowHeads: not a line or an arc");
-        return;
-    }
+    standin::Object* o = standin::kt::Takes(host, line, __func__, "a line or an arc", kObjLine, kObjArc);
+    if (!o) return;
     o->arrows = standin::ArrowHeads{atStart != 0, atEnd != 0, style, size, o->arrows.value3};
 }
 
@@ -77,7 +72,7 @@ void KT_SetMarker(CallBackBlock* cbp, ObjectHandle h, int16_t value1, int16_t va
     KT_HOST(cbp, );
     const standin::ArrowHeads a{atStart != 0, atEnd != 0, value1, value2, value3};
     if (!h) {
-        standin::Host::Defaults& d = host.defaults;
+        standin::Document::Defaults& d = host.Doc().defaults;
         d.arrowStyle = a.style;
         d.arrowSize = a.size;
         d.markerValue3 = a.value3;
@@ -85,11 +80,8 @@ void KT_SetMarker(CallBackBlock* cbp, ObjectHandle h, int16_t value1, int16_t va
         d.markerAtEnd = a.atEnd;
         return;
     }
-    KT_OBJ(o, h, );
-    if (!TakesMarker(*o)) {
-        host.Fault("KT_SetMarker: not a line or an arc");
-        return;
-    }
+    standin::Object* o = standin::kt::Takes(host, h, __func__, "a line or an arc", kObjLine, kObjArc);
+    if (!o) return;
     o->arrows = a;
 }
 

@@ -49,32 +49,32 @@ uint8_t KT_RGBToColorIndex(CallBackBlock* cbp, const RGBColor* rgb) {
 
 int16_t KT_GetDefaultPenPat(CallBackBlock* cbp) {
     KT_HOST(cbp, 0);
-    return host.defaults.penPat;
+    return host.Doc().defaults.penPat;
 }
 
 void KT_SetDefaultPenPat(CallBackBlock* cbp, int16_t pattern) {
     KT_HOST(cbp, );
-    host.defaults.penPat = pattern;
+    host.Doc().defaults.penPat = pattern;
 }
 
 int16_t KT_GetDefaultFillPat(CallBackBlock* cbp) {
     KT_HOST(cbp, 0);
-    return host.defaults.fillPat;
+    return host.Doc().defaults.fillPat;
 }
 
 void KT_SetDefaultFillPat(CallBackBlock* cbp, int16_t pattern) {
     KT_HOST(cbp, );
-    host.defaults.fillPat = pattern;
+    host.Doc().defaults.fillPat = pattern;
 }
 
 int16_t KT_GetDefaultLineWeight(CallBackBlock* cbp) {
     KT_HOST(cbp, 0);
-    return host.defaults.lineWeight;
+    return host.Doc().defaults.lineWeight;
 }
 
 void KT_SetDefaultLineWeight(CallBackBlock* cbp, int16_t mils) {
     KT_HOST(cbp, );
-    host.defaults.lineWeight = mils;
+    host.Doc().defaults.lineWeight = mils;
 }
 
 void KT_GetDefaultColors(CallBackBlock* cbp, ObjectColor* color) {
@@ -83,31 +83,31 @@ void KT_GetDefaultColors(CallBackBlock* cbp, ObjectColor* color) {
         host.Fault("KT_GetDefaultColors: no colour record to fill");
         return;
     }
-    *color = host.defaults.color;
+    *color = host.Doc().defaults.color;
 }
 
 void KT_SetDefaultColors(CallBackBlock* cbp, ObjectColor color) {
     KT_HOST(cbp, );
-    host.defaults.color = color;
+    host.Doc().defaults.color = color;
 }
 
 int32_t KT_GetDefaultClass(CallBackBlock* cbp) {
     KT_HOST(cbp, 0);
-    return host.defaults.classId;
+    return host.Doc().defaults.classId;
 }
 
 void KT_SetDefaultClass(CallBackBlock* cbp, int32_t classId) {
     KT_HOST(cbp, );
-    if (classId < 0 || static_cast<size_t>(classId) >= host.Classes().size()) {
+    if (classId < 0 || static_cast<size_t>(classId) >= host.Doc().Classes().size()) {
         host.Fault("KT_SetDefaultClass: the drawing has no such class");
         return;
     }
-    host.defaults.classId = classId;
+    host.Doc().defaults.classId = classId;
 }
 
 int32_t KT_GetDefaultWallThickness(CallBackBlock* cbp) {
     KT_HOST(cbp, 0);
-    return host.defaults.wallThickness;
+    return host.Doc().defaults.wallThickness;
 }
 
 void KT_SetDefaultWallThickness(CallBackBlock* cbp, int32_t thickness) {
@@ -116,7 +116,7 @@ void KT_SetDefaultWallThickness(CallBackBlock* cbp, int32_t thickness) {
         host.Fault("KT_SetDefaultWallThickness: a thickness below 0");
         return;
     }
-    host.defaults.wallThickness = thickness;
+    host.Doc().defaults.wallThickness = thickness;
 }
 
 }  // extern "C"

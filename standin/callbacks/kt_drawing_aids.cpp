@@ -19,7 +19,7 @@ extern "C" {
 void KT_GetGridUnits(CallBackBlock* cbp, CoordPt* spacing) {
     KT_HOST(cbp, );
     if (!Given(host, spacing, __func__)) return;
-    *spacing = host.GridSpacing();
+    *spacing = host.Doc().GridSpacing();
 }
 
 // The same pick as KT_TrackTool's, at p instead of the pointer.

@@ -25,7 +25,7 @@ bool OnHandle(const Host& host, const Object& o, const XCoordPt& p, double tol) 
         handles = {ToX(o.verts[0].p), ToX(o.verts[1].p)};
     } else {
         CoordRect r;
-        if (!BoundsOf(host, o, r)) return false;
+        if (!BoundsOf(host.Doc(), o, r)) return false;
         double mx = (r.left + static_cast<double>(r.right)) / 2, my = (r.top + static_cast<double>(r.bottom)) / 2;
         for (double x : {static_cast<double>(r.left), mx, static_cast<double>(r.right)})
             for (double y : {static_cast<double>(r.bottom), my, static_cast<double>(r.top)})
@@ -40,11 +40,11 @@ bool OnHandle(const Host& host, const Object& o, const XCoordPt& p, double tol) 
 int16_t HitShape(const Host& host, const Object& o, const XCoordPt& p, double tol) {
     if (!o.visible) return 0;
     const Kind& k = KindOf(o);
-    if (k.hit) return k.hit(host, o, p, tol);
+    if (k.hit) return k.hit(host.Doc(), o, p, tol);
     if (k.Has(kHitThroughMembers)) {
-        std::vector<ObjectHandle> members = host.Members(o.handle);
+        std::vector<ObjectHandle> members = host.Doc().Members(o.handle);
         for (auto it = members.rbegin(); it != members.rend(); ++it)
-            if (int16_t part = HitShape(host, *host.Obj(*it), p, tol)) return part;
+            if (int16_t part = HitShape(host, *host.Doc().Obj(*it), p, tol)) return part;
         return 0;
     }
     Path path = k.outline(o);
@@ -67,16 +67,16 @@ int16_t HitShape(const Host& host, const Object& o, const XCoordPt& p, double to
 
 // Members move with their group, holes and other aux objects with their owner.
 void MoveTree(Host& host, ObjectHandle h, int32_t dx, int32_t dy, int32_t dz) {
-    Object* o = host.Obj(h);
+    Object* o = host.Doc().Obj(h);
     if (!o) return;
     KindOf(*o).move(*o, dx, dy, dz);
-    for (ObjectHandle m : host.Members(h)) MoveTree(host, m, dx, dy, dz);
-    for (ObjectHandle a : host.AuxObjects(h)) MoveTree(host, a, dx, dy, dz);
+    for (ObjectHandle m : host.Doc().Members(h)) MoveTree(host, m, dx, dy, dz);
+    for (ObjectHandle a : host.Doc().AuxObjects(h)) MoveTree(host, a, dx, dy, dz);
 }
 
 bool MoveStaysInside(Host& host, const Object& o, int32_t dx, int32_t dy, const char* fn) {
     CoordRect r;
-    if (!BoundsOf(host, o, r)) return true;
+    if (!BoundsOf(host.Doc(), o, r)) return true;
     if (FitsCoord(Sum64(r.left, dx)) && FitsCoord(Sum64(r.right, dx)) && FitsCoord(Sum64(r.bottom, dy)) &&
         FitsCoord(Sum64(r.top, dy)))
         return true;
@@ -86,7 +86,7 @@ bool MoveStaysInside(Host& host, const Object& o, int32_t dx, int32_t dy, const 
 
 bool TurnStaysInside(Host& host, const Object& o, const Turn& turn, const char* fn) {
     CoordRect r;
-    if (!BoundsOf(host, o, r)) return true;
+    if (!BoundsOf(host.Doc(), o, r)) return true;
     // What is turned stays within its box's turned corners.
     for (const XCoordPt& c : {XCoordPt(r.left, r.bottom), XCoordPt(r.right, r.bottom), XCoordPt(r.right, r.top),
                               XCoordPt(r.left, r.top)}) {
@@ -113,11 +113,11 @@ bool PolygonVertices(const Object& o, std::vector<Vertex>& verts, bool& closed) 
 }
 
 void RotateTree(Host& host, ObjectHandle h, const Turn& turn) {
-    Object* o = host.Obj(h);
+    Object* o = host.Doc().Obj(h);
     if (!o) return;
     KindOf(*o).rotate(*o, turn);
-    for (ObjectHandle m : host.Members(h)) RotateTree(host, m, turn);
-    for (ObjectHandle a : host.AuxObjects(h)) RotateTree(host, a, turn);
+    for (ObjectHandle m : host.Doc().Members(h)) RotateTree(host, m, turn);
+    for (ObjectHandle a : host.Doc().AuxObjects(h)) RotateTree(host, a, turn);
 }
 
 namespace {
@@ -315,29 +315,29 @@ private:
 };
 
 HitIndex& IndexOf(const Host& host) {
-    if (!host.hitCache) host.hitCache = std::make_shared<HitIndex>();
-    return *std::static_pointer_cast<HitIndex>(host.hitCache);
+    if (!host.Doc().hitCache) host.Doc().hitCache = std::make_shared<HitIndex>();
+    return *std::static_pointer_cast<HitIndex>(host.Doc().hitCache);
 }
 
 }  // namespace
 
 Hit HitTest(const Host& host, const CoordPt& at, double tol) {
     XCoordPt p = ToX(at);
-    std::vector<ObjectHandle> layers = host.Layers();
-    auto cur = std::find(layers.begin(), layers.end(), host.CurrentLayer());
+    std::vector<ObjectHandle> layers = host.Doc().Layers();
+    auto cur = std::find(layers.begin(), layers.end(), host.Doc().CurrentLayer());
     std::vector<ObjectHandle> order;
     if (cur != layers.end())
         for (auto it = std::make_reverse_iterator(cur + 1); it != layers.rend(); ++it) order.push_back(*it);
     HitIndex& index = IndexOf(host);
     std::vector<ObjectHandle> near;
     for (ObjectHandle layer : order) {
-        if (layer != host.CurrentLayer() && !host.Obj(layer)->visible) continue;
-        if (!index.Near(host, layer, p, tol, near)) {
-            near = host.Members(layer);
+        if (layer != host.Doc().CurrentLayer() && !host.Doc().Obj(layer)->visible) continue;
+        if (!index.Near(host.Doc(), layer, p, tol, near)) {
+            near = host.Doc().Members(layer);
             std::reverse(near.begin(), near.end());
         }
         for (ObjectHandle h : near) {
-            const Object& o = *host.Obj(h);
+            const Object& o = *host.Doc().Obj(h);
             if (!o.visible) continue;
             if (o.selected && OnHandle(host, o, p, tol)) return Hit{h, 1};
             if (int16_t part = HitShape(host, o, p, tol)) return Hit{h, part};

@@ -107,8 +107,8 @@ namespace standin {
 namespace kt {
 
 std::string DimString(const Host& host, double coords) {
-    double v = coords / (host.unitsPerInch ? host.unitsPerInch : 1);
-    return DecimalText(v, 3, true) + host.unitMark;
+    double v = coords / (host.Doc().unitsPerInch ? host.Doc().unitsPerInch : 1);
+    return DecimalText(v, 3, true) + host.Doc().unitMark;
 }
 
 }  // namespace kt
@@ -170,7 +170,7 @@ void KT_GetCoords(CallBackBlock* cbp, CoordPt* p, Point* pixel) {
     KT_HOST(cbp, );
     CoordPt at = host.User().pointer;
     if (p) *p = at;
-    if (pixel) *pixel = host.PixelOf(at);
+    if (pixel) *pixel = host.Doc().PixelOf(at);
 }
 
 // The topmost object under the pointer and the part hit: 0 nothing,

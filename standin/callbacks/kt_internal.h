@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/HostTypes.h"
@@ -31,6 +32,32 @@ Host* Enter(CallBackBlock* cbp);
 // The object named by a non-zero handle; a handle that names nothing is a
 // fault (a plug-in using an object after deleting it). 0 gives nullptr quietly.
 Object* Live(Host& host, ObjectHandle h, const char* fn);
+
+// ---- what a call takes: types (kObjLayer), kind traits (kPolyshape) or a
+// test of the object, any one of them enough.
+inline bool Accepts(const Object& o, int16_t type) { return o.type == type; }
+inline bool Accepts(const Object& o, KindTrait trait) { return KindOf(o).Has(trait); }
+template <typename Test, typename = decltype(std::declval<Test>()(std::declval<const Object&>()))>
+bool Accepts(const Object& o, Test test) {
+    return test(o);
+}
+
+// Whether the call takes o; otherwise a fault "<fn>: not <what>", as in
+// "KT_SetCurrentLayer: not a layer".
+template <typename... Kinds>
+bool Is(Host& host, const Object& o, const char* fn, const char* what, Kinds... kinds) {
+    if ((Accepts(o, kinds) || ...)) return true;
+    host.Fault(std::string(fn) + ": not " + what);
+    return false;
+}
+
+// The live object of h when the call takes it (see Live and Is); nullptr,
+// after the fault, when not.
+template <typename... Kinds>
+Object* Takes(Host& host, ObjectHandle h, const char* fn, const char* what, Kinds... kinds) {
+    Object* o = Live(host, h, fn);
+    return o && Is(host, *o, fn, what, kinds...) ? o : nullptr;
+}
 
 using ::FromPStr;
 using ::ToPStr;

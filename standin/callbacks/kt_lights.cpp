@@ -55,10 +55,10 @@ ObjectHandle KT_CreateLight(CallBackBlock* cbp, const CoordPt3* position, int16_
             host.Fault("KT_CreateLight: brightness and colour are 0 to 1");
             return 0;
         }
-    if (host.NextCreationFails()) return 0;
-    const ObjectHandle h = host.CreateInCurrentLayer(kObjLight);
+    if (host.Doc().NextCreationFails()) return 0;
+    const ObjectHandle h = host.Doc().CreateInCurrentLayer(kObjLight);
     if (!h) return 0;
-    Object* o = host.Obj(h);
+    Object* o = host.Doc().Obj(h);
     o->pts3.assign(1, *position);
     o->Data<standin::LightData>().kind = kind;
     o->Data<standin::LightData>().on = on != 0;

@@ -20,7 +20,7 @@ extern "C" {
 
 double KT_PixelLengthToCoordLength(CallBackBlock* cbp, double pixels) {
     KT_HOST(cbp, 0.0);
-    const double upp = host.viewUnitsPerPixel > 0 ? host.viewUnitsPerPixel : 1.0;
+    const double upp = host.Doc().viewUnitsPerPixel > 0 ? host.Doc().viewUnitsPerPixel : 1.0;
     return pixels * upp;
 }
 

@@ -32,7 +32,7 @@ Host* Enter(CallBackBlock* cbp) {
 
 Object* Live(Host& host, ObjectHandle h, const char* fn) {
     if (!h) return nullptr;
-    Object* o = host.Obj(h);
+    Object* o = host.Doc().Obj(h);
     if (!o) host.Fault(std::string(fn) + ": the handle names no object");
     return o;
 }
@@ -52,8 +52,8 @@ ObjectHandle Host::NewDataObject(int32_t tag, int32_t size) {
     for (int i = 0; i < 4; ++i) b.data[i] = static_cast<uint8_t>(static_cast<uint32_t>(tag) >> (24 - 8 * i));
     b.data[4] = static_cast<uint8_t>(kObjDataObject >> 8);
     b.data[5] = static_cast<uint8_t>(kObjDataObject & 0xFF);
-    ObjectHandle h = NewObject(kObjDataObject);
-    Obj(h)->Data<DataObjectData>().tag = tag;
+    ObjectHandle h = Doc().NewObject(kObjDataObject);
+    Doc().Obj(h)->Data<DataObjectData>().tag = tag;
     fMemory.PutObjectBlock(h, b);
     return h;
 }
@@ -64,7 +64,7 @@ namespace {
 
 // True when `inner` is `outer` or lies anywhere inside it.
 bool Within(const Host& host, ObjectHandle inner, ObjectHandle outer) {
-    for (ObjectHandle h = inner; h; h = host.Obj(h)->parent)
+    for (ObjectHandle h = inner; h; h = host.Doc().Obj(h)->parent)
         if (h == outer) return true;
     return false;
 }
@@ -144,7 +144,7 @@ void KT_GetColor(CallBackBlock* cbp, ObjectHandle h, ObjectColor* color) {
 void KT_SetObjectClass(CallBackBlock* cbp, ObjectHandle h, int32_t classId) {
     KT_HOST(cbp, );
     KT_OBJ(o, h, );
-    if (classId < 0 || static_cast<size_t>(classId) >= host.Classes().size()) {
+    if (classId < 0 || static_cast<size_t>(classId) >= host.Doc().Classes().size()) {
         host.Fault("KT_SetObjectClass: no class has this id");
         return;
     }
@@ -197,11 +197,11 @@ void KT_AddObjectToContainer(CallBackBlock* cbp, ObjectHandle h, ObjectHandle co
         host.Fault("KT_AddObjectToContainer: the object cannot go into that container");
         return;
     }
-    if (standin::ClosesSymbolCycle(host, h, container)) {
+    if (standin::ClosesSymbolCycle(host.Doc(), h, container)) {
         host.Fault("KT_AddObjectToContainer: a symbol definition would hold itself");
         return;
     }
-    host.Append(h, container);
+    host.Doc().Append(h, container);
 }
 
 void KT_InsertObjectBefore(CallBackBlock* cbp, ObjectHandle h, ObjectHandle before) {
@@ -212,11 +212,11 @@ void KT_InsertObjectBefore(CallBackBlock* cbp, ObjectHandle h, ObjectHandle befo
         host.Fault("KT_InsertObjectBefore: the object cannot go there");
         return;
     }
-    if (standin::ClosesSymbolCycle(host, h, b->parent)) {
+    if (standin::ClosesSymbolCycle(host.Doc(), h, b->parent)) {
         host.Fault("KT_InsertObjectBefore: a symbol definition would hold itself");
         return;
     }
-    host.InsertBefore(h, before);
+    host.Doc().InsertBefore(h, before);
 }
 
 void KT_DeleteObject(CallBackBlock* cbp, ObjectHandle h) {
@@ -226,7 +226,7 @@ void KT_DeleteObject(CallBackBlock* cbp, ObjectHandle h) {
         host.Fault("KT_DeleteObject: the drawing header cannot be deleted");
         return;
     }
-    host.DeleteTree(h);
+    host.Doc().DeleteTree(h);
 }
 
 ObjectHandle KT_DuplicateObject(CallBackBlock* cbp, ObjectHandle h) {
@@ -236,8 +236,8 @@ ObjectHandle KT_DuplicateObject(CallBackBlock* cbp, ObjectHandle h) {
         host.Fault("KT_DuplicateObject: layers and the header cannot be duplicated");
         return 0;
     }
-    if (host.NextCreationFails()) return 0;
-    ObjectHandle copy = host.CloneTree(h);
+    if (host.Doc().NextCreationFails()) return 0;
+    ObjectHandle copy = host.Doc().CloneTree(h);
     if (standin::PlugIn* caller = host.PlugIns().Calling()) caller->NoteDetached(copy);
     return copy;
 }
@@ -262,17 +262,17 @@ void KT_SelectObject(CallBackBlock* cbp, ObjectHandle h, Boolean select) { Selec
 
 void KT_DeselectAll(CallBackBlock* cbp) {
     KT_HOST(cbp, );
-    host.DeselectAll();
+    host.Doc().DeselectAll();
 }
 
 int32_t KT_NumSelectedObjects(CallBackBlock* cbp) {
     KT_HOST(cbp, 0);
-    return static_cast<int32_t>(host.Selected().size());
+    return static_cast<int32_t>(host.Doc().Selected().size());
 }
 
 ObjectHandle KT_FirstSelectedObject(CallBackBlock* cbp) {
     KT_HOST(cbp, 0);
-    std::vector<ObjectHandle> sel = host.Selected();
+    std::vector<ObjectHandle> sel = host.Doc().Selected();
     return sel.empty() ? 0 : sel.front();
 }
 
@@ -281,9 +281,9 @@ void KT_GetSelectionBounds(CallBackBlock* cbp, CoordRect* bounds) {
     if (!bounds) return;
     *bounds = CoordRect(0, 0, 0, 0);
     bool any = false;
-    for (ObjectHandle h : host.Selected()) {
+    for (ObjectHandle h : host.Doc().Selected()) {
         CoordRect r;
-        if (!standin::BoundsOf(host, *host.Obj(h), r)) continue;
+        if (!standin::BoundsOf(host.Doc(), *host.Doc().Obj(h), r)) continue;
         if (any) bounds->Union(r);
         else *bounds = r;
         any = true;
@@ -294,12 +294,12 @@ void KT_GetSelectionBounds(CallBackBlock* cbp, CoordRect* bounds) {
 // the current layer, which is then the only selected object.
 ObjectHandle KT_GroupSelection(CallBackBlock* cbp) {
     KT_HOST(cbp, 0);
-    std::vector<ObjectHandle> sel = host.Selected();
+    std::vector<ObjectHandle> sel = host.Doc().Selected();
     if (sel.empty()) return 0;
-    ObjectHandle g = host.CreateInCurrentLayer(kObjGroup);
+    ObjectHandle g = host.Doc().CreateInCurrentLayer(kObjGroup);
     for (ObjectHandle h : sel) {
-        host.Append(h, g);
-        host.Obj(h)->selected = false;
+        host.Doc().Append(h, g);
+        host.Doc().Obj(h)->selected = false;
     }
     return g;
 }
@@ -319,25 +319,25 @@ void KT_ForEachObject(CallBackBlock* cbp, int16_t options, ForEachObjectProc pro
     std::vector<ObjectHandle> list;
     std::function<void(ObjectHandle)> add = [&](ObjectHandle h) {
         list.push_back(h);
-        if (intoGroups && Has(*host.Obj(h), standin::kHitThroughMembers))
-            for (ObjectHandle m : host.Members(h)) add(m);
+        if (intoGroups && Has(*host.Doc().Obj(h), standin::kHitThroughMembers))
+            for (ObjectHandle m : host.Doc().Members(h)) add(m);
     };
     switch (base) {
         case kEachSelected:
-            for (ObjectHandle h : host.Selected()) add(h);
+            for (ObjectHandle h : host.Doc().Selected()) add(h);
             break;
         case kEachSelectedSymbolsAndWalls:
             // A wall also comes, once, when a member of it is selected.
-            for (ObjectHandle h : host.SelectedAndHoldingWalls()) add(h);
+            for (ObjectHandle h : host.Doc().SelectedAndHoldingWalls()) add(h);
             break;
         case kEachAllObjects:
-            for (ObjectHandle layer : host.Layers())
-                for (ObjectHandle h : host.Members(layer)) add(h);
+            for (ObjectHandle layer : host.Doc().Layers())
+                for (ObjectHandle h : host.Doc().Members(layer)) add(h);
             break;
         default: host.Fault("KT_ForEachObject: unknown walk option " + std::to_string(options)); return;
     }
     for (ObjectHandle h : list) {
-        const Object* o = host.Obj(h);
+        const Object* o = host.Doc().Obj(h);
         if (!o) continue;
         if (base == kEachSelectedSymbolsAndWalls && o->type != kObjSymbol && o->type != kObjWall) continue;
         proc(h, cbp, env);
@@ -350,83 +350,73 @@ void KT_ForEachLayer(CallBackBlock* cbp, ForEachLayerProc proc, void* env) {
         host.Fault("KT_ForEachLayer without a callback");
         return;
     }
-    for (ObjectHandle layer : host.Layers())
-        if (host.Alive(layer)) proc(layer, cbp, env);
+    for (ObjectHandle layer : host.Doc().Layers())
+        if (host.Doc().Alive(layer)) proc(layer, cbp, env);
 }
 
 // ---------------------------------------------------------------- layers, classes, the header
 
 ObjectHandle KT_GetCurrentLayer(CallBackBlock* cbp) {
     KT_HOST(cbp, 0);
-    return host.CurrentLayer();
+    return host.Doc().CurrentLayer();
 }
 
 void KT_SetCurrentLayer(CallBackBlock* cbp, ObjectHandle layer) {
     KT_HOST(cbp, );
-    KT_OBJ(o, layer, );
-    if (o->type != kObjLayer) {
-        host.Fault("KT_SetCurrentLayer: not a layer");
-        return;
-    }
-    host.SetCurrentLayer(layer);
+    if (!kt::Takes(host, layer, __func__, "a layer", kObjLayer)) return;
+    host.Doc().SetCurrentLayer(layer);
 }
 
 // A new layer goes on top; a name already taken gives none.
 ObjectHandle KT_CreateLayer(CallBackBlock* cbp, ConstStringPtr name, double scale) {
     KT_HOST(cbp, 0);
     std::string n = kt::FromPStr(name);
-    if (n.empty() || !(scale > 0) || host.FindLayer(n)) return 0;
-    return host.NextCreationFails() ? 0 : host.AddLayer(n, scale);
+    if (n.empty() || !(scale > 0) || host.Doc().FindLayer(n)) return 0;
+    return host.Doc().NextCreationFails() ? 0 : host.Doc().AddLayer(n, scale);
 }
 
 // Of a layer, or of the layer an object lies in.
 double KT_GetLayerScale(CallBackBlock* cbp, ObjectHandle layer) {
     KT_HOST(cbp, 0.0);
     KT_OBJ(o, layer, 0.0);
-    while (o && o->type != kObjLayer) o = host.Obj(o->parent);
+    while (o && o->type != kObjLayer) o = host.Doc().Obj(o->parent);
     return o ? o->Data<standin::LayerData>().scale : 0.0;
 }
 
 int16_t KT_GetProjection(CallBackBlock* cbp, ObjectHandle layer) {
     KT_HOST(cbp, 0);
-    KT_OBJ(o, layer, 0);
-    if (o->type != kObjLayer) {
-        host.Fault("KT_GetProjection: not a layer");
-        return 0;
-    }
+    standin::Object* o = kt::Takes(host, layer, __func__, "a layer", kObjLayer);
+    if (!o) return 0;
     return o->Data<standin::LayerData>().projection;
 }
 
 void KT_SetProjection(CallBackBlock* cbp, ObjectHandle layer, int16_t projection, Boolean, Boolean) {
     KT_HOST(cbp, );
-    KT_OBJ(o, layer, );
-    if (o->type != kObjLayer) {
-        host.Fault("KT_SetProjection: not a layer");
-        return;
-    }
+    standin::Object* o = kt::Takes(host, layer, __func__, "a layer", kObjLayer);
+    if (!o) return;
     o->Data<standin::LayerData>().projection = projection;
 }
 
 ObjectHandle KT_GetDrawingHeader(CallBackBlock* cbp) {
     KT_HOST(cbp, 0);
-    return host.Header();
+    return host.Doc().Header();
 }
 
 // Finds the class or makes it; -1 for an empty name.
 int32_t KT_AddClass(CallBackBlock* cbp, ConstStringPtr name) {
     KT_HOST(cbp, -1);
     std::string n = kt::FromPStr(name);
-    return n.empty() ? -1 : host.AddClass(n);
+    return n.empty() ? -1 : host.Doc().AddClass(n);
 }
 
 int32_t KT_ClassNameToID(CallBackBlock* cbp, ConstStringPtr name) {
     KT_HOST(cbp, -1);
-    return host.ClassId(kt::FromPStr(name));
+    return host.Doc().ClassId(kt::FromPStr(name));
 }
 
 void KT_ClassIDToName(CallBackBlock* cbp, int32_t classId, Str255 name) {
     KT_HOST(cbp, );
-    kt::ToPStr(host.ClassName(classId), name);
+    kt::ToPStr(host.Doc().ClassName(classId), name);
 }
 
 void KT_DoMenuName(CallBackBlock* cbp, ConstStringPtr menuName) {
@@ -445,8 +435,8 @@ ObjectHandle KT_FirstAuxObject(CallBackBlock* cbp, ObjectHandle owner) {
 ObjectHandle KT_FindAuxObject(CallBackBlock* cbp, ObjectHandle owner, int16_t type) {
     KT_HOST(cbp, 0);
     KT_OBJ(o, owner, 0);
-    for (ObjectHandle a : host.AuxObjects(owner))
-        if (host.Obj(a)->type == type) return a;
+    for (ObjectHandle a : host.Doc().AuxObjects(owner))
+        if (host.Doc().Obj(a)->type == type) return a;
     return 0;
 }
 
@@ -458,28 +448,22 @@ void KT_AttachAuxObject(CallBackBlock* cbp, ObjectHandle aux, ObjectHandle owner
         host.Fault("KT_AttachAuxObject: the object cannot be attached there");
         return;
     }
-    host.AttachAux(aux, owner);
+    host.Doc().AttachAux(aux, owner);
 }
 
 // Detached, the object is in no list until attached or inserted again.
 void KT_RemoveAuxObject(CallBackBlock* cbp, ObjectHandle aux, ObjectHandle owner) {
     KT_HOST(cbp, );
-    KT_OBJ(a, aux, );
-    if (!a->isAux || a->parent != owner) {
-        host.Fault("KT_RemoveAuxObject: not an auxiliary object of that owner");
-        return;
-    }
-    host.Unlink(aux);
+    auto ofOwner = [owner](const standin::Object& a) { return a.isAux && a.parent == owner; };
+    if (!kt::Takes(host, aux, __func__, "an auxiliary object of that owner", ofOwner)) return;
+    host.Doc().Unlink(aux);
 }
 
 void KT_DeleteAuxObject(CallBackBlock* cbp, ObjectHandle aux, ObjectHandle owner) {
     KT_HOST(cbp, );
-    KT_OBJ(a, aux, );
-    if (!a->isAux || a->parent != owner) {
-        host.Fault("KT_DeleteAuxObject: not an auxiliary object of that owner");
-        return;
-    }
-    host.DeleteTree(aux);
+    auto ofOwner = [owner](const standin::Object& a) { return a.isAux && a.parent == owner; };
+    if (!kt::Takes(host, aux, __func__, "an auxiliary object of that owner", ofOwner)) return;
+    host.Doc().DeleteTree(aux);
 }
 
 ObjectHandle KT_NewDataObject(CallBackBlock* cbp, ObjectHandle owner, int32_t tag, int32_t size) {
@@ -490,15 +474,15 @@ ObjectHandle KT_NewDataObject(CallBackBlock* cbp, ObjectHandle owner, int32_t ta
         return 0;
     }
     ObjectHandle h = host.NewDataObject(tag, size);
-    if (h && owner) host.AttachAux(h, owner);
+    if (h && owner) host.Doc().AttachAux(h, owner);
     return h;
 }
 
 ObjectHandle KT_FindDataObject(CallBackBlock* cbp, ObjectHandle owner, int32_t tag) {
     KT_HOST(cbp, 0);
     KT_OBJ(o, owner, 0);
-    for (ObjectHandle a : host.AuxObjects(owner)) {
-        const Object* d = host.Obj(a);
+    for (ObjectHandle a : host.Doc().AuxObjects(owner)) {
+        const Object* d = host.Doc().Obj(a);
         if (Has(*d, standin::kHasBlock) && d->Data<standin::DataObjectData>().tag == tag) return a;
     }
     return 0;

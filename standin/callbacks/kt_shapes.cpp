@@ -37,7 +37,6 @@ bool Need(Host& host, const void* p, const char* fn) {
 }
 
 bool Is3D(const Object& o) { return standin::KindOf(o).Has(standin::kThreeD); }
-bool IsPolyshape(const Object& o) { return standin::KindOf(o).Has(standin::kPolyshape); }
 bool Closable(const Object& o) { return standin::KindOf(o).Has(standin::kClosable); }
 
 // The 1-based index names a vertex of an object with n of them.
@@ -58,8 +57,7 @@ bool ValidVertexType(Host& host, int16_t type, const char* fn) {
 }
 
 bool Polyshape(Host& host, const Object& o, const char* fn) {
-    if (!IsPolyshape(o)) host.Fault(std::string(fn) + ": not a polygon or polyline");
-    return IsPolyshape(o);
+    return kt::Is(host, o, fn, "a polygon or polyline", standin::kPolyshape);
 }
 
 // A polygon holds corners only; the first curve vertex makes it a polyline.
@@ -70,16 +68,16 @@ void NoteVertexType(Object& o, int16_t type) {
 // 0 when the test switch fails this creation. It takes the drawing's
 // default attributes.
 ObjectHandle Create(Host& host, int16_t type) {
-    if (host.NextCreationFails()) return 0;
-    ObjectHandle h = host.CreateInCurrentLayer(type);
-    host.defaults.ApplyTo(*host.Obj(h));
+    if (host.Doc().NextCreationFails()) return 0;
+    ObjectHandle h = host.Doc().CreateInCurrentLayer(type);
+    host.Doc().defaults.ApplyTo(*host.Doc().Obj(h));
     return h;
 }
 
 ObjectHandle CreateBoxed(Host& host, int16_t type, const CoordRect* r, const char* fn) {
     if (!Need(host, r, fn)) return 0;
     ObjectHandle h = Create(host, type);
-    if (h) host.Obj(h)->rect = Ordered(*r);
+    if (h) host.Doc().Obj(h)->rect = Ordered(*r);
     return h;
 }
 
@@ -93,7 +91,7 @@ ObjectHandle KT_CreateLine(CallBackBlock* cbp, const CoordPt* start, const Coord
     KT_HOST(cbp, 0);
     if (!Need(host, start, __func__) || !Need(host, end, __func__)) return 0;
     ObjectHandle h = Create(host, kObjLine);
-    if (h) host.Obj(h)->verts = {Vertex{*start}, Vertex{*end}};
+    if (h) host.Doc().Obj(h)->verts = {Vertex{*start}, Vertex{*end}};
     return h;
 }
 
@@ -106,8 +104,8 @@ ObjectHandle KT_CreateRoundRect(CallBackBlock* cbp, const CoordRect* r, int32_t 
     KT_HOST(cbp, 0);
     ObjectHandle h = CreateBoxed(host, kObjRoundRect, r, __func__);
     if (h) {
-        host.Obj(h)->Data<standin::RoundRectData>().xDiam = std::abs(xDiam);
-        host.Obj(h)->Data<standin::RoundRectData>().yDiam = std::abs(yDiam);
+        host.Doc().Obj(h)->Data<standin::RoundRectData>().xDiam = std::abs(xDiam);
+        host.Doc().Obj(h)->Data<standin::RoundRectData>().yDiam = std::abs(yDiam);
     }
     return h;
 }
@@ -125,8 +123,8 @@ ObjectHandle KT_CreateArc(CallBackBlock* cbp, const CoordRect* r, double startAn
     }
     ObjectHandle h = CreateBoxed(host, kObjArc, r, __func__);
     if (h) {
-        host.Obj(h)->Data<standin::ArcData>().startAngle = startAngle;
-        host.Obj(h)->Data<standin::ArcData>().sweepAngle = sweepAngle;
+        host.Doc().Obj(h)->Data<standin::ArcData>().startAngle = startAngle;
+        host.Doc().Obj(h)->Data<standin::ArcData>().sweepAngle = sweepAngle;
     }
     return h;
 }
@@ -138,7 +136,7 @@ ObjectHandle KT_CreateQArc(CallBackBlock* cbp, const CoordRect* r, int16_t quadr
         return 0;
     }
     ObjectHandle h = CreateBoxed(host, kObjQuarterArc, r, __func__);
-    if (h) host.Obj(h)->Data<standin::QuarterArcData>().quadrant = quadrant;
+    if (h) host.Doc().Obj(h)->Data<standin::QuarterArcData>().quadrant = quadrant;
     return h;
 }
 
@@ -157,7 +155,7 @@ ObjectHandle KT_CreateLocus(CallBackBlock* cbp, const CoordPt* p) {
     KT_HOST(cbp, 0);
     if (!Need(host, p, __func__)) return 0;
     ObjectHandle h = Create(host, kObjLocus);
-    if (h) host.Obj(h)->verts = {Vertex{*p}};
+    if (h) host.Doc().Obj(h)->verts = {Vertex{*p}};
     return h;
 }
 
@@ -165,7 +163,7 @@ ObjectHandle KT_CreateLocus3D(CallBackBlock* cbp, const CoordPt3* p) {
     KT_HOST(cbp, 0);
     if (!Need(host, p, __func__)) return 0;
     ObjectHandle h = Create(host, kObjLocus3D);
-    if (h) host.Obj(h)->pts3 = {*p};
+    if (h) host.Doc().Obj(h)->pts3 = {*p};
     return h;
 }
 
@@ -195,9 +193,9 @@ ObjectHandle KT_CreateTextBlock(CallBackBlock* cbp, ConstStringPtr text, const C
             longest = std::max(longest, ++run);
         }
     }
-    const Object* layer = host.Obj(host.CurrentLayer());
+    const Object* layer = host.Doc().Obj(host.Doc().CurrentLayer());
     double layerScale = layer ? layer->Data<standin::LayerData>().scale : 1.0;
-    double lineHeight = kTextPoints / kPointsPerInch * host.unitsPerInch * host.unitsScale * layerScale;
+    double lineHeight = kTextPoints / kPointsPerInch * host.Doc().unitsPerInch * host.Doc().unitsScale * layerScale;
     // A block that would reach beyond the coordinates is not made.
     int32_t height, width;
     CoordRect box(topLeft->x, topLeft->y, 0, 0);
@@ -206,7 +204,7 @@ ObjectHandle KT_CreateTextBlock(CallBackBlock* cbp, ConstStringPtr text, const C
         return 0;
     ObjectHandle h = Create(host, kObjText);
     if (!h) return 0;
-    Object* o = host.Obj(h);
+    Object* o = host.Doc().Obj(h);
     o->Data<standin::TextData>().text = s;
     o->rect = box;
     return h;
@@ -218,11 +216,9 @@ void KT_GetEndPoints(CallBackBlock* cbp, ObjectHandle h, CoordPt* start, CoordPt
     KT_HOST(cbp, );
     if (start) *start = CoordPt(0, 0);
     if (end) *end = CoordPt(0, 0);
-    KT_OBJ(o, h, );
-    if ((o->type != kObjLine && o->type != kObjWall) || o->verts.size() < 2) {
-        host.Fault("KT_GetEndPoints: not a line or wall");
-        return;
-    }
+    auto twoEnds = [](const Object& o) { return (o.type == kObjLine || o.type == kObjWall) && o.verts.size() >= 2; };
+    Object* o = kt::Takes(host, h, __func__, "a line or wall", twoEnds);
+    if (!o) return;
     if (start) *start = o->verts[0].p;
     if (end) *end = o->verts[1].p;
 }
@@ -231,15 +227,12 @@ void KT_SetEndPoints(CallBackBlock* cbp, ObjectHandle h, const CoordPt* start, c
     KT_HOST(cbp, );
     KT_OBJ(o, h, );
     if (!Need(host, start, __func__) || !Need(host, end, __func__)) return;
-    if (o->type != kObjLine && o->type != kObjWall) {
-        host.Fault("KT_SetEndPoints: not a line or wall");
-        return;
-    }
+    if (!kt::Is(host, *o, __func__, "a line or wall", kObjLine, kObjWall)) return;
     if (o->type == kObjWall && o->verts.size() >= 2) {
         // A new centre line: the faces follow it again, the members stay where they stand.
         o->Data<standin::WallData>().facesOwn = false;
-        standin::SetWallPoint(host, h, 0, 0, *start);
-        standin::SetWallPoint(host, h, 0, 1, *end);
+        standin::SetWallPoint(host.Doc(), h, 0, 0, *start);
+        standin::SetWallPoint(host.Doc(), h, 0, 1, *end);
         return;
     }
     o->verts = {Vertex{*start}, Vertex{*end}};
@@ -251,14 +244,12 @@ void KT_SetEndPoints(CallBackBlock* cbp, ObjectHandle h, const CoordPt* start, c
 // angles: no ellipse a plug-in could be given.
 void KT_GetArcInfo(CallBackBlock* cbp, ObjectHandle h, CoordRect* r, double* startAngle, double* sweepAngle) {
     KT_HOST(cbp, );
-    KT_OBJ(o, h, );
+    auto asArc = [](const Object& o) { return standin::KindOf(o).asArc != nullptr; };
+    Object* o = kt::Takes(host, h, __func__, "an arc", asArc);
+    if (!o) return;
     CoordRect box;
     double start = 0, sweep = 0;
     const standin::Kind& kind = standin::KindOf(*o);
-    if (!kind.asArc) {
-        host.Fault("KT_GetArcInfo: not an arc");
-        return;
-    }
     if (!kind.asArc(*o, box, start, sweep)) {
         box = CoordRect(0, 0, 0, 0);
         start = sweep = 0;
@@ -270,22 +261,16 @@ void KT_GetArcInfo(CallBackBlock* cbp, ObjectHandle h, CoordRect* r, double* sta
 
 void KT_GetRRectDiameters(CallBackBlock* cbp, ObjectHandle h, int32_t* xDiam, int32_t* yDiam) {
     KT_HOST(cbp, );
-    KT_OBJ(o, h, );
-    if (o->type != kObjRoundRect) {
-        host.Fault("KT_GetRRectDiameters: not a rounded rectangle");
-        return;
-    }
+    Object* o = kt::Takes(host, h, __func__, "a rounded rectangle", kObjRoundRect);
+    if (!o) return;
     if (xDiam) *xDiam = o->Data<standin::RoundRectData>().xDiam;
     if (yDiam) *yDiam = o->Data<standin::RoundRectData>().yDiam;
 }
 
 int16_t KT_GetQArcQuadrant(CallBackBlock* cbp, ObjectHandle h) {
     KT_HOST(cbp, 0);
-    KT_OBJ(o, h, 0);
-    if (o->type != kObjQuarterArc) {
-        host.Fault("KT_GetQArcQuadrant: not a quarter arc");
-        return 0;
-    }
+    Object* o = kt::Takes(host, h, __func__, "a quarter arc", kObjQuarterArc);
+    if (!o) return 0;
     return o->Data<standin::QuarterArcData>().quadrant;
 }
 
@@ -371,11 +356,8 @@ Boolean KT_GetPolyShapeClose(CallBackBlock* cbp, ObjectHandle h) {
 
 void KT_SetPolyShapeClose(CallBackBlock* cbp, ObjectHandle h, Boolean closed) {
     KT_HOST(cbp, );
-    KT_OBJ(o, h, );
-    if (!Closable(*o)) {
-        host.Fault("KT_SetPolyShapeClose: not a polygon, polyline or 3D polygon");
-        return;
-    }
+    Object* o = kt::Takes(host, h, __func__, "a polygon, polyline or 3D polygon", standin::kClosable);
+    if (!o) return;
     o->closed = closed != 0;
 }
 
@@ -410,9 +392,9 @@ ObjectHandle KT_ConvertToPolygon(CallBackBlock* cbp, ObjectHandle h, Boolean kee
     Object* target = o;
     ObjectHandle result = h;
     if (keepOriginal) {
-        result = host.NewObject(kObjPolygon);
-        target = host.Obj(result);
-        o = host.Obj(h);  // the object table may have grown
+        result = host.Doc().NewObject(kObjPolygon);
+        target = host.Doc().Obj(result);
+        o = host.Doc().Obj(h);  // the object table may have grown
         target->penPat = o->penPat;
         target->fillPat = o->fillPat;
         target->lineWeight = o->lineWeight;
@@ -420,8 +402,8 @@ ObjectHandle KT_ConvertToPolygon(CallBackBlock* cbp, ObjectHandle h, Boolean kee
         target->classId = o->classId;
         if (o->parent && !o->isAux) {
             ObjectHandle next = o->next;
-            if (next) host.InsertBefore(result, next);
-            else host.Append(result, o->parent);
+            if (next) host.Doc().InsertBefore(result, next);
+            else host.Doc().Append(result, o->parent);
         } else if (standin::PlugIn* caller = host.PlugIns().Calling()) {
             caller->NoteDetached(result);
         }
@@ -439,11 +421,9 @@ ObjectHandle KT_ConvertToPolygon(CallBackBlock* cbp, ObjectHandle h, Boolean kee
 void KT_GetLocus3DPosition(CallBackBlock* cbp, ObjectHandle h, CoordPt3* p) {
     KT_HOST(cbp, );
     if (p) *p = CoordPt3(0, 0, 0);
-    KT_OBJ(o, h, );
-    if (o->type != kObjLocus3D || o->pts3.empty()) {
-        host.Fault("KT_GetLocus3DPosition: not a 3D locus");
-        return;
-    }
+    auto placed = [](const Object& o) { return o.type == kObjLocus3D && !o.pts3.empty(); };
+    Object* o = kt::Takes(host, h, __func__, "a 3D locus", placed);
+    if (!o) return;
     if (p) *p = o->pts3[0];
 }
 
@@ -451,10 +431,7 @@ void KT_SetLocus3DPosition(CallBackBlock* cbp, ObjectHandle h, const CoordPt3* p
     KT_HOST(cbp, );
     KT_OBJ(o, h, );
     if (!Need(host, p, __func__)) return;
-    if (o->type != kObjLocus3D) {
-        host.Fault("KT_SetLocus3DPosition: not a 3D locus");
-        return;
-    }
+    if (!kt::Is(host, *o, __func__, "a 3D locus", kObjLocus3D)) return;
     o->pts3 = {*p};
 }
 
@@ -462,10 +439,7 @@ Boolean KT_Add3DVertex(CallBackBlock* cbp, ObjectHandle h, const CoordPt3* p) {
     KT_HOST(cbp, 0);
     KT_OBJ(o, h, 0);
     if (!Need(host, p, __func__)) return 0;
-    if (o->type != kObjPoly3D) {
-        host.Fault("KT_Add3DVertex: not a 3D polygon");
-        return 0;
-    }
+    if (!kt::Is(host, *o, __func__, "a 3D polygon", kObjPoly3D)) return 0;
     // Room for a triangle's corners at once: plug-ins add millions of them.
     if (o->pts3.empty()) o->pts3.reserve(3);
     o->pts3.push_back(*p);
@@ -475,11 +449,8 @@ Boolean KT_Add3DVertex(CallBackBlock* cbp, ObjectHandle h, const CoordPt3* p) {
 void KT_Get3DVertex(CallBackBlock* cbp, ObjectHandle h, int32_t index, CoordPt3* p) {
     KT_HOST(cbp, );
     if (p) *p = CoordPt3(0, 0, 0);
-    KT_OBJ(o, h, );
-    if (!Is3D(*o)) {
-        host.Fault("KT_Get3DVertex: not a 3D object");
-        return;
-    }
+    Object* o = kt::Takes(host, h, __func__, "a 3D object", standin::kThreeD);
+    if (!o) return;
     if (ValidIndex(host, index, o->pts3.size(), __func__) && p) *p = o->pts3[static_cast<size_t>(index) - 1];
 }
 
@@ -487,10 +458,7 @@ void KT_Set3DVertex(CallBackBlock* cbp, ObjectHandle h, int32_t index, const Coo
     KT_HOST(cbp, );
     KT_OBJ(o, h, );
     if (!Need(host, p, __func__)) return;
-    if (!Is3D(*o)) {
-        host.Fault("KT_Set3DVertex: not a 3D object");
-        return;
-    }
+    if (!kt::Is(host, *o, __func__, "a 3D object", standin::kThreeD)) return;
     if (ValidIndex(host, index, o->pts3.size(), __func__)) o->pts3[static_cast<size_t>(index) - 1] = *p;
 }
 
@@ -503,7 +471,7 @@ void KT_GetObjectCube(CallBackBlock* cbp, ObjectHandle h, CoordPt3* first, Coord
     if (second) *second = CoordPt3(0, 0, 0);
     KT_OBJ(o, h, );
     CoordRect r;
-    if (!standin::BoundsOf(host, *o, r)) return;
+    if (!standin::BoundsOf(host.Doc(), *o, r)) return;
     int32_t zLow = 0, zHigh = 0;
     if (!standin::KindOf(*o).zRange(*o, zLow, zHigh)) zLow = zHigh = 0;
     if (first) *first = CoordPt3(r.left, r.top, zHigh);
@@ -519,7 +487,7 @@ void KT_GetObjectBounds(CallBackBlock* cbp, ObjectHandle h, CoordRect* bounds) {
     *bounds = CoordRect(0, 0, 0, 0);
     KT_OBJ(o, h, );
     CoordRect r;
-    if (standin::BoundsOf(host, *o, r)) *bounds = r;
+    if (standin::BoundsOf(host.Doc(), *o, r)) *bounds = r;
 }
 
 void KT_MoveObject(CallBackBlock* cbp, ObjectHandle h, int32_t dx, int32_t dy) {
@@ -546,21 +514,21 @@ namespace kt {
 // container's order, selection and attributes, its auxiliary objects moved
 // over. The old handle names nothing afterwards.
 ObjectHandle ReplaceByNewHandle(Host& host, ObjectHandle h) {
-    ObjectHandle n = host.NewObject(host.Obj(h)->type);
-    Object* fresh = host.Obj(n);
-    const Object* old = host.Obj(h);  // the object table may have grown
+    ObjectHandle n = host.Doc().NewObject(host.Doc().Obj(h)->type);
+    Object* fresh = host.Doc().Obj(n);
+    const Object* old = host.Doc().Obj(h);  // the object table may have grown
     *fresh = *old;
     fresh->handle = n;
     fresh->parent = fresh->prev = fresh->next = 0;
     fresh->isAux = false;
     fresh->firstMember = fresh->lastMember = fresh->firstAux = fresh->lastAux = 0;
-    if (old->parent) host.LinkAfter(n, old->parent, old->isAux, old->prev);
-    for (ObjectHandle m : host.Members(h)) host.Append(m, n);
-    for (ObjectHandle a : host.AuxObjects(h)) {
-        host.Unlink(a);
-        host.AttachAux(a, n);
+    if (old->parent) host.Doc().LinkAfter(n, old->parent, old->isAux, old->prev);
+    for (ObjectHandle m : host.Doc().Members(h)) host.Doc().Append(m, n);
+    for (ObjectHandle a : host.Doc().AuxObjects(h)) {
+        host.Doc().Unlink(a);
+        host.Doc().AttachAux(a, n);
     }
-    host.DeleteTree(h);
+    host.Doc().DeleteTree(h);
     return n;
 }
 
@@ -587,8 +555,8 @@ void KT_RotateObject(CallBackBlock* cbp, ObjectHandle* h, const CoordPt* centre,
     if (!kt::TurnStaysInside(host, *o, turn, __func__)) return;
     const int16_t before = o->type;
     kt::RotateTree(host, *h, turn);
-    standin::Settle(host, *h);
-    o = host.Obj(*h);
+    standin::Settle(host.Doc(), *h);
+    o = host.Doc().Obj(*h);
     if (o && o->type != before) *h = kt::ReplaceByNewHandle(host, *h);
 }
 

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <map>
-#include <utility>
 
 #include "host/KTESDK.h"
 #include "host/KTEmul.h"
@@ -74,18 +72,6 @@ std::vector<uint8_t> StyleRecord(const Object& o) {
     return b;
 }
 
-struct Made {
-    std::vector<uint8_t> record;
-    std::string chars;
-    Handle charsHandle = 0;
-};
-
-// What each record was last made from, per host and handle.
-std::map<std::pair<const Host*, Handle>, Made>& MadeRecords() {
-    static std::map<std::pair<const Host*, Handle>, Made> made;
-    return made;
-}
-
 bool Same(const Block* b, const uint8_t* bytes, size_t size) {
     return b && static_cast<size_t>(b->size) == size && (size == 0 || std::memcmp(b->data, bytes, size) == 0);
 }
@@ -126,10 +112,10 @@ std::string ToWindows1252(const std::string& utf8) {
 }
 
 void RefreshTextRecord(Host& host, Handle h) {
-    const Object* o = host.Obj(h);
+    const Object* o = host.Doc().Obj(h);
     if (!o || (o->type != kObjText && o->type != kObjTextStyle)) return;
     standin::Memory& mem = host.Memory();
-    Made& made = MadeRecords()[{&host, h}];
+    Document::MadeRecord& made = host.Doc().MadeRecords()[h];
     if (o->type == kObjTextStyle) {
         std::vector<uint8_t> record = StyleRecord(*o);
         if (record != made.record || !mem.Blk(h)) {
@@ -153,19 +139,11 @@ void RefreshTextRecord(Host& host, Handle h) {
     }
 }
 
-void ForgetTextRecords(const Host& host) {
-    auto& made = MadeRecords();
-    for (auto it = made.begin(); it != made.end();) {
-        if (it->first.first == &host) it = made.erase(it);
-        else ++it;
-    }
-}
-
 bool IsMadeTextRecord(const Host& host, Handle h) {
-    const Object* o = host.Obj(h);
+    const Object* o = host.Doc().Obj(h);
     if (!o || (o->type != kObjText && o->type != kObjTextStyle)) return false;
-    const auto& made = MadeRecords();
-    auto it = made.find({&host, h});
+    const auto& made = host.Doc().MadeRecords();
+    auto it = made.find(h);
     return it != made.end() && !it->second.record.empty() &&
            Same(host.Memory().Blk(h), it->second.record.data(), it->second.record.size());
 }
@@ -178,7 +156,7 @@ extern "C" {
 
 double CoordsToWorldInches(CallBackBlock* cbp, double coords) {
     KT_HOST(cbp, 0.0);
-    const double perInch = host.unitsPerInch * host.unitsScale;
+    const double perInch = host.Doc().unitsPerInch * host.Doc().unitsScale;
     return perInch > 0 ? coords / perInch : 0.0;
 }
 
@@ -189,25 +167,25 @@ Boolean WorldInchesToCoords(CallBackBlock* cbp, double inches, int32_t* coords) 
         return false;
     }
     // half away from zero, as the plug-ins' own rounding
-    return RoundCoord(inches * host.unitsPerInch * host.unitsScale, coords);
+    return RoundCoord(inches * host.Doc().unitsPerInch * host.Doc().unitsScale, coords);
 }
 
 namespace {
 double LayerScale(const standin::Host& host) {
-    const standin::Object* layer = host.Obj(host.CurrentLayer());
+    const standin::Object* layer = host.Doc().Obj(host.Doc().CurrentLayer());
     return layer && layer->Data<standin::LayerData>().scale > 0 ? layer->Data<standin::LayerData>().scale : 1.0;
 }
 }  // namespace
 
 double KT_CoordLengthToPageLength(CallBackBlock* cbp, double coords) {
     KT_HOST(cbp, 0.0);
-    const double perInch = host.unitsPerInch * host.unitsScale * LayerScale(host);
+    const double perInch = host.Doc().unitsPerInch * host.Doc().unitsScale * LayerScale(host);
     return perInch > 0 ? coords / perInch : 0.0;
 }
 
 double KT_PageLengthToCoordLength(CallBackBlock* cbp, double pageInches) {
     KT_HOST(cbp, 0.0);
-    return pageInches * host.unitsPerInch * host.unitsScale * LayerScale(host);
+    return pageInches * host.Doc().unitsPerInch * host.Doc().unitsScale * LayerScale(host);
 }
 
 }  // extern "C"

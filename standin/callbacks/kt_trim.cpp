@@ -14,10 +14,10 @@ namespace {
 
 // A selected group cuts with its members.
 void CollectCutters(const Host& host, ObjectHandle h, ObjectHandle clicked, std::vector<const Object*>& out) {
-    const Object* o = host.Obj(h);
+    const Object* o = host.Doc().Obj(h);
     if (!o || h == clicked) return;
     if (KindOf(*o).Has(kHitThroughMembers)) {
-        for (ObjectHandle m : host.Members(h)) CollectCutters(host, m, clicked, out);
+        for (ObjectHandle m : host.Doc().Members(h)) CollectCutters(host, m, clicked, out);
         return;
     }
     out.push_back(o);
@@ -27,18 +27,18 @@ void CollectCutters(const Host& host, ObjectHandle h, ObjectHandle clicked, std:
 // drawing order is kept.
 ObjectHandle MakePieceObject(Host& host, const TrimPiece& piece, ObjectHandle after) {
     if (!piece) return 0;
-    ObjectHandle h = host.NewObject(piece.type);
-    Object* o = host.Obj(h);
+    ObjectHandle h = host.Doc().NewObject(piece.type);
+    Object* o = host.Doc().Obj(h);
     o->verts = piece.verts;
     o->closed = false;
     o->rect = piece.rect;
     o->Data<ArcData>().startAngle = piece.startAngle;
     o->Data<ArcData>().sweepAngle = piece.sweepAngle;
     o->selected = false;
-    const Object* a = host.Obj(after);
-    if (a->next) host.InsertBefore(h, a->next);
-    else if (a->parent && a->isAux) host.AttachAux(h, a->parent);
-    else if (a->parent) host.Append(h, a->parent);
+    const Object* a = host.Doc().Obj(after);
+    if (a->next) host.Doc().InsertBefore(h, a->next);
+    else if (a->parent && a->isAux) host.Doc().AttachAux(h, a->parent);
+    else if (a->parent) host.Doc().Append(h, a->parent);
     return h;
 }
 
@@ -56,7 +56,7 @@ extern "C" void KT_TrimToSelectedObjects(CallBackBlock* cbp, ObjectHandle h, con
     if (!clicked || !click) return;
 
     std::vector<const Object*> cutters;
-    for (ObjectHandle s : host->Selected()) CollectCutters(*host, s, h, cutters);
+    for (ObjectHandle s : host->Doc().Selected()) CollectCutters(*host, s, h, cutters);
     TrimResult r = Trim(*clicked, cutters, *click);
 
     ObjectHandle a = MakePieceObject(*host, r.first, h);

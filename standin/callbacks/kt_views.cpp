@@ -10,12 +10,7 @@
 namespace {
 
 standin::Object* LayerOf(standin::Host& host, ObjectHandle layer, const char* fn) {
-    standin::Object* o = standin::kt::Live(host, layer, fn);
-    if (o && o->type != kObjLayer) {
-        host.Fault(std::string(fn) + ": not a layer");
-        return nullptr;
-    }
-    return o;
+    return standin::kt::Takes(host, layer, fn, "a layer", kObjLayer);
 }
 
 int32_t Clamped(double v) {
@@ -30,7 +25,7 @@ extern "C" {
 
 void KT_GetViewCenter(CallBackBlock* cbp, CoordPt* centre) {
     KT_HOST(cbp, );
-    if (centre) *centre = host.viewCentre;
+    if (centre) *centre = host.Doc().viewCentre;
 }
 
 void KT_SetViewCenter(CallBackBlock* cbp, const CoordPt* p) {
@@ -39,8 +34,8 @@ void KT_SetViewCenter(CallBackBlock* cbp, const CoordPt* p) {
         host.Fault("KT_SetViewCenter: the address is 0");
         return;
     }
-    host.viewCentre = *p;
-    host.sheetShown = true;
+    host.Doc().viewCentre = *p;
+    host.Doc().sheetShown = true;
 }
 
 void KT_GetScreenSize(CallBackBlock* cbp, Rect* r) {
@@ -49,24 +44,24 @@ void KT_GetScreenSize(CallBackBlock* cbp, Rect* r) {
         host.Fault("KT_GetScreenSize: the address is 0");
         return;
     }
-    *r = Rect{0, 0, host.screenHeight, host.screenWidth};
+    *r = Rect{0, 0, host.Doc().screenHeight, host.Doc().screenWidth};
 }
 
 void GetScreenDotsPerInch(int16_t* h, int16_t* v) {
     standin::Host* host = standin::Host::Current();
-    if (h) *h = host ? host->dpiH : 96;
-    if (v) *v = host ? host->dpiV : 96;
+    if (h) *h = host ? host->Doc().dpiH : 96;
+    if (v) *v = host ? host->Doc().dpiV : 96;
 }
 
 double KT_GetZoomFactor(CallBackBlock* cbp) {
     KT_HOST(cbp, 1.0);
-    return host.Zoom();
+    return host.Doc().Zoom();
 }
 
 void KT_SetZoomFactor(CallBackBlock* cbp, double zoom) {
     KT_HOST(cbp, );
-    host.SetZoom(zoom);
-    host.sheetShown = true;
+    host.Doc().SetZoom(zoom);
+    host.Doc().sheetShown = true;
 }
 
 void KT_GetViewMatrix(CallBackBlock* cbp, ObjectHandle layer, TransformMatrix* m) {
@@ -107,16 +102,16 @@ void KT_GetPageBounds(CallBackBlock* cbp, CoordRect* r) {
         host.Fault("KT_GetPageBounds: the address is 0");
         return;
     }
-    const standin::Object* layer = host.Obj(host.CurrentLayer());
+    const standin::Object* layer = host.Doc().Obj(host.Doc().CurrentLayer());
     double s = layer ? layer->Data<standin::LayerData>().scale : 1.0;
-    CoordRect p = host.PageBounds();
+    CoordRect p = host.Doc().PageBounds();
     *r = CoordRect(Clamped(std::round(p.left * s)), Clamped(std::round(p.top * s)), Clamped(std::round(p.right * s)),
                    Clamped(std::round(p.bottom * s)));
 }
 
 ObjectHandle KT_GetDefaultContainer(CallBackBlock* cbp) {
     KT_HOST(cbp, 0);
-    return host.DefaultContainer();
+    return host.Doc().DefaultContainer();
 }
 
 }  // extern "C"

@@ -20,18 +20,11 @@ const double kFixed30 = 1073741824.0;  // 2^30
 
 int32_t Fixed30(double v) { return static_cast<int32_t>(std::llround(v * kFixed30)); }
 
-// The object of that type behind a handle; a handle that names something
-// else is a fault.
-Object* OfType(Host& host, ObjectHandle h, const char* fn, int16_t type, const char* what) {
-    Object* o = kt::Live(host, h, fn);
-    if (o && o->type != type) {
-        host.Fault(std::string(fn) + ": not a " + what);
-        return nullptr;
-    }
-    return o;
-}
+Object* WallOf(Host& host, ObjectHandle h, const char* fn) { return kt::Takes(host, h, fn, "a wall", kObjWall); }
 
-Object* WallOf(Host& host, ObjectHandle h, const char* fn) { return OfType(host, h, fn, kObjWall, "wall"); }
+Object* DefinitionOf(Host& host, ObjectHandle h, const char* fn) {
+    return kt::Takes(host, h, fn, "a symbol definition", kObjSymbolDef);
+}
 
 // A symbol break's record (side, flip, height, spare bytes) into its member.
 void ReadBreakRecord(WallBreak& brk, const uint8_t* r) {
@@ -49,7 +42,7 @@ bool MemberFits(const Host& host, const Object& wall, ObjectHandle definition, i
     CoordPt at;
     if (!WallPointAt(WallFrame(wall), offset, at)) return false;
     Extent e;
-    if (!DefinitionExtent(host, definition, e)) return true;
+    if (!DefinitionExtent(host.Doc(), definition, e)) return true;
     const double reach = std::hypot(std::max(std::fabs(e.l), std::fabs(e.r)), std::max(std::fabs(e.b), std::fabs(e.t)));
     return FitsCoord(at.x - reach) && FitsCoord(at.x + reach) && FitsCoord(at.y - reach) && FitsCoord(at.y + reach);
 }
@@ -60,37 +53,34 @@ extern "C" {
 
 ObjectHandle KT_GetActiveSymbolDef(CallBackBlock* cbp) {
     KT_HOST(cbp, 0);
-    const Object* d = host.Obj(host.activeSymbol);
+    const Object* d = host.Doc().Obj(host.Doc().activeSymbol);
     return d && d->type == kObjSymbolDef ? d->handle : 0;
 }
 
 ObjectHandle KT_PlaceSymbol(CallBackBlock* cbp, ObjectHandle definition, const CoordPt* at, int32_t, int32_t) {
     KT_HOST(cbp, 0);
-    KT_OBJ(d, definition, 0);
-    if (d->type != kObjSymbolDef) {
-        host.Fault("KT_PlaceSymbol: not a symbol definition");
-        return 0;
-    }
+    Object* d = DefinitionOf(host, definition, __func__);
+    if (!d) return 0;
     if (!at) {
         host.Fault("KT_PlaceSymbol: no point to place it at");
         return 0;
     }
     // Refused like a failed creation: the instance would be drawn inside itself.
-    if (standin::PlacingClosesSymbolCycle(host, definition, host.CurrentLayer())) return 0;
+    if (standin::PlacingClosesSymbolCycle(host.Doc(), definition, host.Doc().CurrentLayer())) return 0;
     // A placement is a creation: the test switch can fail it too.
-    ObjectHandle h = host.NextCreationFails() ? 0 : host.CreateInCurrentLayer(kObjSymbol);
+    ObjectHandle h = host.Doc().NextCreationFails() ? 0 : host.Doc().CreateInCurrentLayer(kObjSymbol);
     if (!h) return 0;
-    Object& s = *host.Obj(h);
+    Object& s = *host.Doc().Obj(h);
     s.Data<SymbolData>().definition = definition;
     s.Data<SymbolData>().at = CoordPt3(at->x, at->y, 0);
-    Settle(host, h);
+    Settle(host.Doc(), h);
     return h;
 }
 
 ObjectHandle KT_GetDefinition(CallBackBlock* cbp, ObjectHandle h) {
     KT_HOST(cbp, 0);
     KT_OBJ(o, h, 0);
-    const Object* d = host.Obj(o->Data<SymbolData>().definition);
+    const Object* d = host.Doc().Obj(o->Data<SymbolData>().definition);
     if (!d) return 0;
     // A layer link names the layer it shows.
     if (o->type == kObjLayerRef) return d->type == kObjLayer ? o->Data<SymbolData>().definition : 0;
@@ -143,8 +133,8 @@ void KT_ForEachBreak(CallBackBlock* cbp, ObjectHandle wall, ForEachBreakProc pro
         walk.push_back(e);
     };
     cap(kStartCapOffset, start);
-    for (ObjectHandle h : WallBreaks(host, *w)) {
-        const Object& m = *host.Obj(h);
+    for (ObjectHandle h : WallBreaks(host.Doc(), *w)) {
+        const Object& m = *host.Doc().Obj(h);
         Entry e{m.Data<WallBreak>().offset, kSymbolBreak, {}};
         std::memcpy(e.record, &h, 4);
         e.record[kBreakSideAt] = m.Data<WallBreak>().side;
@@ -169,20 +159,20 @@ Boolean KT_AddBreak(CallBackBlock* cbp, ObjectHandle wall, int32_t offset, int32
     ObjectHandle symbol;
     std::memcpy(&symbol, r, 4);
     const Object* s = kt::Live(host, symbol, __func__);
-    if (!s || s->type != kObjSymbol || standin::ClosesSymbolCycle(host, symbol, wall)) return 0;
+    if (!s || s->type != kObjSymbol || standin::ClosesSymbolCycle(host.Doc(), symbol, wall)) return 0;
     if (!MemberFits(host, *w, s->Data<SymbolData>().definition, offset)) return 0;
-    ObjectHandle copy = host.CloneTree(symbol);
+    ObjectHandle copy = host.Doc().CloneTree(symbol);
     if (!copy) return 0;
-    host.Append(copy, wall);
-    Object& m = *host.Obj(copy);
+    host.Doc().Append(copy, wall);
+    Object& m = *host.Doc().Obj(copy);
     m.selected = false;
     m.Data<WallBreak>().on = true;
     m.Data<WallBreak>().offset = offset;
     ReadBreakRecord(m.Data<WallBreak>(), r);
     // Only the new member moves: settling the whole wall on every break
     // made a long run of breaks quadratic.
-    PlaceMembers(host, *w, copy);
-    Settle(host, copy);
+    PlaceMembers(host.Doc(), *w, copy);
+    Settle(host.Doc(), copy);
     return 1;
 }
 
@@ -245,7 +235,7 @@ void Wall::SetWallPt(int16_t line, int16_t end, const XCoordPt& p) {
         host->Fault("Wall::SetWallPt: the point lies beyond the coordinates");
         return;
     }
-    SetWallPoint(*host, fWall, line, end == kJoinStart ? 0 : 1, at);
+    SetWallPoint(host->Doc(), fWall, line, end == kJoinStart ? 0 : 1, at);
     fChanged = 1;
     Setup(fCBP, fWall);
 }
@@ -256,13 +246,9 @@ namespace {
 
 // The symbol breaks of a wall in walk order: index 1 is the first.
 ObjectHandle BreakMemberAt(Host& host, const Object& wall, int16_t index) {
-    std::vector<ObjectHandle> breaks = WallBreaks(host, wall);
+    std::vector<ObjectHandle> breaks = WallBreaks(host.Doc(), wall);
     if (index < 1 || static_cast<size_t>(index) > breaks.size()) return 0;
     return breaks[static_cast<size_t>(index) - 1];
-}
-
-Object* DefinitionOf(Host& host, ObjectHandle h, const char* fn) {
-    return OfType(host, h, fn, kObjSymbolDef, "symbol definition");
 }
 
 }  // namespace
@@ -271,7 +257,7 @@ extern "C" {
 
 int16_t KT_GetSymbolDefinitionType(CallBackBlock* cbp, ObjectHandle definition) {
     KT_HOST(cbp, 0);
-    const Object* d = host.Obj(definition);
+    const Object* d = host.Doc().Obj(definition);
     return d && d->type == kObjSymbolDef ? d->Data<SymbolDefData>().defKind : 0;
 }
 
@@ -288,24 +274,20 @@ void KT_GetSymbolDefinitionIcon(CallBackBlock* cbp, ObjectHandle definition, voi
 
 ObjectHandle KT_GetSymbolLibraryHeader(CallBackBlock* cbp) {
     KT_HOST(cbp, 0);
-    return host.Header();
+    return host.Doc().Header();
 }
 
 void KT_SetDefinition(CallBackBlock* cbp, ObjectHandle symbol, ObjectHandle definition) {
     KT_HOST(cbp, );
-    Object* s = kt::Live(host, symbol, __func__);
+    Object* s = kt::Takes(host, symbol, __func__, "a symbol", kObjSymbol);
     if (!s) return;
-    if (s->type != kObjSymbol) {
-        host.Fault("KT_SetDefinition: not a symbol");
-        return;
-    }
     if (!DefinitionOf(host, definition, __func__)) return;
-    if (PlacingClosesSymbolCycle(host, definition, symbol)) {
+    if (PlacingClosesSymbolCycle(host.Doc(), definition, symbol)) {
         host.Fault("KT_SetDefinition: the symbol definition would hold itself");
         return;
     }
     s->Data<SymbolData>().definition = definition;
-    Settle(host, s->Data<WallBreak>().on ? s->parent : symbol);
+    Settle(host.Doc(), s->Data<WallBreak>().on ? s->parent : symbol);
 }
 
 void KT_SetEntityMatrix(CallBackBlock* cbp, ObjectHandle symbol, const TransformMatrix* m) {
@@ -314,12 +296,9 @@ void KT_SetEntityMatrix(CallBackBlock* cbp, ObjectHandle symbol, const Transform
         host.Fault("KT_SetEntityMatrix: no matrix");
         return;
     }
-    Object* s = kt::Live(host, symbol, __func__);
+    auto freeStanding = [](const Object& o) { return o.type == kObjSymbol && !o.Data<WallBreak>().on; };
+    Object* s = kt::Takes(host, symbol, __func__, "a free-standing symbol", freeStanding);
     if (!s) return;
-    if (s->type != kObjSymbol || s->Data<WallBreak>().on) {
-        host.Fault("KT_SetEntityMatrix: not a free-standing symbol");
-        return;
-    }
     const double c = m->mat[0][0] / kFixed30, sn = m->mat[0][1] / kFixed30;
     const double c1 = m->mat[1][0] / kFixed30, s1 = m->mat[1][1] / kFixed30;
     if (!(c * c + sn * sn > 0)) {
@@ -331,7 +310,7 @@ void KT_SetEntityMatrix(CallBackBlock* cbp, ObjectHandle symbol, const Transform
     s->Data<SymbolData>().angle = NormalDegrees(std::round(std::atan2(sn, c) * 180 / kPi * 1e6) / 1e6);
     s->Data<SymbolData>().mirror = c * s1 - sn * c1 < 0;
     s->Data<SymbolData>().at = m->origin;
-    Settle(host, symbol);
+    Settle(host.Doc(), symbol);
 }
 
 Boolean KT_SetBreak(CallBackBlock* cbp, ObjectHandle wall, int16_t index, int32_t offset, int32_t kind,
@@ -346,18 +325,18 @@ Boolean KT_SetBreak(CallBackBlock* cbp, ObjectHandle wall, int16_t index, int32_
     if (kind != kSymbolBreak) return 0;
     ObjectHandle h = BreakMemberAt(host, *w, index);
     if (!h) return 0;
-    if (!MemberFits(host, *w, host.Obj(h)->Data<SymbolData>().definition, offset)) return 0;
+    if (!MemberFits(host, *w, host.Doc().Obj(h)->Data<SymbolData>().definition, offset)) return 0;
     const uint8_t* r = static_cast<const uint8_t*>(record);
-    Object& m = *host.Obj(h);
+    Object& m = *host.Doc().Obj(h);
     m.Data<WallBreak>().offset = offset;
     ReadBreakRecord(m.Data<WallBreak>(), r);
-    Settle(host, wall);
+    Settle(host.Doc(), wall);
     return 1;
 }
 
 int32_t KT_GetWallWidth(CallBackBlock* cbp, ObjectHandle wall) {
     KT_HOST(cbp, 0);
-    const Object* w = host.Obj(wall);
+    const Object* w = host.Doc().Obj(wall);
     return w && w->type == kObjWall ? w->Data<WallData>().width : 0;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +73,18 @@ public:
     bool TakeChanged(std::vector<ObjectHandle>& out) const;
     // The cache itself, kept with the drawing it follows.
     mutable std::shared_ptr<void> hitCache;
+
+    // ---- the blocks the host made for texts and style records, by handle:
+    // what each was last made from, so a block is made again only when its
+    // object changed, and one left as made is known (a saved drawing leaves
+    // it out). Kept with the drawing whose handles name them.
+    struct MadeRecord {
+        std::vector<uint8_t> record;
+        std::string chars;       // a text's characters as its own block holds them
+        Handle charsHandle = 0;  // that block
+    };
+    std::map<Handle, MadeRecord>& MadeRecords() { return fMadeRecords; }
+    const std::map<Handle, MadeRecord>& MadeRecords() const { return fMadeRecords; }
 
     // ---- failures
     // The nth object a plug-in asks to create (KT_Create*, KT_DuplicateObject,
@@ -194,6 +207,7 @@ private:
     uint64_t fCreationsAsked = 0;
     mutable bool fWatching = false, fChangedOverflow = false;
     mutable std::vector<ObjectHandle> fChanged;
+    std::map<Handle, MadeRecord> fMadeRecords;
 };
 
 }  // namespace standin

@@ -68,33 +68,33 @@ public:
 
     void Write() {
         NumberReferencedObjects();
-        const Object& header = *fHost.Obj(fHost.Header());
+        const Object& header = *fHost.Doc().Obj(fHost.Doc().Header());
         fOut.Raw("{\n  \"format\": \"velmora-drawing\",\n  \"version\": 1,\n");
         fOut.Raw("  \"units\": {\"unitsPerInch\": ");
-        fOut.Int(fHost.unitsPerInch);
+        fOut.Int(fHost.Doc().unitsPerInch);
         fOut.Raw(", \"scale\": ");
-        fOut.Double(fHost.unitsScale);
+        fOut.Double(fHost.Doc().unitsScale);
         fOut.Raw(", \"mark\": ");
-        fOut.Str(fHost.unitMark);
+        fOut.Str(fHost.Doc().unitMark);
         fOut.Raw("},\n");
         // The default grid, an inch each way, is left out.
-        if (fHost.grid != CoordPt(0, 0)) RootPoint("  \"grid\": [", fHost.grid, "],\n");
-        static const Host::Defaults kBuiltIn;
-        if (fHost.defaults != kBuiltIn) WriteDefaults(fHost.defaults, kBuiltIn);
+        if (fHost.Doc().grid != CoordPt(0, 0)) RootPoint("  \"grid\": [", fHost.Doc().grid, "],\n");
+        static const Document::Defaults kBuiltIn;
+        if (fHost.Doc().defaults != kBuiltIn) WriteDefaults(fHost.Doc().defaults, kBuiltIn);
         // Points at the origin are the defaults and are left out.
-        if (fHost.userOrigin != CoordPt(0, 0)) RootPoint("  \"userOrigin\": [", fHost.userOrigin, "],\n");
-        const bool ownScreen = fHost.screenWidth != 800 || fHost.screenHeight != 600 || fHost.dpiH != 96 || fHost.dpiV != 96;
-        if (fHost.viewCentre != CoordPt(0, 0) || fHost.viewUnitsPerPixel != 1.0 || ownScreen) {
-            RootPoint("  \"view\": {\"centre\": [", fHost.viewCentre, "]");
-            if (fHost.viewUnitsPerPixel != 1.0) {
+        if (fHost.Doc().userOrigin != CoordPt(0, 0)) RootPoint("  \"userOrigin\": [", fHost.Doc().userOrigin, "],\n");
+        const bool ownScreen = fHost.Doc().screenWidth != 800 || fHost.Doc().screenHeight != 600 || fHost.Doc().dpiH != 96 || fHost.Doc().dpiV != 96;
+        if (fHost.Doc().viewCentre != CoordPt(0, 0) || fHost.Doc().viewUnitsPerPixel != 1.0 || ownScreen) {
+            RootPoint("  \"view\": {\"centre\": [", fHost.Doc().viewCentre, "]");
+            if (fHost.Doc().viewUnitsPerPixel != 1.0) {
                 fOut.Raw(", \"unitsPerPixel\": ");
-                fOut.Double(fHost.viewUnitsPerPixel);
+                fOut.Double(fHost.Doc().viewUnitsPerPixel);
             }
             WriteScreen(ownScreen);
             fOut.Raw("},\n");
         }
         fOut.Raw("  \"classes\": [");
-        const auto& classes = fHost.Classes();
+        const auto& classes = fHost.Doc().Classes();
         for (size_t i = 1; i < classes.size(); ++i) {
             if (i > 1) fOut.Raw(", ");
             fOut.Str(classes[i]);
@@ -131,14 +131,14 @@ private:
     // the referenced objects in drawing order.
     void NumberReferencedObjects() {
         std::unordered_map<ObjectHandle, bool> referenced;
-        Walk(fHost.Header(), [&](const Object& o) {
-            if (o.Data<SymbolData>().definition && fHost.Obj(o.Data<SymbolData>().definition)) referenced[o.Data<SymbolData>().definition] = true;
+        Walk(fHost.Doc().Header(), [&](const Object& o) {
+            if (o.Data<SymbolData>().definition && fHost.Doc().Obj(o.Data<SymbolData>().definition)) referenced[o.Data<SymbolData>().definition] = true;
         });
-        if (ActiveById()) referenced[fHost.activeSymbol] = true;
-        if (EditingWritten()) referenced[fHost.editing] = true;
+        if (ActiveById()) referenced[fHost.Doc().activeSymbol] = true;
+        if (EditingWritten()) referenced[fHost.Doc().editing] = true;
         if (referenced.empty()) return;
         int64_t next = 1;
-        Walk(fHost.Header(), [&](const Object& o) {
+        Walk(fHost.Doc().Header(), [&](const Object& o) {
             if (referenced.count(o.handle)) fOut.ids[o.handle] = next++;
         });
     }
@@ -149,64 +149,64 @@ private:
         while (!stack.empty()) {
             ObjectHandle h = stack.back();
             stack.pop_back();
-            const Object* o = fHost.Obj(h);
+            const Object* o = fHost.Doc().Obj(h);
             if (!o) continue;
             f(*o);
             // Preorder, aux objects before members, each in list order.
-            for (ObjectHandle m = o->lastMember; m; m = fHost.Obj(m)->prev) stack.push_back(m);
-            for (ObjectHandle a = o->lastAux; a; a = fHost.Obj(a)->prev) stack.push_back(a);
+            for (ObjectHandle m = o->lastMember; m; m = fHost.Doc().Obj(m)->prev) stack.push_back(m);
+            for (ObjectHandle a = o->lastAux; a; a = fHost.Doc().Obj(a)->prev) stack.push_back(a);
         }
     }
 
     // By name when that finds it, else by id.
     bool ActiveById() const {
-        const Object* a = fHost.Obj(fHost.activeSymbol);
-        return a && FirstDefinitionNamed(fHost, fHost.Header(), a->name) != a->handle;
+        const Object* a = fHost.Doc().Obj(fHost.Doc().activeSymbol);
+        return a && FirstDefinitionNamed(fHost.Doc(), fHost.Doc().Header(), a->name) != a->handle;
     }
 
     // The screen and its resolution; one dpi when both ways agree.
     void WriteScreen(bool own) {
         if (!own) return;
         fOut.Raw(", \"screen\": [");
-        fOut.Int(fHost.screenWidth);
+        fOut.Int(fHost.Doc().screenWidth);
         fOut.Raw(", ");
-        fOut.Int(fHost.screenHeight);
+        fOut.Int(fHost.Doc().screenHeight);
         fOut.Raw("], \"dpi\": ");
-        if (fHost.dpiH == fHost.dpiV) {
-            fOut.Int(fHost.dpiH);
+        if (fHost.Doc().dpiH == fHost.Doc().dpiV) {
+            fOut.Int(fHost.Doc().dpiH);
         } else {
             fOut.Raw("[");
-            fOut.Int(fHost.dpiH);
+            fOut.Int(fHost.Doc().dpiH);
             fOut.Raw(", ");
-            fOut.Int(fHost.dpiV);
+            fOut.Int(fHost.Doc().dpiV);
             fOut.Raw("]");
         }
     }
 
     bool EditingWritten() const {
-        const Object* e = fHost.Obj(fHost.editing);
+        const Object* e = fHost.Doc().Obj(fHost.Doc().editing);
         return e && e->type == kObjSymbolDef;
     }
 
     // The page once the picture shows it (the default sheet written out
     // then), and the definition being edited.
     void WriteSheet() {
-        if (fHost.sheetShown || fHost.pageSet) {
-            CoordRect p = fHost.PageBounds();
+        if (fHost.Doc().sheetShown || fHost.Doc().pageSet) {
+            CoordRect p = fHost.Doc().PageBounds();
             fOut.Raw("  \"page\": ");
             fOut.Ints({p.left, p.bottom, p.right, p.top});
             fOut.Raw(",\n");
         }
         if (EditingWritten()) {
             fOut.Raw("  \"editing\": ");
-            fOut.Int(fOut.IdOf(fHost.editing));
+            fOut.Int(fOut.IdOf(fHost.Doc().editing));
             fOut.Raw(",\n");
         }
     }
 
     void WriteActiveSymbol() {
-        const Object* a = fHost.Obj(fHost.activeSymbol);
-        if (!a || !fHost.Obj(fHost.Header())) return;
+        const Object* a = fHost.Doc().Obj(fHost.Doc().activeSymbol);
+        if (!a || !fHost.Doc().Obj(fHost.Doc().Header())) return;
         fOut.Raw("  \"activeSymbol\": ");
         if (ActiveById()) fOut.Int(fOut.IdOf(a->handle));
         else fOut.Str(a->name);
@@ -214,14 +214,14 @@ private:
     }
 
     void WriteCurrentLayer() {
-        ObjectHandle cur = fHost.CurrentLayer();
-        const Object* c = fHost.Obj(cur);
+        ObjectHandle cur = fHost.Doc().CurrentLayer();
+        const Object* c = fHost.Doc().Obj(cur);
         if (!c) return;
         // By name when that finds it, else by position among the header's members.
         int64_t index = 0, at = -1;
         bool firstByName = true;
-        for (ObjectHandle h = fHost.Obj(fHost.Header())->firstMember; h; h = fHost.Obj(h)->next, ++index) {
-            const Object* o = fHost.Obj(h);
+        for (ObjectHandle h = fHost.Doc().Obj(fHost.Doc().Header())->firstMember; h; h = fHost.Doc().Obj(h)->next, ++index) {
+            const Object* o = fHost.Doc().Obj(h);
             if (h == cur) {
                 at = index;
                 break;
@@ -237,9 +237,9 @@ private:
 
     void WriteList(ObjectHandle first, int depth) {
         if (!first) return;
-        for (ObjectHandle h = first; h; h = fHost.Obj(h)->next) {
+        for (ObjectHandle h = first; h; h = fHost.Doc().Obj(h)->next) {
             fOut.Raw(h == first ? "\n" : ",\n");
-            WriteObject(*fHost.Obj(h), depth + 1);
+            WriteObject(*fHost.Doc().Obj(h), depth + 1);
             fOut.MaybeFlush();
         }
         fOut.Char('\n');
@@ -283,13 +283,13 @@ private:
         }
         if (o.classId != FreshObject().classId) {
             fOut.Key("class");
-            if (o.classId > 0 && static_cast<size_t>(o.classId) < fHost.Classes().size()) fOut.Str(fHost.ClassName(o.classId));
+            if (o.classId > 0 && static_cast<size_t>(o.classId) < fHost.Doc().Classes().size()) fOut.Str(fHost.Doc().ClassName(o.classId));
             else fOut.Int(o.classId);
         }
     }
 
     // The arrow pair as before, then each other default that is not the built-in one.
-    void WriteDefaults(const Host::Defaults& d, const Host::Defaults& b) {
+    void WriteDefaults(const Document::Defaults& d, const Document::Defaults& b) {
         fOut.Raw("  \"defaults\": {\"arrowStyle\": ");
         fOut.Int(d.arrowStyle);
         fOut.Raw(", \"arrowSize\": ");
@@ -303,7 +303,7 @@ private:
         WriteLooks(looks);
         if (d.classId != b.classId) {
             fOut.Key("class");
-            if (d.classId > 0 && static_cast<size_t>(d.classId) < fHost.Classes().size()) fOut.Str(fHost.ClassName(d.classId));
+            if (d.classId > 0 && static_cast<size_t>(d.classId) < fHost.Doc().Classes().size()) fOut.Str(fHost.Doc().ClassName(d.classId));
             else fOut.Int(d.classId);
         }
         fOut.IntField("wallThickness", d.wallThickness, b.wallThickness);
@@ -434,12 +434,12 @@ public:
             error = fSource + ": the host has more object keys than a reader tracks";
             return false;
         }
-        fStage = fHost.NewObject(kObjGroup);
+        fStage = fHost.Doc().NewObject(kObjGroup);
         CountingIterator first{fText.data(), &fPos}, last{fText.data() + fText.size(), &fPos};
         bool ok = json::sax_parse(first, last, this) && fError.empty();
         if (ok) ok = Finish();
         if (!ok) {
-            fHost.DeleteTree(fStage);
+            fHost.Doc().DeleteTree(fStage);
             error = fError.empty() ? fSource + ": not a drawing" : fError;
             return false;
         }
@@ -487,10 +487,10 @@ public:
         // An element of an object list: a new object, placed now so order is kept.
         Frame& list = fFrames.back();
         Frame f{Frame::Obj};
-        f.handle = fHost.NewObject(kObjNone);
+        f.handle = fHost.Doc().NewObject(kObjNone);
         f.topLevel = list.topLevel;
-        if (list.aux) fHost.AttachAux(f.handle, list.parent);
-        else fHost.Append(f.handle, list.parent);
+        if (list.aux) fHost.Doc().AttachAux(f.handle, list.parent);
+        else fHost.Doc().Append(f.handle, list.parent);
         fFrames.push_back(std::move(f));
         return true;
     }
@@ -599,7 +599,7 @@ private:
 
     // root values
     bool fHaveUnits = false;
-    Host::Defaults fDefaults;
+    Document::Defaults fDefaults;
     std::string fDefaultClass;  // the defaults' class by name, resolved with the classes
     std::string fDefaultClassWhere;
     CoordPt fUserOrigin{0, 0};
@@ -758,7 +758,7 @@ private:
     struct MemberRead {
         const char* key;
         ReadValue read;
-        int16_t Host::Defaults::*shortDefault;
+        int16_t Document::Defaults::*shortDefault;
     };
     template <size_t N>
     void ReadMembers(const json& v, const char* what, const MemberRead (&table)[N]) {
@@ -806,7 +806,7 @@ private:
     }
 
     void ReadDefaults(const json& v) {
-        using D = Host::Defaults;
+        using D = Document::Defaults;
         static const MemberRead kMembers[] = {
             {"arrowStyle", nullptr, &D::arrowStyle},
             {"arrowSize", nullptr, &D::arrowSize},
@@ -888,7 +888,7 @@ private:
         fClassIds.clear();
         fNewClasses.clear();
         fClassIds["None"] = 0;
-        int32_t next = static_cast<int32_t>(fHost.Classes().size());
+        int32_t next = static_cast<int32_t>(fHost.Doc().Classes().size());
         for (size_t i = 0; i < v.size(); ++i) {
             std::string name;
             try {
@@ -897,7 +897,7 @@ private:
                 throw Bad{"/" + std::to_string(i) + b.below, b.what};
             }
             if (fClassIds.count(name)) throw Bad{"/" + std::to_string(i), "class \"" + name + "\" is listed twice"};
-            int32_t id = fHost.ClassId(name);
+            int32_t id = fHost.Doc().ClassId(name);
             if (id < 0) {
                 id = next++;
                 fNewClasses.push_back(name);
@@ -937,12 +937,12 @@ private:
             fError = Where(where) + ": class \"" + name + "\" is not in the drawing's classes";
             throw Bad{"", ""};
         }
-        fHost.Obj(h)->classId = it->second;
+        fHost.Doc().Obj(h)->classId = it->second;
     }
 
     // ---- an object's keys
     void ApplyObject(Frame& f, int key, const json& v) {
-        Object& o = *fHost.Obj(f.handle);
+        Object& o = *fHost.Doc().Obj(f.handle);
         switch (key) {
             case kType:
                 o.type = ReadType(v);
@@ -1042,7 +1042,7 @@ private:
     void Refer(int64_t id) override { fPendingRefs.push_back(PendingRef{fReading, id, HerePlace(fReadingAt)}); }
 
     void FinishObject(Frame& f) {
-        Object* o = fHost.Obj(f.handle);
+        Object* o = fHost.Doc().Obj(f.handle);
         if (!f.hasType) {
             if (!f.topLevel) throw Bad{"", "an object needs a \"type\""};
             o->type = kObjLayer;
@@ -1059,18 +1059,18 @@ private:
         ObjectHandle d = fHost.NewDataObject(o->Data<DataObjectData>().tag, std::max<int32_t>(size, kDataObjectHeaderSize));
         if (!d) throw Bad{"", "no memory for the data object's bytes"};
         if (f.hasBytes && size < kDataObjectHeaderSize) fHost.Memory().ResizeBlock(d, size);
-        Object* nd = fHost.Obj(d);
-        o = fHost.Obj(f.handle);
+        Object* nd = fHost.Doc().Obj(d);
+        o = fHost.Doc().Obj(f.handle);
         Object copy = *o;
         copy.handle = d;
         copy.parent = copy.prev = copy.next = 0;
         copy.isAux = false;
         copy.firstMember = copy.lastMember = copy.firstAux = copy.lastAux = 0;
         *nd = copy;
-        for (ObjectHandle a : fHost.AuxObjects(f.handle)) fHost.AttachAux(a, d);
-        for (ObjectHandle m : fHost.Members(f.handle)) fHost.Append(m, d);
-        fHost.InsertBefore(d, f.handle);
-        fHost.DeleteTree(f.handle);
+        for (ObjectHandle a : fHost.Doc().AuxObjects(f.handle)) fHost.Doc().AttachAux(a, d);
+        for (ObjectHandle m : fHost.Doc().Members(f.handle)) fHost.Doc().Append(m, d);
+        fHost.Doc().InsertBefore(d, f.handle);
+        fHost.Doc().DeleteTree(f.handle);
         Block* b = fHost.Memory().Blk(d);
         if (!b || (f.hasBytes && b->size != size)) throw Bad{"", "the host made no block for the data object"};
         if (f.hasBytes && size > 0) std::memcpy(b->data, f.bytes.data(), f.bytes.size());
@@ -1097,14 +1097,14 @@ private:
                     fError = Where(r.where) + ": no object has id " + std::to_string(r.id);
                     return false;
                 }
-                fHost.Obj(r.handle)->Data<SymbolData>().definition = it->second;
+                fHost.Doc().Obj(r.handle)->Data<SymbolData>().definition = it->second;
             }
-            if (ObjectHandle closing = FirstSymbolInCycle(fHost, fStage))
+            if (ObjectHandle closing = FirstSymbolInCycle(fHost.Doc(), fStage))
                 return RefuseSymbol(closing, "would be drawn inside itself: its definition holds it, directly or through others");
-            std::vector<ObjectHandle> top = fHost.Members(fStage);
+            std::vector<ObjectHandle> top = fHost.Doc().Members(fStage);
             ObjectHandle firstLayer = 0;
             for (ObjectHandle h : top)
-                if (fHost.Obj(h)->type == kObjLayer) {
+                if (fHost.Doc().Obj(h)->type == kObjLayer) {
                     firstLayer = h;
                     break;
                 }
@@ -1120,7 +1120,7 @@ private:
                 const std::string name = fCurrentLayer.get<std::string>();
                 fNewCurrent = 0;
                 for (ObjectHandle h : top)
-                    if (fHost.Obj(h)->type == kObjLayer && fHost.Obj(h)->name == name) {
+                    if (fHost.Doc().Obj(h)->type == kObjLayer && fHost.Doc().Obj(h)->name == name) {
                         fNewCurrent = h;
                         break;
                     }
@@ -1130,7 +1130,7 @@ private:
                 }
             } else if (fCurrentLayer.is_number_integer()) {
                 int64_t i = fCurrentLayer.get<int64_t>();
-                if (i < 0 || static_cast<uint64_t>(i) >= top.size() || fHost.Obj(top[static_cast<size_t>(i)])->type != kObjLayer) {
+                if (i < 0 || static_cast<uint64_t>(i) >= top.size() || fHost.Doc().Obj(top[static_cast<size_t>(i)])->type != kObjLayer) {
                     fError = fCurrentLayerWhere + ": layers has no layer at position " + std::to_string(i);
                     return false;
                 }
@@ -1138,7 +1138,7 @@ private:
             }
             // Settled before anything is committed: a symbol that cannot stand
             // within the coordinates refuses the file.
-            if (ObjectHandle outside = SettleDrawing(fHost, fStage))
+            if (ObjectHandle outside = SettleDrawing(fHost.Doc(), fStage))
                 return RefuseSymbol(outside, "would be placed outside the coordinate range");
         } catch (const Bad&) {
             return false;
@@ -1150,7 +1150,7 @@ private:
 
     // The file refused for one symbol, named where its definition is given.
     bool RefuseSymbol(ObjectHandle symbol, const std::string& why) {
-        const Object& def = *fHost.Obj(fHost.Obj(symbol)->Data<SymbolData>().definition);
+        const Object& def = *fHost.Doc().Obj(fHost.Doc().Obj(symbol)->Data<SymbolData>().definition);
         for (const PendingRef& r : fPendingRefs)
             if (r.handle == symbol) {
                 fError = Where(r.where) + ": this symbol of \"" + def.name + "\" " + why;
@@ -1163,9 +1163,9 @@ private:
     bool ResolveActiveSymbol() {
         if (fActiveSymbol.is_number_integer()) {
             auto it = fIds.find(fActiveSymbol.get<int64_t>());
-            if (it != fIds.end() && fHost.Obj(it->second)->type == kObjSymbolDef) fNewActive = it->second;
+            if (it != fIds.end() && fHost.Doc().Obj(it->second)->type == kObjSymbolDef) fNewActive = it->second;
         } else if (fActiveSymbol.is_string()) {
-            fNewActive = FirstDefinitionNamed(fHost, fStage, fActiveSymbol.get<std::string>());
+            fNewActive = FirstDefinitionNamed(fHost.Doc(), fStage, fActiveSymbol.get<std::string>());
         } else {
             return true;
         }
@@ -1195,40 +1195,40 @@ private:
     bool ResolveEditing() {
         if (!fEditingId) return true;
         auto it = fIds.find(fEditingId);
-        if (it != fIds.end() && fHost.Obj(it->second)->type == kObjSymbolDef) fNewEditing = it->second;
+        if (it != fIds.end() && fHost.Doc().Obj(it->second)->type == kObjSymbolDef) fNewEditing = it->second;
         if (!fNewEditing) fError = fEditingWhere + ": no symbol definition has id " + std::to_string(fEditingId);
         return fNewEditing != 0;
     }
 
     void Commit() {
         if (fHaveUnits) {
-            fHost.unitsPerInch = fUnitsPerInch;
-            fHost.unitsScale = fUnitsScale;
-            fHost.unitMark = fUnitMark;
+            fHost.Doc().unitsPerInch = fUnitsPerInch;
+            fHost.Doc().unitsScale = fUnitsScale;
+            fHost.Doc().unitMark = fUnitMark;
         }
-        fHost.defaults = fDefaults;  // a file without them has the built-in ones
-        fHost.userOrigin = fUserOrigin;
-        fHost.viewCentre = fViewCentre;
-        fHost.grid = fGrid;
-        fHost.viewUnitsPerPixel = fViewUnitsPerPixel;
-        for (const std::string& c : fNewClasses) fHost.AddClass(c);
-        ObjectHandle header = fHost.Header();
-        std::vector<ObjectHandle> oldMembers = fHost.Members(header), oldAux = fHost.AuxObjects(header);
-        for (ObjectHandle h : fHost.Members(fStage)) fHost.Append(h, header);
-        for (ObjectHandle h : fHost.AuxObjects(fStage)) fHost.AttachAux(h, header);
-        fHost.SetCurrentLayer(fNewCurrent);
-        fHost.activeSymbol = fNewActive;
-        fHost.editing = fNewEditing;
-        fHost.screenWidth = fScreenWidth;
-        fHost.screenHeight = fScreenHeight;
-        fHost.dpiH = fDpiH;
-        fHost.dpiV = fDpiV;
-        fHost.pageSet = fPageSet;
-        fHost.page = fPage;
-        fHost.sheetShown = fSheetShown;
-        for (ObjectHandle h : oldMembers) fHost.DeleteTree(h);
-        for (ObjectHandle h : oldAux) fHost.DeleteTree(h);
-        fHost.DeleteTree(fStage);
+        fHost.Doc().defaults = fDefaults;  // a file without them has the built-in ones
+        fHost.Doc().userOrigin = fUserOrigin;
+        fHost.Doc().viewCentre = fViewCentre;
+        fHost.Doc().grid = fGrid;
+        fHost.Doc().viewUnitsPerPixel = fViewUnitsPerPixel;
+        for (const std::string& c : fNewClasses) fHost.Doc().AddClass(c);
+        ObjectHandle header = fHost.Doc().Header();
+        std::vector<ObjectHandle> oldMembers = fHost.Doc().Members(header), oldAux = fHost.Doc().AuxObjects(header);
+        for (ObjectHandle h : fHost.Doc().Members(fStage)) fHost.Doc().Append(h, header);
+        for (ObjectHandle h : fHost.Doc().AuxObjects(fStage)) fHost.Doc().AttachAux(h, header);
+        fHost.Doc().SetCurrentLayer(fNewCurrent);
+        fHost.Doc().activeSymbol = fNewActive;
+        fHost.Doc().editing = fNewEditing;
+        fHost.Doc().screenWidth = fScreenWidth;
+        fHost.Doc().screenHeight = fScreenHeight;
+        fHost.Doc().dpiH = fDpiH;
+        fHost.Doc().dpiV = fDpiV;
+        fHost.Doc().pageSet = fPageSet;
+        fHost.Doc().page = fPage;
+        fHost.Doc().sheetShown = fSheetShown;
+        for (ObjectHandle h : oldMembers) fHost.Doc().DeleteTree(h);
+        for (ObjectHandle h : oldAux) fHost.Doc().DeleteTree(h);
+        fHost.Doc().DeleteTree(fStage);
     }
 };
 

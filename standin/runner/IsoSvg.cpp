@@ -21,18 +21,18 @@ bool IsIso(const Object& o) { return o.type == kObjPoly3D || o.type == kObjLocus
 template <typename Fn>
 void ForEachIso(const Host& host, Fn fn) {
     std::vector<ObjectHandle> stack;
-    for (ObjectHandle l : host.Layers()) {
-        const Object& layer = *host.Obj(l);
+    for (ObjectHandle l : host.Doc().Layers()) {
+        const Object& layer = *host.Doc().Obj(l);
         if (!layer.visible) continue;
-        std::vector<ObjectHandle> members = host.Members(l);
+        std::vector<ObjectHandle> members = host.Doc().Members(l);
         stack.assign(members.rbegin(), members.rend());
         while (!stack.empty()) {
-            const Object& o = *host.Obj(stack.back());
+            const Object& o = *host.Doc().Obj(stack.back());
             stack.pop_back();
             if (!o.visible) continue;
             if (IsIso(o) && !o.pts3.empty()) fn(o);
             if (o.type == kObjGroup) {
-                std::vector<ObjectHandle> inner = host.Members(o.handle);
+                std::vector<ObjectHandle> inner = host.Doc().Members(o.handle);
                 stack.insert(stack.end(), inner.rbegin(), inner.rend());
             }
         }

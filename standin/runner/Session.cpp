@@ -636,13 +636,13 @@ void SessionPlayer::Play(const Session& session) {
             case SessionStep::Menu: PlayMenu(s); break;
             case SessionStep::Tool: PlayTool(s); break;
             case SessionStep::Undo: fLog << (fHost.Undo() ? "    undone\n" : "    nothing to undo\n"); break;
-            case SessionStep::DeselectAll: fHost.DeselectAll(); break;
+            case SessionStep::DeselectAll: fHost.Doc().DeselectAll(); break;
             case SessionStep::Select: PlaySelect(s); break;
             case SessionStep::Note: break;
             case SessionStep::ActiveSymbol: PlayActiveSymbol(s); break;
             case SessionStep::View:
-                fHost.viewCentre = s.centre;
-                if (s.unitsPerPixel > 0) fHost.viewUnitsPerPixel = s.unitsPerPixel;
+                fHost.Doc().viewCentre = s.centre;
+                if (s.unitsPerPixel > 0) fHost.Doc().viewUnitsPerPixel = s.unitsPerPixel;
                 break;
             case SessionStep::Layer: PlayLayer(s); break;
         }
@@ -651,30 +651,30 @@ void SessionPlayer::Play(const Session& session) {
 }
 
 void SessionPlayer::PlayActiveSymbol(const SessionStep& s) {
-    ObjectHandle def = FirstDefinitionNamed(fHost, fHost.Header(), s.symbol);
+    ObjectHandle def = FirstDefinitionNamed(fHost.Doc(), fHost.Doc().Header(), s.symbol);
     if (!s.symbol.empty() && !def) {
         fLog << "    SESSION: no symbol definition is named " << Quote(s.symbol) << "; the active symbol stays\n";
         ++fProblems;
         return;
     }
-    fHost.activeSymbol = def;
+    fHost.Doc().activeSymbol = def;
 }
 
 // The user shows or hides a layer in the host's layer list. The current
 // layer stays visible there, so hiding it is not possible.
 void SessionPlayer::PlayLayer(const SessionStep& s) {
-    ObjectHandle layer = fHost.FindLayer(s.layer);
+    ObjectHandle layer = fHost.Doc().FindLayer(s.layer);
     if (!layer) {
         fLog << "    SESSION: no layer is named " << Quote(s.layer) << "; nothing changes\n";
         ++fProblems;
         return;
     }
-    if (!s.visible && layer == fHost.CurrentLayer()) {
+    if (!s.visible && layer == fHost.Doc().CurrentLayer()) {
         fLog << "    SESSION: layer " << Quote(s.layer) << " is the current layer, which stays visible\n";
         ++fProblems;
         return;
     }
-    fHost.Obj(layer)->visible = s.visible;
+    fHost.Doc().Obj(layer)->visible = s.visible;
 }
 
 // What a menu command's result says. Most answer 0 when carried out and 1
@@ -705,19 +705,19 @@ void SessionPlayer::PlayMenu(const SessionStep& s) {
 // Only what the user can click on: the top-level objects of every layer
 // and the members of walls (a symbol picked in its wall).
 void SessionPlayer::PlaySelect(const SessionStep& s) {
-    fHost.DeselectAll();
+    fHost.Doc().DeselectAll();
     for (const std::string& name : s.names) {
         bool found = false;
-        for (ObjectHandle layer : fHost.Layers())
-            for (ObjectHandle h : fHost.Members(layer)) {
-                if (fHost.Obj(h)->name == name) {
-                    fHost.Obj(h)->selected = true;
+        for (ObjectHandle layer : fHost.Doc().Layers())
+            for (ObjectHandle h : fHost.Doc().Members(layer)) {
+                if (fHost.Doc().Obj(h)->name == name) {
+                    fHost.Doc().Obj(h)->selected = true;
                     found = true;
                 }
-                if (fHost.Obj(h)->type == kObjWall)
-                    for (ObjectHandle m : fHost.Members(h))
-                        if (fHost.Obj(m)->name == name) {
-                            fHost.Obj(m)->selected = true;
+                if (fHost.Doc().Obj(h)->type == kObjWall)
+                    for (ObjectHandle m : fHost.Doc().Members(h))
+                        if (fHost.Doc().Obj(m)->name == name) {
+                            fHost.Doc().Obj(m)->selected = true;
                             found = true;
                         }
             }

@@ -48,13 +48,13 @@ struct Box {
 // and the view centre.
 Box DrawingBox(const Host& host) {
     Box box;
-    for (ObjectHandle l : host.Layers())
-        for (ObjectHandle h : host.Members(l)) {
+    for (ObjectHandle l : host.Doc().Layers())
+        for (ObjectHandle h : host.Doc().Members(l)) {
             CoordRect r;
-            if (BoundsOf(host, *host.Obj(h), r)) box.Add(r);
+            if (BoundsOf(host.Doc(), *host.Doc().Obj(h), r)) box.Add(r);
         }
-    box.Add(host.userOrigin.x, host.userOrigin.y);
-    box.Add(host.viewCentre.x, host.viewCentre.y);
+    box.Add(host.Doc().userOrigin.x, host.Doc().userOrigin.y);
+    box.Add(host.Doc().viewCentre.x, host.Doc().viewCentre.y);
     return box;
 }
 
@@ -205,10 +205,10 @@ bool ShiftDrawing(Host& host, int32_t dx, int32_t dy, std::string& error) {
         error = "moved by " + Pair(dx, dy) + ", the drawing would leave the coordinates";
         return false;
     }
-    for (ObjectHandle l : host.Layers())
-        for (ObjectHandle h : host.Members(l)) kt::MoveTree(host, h, dx, dy, 0);
-    host.userOrigin = CoordPt(host.userOrigin.x + dx, host.userOrigin.y + dy);
-    host.viewCentre = CoordPt(host.viewCentre.x + dx, host.viewCentre.y + dy);
+    for (ObjectHandle l : host.Doc().Layers())
+        for (ObjectHandle h : host.Doc().Members(l)) kt::MoveTree(host, h, dx, dy, 0);
+    host.Doc().userOrigin = CoordPt(host.Doc().userOrigin.x + dx, host.Doc().userOrigin.y + dy);
+    host.Doc().viewCentre = CoordPt(host.Doc().viewCentre.x + dx, host.Doc().viewCentre.y + dy);
     return true;
 }
 

@@ -23,7 +23,7 @@ const char kOverlayInk[] = "#2060e0";
 
 class SvgWriter : public SvgCanvas {
 public:
-    SvgWriter(const Host& host, std::ostream& os, const SvgOptions& opt) : SvgCanvas(host, os), fOpt(opt) {}
+    SvgWriter(const Host& host, std::ostream& os, const SvgOptions& opt) : SvgCanvas(host.Doc(), os), fOpt(opt) {}
 
     void Write() {
         Extent box = DrawingExtent();

@@ -42,10 +42,10 @@ Trace Play(const Session& session, const std::string& drawingPath, const std::st
     std::ostream nowhere(nullptr);
     SessionPlayer player(host, plugInDir, nowhere);
     auto asked = [&] {
-        return target == SweepOptions::Creations ? host.CreationsAsked() : host.Memory().AllocationsAsked();
+        return target == SweepOptions::Creations ? host.Doc().CreationsAsked() : host.Memory().AllocationsAsked();
     };
     uint64_t base = asked();
-    if (checker && target == SweepOptions::Creations) host.FailNthCreation(static_cast<int>(checker->fail));
+    if (checker && target == SweepOptions::Creations) host.Doc().FailNthCreation(static_cast<int>(checker->fail));
     else if (checker) host.Memory().FailNthAllocation(static_cast<int>(checker->fail));
     if (!player.Load(session, error)) return t;
     t.loadAllocations = asked() - base;

@@ -272,9 +272,9 @@ bool ActAndUndo(Bench& b, const std::string& where, const std::function<void()>&
 // The centres of the drawing's top-level objects; (0, 0) for an empty one.
 std::vector<CoordPt> Targets(Host& host) {
     std::vector<CoordPt> out;
-    for (ObjectHandle l : host.Layers())
-        for (ObjectHandle h : host.Members(l)) {
-            CoordRect r = host.Bounds(h);
+    for (ObjectHandle l : host.Doc().Layers())
+        for (ObjectHandle h : host.Doc().Members(l)) {
+            CoordRect r = host.Doc().Bounds(h);
             out.emplace_back((r.left + r.right) / 2, (r.bottom + r.top) / 2);
         }
     if (out.empty()) out.emplace_back(0, 0);

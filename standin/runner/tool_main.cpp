@@ -252,25 +252,25 @@ bool ParseRunArgs(int argc, char** argv, RunArgs& args, int& exitCode) {
 // when the sheet is shown, and the counts.
 void LogSummary(std::ostream& log, Host& host, const std::string& name, size_t faults, size_t problems) {
     size_t objects = 0, selected = 0;
-    for (ObjectHandle l : host.Layers())
-        for (ObjectHandle h : host.Members(l)) {
+    for (ObjectHandle l : host.Doc().Layers())
+        for (ObjectHandle h : host.Doc().Members(l)) {
             ++objects;
-            if (host.Obj(h)->selected) ++selected;
+            if (host.Doc().Obj(h)->selected) ++selected;
         }
     // Each dialog view's last drawing goes beside the log as a small SVG.
     for (const auto& [key, d] : host.Dialogs().drawings)
         if (d.item > 0)
             log << "dialog " << d.dialog << " item " << d.item << ": last drawing in " << ViewSvgName(name, d) << "\n";
-    if (host.sheetShown) {
-        log << "view: zoom " << host.Zoom() << ", centre (" << host.viewCentre.x << ", " << host.viewCentre.y
-            << "), user origin (" << host.userOrigin.x << ", " << host.userOrigin.y << ")\n";
-        for (ObjectHandle l : host.Layers()) {
-            const Object& layer = *host.Obj(l);
+    if (host.Doc().sheetShown) {
+        log << "view: zoom " << host.Doc().Zoom() << ", centre (" << host.Doc().viewCentre.x << ", " << host.Doc().viewCentre.y
+            << "), user origin (" << host.Doc().userOrigin.x << ", " << host.Doc().userOrigin.y << ")\n";
+        for (ObjectHandle l : host.Doc().Layers()) {
+            const Object& layer = *host.Doc().Obj(l);
             log << "layer \"" << layer.name << "\": scale " << layer.Data<LayerData>().scale << ", projection " << layer.Data<LayerData>().projection
-                << (l == host.CurrentLayer() ? " (current)" : "") << "\n";
+                << (l == host.Doc().CurrentLayer() ? " (current)" : "") << "\n";
         }
     }
-    log << "drawing: " << host.Layers().size() << " layer(s), " << objects << " object(s) on them, " << selected
+    log << "drawing: " << host.Doc().Layers().size() << " layer(s), " << objects << " object(s) on them, " << selected
         << " selected\n";
     log << "faults: " << faults << ", session problems: " << problems << "\n";
 }
@@ -316,7 +316,7 @@ int RunSession(const RunArgs& args, Session& session) {
     {
         SessionPlayer player(host, args.plugInDir, log);
         if (args.failAllocation) host.Memory().FailNthAllocation(static_cast<int>(args.failAllocation));
-        if (args.failCreation) host.FailNthCreation(static_cast<int>(args.failCreation));
+        if (args.failCreation) host.Doc().FailNthCreation(static_cast<int>(args.failCreation));
         if (!player.Load(session, error)) return Fail(error);
         // The drawing as loaded, staged now and renamed into place with the rest.
         if (!MakeDirs(args.outDir, error)) return Fail(error);

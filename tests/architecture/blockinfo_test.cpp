@@ -128,15 +128,15 @@ public:
         ASSERT_TRUE(LoadDrawing(host, text, "test", error)) << error;
     }
     ObjectHandle Named(const std::string& name, ObjectHandle in = 0) const {
-        for (ObjectHandle h : host.Members(in ? in : host.Header())) {
-            if (host.Obj(h)->name == name) return h;
-            if (host.Obj(h)->firstMember)
+        for (ObjectHandle h : host.Doc().Members(in ? in : host.Doc().Header())) {
+            if (host.Doc().Obj(h)->name == name) return h;
+            if (host.Doc().Obj(h)->firstMember)
                 if (ObjectHandle m = Named(name, h)) return m;
         }
         return 0;
     }
     void Select(std::initializer_list<const char*> names) {
-        for (const char* n : names) host.Obj(Named(n))->selected = true;
+        for (const char* n : names) host.Doc().Obj(Named(n))->selected = true;
     }
     int32_t Run() {
         host.BeginUserAction("Blockinfo");
@@ -162,7 +162,7 @@ public:
             if (s.kind == Seen::NoteAlert && s.list == kNoteList) out.push_back(s.index);
         return out;
     }
-    const Object& O(const char* name) const { return *host.Obj(Named(name)); }
+    const Object& O(const char* name) const { return *host.Doc().Obj(Named(name)); }
 
 };
 
@@ -191,7 +191,7 @@ TEST_P(BlockinfoScanTest, DialogOrNote) {
     Drawing(std::string(kFreeChairs) + R"(,
         {"type": "wall", "name": "w3", "points": [[0, 1100], [300, 1100]], "width": 20, "members": [
           {"type": "symbol", "name": "loose", "definition": 4, "at": [50, 1100]}]})");
-    for (const char* n : c.select) host.Obj(Named(n))->selected = true;
+    for (const char* n : c.select) host.Doc().Obj(Named(n))->selected = true;
     const std::string before = SaveDrawingToString(host);
     if (c.dialog) host.Dialogs().In(c.dialog).Cancel();
     EXPECT_EQ(Run(), 1);
@@ -414,10 +414,10 @@ std::string WallWithDoor(const std::string& faces = "", int width = 20, int leng
 }
 
 const Object& Door(const Host& host) {
-    for (ObjectHandle l : host.Layers())
-        for (ObjectHandle h : host.Members(l))
-            for (ObjectHandle m : host.Members(h))
-                if (host.Obj(m)->name == "door") return *host.Obj(m);
+    for (ObjectHandle l : host.Doc().Layers())
+        for (ObjectHandle h : host.Doc().Members(l))
+            for (ObjectHandle m : host.Doc().Members(h))
+                if (host.Doc().Obj(m)->name == "door") return *host.Doc().Obj(m);
     static const Object none;
     return none;
 }
@@ -433,7 +433,7 @@ Point HandleAt(int r) {
 TEST_F(BlockinfoTest, WallReferencesShowTheOffsetFromEach) {
     Drawing(WallWithDoor());
     Door(host);
-    host.Obj(Door(host).handle)->selected = true;
+    host.Doc().Obj(Door(host).handle)->selected = true;
     auto offsetIs = [](double want) {
         return [want](const DialogSnapshot& d) { EXPECT_EQ(Num(d.Text(kWallOffset)), want); };
     };
@@ -451,7 +451,7 @@ TEST_F(BlockinfoTest, WallReferencesShowTheOffsetFromEach) {
 
 TEST_F(BlockinfoTest, WallRoundTripThroughAllReferencesReturnsTheOffset) {
     Drawing(WallWithDoor(R"(, "faces": [[[0, -10], [290, -10]], [[10, 10], [305, 10]]])"));
-    host.Obj(Door(host).handle)->selected = true;
+    host.Doc().Obj(Door(host).handle)->selected = true;
     const std::vector<Point> at = Handles();
     ASSERT_EQ(at.size(), 6u);
     auto& d = host.Dialogs().In(kWallSymbolDialog);
@@ -464,7 +464,7 @@ TEST_F(BlockinfoTest, WallRoundTripThroughAllReferencesReturnsTheOffset) {
 TEST_F(BlockinfoTest, StartCapMovesTheFaceReference) {
     // Face 2 starts 10 along the wall: the second value of the start cap.
     Drawing(WallWithDoor(R"(, "faces": [[[0, -10], [300, -10]], [[10, 10], [300, 10]]])"));
-    host.Obj(Door(host).handle)->selected = true;
+    host.Doc().Obj(Door(host).handle)->selected = true;
     const std::vector<Point> at = Handles();
     ASSERT_EQ(at.size(), 6u);
     // The first face's start stands 10 along, 8 pixels in the picture.
@@ -479,7 +479,7 @@ TEST_F(BlockinfoTest, StartCapMovesTheFaceReference) {
 
 TEST_F(BlockinfoTest, TypedOffsetCountsFromTheEndClickedAfterwards) {
     Drawing(WallWithDoor());
-    host.Obj(Door(host).handle)->selected = true;
+    host.Doc().Obj(Door(host).handle)->selected = true;
     host.Dialogs()
         .In(kWallSymbolDialog)
         .Type(kWallOffset, "50")
@@ -494,7 +494,7 @@ TEST_F(BlockinfoTest, TypedOffsetCountsFromTheEndClickedAfterwards) {
 
 TEST_F(BlockinfoTest, LowerLeftQuadrantWritesItsFlagsAndUndoRestoresTheBreak) {
     Drawing(WallWithDoor());
-    host.Obj(Door(host).handle)->selected = true;
+    host.Doc().Obj(Door(host).handle)->selected = true;
     const std::string before = SaveDrawingToString(host);
     // Door's bounds: 0..80 by 0..5, so the orientation is shown as read.
     host.Dialogs().In(kWallSymbolDialog).ClickView(kWallPicture, -10, 10).Confirm();
@@ -517,7 +517,7 @@ TEST_F(BlockinfoTest, AWallSymbolTheHostWillNotPlaceIsRefused) {
         Drawing(R"({"type": "wall", "name": "w", "points": [[0, )" + std::to_string(y) + "], [300, " +
                 std::to_string(y) + R"(]], "width": 20, "members": [
             {"type": "symbol", "name": "door", "definition": 4, "offset": 100, "height": 5}]})");
-        host.Obj(Door(host).handle)->selected = true;
+        host.Doc().Obj(Door(host).handle)->selected = true;
         const std::string before = SaveDrawingToString(host);
         const size_t notes = Notes().size();
         host.Dialogs().In(kWallSymbolDialog).ClickView(kWallPicture, -10, 10).Confirm();
@@ -533,7 +533,7 @@ TEST_F(BlockinfoTest, AWallSymbolTheHostWillNotPlaceIsRefused) {
 
 TEST_F(BlockinfoTest, AWallOfNoWidthOpensTheDialog) {
     Drawing(WallWithDoor("", 0));
-    host.Obj(Door(host).handle)->selected = true;
+    host.Doc().Obj(Door(host).handle)->selected = true;
     host.Dialogs().In(kWallSymbolDialog).Confirm();
     EXPECT_EQ(Run(), 0);
     const ViewDrawing* pic = host.Dialogs().Drawing(kWallSymbolDialog, kWallPicture);
@@ -559,7 +559,7 @@ TEST_F(BlockinfoTest, WallPictureInEightDirections) {
                                  R"(]], "width": 30, "members": [{"type": "symbol", "name": "door", "definition": 4, "offset": 100}]}]}]})";
         std::string error;
         ASSERT_TRUE(LoadDrawing(one, text, "test", error)) << error;
-        one.Obj(Door(one).handle)->selected = true;
+        one.Doc().Obj(Door(one).handle)->selected = true;
         one.Dialogs().In(kWallSymbolDialog).Cancel();
         EXPECT_EQ(q->CallMenu(kMenuActionRun), 1);
         const ViewDrawing* pic = one.Dialogs().Drawing(kWallSymbolDialog, kWallPicture);

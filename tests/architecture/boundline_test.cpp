@@ -80,7 +80,7 @@ protected:
         D().In(kCourseDialog).Check([f](const DialogSnapshot&) { f(); });
     }
 
-    std::vector<ObjectHandle> Objects() const { return host.Members(host.CurrentLayer()); }
+    std::vector<ObjectHandle> Objects() const { return host.Doc().Members(host.Doc().CurrentLayer()); }
     // The line being built (the layer's only object while the dialog is open).
     std::vector<Vertex> Line() const {
         std::vector<ObjectHandle> objs = Objects();
@@ -88,7 +88,7 @@ protected:
             ADD_FAILURE() << objs.size() << " objects in the layer";
             return {};
         }
-        return host.Obj(objs[0])->verts;
+        return host.Doc().Obj(objs[0])->verts;
     }
     // The traverse's vertices while the dialog is open, recorded at this point of the script.
     void Record(std::vector<Vertex>& out) {
@@ -121,7 +121,7 @@ TEST_F(BoundlineTest, BearingsInEachQuadrantTruncateTowardZero) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.ns) + " 45 " + c.ew);
-        for (ObjectHandle h : Objects()) host.DeleteTree(h);
+        for (ObjectHandle h : Objects()) host.Doc().DeleteTree(h);
         std::vector<Vertex> seen;
         Add(Course::Bearing(c.ns, 45, c.ew, 100));
         Record(seen);
@@ -131,7 +131,7 @@ TEST_F(BoundlineTest, BearingsInEachQuadrantTruncateTowardZero) {
         EXPECT_EQ(seen[1].p, c.end);
         // One course: a line from its end back to the start.
         ASSERT_EQ(Objects().size(), 1u);
-        const Object& line = *host.Obj(Objects()[0]);
+        const Object& line = *host.Doc().Obj(Objects()[0]);
         EXPECT_EQ(line.type, kObjLine);
         ASSERT_EQ(line.verts.size(), 2u);
         EXPECT_EQ(line.verts[0].p, c.end);
@@ -144,7 +144,7 @@ TEST_F(BoundlineTest, LowerCaseLettersAreAcceptedAndShownUpperCase) {
     for (int32_t version : {0x0810, 0x0605}) {
         SCOPED_TRACE(version);
         host.systemVersion = version;
-        for (ObjectHandle h : Objects()) host.DeleteTree(h);
+        for (ObjectHandle h : Objects()) host.Doc().DeleteTree(h);
         std::vector<Vertex> seen;
         Add(Course::Bearing("n", 45, "w", 100));
         Record(seen);
@@ -255,8 +255,8 @@ TEST_F(BoundlineTest, ATraverseBegunAtTheOriginReturnsExactlyToIt) {
                                           Vertex{{0, 0}}}));
     // More than one course: the polyshape itself is kept, open as drawn.
     ASSERT_EQ(Objects().size(), 1u);
-    EXPECT_EQ(host.Obj(Objects()[0])->verts, closed);
-    EXPECT_FALSE(host.Obj(Objects()[0])->closed);
+    EXPECT_EQ(host.Doc().Obj(Objects()[0])->verts, closed);
+    EXPECT_FALSE(host.Doc().Obj(Objects()[0])->closed);
 }
 
 // The deed is written from an exact figure; each course may lose a unit a
@@ -474,7 +474,7 @@ TEST_F(BoundlineTest, AClosedDeedOfThirteenCoursesIsDrawnClosed) {
     EXPECT_NEAR(static_cast<double>(std::fabs(drawn / 2)), static_cast<double>(std::fabs(exact / 2)),
                 static_cast<double>(perimeter));
     ASSERT_EQ(Objects().size(), 1u);
-    EXPECT_EQ(host.Obj(Objects()[0])->verts, v);
+    EXPECT_EQ(host.Doc().Obj(Objects()[0])->verts, v);
 }
 
 // The curve radio is grey until a course has been tried; with only the
@@ -490,8 +490,8 @@ TEST_F(BoundlineTest, ACurveCannotBeTheFirstCourse) {
     EXPECT_EQ(v, (std::vector<Vertex>{Vertex{{10, 20}}}));
     EXPECT_EQ(NoteAlerts(kAlertList), (std::vector<int16_t>{kAlertNorthSouth, kAlertCurveFirst}));
     ASSERT_EQ(Objects().size(), 1u);
-    EXPECT_EQ(host.Obj(Objects()[0])->type, kObjLocus);
-    EXPECT_EQ(host.Obj(Objects()[0])->verts[0].p, CoordPt(10, 20));
+    EXPECT_EQ(host.Doc().Obj(Objects()[0])->type, kObjLocus);
+    EXPECT_EQ(host.Doc().Obj(Objects()[0])->verts[0].p, CoordPt(10, 20));
 }
 
 TEST_F(BoundlineTest, TakingBackWithNoCourseBeeps) {
@@ -554,14 +554,14 @@ TEST_F(BoundlineTest, FailuresLeaveTheDrawingAsBeforeAndSaySo) {
         std::vector<int> refused;
         for (int n = 1; n <= 6; ++n) {
             SCOPED_TRACE((target ? "creation " : "allocation ") + std::to_string(n));
-            for (ObjectHandle h : Objects()) host.DeleteTree(h);
+            for (ObjectHandle h : Objects()) host.Doc().DeleteTree(h);
             const size_t seenBefore = host.Transcript().seen.size();
             Add(Course::Bearing("N", 0, "E", 100));
             D().Confirm();
-            if (target) host.FailNthCreation(n);
+            if (target) host.Doc().FailNthCreation(n);
             else host.Memory().FailNthAllocation(n);
             tool->Click(CoordPt(0, 0));
-            host.FailNthCreation(0);
+            host.Doc().FailNthCreation(0);
             host.Memory().FailNthAllocation(0);
             host.User().dialogSteps.clear();
             std::vector<int16_t> alerts;
@@ -573,7 +573,7 @@ TEST_F(BoundlineTest, FailuresLeaveTheDrawingAsBeforeAndSaySo) {
             } else {
                 EXPECT_TRUE(alerts.empty());
                 ASSERT_EQ(Objects().size(), 1u);
-                EXPECT_EQ(host.Obj(Objects()[0])->type, kObjLine);
+                EXPECT_EQ(host.Doc().Obj(Objects()[0])->type, kObjLine);
             }
         }
         // Allocations 1-4 are the dialog, the traverse, its room for the

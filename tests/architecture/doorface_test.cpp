@@ -65,27 +65,27 @@ protected:
     }
     // The first click: only the dialog, confirmed with these settings.
     void Setup(const Settings& s) {
-        size_t before = host.Members(host.CurrentLayer()).size();
+        size_t before = host.Doc().Members(host.Doc().CurrentLayer()).size();
         TypeSettings(s);
         host.Dialogs().Confirm();
         ASSERT_EQ(tool->Click(CoordPt(0, 0)), 0);
-        ASSERT_EQ(host.Members(host.CurrentLayer()).size(), before);
+        ASSERT_EQ(host.Doc().Members(host.Doc().CurrentLayer()).size(), before);
     }
     // A click at `from` dragged to `to`: the new top-level object, or 0.
     ObjectHandle Door(CoordPt from, CoordPt to) {
-        size_t before = host.Members(host.CurrentLayer()).size();
+        size_t before = host.Doc().Members(host.Doc().CurrentLayer()).size();
         DragScript d;
         d.anchor = from;
         d.steps = {to};
         host.User().drags.push_back(d);
         EXPECT_EQ(tool->Click(from), 0);
-        std::vector<ObjectHandle> top = host.Members(host.CurrentLayer());
+        std::vector<ObjectHandle> top = host.Doc().Members(host.Doc().CurrentLayer());
         return top.size() > before ? top.back() : 0;
     }
     std::vector<Part> Parts(ObjectHandle group) const {
         std::vector<Part> out;
-        for (ObjectHandle m : host.Members(group)) {
-            const Object& o = *host.Obj(m);
+        for (ObjectHandle m : host.Doc().Members(group)) {
+            const Object& o = *host.Doc().Obj(m);
             if (o.type == kObjLine) out.push_back(L(o.verts[0].p.x, o.verts[0].p.y, o.verts[1].p.x, o.verts[1].p.y));
             else out.push_back(Part{o.type, o.rect.left, o.rect.top, o.rect.right, o.rect.bottom});
             if (o.type == kObjArc) {
@@ -102,14 +102,14 @@ protected:
             SCOPED_TRACE(c.what);
             ObjectHandle g = Door(c.from, c.to);
             ASSERT_NE(g, 0u);
-            EXPECT_EQ(host.Obj(g)->type, kObjGroup);
+            EXPECT_EQ(host.Doc().Obj(g)->type, kObjGroup);
             EXPECT_EQ(Parts(g), c.parts);
             CoordRect box(std::min(c.from.x, c.to.x), std::max(c.from.y, c.to.y), std::max(c.from.x, c.to.x),
                           std::min(c.from.y, c.to.y));
-            for (ObjectHandle m : host.Members(g)) {
-                CoordRect b = host.Bounds(m);
+            for (ObjectHandle m : host.Doc().Members(g)) {
+                CoordRect b = host.Doc().Bounds(m);
                 EXPECT_TRUE(box.Contains(CoordPt(b.left, b.bottom)) && box.Contains(CoordPt(b.right, b.top)))
-                    << "a member of type " << host.Obj(m)->type << " reaches out of the box";
+                    << "a member of type " << host.Doc().Obj(m)->type << " reaches out of the box";
             }
         }
     }
@@ -283,7 +283,7 @@ TEST_F(DoorfaceTest, DoorsWithNothingToDrawLeaveNoObject) {
         first = false;
         tool->ModeEvent(1, c.style);
         EXPECT_EQ(Door(c.from, c.to), 0u);
-        EXPECT_TRUE(host.Members(host.CurrentLayer()).empty());
+        EXPECT_TRUE(host.Doc().Members(host.Doc().CurrentLayer()).empty());
         EXPECT_TRUE(Alerts(Seen::NoteAlert).empty());
     }
 }
@@ -295,15 +295,15 @@ TEST_F(DoorfaceTest, ClicksThatDrawNothingKeepTheSelection) {
     CoordRect r(500, 600, 700, 400);
     ObjectHandle kept = KT_CreateRectangle(cbp, &r);
     host.PlugIns().LeaveCall();
-    ASSERT_TRUE(host.Obj(kept)->selected);
+    ASSERT_TRUE(host.Doc().Obj(kept)->selected);
     Setup(Settings());
-    EXPECT_TRUE(host.Obj(kept)->selected);
+    EXPECT_TRUE(host.Doc().Obj(kept)->selected);
     EXPECT_EQ(Door(CoordPt(10, 10), CoordPt(10, 10)), 0u);
-    EXPECT_TRUE(host.Obj(kept)->selected);
+    EXPECT_TRUE(host.Doc().Obj(kept)->selected);
     ObjectHandle g = Door(CoordPt(0, 0), CoordPt(100, 300));
     ASSERT_NE(g, 0u);
-    EXPECT_FALSE(host.Obj(kept)->selected);
-    EXPECT_TRUE(host.Obj(g)->selected);
+    EXPECT_FALSE(host.Doc().Obj(kept)->selected);
+    EXPECT_TRUE(host.Doc().Obj(g)->selected);
 }
 
 // ------------------------------------------------------------ the dialog
@@ -325,7 +325,7 @@ TEST_F(DoorfaceTest, FirstClickOpensTheDialogAndDrawsNothingUntilItIsAccepted) {
     host.User().drags.push_back(d);
     EXPECT_EQ(tool->Click(CoordPt(0, 0)), 0);
     EXPECT_EQ(host.Dialogs().history.size(), 1u);
-    EXPECT_TRUE(host.Members(host.CurrentLayer()).empty());
+    EXPECT_TRUE(host.Doc().Members(host.Doc().CurrentLayer()).empty());
     host.User().drags.clear();
 
     Settings s;
@@ -427,15 +427,15 @@ TEST_F(DoorfaceTest, OneUndoTakesTheWholeDoorAway) {
     tool->ModeEvent(1, kGlazedDoor);
     ObjectHandle g = Door(CoordPt(0, 0), CoordPt(200, 300));
     ASSERT_NE(g, 0u);
-    EXPECT_EQ(host.Members(g).size(), 8u);
+    EXPECT_EQ(host.Doc().Members(g).size(), 8u);
     const UndoAction& undo = host.UndoHistory().back();
     EXPECT_EQ(undo.method, kUndoSwap);
     ASSERT_EQ(undo.entries.size(), 1u);
     EXPECT_EQ(undo.entries[0].kind, UndoEntry::After);
     EXPECT_EQ(undo.entries[0].handle, g);
     EXPECT_TRUE(host.Undo());
-    EXPECT_TRUE(host.Members(host.CurrentLayer()).empty());
-    EXPECT_FALSE(host.Alive(g));
+    EXPECT_TRUE(host.Doc().Members(host.Doc().CurrentLayer()).empty());
+    EXPECT_FALSE(host.Doc().Alive(g));
 }
 
 // A part the host cannot make: the door is not left half drawn, and the
@@ -451,11 +451,11 @@ TEST_F(DoorfaceTest, AFailedCreationLeavesNoPartOfTheDoor) {
     for (int n = 1; n <= 6; ++n) {  // the group, then its five parts
         SCOPED_TRACE("creation " + std::to_string(n));
         size_t stops = Alerts(Seen::StopAlert).size();
-        host.FailNthCreation(n);
+        host.Doc().FailNthCreation(n);
         EXPECT_EQ(Door(CoordPt(0, 0), CoordPt(100, 300)), 0u);
-        host.FailNthCreation(0);
-        EXPECT_EQ(host.Members(host.CurrentLayer()), std::vector<ObjectHandle>{kept});
-        EXPECT_TRUE(host.Obj(kept)->selected);
+        host.Doc().FailNthCreation(0);
+        EXPECT_EQ(host.Doc().Members(host.Doc().CurrentLayer()), std::vector<ObjectHandle>{kept});
+        EXPECT_TRUE(host.Doc().Obj(kept)->selected);
         std::vector<Seen> alerts = Alerts(Seen::StopAlert);
         ASSERT_EQ(alerts.size(), stops + 1);
         EXPECT_EQ(alerts.back().index, kAlertNoDoor);
@@ -477,7 +477,7 @@ TEST_F(DoorfaceTest, ADoorBeyondTheDrawingsCoordinatesIsRefused) {
     Setup(Settings());
     tool->ModeEvent(1, kArchedDoor);
     EXPECT_EQ(Door(CoordPt(0, -2000000000), CoordPt(100, 1000)), 0u);
-    EXPECT_TRUE(host.Members(host.CurrentLayer()).empty());
+    EXPECT_TRUE(host.Doc().Members(host.Doc().CurrentLayer()).empty());
     std::vector<Seen> notes = Alerts(Seen::NoteAlert);
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0].index, kAlertTooLarge);

@@ -32,8 +32,8 @@ protected:
 
     // The drawing's SuPo object, 0 when there is none.
     ObjectHandle Record() const {
-        for (ObjectHandle a : host.AuxObjects(host.Header()))
-            if (host.Obj(a)->type == kObjDataObject && host.Obj(a)->Data<DataObjectData>().tag == kSunTag) return a;
+        for (ObjectHandle a : host.Doc().AuxObjects(host.Doc().Header()))
+            if (host.Doc().Obj(a)->type == kObjDataObject && host.Doc().Obj(a)->Data<DataObjectData>().tag == kSunTag) return a;
         return 0;
     }
     std::vector<uint8_t> Bytes(ObjectHandle h) const {
@@ -49,20 +49,20 @@ protected:
     }
     void Store(const SunSettings& s) {
         ObjectHandle h = host.NewDataObject(kSunTag, kSunRecordSize);
-        host.AttachAux(h, host.Header());
+        host.Doc().AttachAux(h, host.Doc().Header());
         EncodeSunRecord(s, host.Memory().Blk(h)->data);
     }
     std::vector<ObjectHandle> Lights() const {
         std::vector<ObjectHandle> out;
-        for (ObjectHandle h : host.Members(host.CurrentLayer()))
-            if (host.Obj(h)->type == kObjLight) out.push_back(h);
+        for (ObjectHandle h : host.Doc().Members(host.Doc().CurrentLayer()))
+            if (host.Doc().Obj(h)->type == kObjLight) out.push_back(h);
         return out;
     }
     ObjectHandle MakeLight(int16_t kind, bool selected) {
-        ObjectHandle h = host.CreateInCurrentLayer(kObjLight);
-        host.Obj(h)->Data<LightData>().kind = kind;
-        host.Obj(h)->pts3.assign(1, CoordPt3(5, 5, 100));
-        host.Obj(h)->selected = selected;
+        ObjectHandle h = host.Doc().CreateInCurrentLayer(kObjLight);
+        host.Doc().Obj(h)->Data<LightData>().kind = kind;
+        host.Doc().Obj(h)->pts3.assign(1, CoordPt3(5, 5, 100));
+        host.Doc().Obj(h)->selected = selected;
         return h;
     }
     int32_t Run() { return p->RunMenu(0); }
@@ -88,12 +88,12 @@ protected:
 };
 
 TEST_F(HeliotropeTest, NewLightAtTheViewCentreTurnedToTheSun) {
-    host.viewCentre = CoordPt(1200, -300);
+    host.Doc().viewCentre = CoordPt(1200, -300);
     Enter(40, 105, 20, 6, 21, 3, 0, true, true, 30);  // zone 20: UTC-7, 105 degrees west
     host.Dialogs().Confirm();
     EXPECT_EQ(Run(), 0);
     ASSERT_EQ(Lights().size(), 1u);
-    const Object& l = *host.Obj(Lights()[0]);
+    const Object& l = *host.Doc().Obj(Lights()[0]);
     ASSERT_EQ(l.pts3.size(), 1u);
     EXPECT_EQ(l.pts3[0], CoordPt3(1200, -300, 0));
     EXPECT_EQ(l.Data<LightData>().kind, kLightDirectional);
@@ -132,18 +132,18 @@ TEST_F(HeliotropeTest, UsesOnlyASelectedDirectionalLight) {
     double direction, altitude;
     const SunSettings s = Stored();
     SunLightAngles(&s, &direction, &altitude);
-    EXPECT_EQ(host.Obj(directional)->Data<LightData>().direction, direction);
-    EXPECT_EQ(host.Obj(directional)->Data<LightData>().elevation, altitude);
-    EXPECT_EQ(host.Obj(directional)->pts3[0], CoordPt3(5, 5, 100));
+    EXPECT_EQ(host.Doc().Obj(directional)->Data<LightData>().direction, direction);
+    EXPECT_EQ(host.Doc().Obj(directional)->Data<LightData>().elevation, altitude);
+    EXPECT_EQ(host.Doc().Obj(directional)->pts3[0], CoordPt3(5, 5, 100));
 
-    host.DeselectAll();
+    host.Doc().DeselectAll();
     const ObjectHandle point = MakeLight(kLightPoint, true);
     host.Dialogs().Confirm();
     EXPECT_EQ(Run(), 0);
     ASSERT_EQ(Lights().size(), 3u);
-    EXPECT_EQ(host.Obj(point)->Data<LightData>().direction, 0);
-    EXPECT_EQ(host.Obj(Lights()[2])->Data<LightData>().kind, kLightDirectional);
-    EXPECT_EQ(host.Obj(Lights()[2])->Data<LightData>().direction, direction);
+    EXPECT_EQ(host.Doc().Obj(point)->Data<LightData>().direction, 0);
+    EXPECT_EQ(host.Doc().Obj(Lights()[2])->Data<LightData>().kind, kLightDirectional);
+    EXPECT_EQ(host.Doc().Obj(Lights()[2])->Data<LightData>().direction, direction);
 }
 
 TEST_F(HeliotropeTest, CancelLeavesDefaultSettingsAndNoLight) {
@@ -182,7 +182,7 @@ TEST_F(HeliotropeTest, BelowTheHorizonAlert) {
     EXPECT_EQ(Shown().refusedConfirms, 1);
     EXPECT_EQ(Stored().fHour, 21);
     ASSERT_EQ(Lights().size(), 1u);
-    EXPECT_LT(host.Obj(Lights()[0])->Data<LightData>().elevation, 0);
+    EXPECT_LT(host.Doc().Obj(Lights()[0])->Data<LightData>().elevation, 0);
 
     // In the morning the other alert; no answer scripted: its default, and
     // the session's problem (not the plug-in's fault).
@@ -219,15 +219,15 @@ TEST_F(HeliotropeTest, FailuresAreToldAndLeaveNoHalfRun) {
             EXPECT_EQ(Record(), 0u);
             ++refused;
         }
-        for (ObjectHandle h : Lights()) host.DeleteTree(h);
-        if (Record()) host.DeleteTree(Record());
+        for (ObjectHandle h : Lights()) host.Doc().DeleteTree(h);
+        if (Record()) host.Doc().DeleteTree(Record());
     }
     EXPECT_GT(refused, 2);
     EXPECT_LT(refused, 12);  // the last ones fall after the run's allocations
-    host.FailNthCreation(1);
+    host.Doc().FailNthCreation(1);
     host.Dialogs().Confirm();
     Run();
-    host.FailNthCreation(0);
+    host.Doc().FailNthCreation(0);
     EXPECT_TRUE(Lights().empty());
     EXPECT_NE(Record(), 0u);
     const Seen& note = host.Transcript().seen.back();
@@ -240,21 +240,21 @@ TEST_F(HeliotropeTest, StoredRecordsAreReadSafely) {
     for (int32_t size : {22, 24, 30, 65, 66}) {
         SCOPED_TRACE(size);
         const ObjectHandle h = host.NewDataObject(kSunTag, size);
-        host.AttachAux(h, host.Header());
+        host.Doc().AttachAux(h, host.Doc().Header());
         uint8_t* b = host.Memory().Blk(h)->data;
         if (size > 22) b[22] = 2;
         if (size > 23) b[23] = size == 66 ? 2 : 3;
         if (size > 24) std::memset(b + 24, 0x7F, static_cast<size_t>(size - 24));
         host.Dialogs().Cancel();
         Run();
-        EXPECT_FALSE(host.Obj(h));
+        EXPECT_FALSE(host.Doc().Obj(h));
         SunSettings d;
         SetSunDefaults(&d);
         const SunSettings s = Stored();
         EXPECT_EQ(s.fLatitude, d.fLatitude);
         EXPECT_EQ(s.fMonth, 1);
         EXPECT_EQ(Shown().Choice(kItemDay), 31);
-        host.DeleteTree(Record());
+        host.Doc().DeleteTree(Record());
     }
     // The other byte order: swapped once, marked 2, then read unchanged.
     SunSettings s;
@@ -303,7 +303,7 @@ TEST_F(HeliotropeTest, NorthAnglesAreBroughtIntoOneTurn) {
         const double shown = std::stod(Shown().Text(kItemNorthAngle));
         EXPECT_GE(shown, 0);
         EXPECT_LT(shown, 360);
-        host.DeleteTree(Record());
+        host.Doc().DeleteTree(Record());
     }
     // Typed: kept within one turn.
     struct Typed {
@@ -429,7 +429,7 @@ TEST_F(HeliotropeTest, ReadoutOfSolarTime) {
 TEST_F(HeliotropeTest, CompassAgreesWithTheLight) {
     for (double north : {0.0, 30.0, 90.0, -45.0}) {
         SCOPED_TRACE(north);
-        for (ObjectHandle h : Lights()) host.DeleteTree(h);
+        for (ObjectHandle h : Lights()) host.Doc().DeleteTree(h);
         // 30 S at solar noon in June: the sun stands due north.
         host.User().alerts.clear();
         host.Dialogs()
@@ -447,7 +447,7 @@ TEST_F(HeliotropeTest, CompassAgreesWithTheLight) {
             .Confirm();
         Run();
         ASSERT_EQ(Lights().size(), 1u);
-        const double d = host.Obj(Lights()[0])->Data<LightData>().direction;
+        const double d = host.Doc().Obj(Lights()[0])->Data<LightData>().direction;
         // The sun stands opposite where it shines: plan (sin d, -cos d), on screen (sin d, cos d).
         const double wantH = std::sin(d), wantV = std::cos(d);
         const ViewDrawing* view = host.Dialogs().Drawing(kSunDialog, kItemCompass);

@@ -47,10 +47,10 @@ protected:
 
     // One click dragged from `from` to `to`; the group made, or 0.
     ObjectHandle Row(CoordPt from, CoordPt to) {
-        size_t before = host.Members(host.CurrentLayer()).size();
+        size_t before = host.Doc().Members(host.Doc().CurrentLayer()).size();
         Drag(from, {to});
         EXPECT_EQ(tool->Click(from), 0);
-        std::vector<ObjectHandle> top = host.Members(host.CurrentLayer());
+        std::vector<ObjectHandle> top = host.Doc().Members(host.Doc().CurrentLayer());
         if (top.size() == before) return 0;
         EXPECT_EQ(top.size(), before + 1);
         return top.back();
@@ -58,8 +58,8 @@ protected:
 
     std::vector<Seg> Lines(ObjectHandle group) {
         std::vector<Seg> out;
-        for (ObjectHandle m : host.Members(group)) {
-            const Object* o = host.Obj(m);
+        for (ObjectHandle m : host.Doc().Members(group)) {
+            const Object* o = host.Doc().Obj(m);
             EXPECT_EQ(o->type, kObjLine);
             if (o->type == kObjLine && o->verts.size() == 2) out.push_back(Seg{o->verts[0].p, o->verts[1].p});
         }
@@ -85,7 +85,7 @@ TEST_F(StallrowTest, ClickBeforeLengthAndWidthOpensTheDialogWithTheDefaults) {
     EXPECT_TRUE(d->TextSelected(kItemLength));
     EXPECT_FALSE(d->Hidden(kItemPicturePlain));
     for (int16_t item : {kItemPictureHalfBoth, kItemPictureHalfOne, kItemPictureBoth}) EXPECT_TRUE(d->Hidden(item));
-    EXPECT_TRUE(host.Members(host.CurrentLayer()).empty());
+    EXPECT_TRUE(host.Doc().Members(host.Doc().CurrentLayer()).empty());
     EXPECT_TRUE(host.UndoHistory().empty() || host.UndoHistory().back().method == 0);
     EXPECT_EQ(Settings().fStallLength, 0);
 }
@@ -129,7 +129,7 @@ TEST_F(StallrowTest, DialogKeepsWhatItWasGivenAndShowsTheMatchingPictureAndLabel
     EXPECT_FALSE(s.fBackLine);
     EXPECT_TRUE(s.fBothSides);
     EXPECT_TRUE(s.fHalfOffset);
-    EXPECT_TRUE(host.Members(host.CurrentLayer()).empty());
+    EXPECT_TRUE(host.Doc().Members(host.Doc().CurrentLayer()).empty());
 }
 
 TEST_F(StallrowTest, DialogRefusesValuesThatMakeNoStall) {
@@ -202,7 +202,7 @@ TEST_F(StallrowTest, RowsAgainstTheirClosedForms) {
         y += 2000;
         ObjectHandle g = Row(CoordPt(0, y), CoordPt(c.rowLength, y));
         ASSERT_NE(g, 0u);
-        EXPECT_EQ(host.Obj(g)->type, kObjGroup);
+        EXPECT_EQ(host.Doc().Obj(g)->type, kObjGroup);
         std::vector<Seg> lines = Lines(g);
         std::vector<int32_t> feet;
         int backLines = 0;
@@ -279,14 +279,14 @@ TEST_F(StallrowTest, ARowIsOneUndoableGroupAndUndoTakesItAway) {
     EXPECT_TRUE(previewedDivider);
 
     EXPECT_TRUE(host.Undo());
-    EXPECT_TRUE(host.Members(host.CurrentLayer()).empty());
+    EXPECT_TRUE(host.Doc().Members(host.Doc().CurrentLayer()).empty());
 }
 
 TEST_F(StallrowTest, ADragThatMakesNothingLeavesNoObjectAndNoUndoEntry) {
     Set(90);
     EXPECT_EQ(Row(CoordPt(0, 0), CoordPt(99, 0)), 0u);
     EXPECT_EQ(Row(CoordPt(0, 0), CoordPt(0, 0)), 0u);
-    EXPECT_TRUE(host.Members(host.CurrentLayer()).empty());
+    EXPECT_TRUE(host.Doc().Members(host.Doc().CurrentLayer()).empty());
     ASSERT_FALSE(host.UndoHistory().empty());
     EXPECT_TRUE(host.UndoHistory().back().entries.empty());
 }
@@ -297,7 +297,7 @@ TEST_F(StallrowTest, UndoPassesOverADragThatMadeNothing) {
     ASSERT_NE(Row(CoordPt(0, 0), CoordPt(1000, 0)), 0u);
     EXPECT_EQ(Row(CoordPt(0, 500), CoordPt(50, 500)), 0u);
     EXPECT_TRUE(host.Undo());
-    EXPECT_TRUE(host.Members(host.CurrentLayer()).empty());
+    EXPECT_TRUE(host.Doc().Members(host.Doc().CurrentLayer()).empty());
     EXPECT_FALSE(host.Undo());
 }
 
@@ -315,15 +315,15 @@ TEST_F(StallrowTest, FailedCreationLeavesTheDrawingAsBeforeAndSaysSo) {
     Set(90, true);
     const ObjectHandle first = Row(CoordPt(0, 5000), CoordPt(1000, 5000));
     ASSERT_NE(first, 0u);
-    ASSERT_TRUE(host.Obj(first)->selected);
+    ASSERT_TRUE(host.Doc().Obj(first)->selected);
     // The group, the first divider, an inner one, the end divider.
     for (int n : {1, 2, 5, 12}) {
         SCOPED_TRACE(n);
-        host.FailNthCreation(n);
+        host.Doc().FailNthCreation(n);
         EXPECT_EQ(Row(CoordPt(0, 0), CoordPt(1000, 0)), 0u);
-        host.FailNthCreation(0);
-        EXPECT_EQ(host.Members(host.CurrentLayer()), std::vector<ObjectHandle>{first});
-        EXPECT_TRUE(host.Obj(first)->selected) << "the selection is as it was";
+        host.Doc().FailNthCreation(0);
+        EXPECT_EQ(host.Doc().Members(host.Doc().CurrentLayer()), std::vector<ObjectHandle>{first});
+        EXPECT_TRUE(host.Doc().Obj(first)->selected) << "the selection is as it was";
         std::vector<int16_t> stops;
         for (const Seen& s : host.Transcript().seen)
             if (s.kind == Seen::StopAlert && s.list == kParkStrings) stops.push_back(s.index);
@@ -337,7 +337,7 @@ TEST_F(StallrowTest, RowBeyondTheCoordinatesIsRefusedWhole) {
     Set(90);
     Settings().fStallLength = 2147483000;
     EXPECT_EQ(Row(CoordPt(0, 1000), CoordPt(1000, 1000)), 0u);
-    EXPECT_TRUE(host.Members(host.CurrentLayer()).empty());
+    EXPECT_TRUE(host.Doc().Members(host.Doc().CurrentLayer()).empty());
     EXPECT_EQ(NoteAlerts(kParkStrings), std::vector<int16_t>{kParkAlertTooLarge});
 }
 

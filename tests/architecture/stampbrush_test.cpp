@@ -52,12 +52,12 @@ protected:
     void BeforeChoose() override { Activate("Tree"); }
 
     ObjectHandle Definition(const std::string& name) const {
-        for (ObjectHandle h : host.Members(host.Header()))
-            if (host.Obj(h)->type == kObjSymbolDef && host.Obj(h)->name == name) return h;
+        for (ObjectHandle h : host.Doc().Members(host.Doc().Header()))
+            if (host.Doc().Obj(h)->type == kObjSymbolDef && host.Doc().Obj(h)->name == name) return h;
         return 0;
     }
-    void Activate(const std::string& name) { host.activeSymbol = Definition(name); }
-    ObjectHandle Layer() const { return host.CurrentLayer(); }
+    void Activate(const std::string& name) { host.Doc().activeSymbol = Definition(name); }
+    ObjectHandle Layer() const { return host.Doc().CurrentLayer(); }
 
     // One click dragged over the steps; main's result.
     int32_t Paint(std::vector<CoordPt> steps) {
@@ -77,8 +77,8 @@ protected:
     // The insertion points of the instances of `name` in the current layer.
     std::vector<At> Placed(const std::string& name) const {
         std::vector<At> out;
-        for (ObjectHandle h : host.Members(Layer())) {
-            const Object& o = *host.Obj(h);
+        for (ObjectHandle h : host.Doc().Members(Layer())) {
+            const Object& o = *host.Doc().Obj(h);
             if (o.type == kObjSymbol && o.Data<SymbolData>().definition == Definition(name)) out.push_back(At{o.Data<SymbolData>().at.x, o.Data<SymbolData>().at.y});
         }
         return out;
@@ -117,7 +117,7 @@ TEST_F(StampbrushTest, ASymbolCountsAtItsInsertionPointToo) {
 TEST_F(StampbrushTest, ReplaceModeDeletesAnotherSymbolFirstPaintModeGoesOnTop) {
     ObjectHandle shrub = Put("Shrub", 0, 0);
     EXPECT_EQ(Paint({CoordPt(1, 0)}), 0);
-    EXPECT_TRUE(host.Alive(shrub));
+    EXPECT_TRUE(host.Doc().Alive(shrub));
     EXPECT_EQ(Placed("Tree"), (std::vector<At>{{1, 0}}));
 
     Put("Shrub", 100, 0);
@@ -144,7 +144,7 @@ TEST_F(StampbrushTest, TheSameSymbolOrAnObjectThatIsNotASymbolBlocksInBothModes)
         tool->ModeEvent(1, mode);
         EXPECT_EQ(Paint({CoordPt(2, 0), CoordPt(200, 1)}), 0);
         EXPECT_EQ(Placed("Tree"), (std::vector<At>{{0, 0}}));
-        EXPECT_EQ(host.Members(Layer()).size(), 3u);
+        EXPECT_EQ(host.Doc().Members(Layer()).size(), 3u);
     }
     // A long line under the pointer but centred far from it does not count.
     EXPECT_EQ(Paint({CoordPt(300, 0)}), 0);
@@ -153,7 +153,7 @@ TEST_F(StampbrushTest, TheSameSymbolOrAnObjectThatIsNotASymbolBlocksInBothModes)
 
 // A grid finer than 4 leaves a tolerance of 0: only an exact hit blocks.
 TEST_F(StampbrushTest, AFineGridBlocksOnlyAnObjectCentredExactlyAtThePointer) {
-    host.grid = CoordPt(3, 3);
+    host.Doc().grid = CoordPt(3, 3);
     Put("Tree", 0, 0);
     EXPECT_EQ(Paint({CoordPt(0, 0), CoordPt(1, 0), CoordPt(1, 0), CoordPt(1, 1)}), 0);
     EXPECT_EQ(Placed("Tree"), (std::vector<At>{{0, 0}, {1, 0}, {1, 1}}));
@@ -162,36 +162,36 @@ TEST_F(StampbrushTest, AFineGridBlocksOnlyAnObjectCentredExactlyAtThePointer) {
 // Without a grid of its own the drawing's grid is an inch: 48 coordinates
 // here, a tolerance of 12.
 TEST_F(StampbrushTest, TheDefaultGridIsAnInch) {
-    host.grid = CoordPt(0, 0);
-    host.unitsPerInch = 48;
+    host.Doc().grid = CoordPt(0, 0);
+    host.Doc().unitsPerInch = 48;
     EXPECT_EQ(Paint({CoordPt(0, 0), CoordPt(12, 0), CoordPt(13, 0)}), 0);
     EXPECT_EQ(Placed("Tree"), (std::vector<At>{{0, 0}, {13, 0}}));
 }
 
 TEST_F(StampbrushTest, WithoutAnActiveSymbolTheClickIsRefusedWithAStopAlert) {
-    host.activeSymbol = 0;
+    host.Doc().activeSymbol = 0;
     host.User().drags.clear();
     EXPECT_EQ(tool->Click(CoordPt(0, 0)), 1);
     const Seen& s = host.Transcript().seen.back();
     EXPECT_EQ(s.kind, Seen::StopAlert);
     EXPECT_EQ(s.list, 11001);
     EXPECT_EQ(s.index, 1);
-    EXPECT_TRUE(host.Members(Layer()).empty());
+    EXPECT_TRUE(host.Doc().Members(Layer()).empty());
 }
 
 // The stroke starts from no selection and leaves none: neither the symbols
 // it placed nor what was selected before.
 TEST_F(StampbrushTest, AStrokeLeavesNothingSelected) {
     ObjectHandle shrub = Put("Shrub", 200, 0);
-    host.Obj(shrub)->selected = true;
+    host.Doc().Obj(shrub)->selected = true;
     for (int32_t mode : {1, 2}) {
         SCOPED_TRACE(mode == 1 ? "paint" : "replace");
         tool->ModeEvent(1, mode);
         EXPECT_EQ(Paint({CoordPt(0, 100 * mode), CoordPt(50, 100 * mode)}), 0);
         size_t trees = 0;
-        for (ObjectHandle h : host.Members(Layer())) {
-            EXPECT_FALSE(host.Obj(h)->selected) << "#" << h;
-            trees += host.Obj(h)->Data<SymbolData>().definition == Definition("Tree");
+        for (ObjectHandle h : host.Doc().Members(Layer())) {
+            EXPECT_FALSE(host.Doc().Obj(h)->selected) << "#" << h;
+            trees += host.Doc().Obj(h)->Data<SymbolData>().definition == Definition("Tree");
         }
         EXPECT_EQ(trees, 2u * static_cast<size_t>(mode));
     }
@@ -200,13 +200,13 @@ TEST_F(StampbrushTest, AStrokeLeavesNothingSelected) {
 TEST_F(StampbrushTest, InstancesGoOnTheLayerCurrentAtTheStartAndAreNotUndone) {
     ObjectHandle planting = Layer();
     EXPECT_EQ(Paint({CoordPt(0, 0), CoordPt(50, 0)}), 0);
-    EXPECT_EQ(host.Members(planting).size(), 2u);
-    EXPECT_TRUE(host.Members(host.FindLayer("Site")).empty());
+    EXPECT_EQ(host.Doc().Members(planting).size(), 2u);
+    EXPECT_TRUE(host.Doc().Members(host.Doc().FindLayer("Site")).empty());
     // No undo method was declared, so the host has nothing to undo.
     EXPECT_EQ(host.UndoHistory().back().method, 0);
     EXPECT_TRUE(host.UndoHistory().back().entries.empty());
     EXPECT_FALSE(host.Undo());
-    EXPECT_EQ(host.Members(planting).size(), 2u);
+    EXPECT_EQ(host.Doc().Members(planting).size(), 2u);
 }
 
 // A placement the host refuses ends the stroke and takes it back whole: the
@@ -228,9 +228,9 @@ TEST_F(StampbrushTest, AFailedPlacementTakesTheWholeStrokeBack) {
                 return out;
             };
             const size_t stopsBefore = stops().size();
-            host.FailNthCreation(static_cast<int>(n));
+            host.Doc().FailNthCreation(static_cast<int>(n));
             EXPECT_EQ(Paint(stroke), 1);
-            host.FailNthCreation(0);
+            host.Doc().FailNthCreation(0);
             EXPECT_EQ(SaveDrawingToString(host), before);
             const std::vector<Seen> after = stops();
             ASSERT_EQ(after.size(), stopsBefore + 1);
@@ -243,7 +243,7 @@ TEST_F(StampbrushTest, AFailedPlacementTakesTheWholeStrokeBack) {
     // Without a failure the same stroke is made whole.
     EXPECT_EQ(Paint(stroke), 0);
     EXPECT_EQ(Placed("Tree"), (std::vector<At>{{200, 0}, {0, 0}, {40, 0}, {80, 0}}));
-    EXPECT_FALSE(host.Alive(shrub));
+    EXPECT_FALSE(host.Doc().Alive(shrub));
 }
 
 TEST_F(StampbrushTest, ModeBarAndHelpLineFollowTheMode) {
@@ -275,16 +275,16 @@ TEST_F(StampbrushTest, ModeBarAndHelpLineFollowTheMode) {
 // the cycle is painted as ever.
 TEST_F(StampbrushTest, ASymbolInACycleOfDefinitionsIsNotPlaced) {
     for (const auto& [def, held] : {std::make_pair("Tree", "Tree"), std::make_pair("Shrub", "Tree")}) {
-        ObjectHandle inner = host.NewObject(kObjSymbol);
-        host.Obj(inner)->Data<SymbolData>().definition = Definition(held);
-        host.Append(inner, Definition(def));
+        ObjectHandle inner = host.Doc().NewObject(kObjSymbol);
+        host.Doc().Obj(inner)->Data<SymbolData>().definition = Definition(held);
+        host.Doc().Append(inner, Definition(def));
     }
     for (const char* name : {"Tree", "Shrub"}) {
         SCOPED_TRACE(name);
         Activate(name);
         const size_t seen = host.Transcript().seen.size();
         EXPECT_EQ(Paint({CoordPt(0, 0), CoordPt(40, 0)}), 1);
-        EXPECT_TRUE(host.Members(Layer()).empty());
+        EXPECT_TRUE(host.Doc().Members(Layer()).empty());
         ASSERT_GT(host.Transcript().seen.size(), seen);
         EXPECT_EQ(host.Transcript().seen.back().kind, Seen::StopAlert);
     }

@@ -64,32 +64,32 @@ protected:
     }
     // One click with one drag from `from` to `to`; the stair group made, or 0.
     ObjectHandle Stair(CoordPt from, CoordPt to) {
-        size_t before = host.Members(host.CurrentLayer()).size();
+        size_t before = host.Doc().Members(host.Doc().CurrentLayer()).size();
         Drag(from, {to});
         EXPECT_EQ(tool->Click(from), 0);
-        std::vector<ObjectHandle> top = host.Members(host.CurrentLayer());
+        std::vector<ObjectHandle> top = host.Doc().Members(host.Doc().CurrentLayer());
         return top.size() > before ? top.back() : 0;
     }
 
     // A two-flight click from (0, 0): the first drag to `first`, the second
     // to `second`; the parts of the stair group made (none when none was).
     std::vector<ObjectHandle> TwoFlightStair(CoordPt first, CoordPt second) {
-        size_t before = host.Members(host.CurrentLayer()).size();
+        size_t before = host.Doc().Members(host.Doc().CurrentLayer()).size();
         Drag(CoordPt(0, 0), {first});
         Drag(CoordPt(0, 0), {second});
         EXPECT_EQ(tool->Click(CoordPt(0, 0)), 0);
-        std::vector<ObjectHandle> top = host.Members(host.CurrentLayer());
+        std::vector<ObjectHandle> top = host.Doc().Members(host.Doc().CurrentLayer());
         if (top.size() != before + 1) return {};
-        return host.Members(top.back());
+        return host.Doc().Members(top.back());
     }
 
     // Every object of the type under h, depth first.
     std::vector<const Object*> All(ObjectHandle h, int16_t type) {
         std::vector<const Object*> out;
         std::function<void(ObjectHandle)> walk = [&](ObjectHandle g) {
-            const Object* o = host.Obj(g);
+            const Object* o = host.Doc().Obj(g);
             if (o->type == type) out.push_back(o);
-            for (ObjectHandle m : host.Members(g)) walk(m);
+            for (ObjectHandle m : host.Doc().Members(g)) walk(m);
         };
         walk(h);
         return out;
@@ -120,13 +120,13 @@ protected:
 
 TEST_F(TreadlineTest, FirstClickOnlyRunsTheDialogThenADragBuildsTheStair) {
     EXPECT_EQ(Setup({}), 1);
-    EXPECT_TRUE(host.Members(host.CurrentLayer()).empty());
+    EXPECT_TRUE(host.Doc().Members(host.Doc().CurrentLayer()).empty());
     ASSERT_NE(host.Dialogs().Last(kStairDialog), nullptr);
     EXPECT_EQ(host.Dialogs().Last(kStairDialog)->outcome, DialogSnapshot::Confirmed);
 
     ObjectHandle stair = Stair(CoordPt(0, 0), CoordPt(100, 0));
     ASSERT_NE(stair, 0u);
-    EXPECT_EQ(host.Obj(stair)->type, kObjGroup);
+    EXPECT_EQ(host.Doc().Obj(stair)->type, kObjGroup);
     std::vector<const Object*> outlines = All(stair, kObjPolygon), lines = All(stair, kObjLine);
     ASSERT_EQ(outlines.size(), 1u);
     EXPECT_TRUE(outlines[0]->closed);
@@ -144,7 +144,7 @@ TEST_F(TreadlineTest, FirstClickOnlyRunsTheDialogThenADragBuildsTheStair) {
     EXPECT_NE(LastDataBar().find("Treads 9"), std::string::npos) << LastDataBar();
     EXPECT_NE(LastDataBar().find("Total rise 70\""), std::string::npos) << LastDataBar();
     EXPECT_TRUE(host.Undo());
-    EXPECT_TRUE(host.Members(host.CurrentLayer()).empty());
+    EXPECT_TRUE(host.Doc().Members(host.Doc().CurrentLayer()).empty());
 }
 
 TEST_F(TreadlineTest, AlignmentPutsTheDraggedLineOnASideOrTheCentre) {
@@ -208,7 +208,7 @@ TEST_F(TreadlineTest, TreadRangeFollowsTheElevationsAndRiserLimits) {
         {"0", "0.002", true, "0.001", "7.5", "0\xE2\x80\xA6" "1", 6},
         {"0", "107", true, "0.001", "7.5", "14\xE2\x80\xA6" "32767", 0},
     };
-    host.unitsPerInch = 1000;  // thousandths of an inch can be typed
+    host.Doc().unitsPerInch = 1000;  // thousandths of an inch can be typed
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.start) + " " + c.end + " " + c.lo + " " + c.hi);
         std::string shown;
@@ -361,9 +361,9 @@ TEST_F(TreadlineTest, NoSecondDragWhenFitLeavesNoTreads) {
     tool->Click(CoordPt(0, 0));
     EXPECT_EQ(host.User().drags.size(), 1u);
     host.User().drags.clear();
-    std::vector<ObjectHandle> top = host.Members(host.CurrentLayer());
+    std::vector<ObjectHandle> top = host.Doc().Members(host.Doc().CurrentLayer());
     ASSERT_EQ(top.size(), 1u);
-    EXPECT_EQ(host.Members(top[0]).size(), 2u);  // flight 1 and the landing
+    EXPECT_EQ(host.Doc().Members(top[0]).size(), 2u);  // flight 1 and the landing
 }
 
 // ------------------------------------------------------------ break line
@@ -411,7 +411,7 @@ TEST_F(TreadlineTest, HeadroomMarksTheTreadsThatLackIt) {
 TEST_F(TreadlineTest, HeadroomWith2DAnd3DMakesTwoMarkGroups) {
     Setup({kHeadroom, kDraw3D}, {{kCeiling, "107"}});
     ObjectHandle stair = Stair(CoordPt(0, 0), CoordPt(100, 0));
-    std::vector<ObjectHandle> parts = host.Members(stair);
+    std::vector<ObjectHandle> parts = host.Doc().Members(stair);
     ASSERT_EQ(parts.size(), 3u);  // the flight, the 2D marks, the 3D marks
     EXPECT_EQ(All(parts[1], kObjPolygon).size(), 1u);
     std::vector<const Object*> marks3 = All(parts[2], kObjPoly3D);
@@ -506,16 +506,16 @@ TEST_F(TreadlineTest, TwoFlightLandingBoxLiesBetweenItsRisers) {
     std::vector<const Object*> landing = All(parts[1], kObjPoly3D);
     EXPECT_EQ(landing.size(), 6u);
     ExpectInside(landing, Box{99, -24, 147, 24}, 63, 70);
-    ObjectHandle stair = host.Members(host.CurrentLayer()).back();
+    ObjectHandle stair = host.Doc().Members(host.Doc().CurrentLayer()).back();
     ExpectInside(All(stair, kObjPoly3D), PlanBox(All(stair, kObjPolygon)), 0, 70 + 16 * 7);
 }
 
 TEST_F(TreadlineTest, DetailedStringersLieOneThicknessInsideEachSide) {
     Setup({kDraw3D, kDetailed});
     ObjectHandle stair = Stair(CoordPt(0, 0), CoordPt(100, 0));
-    std::vector<ObjectHandle> flight = host.Members(stair);
+    std::vector<ObjectHandle> flight = host.Doc().Members(stair);
     ASSERT_EQ(flight.size(), 2u);  // the model, the plan
-    std::vector<ObjectHandle> model = host.Members(flight[0]);
+    std::vector<ObjectHandle> model = host.Doc().Members(flight[0]);
     ASSERT_EQ(model.size(), 3u);  // left stringer, right stringer, treads
     ExpectInside(All(model[0], kObjPoly3D), Box{0, -1, 99, 0}, 0, 63);
     ExpectInside(All(model[1], kObjPoly3D), Box{0, -48, 99, -47}, 0, 63);
@@ -533,8 +533,8 @@ TEST_F(TreadlineTest, UnchangedOKsKeepEverySetting) {
     } units[] = {{1, 25.4}, {1000, 1 / 25.4}, {1, 3.2808}, {72, 1}};
     for (const Units& u : units) {
         SCOPED_TRACE(u.perInch * u.scale);
-        host.unitsPerInch = u.perInch;
-        host.unitsScale = u.scale;
+        host.Doc().unitsPerInch = u.perInch;
+        host.Doc().unitsScale = u.scale;
         Params() = TStairParams();
         Params().fHeadroom = Params().fFitRise = Params().fDraw3D = Params().fDetailed3D = true;
         Params().fCeilingElev = 107.3;
@@ -595,8 +595,8 @@ TEST_F(TreadlineTest, UnchangedOKsKeepEverySetting) {
 // out whole in the drawing: tread lines every `tread`, the run `n` treads
 // long and the top tread `n` risers up, n the whole treads in the drag.
 TEST_F(TreadlineTest, TypedMillimetresComeOutExact) {
-    host.unitsPerInch = 1;
-    host.unitsScale = 25.4;
+    host.Doc().unitsPerInch = 1;
+    host.Doc().unitsScale = 25.4;
     struct Case {
         int32_t tread, riser;
     } cases[] = {{290, 170}, {240, 185}, {280, 175}, {250, 165}};
@@ -646,7 +646,7 @@ TEST_F(TreadlineTest, AStairPastTheRangeIsRefused) {
     Setup({});
     ObjectHandle atOrigin = Stair(CoordPt(0, 0), CoordPt(300, 0));
     ASSERT_NE(atOrigin, 0u);
-    const CoordRect home = host.Bounds(atOrigin);
+    const CoordRect home = host.Doc().Bounds(atOrigin);
     const size_t parts = All(atOrigin, kObjLine).size() + All(atOrigin, kObjPolygon).size();
     const int64_t highest = std::numeric_limits<int32_t>::max();
     struct Case {
@@ -673,7 +673,7 @@ TEST_F(TreadlineTest, AStairPastTheRangeIsRefused) {
         }
         ASSERT_NE(moved, 0u);
         EXPECT_EQ(StopAlerts().size(), alerts);
-        const CoordRect b = host.Bounds(moved);
+        const CoordRect b = host.Doc().Bounds(moved);
         EXPECT_EQ(b.top, highest);
         EXPECT_EQ(int64_t{b.bottom}, home.bottom + c.dy);
         EXPECT_EQ(b.left, home.left);
@@ -725,22 +725,22 @@ TEST_P(TreadlineFailTest, EachCreationFailingTakesBackTheWholeStairAndSaysSo) {
     int fail = 1;
     for (;; ++fail) {
         SCOPED_TRACE(fail);
-        size_t objects = host.ObjectCount(), alerts = StopAlerts().size();
-        uint64_t asked = host.CreationsAsked();
+        size_t objects = host.Doc().ObjectCount(), alerts = StopAlerts().size();
+        uint64_t asked = host.Doc().CreationsAsked();
         Drag(CoordPt(0, 0), {CoordPt(147, 0)});
         if (c.twoDrags) Drag(CoordPt(0, 0), {CoordPt(123, -200)});
-        host.FailNthCreation(fail);
+        host.Doc().FailNthCreation(fail);
         EXPECT_EQ(tool->Click(CoordPt(0, 0)), 0);
-        bool failed = host.CreationsAsked() - asked >= static_cast<uint64_t>(fail);
-        host.FailNthCreation(0);
+        bool failed = host.Doc().CreationsAsked() - asked >= static_cast<uint64_t>(fail);
+        host.Doc().FailNthCreation(0);
         if (!failed) {
             // The clean run: the stair is there and nothing was said.
-            EXPECT_EQ(host.ObjectCount() > objects, true);
+            EXPECT_EQ(host.Doc().ObjectCount() > objects, true);
             EXPECT_EQ(StopAlerts().size(), alerts);
             break;
         }
-        EXPECT_TRUE(host.Members(host.CurrentLayer()).empty());
-        EXPECT_EQ(host.ObjectCount(), objects);
+        EXPECT_TRUE(host.Doc().Members(host.Doc().CurrentLayer()).empty());
+        EXPECT_EQ(host.Doc().ObjectCount(), objects);
         std::vector<int16_t> said = StopAlerts();
         ASSERT_EQ(said.size(), alerts + 1);
         EXPECT_EQ(said.back(), kStairAlertNoStair);
@@ -777,7 +777,7 @@ TEST_F(TreadlineTest, ADialogThatCannotBeMadeIsReportedAndChangesNothing) {
             if (firstClick) EXPECT_EQ(tool->Click(CoordPt(0, 0)), 1);
             else tool->CallTool(kToolDoDoubleClick);
             host.Memory().FailNthAllocation(0);
-            EXPECT_TRUE(host.Members(host.CurrentLayer()).empty());
+            EXPECT_TRUE(host.Doc().Members(host.Doc().CurrentLayer()).empty());
             EXPECT_EQ(host.Memory().LiveAllocations(), kept);
             if (host.Memory().AllocationsAsked() - asked < static_cast<uint64_t>(n)) {
                 // None failed: the dialog was shown and its settings taken.
@@ -802,7 +802,7 @@ TEST_F(TreadlineTest, ADialogThatCannotBeMadeIsReportedAndChangesNothing) {
 
 // Counts far beyond 16 bits, and a tread too short to make a step.
 TEST_F(TreadlineTest, ExtremeSettingsStayInRange) {
-    host.unitsPerInch = 1000;
+    host.Doc().unitsPerInch = 1000;
     std::string shown;
     host.Dialogs()
         .In(kStairDialog)
@@ -814,7 +814,7 @@ TEST_F(TreadlineTest, ExtremeSettingsStayInRange) {
     EXPECT_EQ(shown, "Treads: 14\xE2\x80\xA6" "32767");
     EXPECT_EQ(Params().fMaxTreads, 32767);
 
-    host.unitsPerInch = 1;
+    host.Doc().unitsPerInch = 1;
     Params() = TStairParams();
     Params().fTread = 1;
     // A 1-unit tread on a diagonal truncates to no step at all.

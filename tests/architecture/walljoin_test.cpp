@@ -47,8 +47,8 @@ protected:
     }
 
     ObjectHandle NewWall(const WallSpec& s, bool selected = false) {
-        ObjectHandle w = host.CreateInCurrentLayer(kObjWall);
-        Object& o = *host.Obj(w);
+        ObjectHandle w = host.Doc().CreateInCurrentLayer(kObjWall);
+        Object& o = *host.Doc().Obj(w);
         o.verts = {Vertex{s.a}, Vertex{s.b}};
         o.Data<WallData>().width = s.width;
         o.selected = selected;
@@ -58,9 +58,9 @@ protected:
     // A window 40 along the wall and 20 across, standing at `offset`.
     void AddWindow(ObjectHandle wall, int32_t offset) {
         CallBackBlock* cbp = host.PlugIns().EnterCall(nullptr);
-        ObjectHandle def = host.NewObject(kObjSymbolDef);
-        host.Obj(def)->name = "Window";
-        host.Append(def, host.Header());
+        ObjectHandle def = host.Doc().NewObject(kObjSymbolDef);
+        host.Doc().Obj(def)->name = "Window";
+        host.Doc().Append(def, host.Doc().Header());
         CoordRect box(-20, 10, 20, -10);
         KT_AddObjectToContainer(cbp, KT_CreateRectangle(cbp, &box), def);
         CoordPt origin(0, 0);
@@ -77,7 +77,7 @@ protected:
         XCoordPt p[3][2];
     };
     Lines LinesOf(ObjectHandle w) const {
-        const Object& o = *host.Obj(w);
+        const Object& o = *host.Doc().Obj(w);
         CoordPt faces[2][2];
         WallFaces(o, faces);
         Lines l;
@@ -104,8 +104,8 @@ protected:
     // Everything about the walls that undo must bring back.
     std::string Dump() const {
         std::ostringstream s;
-        for (ObjectHandle h : host.Members(host.CurrentLayer())) {
-            const Object& o = *host.Obj(h);
+        for (ObjectHandle h : host.Doc().Members(host.Doc().CurrentLayer())) {
+            const Object& o = *host.Doc().Obj(h);
             s << '#' << h << " type " << o.type << " sel " << o.selected << " width " << o.Data<WallData>().width << " own "
               << o.Data<WallData>().facesOwn;
             for (const Vertex& v : o.verts) s << " (" << v.p.x << ',' << v.p.y << ')';
@@ -257,8 +257,8 @@ TEST_F(AbutterTest, RubberLineIsGreyAndThePressDeselects) {
         EXPECT_EQ(std::memcmp(drawn[i].pen.bytes, grey.bytes, 8), 0);
     }
     EXPECT_EQ(std::memcmp(host.Transcript().feedbackPen.bytes, black.bytes, 8), 0);
-    EXPECT_FALSE(host.Obj(a)->selected);
-    EXPECT_FALSE(host.Obj(b)->selected);
+    EXPECT_FALSE(host.Doc().Obj(a)->selected);
+    EXPECT_FALSE(host.Doc().Obj(b)->selected);
     EXPECT_TRUE(host.Undo());  // the selection comes back with the walls
     EXPECT_EQ(Dump(), before);
     EXPECT_EQ(tool->Pick(CoordPt(20, 0)), 0);  // the host's own cursor
@@ -268,7 +268,7 @@ TEST_F(AbutterTest, RubberLineIsGreyAndThePressDeselects) {
 // A face of no length crosses nothing: the walls are registered and left alone.
 TEST_F(AbutterTest, FaceOfNoLengthChangesNothing) {
     ObjectHandle a = NewWall(kA);
-    Object& o = *host.Obj(a);
+    Object& o = *host.Doc().Obj(a);
     o.Data<WallData>().facesOwn = true;
     o.Data<WallData>().faces[0][0] = o.Data<WallData>().faces[0][1] = CoordPt(100, -5);
     o.Data<WallData>().faces[1][0] = CoordPt(0, 5);
@@ -289,7 +289,7 @@ TEST_F(AbutterTest, FaceOfNoLengthChangesNothing) {
 TEST_F(AbutterTest, CrossingsBeyondTheCoordinateRangeAreRefused) {
     for (int32_t X : {21053761, 21053762}) {
         SCOPED_TRACE(X);
-        for (ObjectHandle h : host.Members(host.CurrentLayer())) host.DeleteTree(h);
+        for (ObjectHandle h : host.Doc().Members(host.Doc().CurrentLayer())) host.Doc().DeleteTree(h);
         ObjectHandle a = NewWall({CoordPt(0, 0), CoordPt(1000, 0), 2});
         ObjectHandle b = NewWall({CoordPt(0, 100), CoordPt(X, 99), 2});
         Lines aBefore = LinesOf(a), bBefore = LinesOf(b);
@@ -410,7 +410,7 @@ TEST_P(ForkjointJoin, BringsTheClickedWallToTheBestMeeting) {
     EXPECT_EQ(host.UndoHistory().back().method, kUndoSwap);
     EXPECT_EQ(Registered(), c.registered ? std::vector<UndoEntry::Kind>(1, UndoEntry::Both)
                                          : std::vector<UndoEntry::Kind>());
-    EXPECT_EQ(host.Obj(a)->selected, c.registered || c.clickedSelected);
+    EXPECT_EQ(host.Doc().Obj(a)->selected, c.registered || c.clickedSelected);
     if (c.registered) {
         EXPECT_TRUE(host.Undo());
     }
@@ -510,7 +510,7 @@ class ForkjointShape : public ForkjointTest, public ::testing::WithParamInterfac
 protected:
     Poly Outline(ObjectHandle w) const {
         CoordPt f[2][2];
-        WallFaces(*host.Obj(w), f);
+        WallFaces(*host.Doc().Obj(w), f);
         return {f[0][0], f[0][1], f[1][1], f[1][0]};
     }
 };

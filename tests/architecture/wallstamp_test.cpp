@@ -27,21 +27,21 @@ protected:
     WallstampTest() : ToolFixture("Wallstamp") {}
 
     ObjectHandle NewWall(CoordPt a, CoordPt b, int32_t width = 20) {
-        ObjectHandle w = host.CreateInCurrentLayer(kObjWall);
-        host.Obj(w)->verts = {Vertex{a}, Vertex{b}};
-        host.Obj(w)->Data<WallData>().width = width;
-        host.Obj(w)->selected = false;
+        ObjectHandle w = host.Doc().CreateInCurrentLayer(kObjWall);
+        host.Doc().Obj(w)->verts = {Vertex{a}, Vertex{b}};
+        host.Doc().Obj(w)->Data<WallData>().width = width;
+        host.Doc().Obj(w)->selected = false;
         return w;
     }
     // The active symbol: a box from `left` to `right` along its x axis, 20 across.
     ObjectHandle Symbol(int32_t left, int32_t right) {
-        ObjectHandle def = host.NewObject(kObjSymbolDef);
-        host.Obj(def)->name = "Window";
-        host.Append(def, host.Header());
-        ObjectHandle box = host.NewObject(kObjRect);
-        host.Obj(box)->rect = CoordRect(left, 10, right, -10);
-        host.Append(box, def);
-        host.activeSymbol = def;
+        ObjectHandle def = host.Doc().NewObject(kObjSymbolDef);
+        host.Doc().Obj(def)->name = "Window";
+        host.Doc().Append(def, host.Doc().Header());
+        ObjectHandle box = host.Doc().NewObject(kObjRect);
+        host.Doc().Obj(box)->rect = CoordRect(left, 10, right, -10);
+        host.Doc().Append(box, def);
+        host.Doc().activeSymbol = def;
         return def;
     }
     // The first click's dialog: typed offset and spacing, maybe a limit.
@@ -54,8 +54,8 @@ protected:
     }
     std::vector<int32_t> Breaks(ObjectHandle wall) {
         std::vector<int32_t> out;
-        for (ObjectHandle m : host.Members(wall))
-            if (host.Obj(m)->Data<WallBreak>().on) out.push_back(host.Obj(m)->Data<WallBreak>().offset);
+        for (ObjectHandle m : host.Doc().Members(wall))
+            if (host.Doc().Obj(m)->Data<WallBreak>().on) out.push_back(host.Doc().Obj(m)->Data<WallBreak>().offset);
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -107,7 +107,7 @@ TEST_F(WallstampTest, BreaksGoAtTheSpacingWhileTheyFit) {
         tool->CallTool(kToolFree);
         tool->CallTool(kToolInitialize);
         tool->Choose();
-        for (ObjectHandle h : host.Members(host.CurrentLayer())) host.DeleteTree(h);
+        for (ObjectHandle h : host.Doc().Members(host.Doc().CurrentLayer())) host.Doc().DeleteTree(h);
         ObjectHandle wall = NewWall(CoordPt(0, 0), CoordPt(1000, 0));
         Symbol(c.left, c.right);
         Settings("100", "200", c.limit);
@@ -116,14 +116,14 @@ TEST_F(WallstampTest, BreaksGoAtTheSpacingWhileTheyFit) {
         EXPECT_EQ(tool->Click(c.click), 0);
         EXPECT_EQ(Breaks(wall), c.want);
         // The temporary instance is gone: the wall is all there is.
-        EXPECT_EQ(host.Members(host.CurrentLayer()).size(), 1u);
+        EXPECT_EQ(host.Doc().Members(host.Doc().CurrentLayer()).size(), 1u);
         // In the order placed, each break's member stands on the last preview's box.
         std::vector<CoordRect> boxes = LastPreview();
         ASSERT_EQ(boxes.size(), c.want.size());
-        std::vector<ObjectHandle> members = host.Members(wall);
+        std::vector<ObjectHandle> members = host.Doc().Members(wall);
         ASSERT_EQ(members.size(), c.want.size());
         for (size_t i = 0; i < boxes.size(); ++i) {
-            CoordRect m = host.Bounds(members[i]);
+            CoordRect m = host.Doc().Bounds(members[i]);
             bool found = false;
             for (const CoordRect& b : boxes)
                 found |= std::abs(b.left - m.left) <= 1 && std::abs(b.right - m.right) <= 1 &&
@@ -146,7 +146,7 @@ TEST_F(WallstampTest, CloseCopiesGoInUnpreviewed) {
 TEST_F(WallstampTest, AJoinedWallsCapsBoundTheStretch) {
     ObjectHandle wall = NewWall(CoordPt(0, 0), CoordPt(1000, 0), 20);
     // Joined at both ends: face 1 runs 40 past the start and stops 40 short of the end.
-    Object& w = *host.Obj(wall);
+    Object& w = *host.Doc().Obj(wall);
     w.Data<WallData>().faces[0][0] = CoordPt(40, -10);
     w.Data<WallData>().faces[0][1] = CoordPt(960, -10);
     w.Data<WallData>().faces[1][0] = CoordPt(0, 10);
@@ -166,7 +166,7 @@ TEST_F(WallstampTest, AJoinedWallsCapsBoundTheStretch) {
 // centre line's start, and the walk goes on from there.
 TEST_F(WallstampTest, AFirstPlaceBeforeTheStartKeepsItsSign) {
     ObjectHandle wall = NewWall(CoordPt(0, 0), CoordPt(400, 0), 20);
-    Object& w = *host.Obj(wall);
+    Object& w = *host.Doc().Obj(wall);
     w.Data<WallData>().faces[0][0] = CoordPt(-40, -10);
     w.Data<WallData>().faces[0][1] = CoordPt(400, -10);
     w.Data<WallData>().faces[1][0] = CoordPt(-40, 10);
@@ -197,14 +197,14 @@ TEST_F(WallstampTest, AWallOfNoLengthIsRefusedWithANote) {
         EXPECT_EQ(NoteAlerts(kAlerts), (std::vector<int16_t>{5}));
         EXPECT_FALSE(tool->Res().String(kAlerts, 5).empty());
         EXPECT_TRUE(Breaks(wall).empty());
-        EXPECT_EQ(host.Members(host.CurrentLayer()).size(), 1u);
+        EXPECT_EQ(host.Doc().Members(host.Doc().CurrentLayer()).size(), 1u);
         host.User().drags.clear();
     }
 }
 
 TEST_F(WallstampTest, ATypedOffsetKeepsItsMillimetres) {
-    host.unitsPerInch = 1;
-    host.unitsScale = 25.4;
+    host.Doc().unitsPerInch = 1;
+    host.Doc().unitsScale = 25.4;
     Symbol(-30, 30);
     Settings("300", "600");
     for (int i = 0; i < 3; ++i) {
@@ -231,7 +231,7 @@ TEST_F(WallstampTest, OneUndoTakesEveryBreakAway) {
     EXPECT_EQ(Breaks(wall).size(), 5u);
     ASSERT_TRUE(host.Undo());
     EXPECT_TRUE(Breaks(wall).empty());
-    EXPECT_EQ(host.Members(host.CurrentLayer()).size(), 1u);
+    EXPECT_EQ(host.Doc().Members(host.Doc().CurrentLayer()).size(), 1u);
 }
 
 TEST_F(WallstampTest, RefusalsSayWhy) {
@@ -260,7 +260,7 @@ TEST_F(WallstampTest, ADragAcrossTheRangeKeepsItsDirection) {
     Settings("100", "200");
     for (int32_t to : {x0 - 500, INT32_MIN + 10}) {
         SCOPED_TRACE(to);
-        for (ObjectHandle m : host.Members(wall)) host.DeleteTree(m);
+        for (ObjectHandle m : host.Doc().Members(wall)) host.Doc().DeleteTree(m);
         Drag(CoordPt(x0 + 200, 0), {CoordPt(to, 5)});
         EXPECT_EQ(tool->Click(CoordPt(x0 + 200, 0)), 0);
         EXPECT_EQ(Breaks(wall), (std::vector<int32_t>{100}));
@@ -274,7 +274,7 @@ TEST_F(WallstampTest, FarAwayWallsKeepTheirPlacesOrAreRefused) {
         tool->CallTool(kToolFree);
         tool->CallTool(kToolInitialize);
         tool->Choose();
-        for (ObjectHandle h : host.Members(host.CurrentLayer())) host.DeleteTree(h);
+        for (ObjectHandle h : host.Doc().Members(host.Doc().CurrentLayer())) host.Doc().DeleteTree(h);
         const int32_t x0 = at == far ? at - 1000 : at;
         ObjectHandle wall = NewWall(CoordPt(x0, at), CoordPt(x0 + 1000, at));
         Symbol(-30, 30);
@@ -290,7 +290,7 @@ TEST_F(WallstampTest, FarAwayWallsKeepTheirPlacesOrAreRefused) {
     tool->CallTool(kToolFree);
     tool->CallTool(kToolInitialize);
     tool->Choose();
-    for (ObjectHandle h : host.Members(host.CurrentLayer())) host.DeleteTree(h);
+    for (ObjectHandle h : host.Doc().Members(host.Doc().CurrentLayer())) host.Doc().DeleteTree(h);
     ObjectHandle wall = NewWall(CoordPt(INT32_MIN + 10, 0), CoordPt(INT32_MAX - 10, 0));
     Symbol(-30, 30);
     Settings("100", "200");
@@ -300,5 +300,5 @@ TEST_F(WallstampTest, FarAwayWallsKeepTheirPlacesOrAreRefused) {
     EXPECT_EQ(NoteAlerts(kAlerts), (std::vector<int16_t>{6}));
     EXPECT_FALSE(tool->Res().String(kAlerts, 6).empty());
     EXPECT_TRUE(Breaks(wall).empty());
-    EXPECT_EQ(host.Members(host.CurrentLayer()).size(), 1u);
+    EXPECT_EQ(host.Doc().Members(host.Doc().CurrentLayer()).size(), 1u);
 }

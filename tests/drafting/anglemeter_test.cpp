@@ -27,21 +27,21 @@ protected:
     AnglemeterTest() : ToolFixture("Anglemeter") {}
 
     ObjectHandle Line(CoordPt a, CoordPt b) {
-        ObjectHandle h = host.CreateInCurrentLayer(kObjLine);
-        host.Obj(h)->verts = {Vertex{a, kVertexCorner, 0}, Vertex{b, kVertexCorner, 0}};
-        host.Obj(h)->selected = false;
+        ObjectHandle h = host.Doc().CreateInCurrentLayer(kObjLine);
+        host.Doc().Obj(h)->verts = {Vertex{a, kVertexCorner, 0}, Vertex{b, kVertexCorner, 0}};
+        host.Doc().Obj(h)->selected = false;
         return h;
     }
     ObjectHandle FilledRect(CoordRect r) {
-        ObjectHandle h = host.CreateInCurrentLayer(kObjRect);
-        host.Obj(h)->rect = r;
-        host.Obj(h)->fillPat = 2;
-        host.Obj(h)->selected = false;
+        ObjectHandle h = host.Doc().CreateInCurrentLayer(kObjRect);
+        host.Doc().Obj(h)->rect = r;
+        host.Doc().Obj(h)->fillPat = 2;
+        host.Doc().Obj(h)->selected = false;
         return h;
     }
     ObjectHandle Polygon(std::vector<CoordPt> pts, bool closed, int16_t fill) {
-        ObjectHandle h = host.CreateInCurrentLayer(kObjPolygon);
-        Object* o = host.Obj(h);
+        ObjectHandle h = host.Doc().CreateInCurrentLayer(kObjPolygon);
+        Object* o = host.Doc().Obj(h);
         for (const CoordPt& p : pts) o->verts.push_back(Vertex{p, kVertexCorner, 0});
         o->closed = closed;
         o->fillPat = fill;
@@ -208,9 +208,9 @@ TEST_F(AnglemeterTest, LeavingEveryEdgeShowsZeroUntilAnEdgeIsUnderThePointerAgai
 
 // Nothing measurable under the press: a beep, no drag, the bar untouched.
 TEST_F(AnglemeterTest, APressWithoutAnEdgeBeepsAndMeasuresNothing) {
-    ObjectHandle oval = host.CreateInCurrentLayer(kObjOval);
-    host.Obj(oval)->rect = CoordRect(500, 100, 700, -100);
-    host.Obj(oval)->selected = false;
+    ObjectHandle oval = host.Doc().CreateInCurrentLayer(kObjOval);
+    host.Doc().Obj(oval)->rect = CoordRect(500, 100, 700, -100);
+    host.Doc().Obj(oval)->selected = false;
     Polygon({CoordPt(1000, 1000), CoordPt(2000, 1000), CoordPt(2000, 2000), CoordPt(1000, 2000)}, true, 2);
     for (CoordPt at : {CoordPt(-300, -300), CoordPt(500, 0), CoordPt(1500, 1500)}) {
         const size_t beeps = Beeps();
@@ -257,9 +257,9 @@ TEST_F(AnglemeterTest, CollinearAndZeroLegsGiveNumbers) {
 
 TEST_F(AnglemeterTest, TheTemporaryOutlineNeverStaysAndRedrawsComeBackOn) {
     host.Transcript().keepEveryStep = true;  // every step's feedback is looked at
-    const size_t objects = host.ObjectCount();
+    const size_t objects = host.Doc().ObjectCount();
     ThreePointAngle(CoordPt(0, 100), CoordPt(0, 0), CoordPt(100, 0));
-    EXPECT_EQ(host.ObjectCount(), objects);
+    EXPECT_EQ(host.Doc().ObjectCount(), objects);
     EXPECT_TRUE(host.Transcript().callBackInval);
     // The first leg's feedback is the outline so far and the rubber band;
     // the second's the first leg and the rubber band from the vertex.
@@ -268,7 +268,7 @@ TEST_F(AnglemeterTest, TheTemporaryOutlineNeverStaysAndRedrawsComeBackOn) {
 
 // No outline can be made: the angle is still measured from the points.
 TEST_F(AnglemeterTest, ThreePointsWithoutTheTemporaryOutline) {
-    host.FailNthCreation(1);
+    host.Doc().FailNthCreation(1);
     ThreePointAngle(CoordPt(0, 100), CoordPt(0, 0), CoordPt(100, 0));
     EXPECT_NEAR(Shown(), 90.0, 1e-9);
 }
@@ -299,7 +299,7 @@ TEST_F(AnglemeterTest, ShortEdgesMeasureAtTheExactCrossing) {
         {CoordPt(0, 0), CoordPt(29, 3), CoordPt(10, -15), CoordPt(13, 14), CoordPt(0, 0), CoordPt(13, 14)},
     };
     for (const Case& c : cases) {
-        for (ObjectHandle h : host.Members(host.CurrentLayer())) host.DeleteTree(h);
+        for (ObjectHandle h : host.Doc().Members(host.Doc().CurrentLayer())) host.Doc().DeleteTree(h);
         Line(c.a0, c.a1);
         Line(c.b0, c.b1);
         EdgeToEdge(c.press, {c.pointer});

@@ -41,12 +41,12 @@ class BillowTest : public kttest::ToolFixture {
 protected:
     BillowTest() : ToolFixture("Billow") {}
 
-    std::vector<ObjectHandle> TopLevel() const { return host.Members(host.CurrentLayer()); }
+    std::vector<ObjectHandle> TopLevel() const { return host.Doc().Members(host.Doc().CurrentLayer()); }
     // A selected line already in the drawing.
     ObjectHandle SelectedLine() {
-        ObjectHandle h = host.CreateInCurrentLayer(kObjLine);
-        host.Obj(h)->verts = {V(0, 0), V(10, 10)};
-        host.Obj(h)->selected = true;
+        ObjectHandle h = host.Doc().CreateInCurrentLayer(kObjLine);
+        host.Doc().Obj(h)->verts = {V(0, 0), V(10, 10)};
+        host.Doc().Obj(h)->selected = true;
         return h;
     }
 
@@ -68,7 +68,7 @@ protected:
         EXPECT_EQ(top.size(), 1u);
         static Object none;
         if (top.size() != 1) return none;
-        return *host.Obj(top[0]);
+        return *host.Doc().Obj(top[0]);
     }
 };
 
@@ -78,15 +78,15 @@ TEST_F(BillowTest, OvalCloudIsTwelveOutwardArcsAlongTheEllipseInOneGroup) {
     Oval(CoordPt(0, 0), CoordPt(300, -200));
     std::vector<ObjectHandle> top = TopLevel();
     ASSERT_EQ(top.size(), 1u);
-    const Object& group = *host.Obj(top[0]);
+    const Object& group = *host.Doc().Obj(top[0]);
     ASSERT_EQ(group.type, kObjGroup);
-    std::vector<ObjectHandle> arcs = host.Members(top[0]);
+    std::vector<ObjectHandle> arcs = host.Doc().Members(top[0]);
     ASSERT_EQ(arcs.size(), 12u);
 
     const double a = 300, b = 200;
     for (size_t i = 0; i < arcs.size(); ++i) {
         SCOPED_TRACE(i);
-        const Object& arc = *host.Obj(arcs[i]);
+        const Object& arc = *host.Doc().Obj(arcs[i]);
         ASSERT_EQ(arc.type, kObjArc);
         EXPECT_EQ(arc.fillPat, 0);
         // The chord's ends: every 30 degrees, each coordinate truncated toward the centre.
@@ -104,11 +104,11 @@ TEST_F(BillowTest, OvalCloudIsTwelveOutwardArcsAlongTheEllipseInOneGroup) {
         const XCoordPt mid = ArcMiddle(arc);
         EXPECT_GT(EllipseValue(mid.x, mid.y, a, b), 1.0);
         if (i > 0) {
-            EXPECT_LE((ArcStart(arc) - ArcEnd(*host.Obj(arcs[i - 1]))).Length(), 2.0);
+            EXPECT_LE((ArcStart(arc) - ArcEnd(*host.Doc().Obj(arcs[i - 1]))).Length(), 2.0);
         }
     }
-    EXPECT_LE((ArcStart(*host.Obj(arcs.front())) - XCoordPt(300, 0)).Length(), 1.0);
-    EXPECT_LE((ArcEnd(*host.Obj(arcs.back())) - XCoordPt(300, 0)).Length(), 1.0);
+    EXPECT_LE((ArcStart(*host.Doc().Obj(arcs.front())) - XCoordPt(300, 0)).Length(), 1.0);
+    EXPECT_LE((ArcEnd(*host.Doc().Obj(arcs.back())) - XCoordPt(300, 0)).Length(), 1.0);
     EXPECT_TRUE(NoteAlerts(11001).empty());
 }
 
@@ -127,12 +127,12 @@ TEST_F(BillowTest, OvalCloudTakesTheSelectionOnlyWhenMade) {
     Drag(CoordPt(100, 100), {CoordPt(200, 150), CoordPt(100, 100)});
     EXPECT_EQ(tool->Click(CoordPt(100, 100)), 0);
     EXPECT_EQ(TopLevel(), std::vector<ObjectHandle>{line});
-    EXPECT_TRUE(host.Obj(line)->selected);
+    EXPECT_TRUE(host.Doc().Obj(line)->selected);
 
     Oval(CoordPt(100, 100), CoordPt(200, 150));
     ASSERT_EQ(TopLevel().size(), 2u);
-    EXPECT_FALSE(host.Obj(line)->selected);
-    EXPECT_EQ(host.Members(TopLevel()[1]).size(), 12u) << "the line went into the cloud's group";
+    EXPECT_FALSE(host.Doc().Obj(line)->selected);
+    EXPECT_EQ(host.Doc().Members(TopLevel()[1]).size(), 12u) << "the line went into the cloud's group";
 }
 
 // Each step's preview is erased when the next begins: what is left is the
@@ -146,12 +146,12 @@ TEST_F(BillowTest, DragPreviewsTheCloudAtEveryStep) {
     EXPECT_EQ(arcsInStep[1], 0u);
     EXPECT_EQ(arcsInStep[2], 12u);
     // The last step's preview is the cloud made.
-    std::vector<ObjectHandle> arcs = host.Members(TopLevel().at(0));
+    std::vector<ObjectHandle> arcs = host.Doc().Members(TopLevel().at(0));
     size_t k = 0;
     for (const Drawn& d : host.Transcript().drawn)
         if (d.kind == Drawn::Arc && d.dragStep == 2 && k < arcs.size()) {
-            EXPECT_EQ(d.r, host.Obj(arcs[k])->rect);
-            EXPECT_DOUBLE_EQ(d.start, host.Obj(arcs[k])->Data<ArcData>().startAngle);
+            EXPECT_EQ(d.r, host.Doc().Obj(arcs[k])->rect);
+            EXPECT_DOUBLE_EQ(d.start, host.Doc().Obj(arcs[k])->Data<ArcData>().startAngle);
             ++k;
         }
 }
@@ -160,11 +160,11 @@ TEST_F(BillowTest, ArcTheHostCannotMakeTakesTheCloudBack) {
     ObjectHandle line = SelectedLine();
     for (int failing : {1, 7, 12}) {
         SCOPED_TRACE(failing);
-        host.FailNthCreation(failing);
+        host.Doc().FailNthCreation(failing);
         Oval(CoordPt(0, 0), CoordPt(300, -200));
-        host.FailNthCreation(0);
+        host.Doc().FailNthCreation(0);
         EXPECT_EQ(TopLevel(), std::vector<ObjectHandle>{line});
-        EXPECT_TRUE(host.Obj(line)->selected);
+        EXPECT_TRUE(host.Doc().Obj(line)->selected);
     }
     EXPECT_EQ(NoteAlerts(11001), (std::vector<int16_t>{1, 1, 1}));
 }
@@ -238,7 +238,7 @@ TEST_F(BillowTest, OutlineOfFewerThanThreeCornersLeavesNothing) {
 }
 
 TEST_F(BillowTest, PolyshapeTheHostCannotMakeIsReported) {
-    host.FailNthCreation(1);
+    host.Doc().FailNthCreation(1);
     Mode(1, 2);
     EXPECT_EQ(tool->Click(CoordPt(0, 0)), 0);
     EXPECT_TRUE(TopLevel().empty());

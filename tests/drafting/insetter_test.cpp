@@ -45,8 +45,8 @@ protected:
     InsetterTest() : ToolFixture("Insetter") {}
 
     void SetUp() override {
-        host.unitsPerInch = 1000;
-        host.unitsScale = 1;
+        host.Doc().unitsPerInch = 1000;
+        host.Doc().unitsScale = 1;
         ToolFixture::SetUp();
         if (HasFatalFailure()) return;
         Settings().fDistance = 0.1;
@@ -62,39 +62,39 @@ protected:
     void Mode(int32_t group, int32_t value) { host.ToolBar().UseMode(*tool, ModeEvent{group, value}); }
 
     ObjectHandle Make(int16_t type, bool selected = true) {
-        ObjectHandle h = host.CreateInCurrentLayer(type);
-        host.Obj(h)->selected = selected;
+        ObjectHandle h = host.Doc().CreateInCurrentLayer(type);
+        host.Doc().Obj(h)->selected = selected;
         return h;
     }
     ObjectHandle Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, bool selected = true) {
         ObjectHandle h = Make(kObjLine, selected);
-        host.Obj(h)->verts = {V(x0, y0), V(x1, y1)};
+        host.Doc().Obj(h)->verts = {V(x0, y0), V(x1, y1)};
         return h;
     }
     ObjectHandle Box(int16_t type, CoordRect r) {
         ObjectHandle h = Make(type);
-        host.Obj(h)->rect = r;
+        host.Doc().Obj(h)->rect = r;
         return h;
     }
     ObjectHandle Poly(int16_t type, std::vector<Vertex> verts, bool closed) {
         ObjectHandle h = Make(type);
-        host.Obj(h)->verts = std::move(verts);
-        host.Obj(h)->closed = closed;
+        host.Doc().Obj(h)->verts = std::move(verts);
+        host.Doc().Obj(h)->closed = closed;
         return h;
     }
     ObjectHandle Arc(CoordRect frame, double start, double sweep) {
         ObjectHandle h = Box(kObjArc, frame);
-        host.Obj(h)->Data<ArcData>().startAngle = start;
-        host.Obj(h)->Data<ArcData>().sweepAngle = sweep;
+        host.Doc().Obj(h)->Data<ArcData>().startAngle = start;
+        host.Doc().Obj(h)->Data<ArcData>().sweepAngle = sweep;
         return h;
     }
 
     // Objects of the layer made by the last click (after the first `before`).
     std::vector<ObjectHandle> Made(size_t before) const {
-        std::vector<ObjectHandle> top = host.Members(host.CurrentLayer());
+        std::vector<ObjectHandle> top = host.Doc().Members(host.Doc().CurrentLayer());
         return std::vector<ObjectHandle>(top.begin() + static_cast<std::ptrdiff_t>(before), top.end());
     }
-    size_t Count() const { return host.Members(host.CurrentLayer()).size(); }
+    size_t Count() const { return host.Doc().Members(host.Doc().CurrentLayer()).size(); }
 
     std::vector<int16_t> Alerts() const {
         std::vector<int16_t> out;
@@ -113,11 +113,11 @@ protected:
     }
     // Every object the host holds is in a container.
     void ExpectNoStrays() const {
-        for (ObjectHandle l : host.Layers())
-            for (ObjectHandle h : host.Members(l)) EXPECT_NE(host.Obj(h)->parent, 0u);
+        for (ObjectHandle l : host.Doc().Layers())
+            for (ObjectHandle h : host.Doc().Members(l)) EXPECT_NE(host.Doc().Obj(h)->parent, 0u);
         size_t placed = 0;
-        for (ObjectHandle l : host.Layers()) placed += 1 + host.Members(l).size();
-        EXPECT_EQ(host.ObjectCount(), placed + 1);  // and the header
+        for (ObjectHandle l : host.Doc().Layers()) placed += 1 + host.Doc().Members(l).size();
+        EXPECT_EQ(host.Doc().ObjectCount(), placed + 1);  // and the header
     }
 
     // One distance-mode click; the one object it made (or 0).
@@ -177,18 +177,18 @@ const ShapeCase kShapes[] = {
 TEST_P(InsetterShape, ClickMakesTheOffsetOnThatSide) {
     const ShapeCase& c = GetParam();
     ObjectHandle source = c.make(*this);
-    host.Obj(source)->penPat = 5;
-    host.Obj(source)->lineWeight = 21;
+    host.Doc().Obj(source)->penPat = 5;
+    host.Doc().Obj(source)->lineWeight = 21;
     ObjectHandle made = ClickOne(c.click);
     ASSERT_NE(made, 0u);
-    const Object& o = *host.Obj(made);
+    const Object& o = *host.Doc().Obj(made);
     EXPECT_EQ(o.type, c.type);
     if (o.verts.empty()) EXPECT_EQ(Str(o.rect), c.expected);
     else EXPECT_EQ(Str(o.verts), c.expected);
     EXPECT_EQ(o.penPat, 5);
     EXPECT_EQ(o.lineWeight, 21);
     EXPECT_TRUE(o.selected);
-    EXPECT_FALSE(host.Obj(source)->selected);
+    EXPECT_FALSE(host.Doc().Obj(source)->selected);
     EXPECT_TRUE(Alerts().empty());
     EXPECT_EQ(Cursors(), std::vector<int16_t>{17002});
 }
@@ -198,26 +198,26 @@ INSTANTIATE_TEST_SUITE_P(Table, InsetterShape, ::testing::ValuesIn(kShapes),
 
 TEST_F(InsetterTest, RoundedRectangleGrowsItsCorners) {
     ObjectHandle h = Box(kObjRoundRect, CoordRect(0, 1000, 2000, 0));
-    host.Obj(h)->Data<RoundRectData>().xDiam = host.Obj(h)->Data<RoundRectData>().yDiam = 400;
+    host.Doc().Obj(h)->Data<RoundRectData>().xDiam = host.Doc().Obj(h)->Data<RoundRectData>().yDiam = 400;
     ObjectHandle made = ClickOne(CoordPt(1000, 1200));
     ASSERT_NE(made, 0u);
-    EXPECT_EQ(host.Obj(made)->type, kObjRoundRect);
-    EXPECT_EQ(Str(host.Obj(made)->rect), "-100,-100-2100,1100");
-    EXPECT_EQ(host.Obj(made)->Data<RoundRectData>().xDiam, 600);
-    EXPECT_EQ(host.Obj(made)->Data<RoundRectData>().yDiam, 600);
+    EXPECT_EQ(host.Doc().Obj(made)->type, kObjRoundRect);
+    EXPECT_EQ(Str(host.Doc().Obj(made)->rect), "-100,-100-2100,1100");
+    EXPECT_EQ(host.Doc().Obj(made)->Data<RoundRectData>().xDiam, 600);
+    EXPECT_EQ(host.Doc().Obj(made)->Data<RoundRectData>().yDiam, 600);
     // Inside, the corners shrink with the sides.
-    host.DeselectAll();
-    host.Obj(h)->selected = true;
+    host.Doc().DeselectAll();
+    host.Doc().Obj(h)->selected = true;
     made = ClickOne(CoordPt(1000, 800));
     ASSERT_NE(made, 0u);
-    EXPECT_EQ(Str(host.Obj(made)->rect), "100,100-1900,900");
-    EXPECT_EQ(host.Obj(made)->Data<RoundRectData>().xDiam, 200);
+    EXPECT_EQ(Str(host.Doc().Obj(made)->rect), "100,100-1900,900");
+    EXPECT_EQ(host.Doc().Obj(made)->Data<RoundRectData>().xDiam, 200);
     // The new object is the selection now: shrunk past its corners, they are square.
     Settings().fDistance = 0.15;
     made = ClickOne(CoordPt(1000, 800));
     ASSERT_NE(made, 0u);
-    EXPECT_EQ(Str(host.Obj(made)->rect), "250,250-1750,750");
-    EXPECT_EQ(host.Obj(made)->Data<RoundRectData>().xDiam, 0);
+    EXPECT_EQ(Str(host.Doc().Obj(made)->rect), "250,250-1750,750");
+    EXPECT_EQ(host.Doc().Obj(made)->Data<RoundRectData>().xDiam, 0);
 }
 
 TEST_F(InsetterTest, ArcsMoveTheirRadiusAndKeepTheirAngles) {
@@ -226,22 +226,22 @@ TEST_F(InsetterTest, ArcsMoveTheirRadiusAndKeepTheirAngles) {
         ObjectHandle made = ClickOne(outside ? CoordPt(800, 800) : CoordPt(600, 600));
         ASSERT_NE(made, 0u);
         const int32_t r = outside ? 1100 : 900;
-        EXPECT_EQ(host.Obj(made)->type, kObjArc);
-        EXPECT_EQ(Str(host.Obj(made)->rect), Str(CoordRect(-r, r, r, -r)));
-        EXPECT_EQ(host.Obj(made)->Data<ArcData>().startAngle, 0);
-        EXPECT_EQ(host.Obj(made)->Data<ArcData>().sweepAngle, 90);
-        host.Obj(made)->selected = false;
-        host.Obj(h)->selected = false;
+        EXPECT_EQ(host.Doc().Obj(made)->type, kObjArc);
+        EXPECT_EQ(Str(host.Doc().Obj(made)->rect), Str(CoordRect(-r, r, r, -r)));
+        EXPECT_EQ(host.Doc().Obj(made)->Data<ArcData>().startAngle, 0);
+        EXPECT_EQ(host.Doc().Obj(made)->Data<ArcData>().sweepAngle, 90);
+        host.Doc().Obj(made)->selected = false;
+        host.Doc().Obj(h)->selected = false;
     }
 }
 
 TEST_F(InsetterTest, AnOvalIsOffsetAsItsOutlineAndMadeAnOvalAgain) {
     ObjectHandle h = Box(kObjOval, CoordRect(0, 1000, 2000, 0));
-    host.Obj(h)->fillPat = 3;
-    host.Obj(h)->color.penFore = 7;
+    host.Doc().Obj(h)->fillPat = 3;
+    host.Doc().Obj(h)->color.penFore = 7;
     ObjectHandle made = ClickOne(CoordPt(1000, 1300));
     ASSERT_NE(made, 0u);
-    const Object& o = *host.Obj(made);
+    const Object& o = *host.Doc().Obj(made);
     EXPECT_EQ(o.type, kObjOval);
     EXPECT_NEAR(o.rect.left, -100, 1);
     EXPECT_NEAR(o.rect.bottom, -100, 1);
@@ -255,9 +255,9 @@ TEST_F(InsetterTest, AClosedCornerOnlyPolylineKeepsEveryCorner) {
     ObjectHandle h = Poly(kObjPolyline, kL, true);
     ObjectHandle made = ClickOne(CoordPt(-50, 500));
     ASSERT_NE(made, 0u);
-    EXPECT_EQ(Str(host.Obj(made)->verts), "(-100,-100)(2100,-100)(2100,1100)(1100,1100)(1100,2100)(-100,2100)");
-    for (const Vertex& v : host.Obj(made)->verts) EXPECT_EQ(v.type, kVertexCorner);
-    EXPECT_EQ(host.Obj(h)->verts.size(), kL.size());  // the source as it was
+    EXPECT_EQ(Str(host.Doc().Obj(made)->verts), "(-100,-100)(2100,-100)(2100,1100)(1100,1100)(1100,2100)(-100,2100)");
+    for (const Vertex& v : host.Doc().Obj(made)->verts) EXPECT_EQ(v.type, kVertexCorner);
+    EXPECT_EQ(host.Doc().Obj(h)->verts.size(), kL.size());  // the source as it was
 }
 
 TEST_F(InsetterTest, ACurvedPolylineKeepsItsCornersAndCurves) {
@@ -267,7 +267,7 @@ TEST_F(InsetterTest, ACurvedPolylineKeepsItsCornersAndCurves) {
     ObjectHandle h = Poly(kObjPolyline, shape, true);
     ObjectHandle made = ClickOne(CoordPt(1000, -50));
     ASSERT_NE(made, 0u);
-    const Object& o = *host.Obj(made);
+    const Object& o = *host.Doc().Obj(made);
     EXPECT_EQ(o.type, kObjPolyline);
     ASSERT_GE(o.verts.size(), 4u);
     EXPECT_EQ(o.verts[0].type, kVertexCorner);
@@ -285,7 +285,7 @@ TEST_F(InsetterTest, ACurvedPolylineKeepsItsCornersAndCurves) {
 
 TEST_F(InsetterTest, OnlyTheFirstLineUnlessAllObjects) {
     for (bool all : {false, true}) {
-        host.DeselectAll();
+        host.Doc().DeselectAll();
         ObjectHandle a = Line(0, 0, 1000, 0), b = Line(0, 2000, 1000, 2000), c = Line(0, 4000, 1000, 4000);
         Settings().fAllObjects = all;
         const size_t before = Count();
@@ -296,19 +296,19 @@ TEST_F(InsetterTest, OnlyTheFirstLineUnlessAllObjects) {
         ASSERT_EQ(made.size(), all ? 3u : 1u);
         const ObjectHandle sources[] = {a, b, c};
         for (size_t i = 0; i < made.size(); ++i) {
-            const Object& o = *host.Obj(made[i]);
-            const int32_t y = host.Obj(sources[i])->verts[0].p.y - 100;  // the first line's side for all
+            const Object& o = *host.Doc().Obj(made[i]);
+            const int32_t y = host.Doc().Obj(sources[i])->verts[0].p.y - 100;  // the first line's side for all
             EXPECT_EQ(Str(o.verts), Str({V(0, y), V(1000, y)})) << i;
         }
-        EXPECT_FALSE(host.Obj(a)->selected);
-        EXPECT_EQ(host.Obj(b)->selected, !all);
-        EXPECT_EQ(host.Obj(c)->selected, !all);
+        EXPECT_FALSE(host.Doc().Obj(a)->selected);
+        EXPECT_EQ(host.Doc().Obj(b)->selected, !all);
+        EXPECT_EQ(host.Doc().Obj(c)->selected, !all);
         ASSERT_EQ(host.UndoHistory().size(), undoSteps + 1);
         EXPECT_EQ(host.UndoHistory().back().method, kUndoSwap);
 
         ASSERT_TRUE(host.Undo());
         EXPECT_EQ(Count(), before);
-        for (ObjectHandle s : sources) EXPECT_TRUE(host.Obj(s)->selected);
+        for (ObjectHandle s : sources) EXPECT_TRUE(host.Doc().Obj(s)->selected);
         ExpectNoStrays();
     }
 }
@@ -327,7 +327,7 @@ TEST_F(InsetterTest, DragPreviewsEachStepAndMakesTheOffsetWhereItEnds) {
     d.steps = {CoordPt(2100, 500), CoordPt(2300, 500), CoordPt(2250, 500)};
     host.User().drags.push_back(d);
     const size_t before = Count();
-    const size_t objects = host.ObjectCount();
+    const size_t objects = host.Doc().ObjectCount();
     host.Transcript().drawn.clear();
     EXPECT_EQ(tool->Click(d.anchor), 0);
     // Each step drew the first object's offset only, as a rectangle, and took it away.
@@ -335,11 +335,11 @@ TEST_F(InsetterTest, DragPreviewsEachStepAndMakesTheOffsetWhereItEnds) {
     EXPECT_EQ(Str(host.Transcript().drawn[1].r), "-300,-300-2300,1300");
     std::vector<ObjectHandle> made = Made(before);
     ASSERT_EQ(made.size(), 2u);
-    EXPECT_EQ(Str(host.Obj(made[0])->rect), "-250,-250-2250,1250");
-    EXPECT_EQ(Str(host.Obj(made[1])->rect), "4750,-250-7250,1250");
-    EXPECT_EQ(host.ObjectCount(), objects + 2);
+    EXPECT_EQ(Str(host.Doc().Obj(made[0])->rect), "-250,-250-2250,1250");
+    EXPECT_EQ(Str(host.Doc().Obj(made[1])->rect), "4750,-250-7250,1250");
+    EXPECT_EQ(host.Doc().ObjectCount(), objects + 2);
     EXPECT_EQ(Cursors(), (std::vector<int16_t>{17002, 17002}));
-    EXPECT_FALSE(host.Obj(a)->selected);
+    EXPECT_FALSE(host.Doc().Obj(a)->selected);
     ExpectNoStrays();
 }
 
@@ -383,9 +383,9 @@ const RefusalCase kRefusals[] = {
     {"NothingSelected", [](InsetterTest& t) { R(t).Line(0, 0, 1000, 0, false); }, 0.1, 2, {2}},
     {"EllipticalArc", [](InsetterTest& t) { R(t).Arc(CoordRect(-2000, 1000, 2000, -1000), 0, 90); }, 0.1, 0, {1}},
     {"QuarterArc",
-     [](InsetterTest& t) { t.host.Obj(R(t).Box(kObjQuarterArc, CoordRect(0, 1000, 1000, 0)))->Data<QuarterArcData>().quadrant = 1; }, 0.1,
+     [](InsetterTest& t) { t.host.Doc().Obj(R(t).Box(kObjQuarterArc, CoordRect(0, 1000, 1000, 0)))->Data<QuarterArcData>().quadrant = 1; }, 0.1,
      0, {1}},
-    {"Text", [](InsetterTest& t) { t.host.Obj(R(t).Box(kObjText, CoordRect(0, 100, 1000, 0)))->Data<TextData>().text = "note"; }, 0.1, 0,
+    {"Text", [](InsetterTest& t) { t.host.Doc().Obj(R(t).Box(kObjText, CoordRect(0, 100, 1000, 0)))->Data<TextData>().text = "note"; }, 0.1, 0,
      {1}},
     {"ZeroDistance", [](InsetterTest& t) { R(t).Line(0, 0, 1000, 0); }, 0, 0, {1}},
     {"ClickOnTheObject", [](InsetterTest& t) { R(t).Line(0, 0, 1000, 0); }, 0.1, 0, {1}},
@@ -399,11 +399,11 @@ TEST_P(InsetterRefusal, MakesNothing) {
     c.build(*this);
     Settings().fDistance = c.distance;
     const size_t before = Count();
-    const std::vector<ObjectHandle> selected = host.Selected();
+    const std::vector<ObjectHandle> selected = host.Doc().Selected();
     const CoordPt at = std::string(c.name) == "ClickOnTheObject" ? CoordPt(500, 0) : CoordPt(50, 20);
     EXPECT_EQ(tool->Click(at), c.result);
     EXPECT_EQ(Count(), before);
-    EXPECT_EQ(host.Selected(), selected);  // nothing made: the selection as it was
+    EXPECT_EQ(host.Doc().Selected(), selected);  // nothing made: the selection as it was
     EXPECT_EQ(Alerts(), c.alerts);
     ExpectNoStrays();
 }
@@ -470,7 +470,7 @@ TEST_F(InsetterTest, ReleasingAPlugInThatLeftADuplicateInNoContainerIsAFault) {
     EXPECT_EQ(host.Transcript().faults, 1u);
     EXPECT_NE(kttest::FaultTexts(host).find("in no container"), std::string::npos);
     ExpectFaults(1);
-    host.DeleteTree(copy);
+    host.Doc().DeleteTree(copy);
     tool->CallTool(kToolInitialize);
 }
 
@@ -485,24 +485,24 @@ TEST_F(InsetterTest, WhicheverCreationFailsTheClickMakesNothingAndSaysSo) {
     Settings().fAllObjects = true;
     const int lines = 3;
     for (int i = 0; i < lines; ++i) Line(0, 2000 * i, 1000, 2000 * i);
-    const std::vector<ObjectHandle> selected = host.Selected();
+    const std::vector<ObjectHandle> selected = host.Doc().Selected();
     const size_t before = Count();
     int failed = 0;
     for (int n = 1;; ++n) {
         SCOPED_TRACE(n);
         host.Transcript().seen.clear();
-        const uint64_t asked = host.CreationsAsked();
-        host.FailNthCreation(n);
+        const uint64_t asked = host.Doc().CreationsAsked();
+        host.Doc().FailNthCreation(n);
         EXPECT_EQ(tool->Click(CoordPt(500, 300)), 0);
-        host.FailNthCreation(0);
-        if (host.CreationsAsked() - asked < static_cast<uint64_t>(n)) {
+        host.Doc().FailNthCreation(0);
+        if (host.Doc().CreationsAsked() - asked < static_cast<uint64_t>(n)) {
             // None failed: the clean click offsets every line.
             EXPECT_EQ(Made(before).size(), static_cast<size_t>(lines));
             break;
         }
         ++failed;
         EXPECT_EQ(Count(), before);
-        EXPECT_EQ(host.Selected(), selected);
+        EXPECT_EQ(host.Doc().Selected(), selected);
         const int16_t told = n <= lines ? insetter::kAlertNoMemory : insetter::kAlertNotMade;
         EXPECT_EQ(Alerts(), std::vector<int16_t>{told});
         ExpectNoStrays();
@@ -517,11 +517,11 @@ TEST_F(InsetterTest, AnInsetThatWouldVanishOneShapeMakesNoneAndSaysSo) {
     Settings().fDistance = 0.25;
     Box(kObjRect, CoordRect(0, 4000, 4000, 0));
     Box(kObjRect, CoordRect(5000, 300, 5300, 0));
-    const std::vector<ObjectHandle> selected = host.Selected();
+    const std::vector<ObjectHandle> selected = host.Doc().Selected();
     const size_t before = Count();
     EXPECT_EQ(tool->Click(CoordPt(2000, 2000)), 0);
     EXPECT_EQ(Count(), before);
-    EXPECT_EQ(host.Selected(), selected);
+    EXPECT_EQ(host.Doc().Selected(), selected);
     EXPECT_EQ(Alerts(), std::vector<int16_t>{insetter::kAlertNotMade});
     ExpectNoStrays();
 }
@@ -546,7 +546,7 @@ TEST_F(InsetterTest, ADistanceUnderHalfACoordinateMakesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.drag ? "drag to " : "click at ") + std::to_string(c.end.x) + "," +
                      std::to_string(c.end.y));
-        for (ObjectHandle h : host.Members(host.CurrentLayer())) host.DeleteTree(h);
+        for (ObjectHandle h : host.Doc().Members(host.Doc().CurrentLayer())) host.Doc().DeleteTree(h);
         host.Transcript().seen.clear();
         Mode(insetter::kModeGroup, c.drag ? 2 : 1);
         Settings().fDistance = c.inches;
@@ -556,13 +556,13 @@ TEST_F(InsetterTest, ADistanceUnderHalfACoordinateMakesNothing) {
         EXPECT_EQ(tool->Click(c.drag ? CoordPt(300, 400) : c.end), 0);
         if (c.made) {
             ASSERT_EQ(Count(), before + 1);
-            const Object& made = *host.Obj(Made(before)[0]);
-            EXPECT_NE(Str(made.verts), Str(host.Obj(source)->verts));
+            const Object& made = *host.Doc().Obj(Made(before)[0]);
+            EXPECT_NE(Str(made.verts), Str(host.Doc().Obj(source)->verts));
             EXPECT_TRUE(Alerts().empty());
         } else {
             EXPECT_EQ(Count(), before);
             EXPECT_EQ(Alerts(), std::vector<int16_t>{insetter::kAlertZeroDistance});
-            EXPECT_TRUE(host.Obj(source)->selected);
+            EXPECT_TRUE(host.Doc().Obj(source)->selected);
         }
         ExpectNoStrays();
     }
@@ -600,7 +600,7 @@ TEST_F(InsetterTest, AnOutlineWhosePartsMeetOrComeApartGivesItsOffsetRegion) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (ObjectHandle h : host.Members(host.CurrentLayer())) host.DeleteTree(h);
+        for (ObjectHandle h : host.Doc().Members(host.Doc().CurrentLayer())) host.Doc().DeleteTree(h);
         host.Transcript().seen.clear();
         Settings().fDistance = c.inches;
         ObjectHandle source = Poly(kObjPolygon, recess, true);
@@ -609,17 +609,17 @@ TEST_F(InsetterTest, AnOutlineWhosePartsMeetOrComeApartGivesItsOffsetRegion) {
         const std::vector<ObjectHandle> made = Made(before);
         ASSERT_EQ(made.size(), c.areas.size());
         for (size_t i = 0; i < made.size(); ++i) {
-            const Object& o = *host.Obj(made[i]);
+            const Object& o = *host.Doc().Obj(made[i]);
             EXPECT_EQ(o.type, kObjPolygon);
             EXPECT_TRUE(o.closed);
             EXPECT_TRUE(o.selected);
-            EXPECT_TRUE(host.AuxObjects(made[i]).empty());
+            EXPECT_TRUE(host.Doc().AuxObjects(made[i]).empty());
             EXPECT_DOUBLE_EQ(area(o.verts), c.areas[i]) << Str(o.verts);
             // No two corners stand on one point, as a slit's would.
             for (size_t j = 0; j < o.verts.size(); ++j)
                 for (size_t k = j + 1; k < o.verts.size(); ++k) EXPECT_NE(o.verts[j].p, o.verts[k].p) << Str(o.verts);
         }
-        EXPECT_FALSE(host.Obj(source)->selected);
+        EXPECT_FALSE(host.Doc().Obj(source)->selected);
         EXPECT_EQ(Alerts(), c.apart ? std::vector<int16_t>{insetter::kAlertCameApart} : std::vector<int16_t>{});
         ExpectNoStrays();
         // One undo step takes every part away.
@@ -637,25 +637,25 @@ TEST_F(InsetterTest, AGapClosedByGrowingBecomesAHole) {
                            V(2500, 500), V(500, 500), V(500, 2500), V(1450, 2500), V(1450, 3000), V(0, 3000)},
                           true);
     Settings().fDistance = 0.1;
-    const size_t before = Count(), objects = host.ObjectCount();
+    const size_t before = Count(), objects = host.Doc().ObjectCount();
     EXPECT_EQ(tool->Click(CoordPt(-500, 1000)), 0);
     // The outline and its hole, nothing left over.
-    EXPECT_EQ(host.ObjectCount(), objects + 2);
+    EXPECT_EQ(host.Doc().ObjectCount(), objects + 2);
     const std::vector<ObjectHandle> made = Made(before);
     ASSERT_EQ(made.size(), 1u);
     auto corners = [&](ObjectHandle h) {
         std::vector<CoordPt> out;
-        for (const Vertex& v : host.Obj(h)->verts) out.push_back(v.p);
+        for (const Vertex& v : host.Doc().Obj(h)->verts) out.push_back(v.p);
         std::sort(out.begin(), out.end(), [](CoordPt a, CoordPt b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
         return out;
     };
     EXPECT_EQ(corners(made[0]), (std::vector<CoordPt>{CoordPt(-100, -100), CoordPt(-100, 3100), CoordPt(3100, -100),
                                                       CoordPt(3100, 3100)}));
-    const std::vector<ObjectHandle> holes = host.AuxObjects(made[0]);
+    const std::vector<ObjectHandle> holes = host.Doc().AuxObjects(made[0]);
     ASSERT_EQ(holes.size(), 1u);
     EXPECT_EQ(corners(holes[0]), (std::vector<CoordPt>{CoordPt(600, 600), CoordPt(600, 2400), CoordPt(2400, 600),
                                                        CoordPt(2400, 2400)}));
-    EXPECT_FALSE(host.Obj(c)->selected);
+    EXPECT_FALSE(host.Doc().Obj(c)->selected);
 }
 
 }  // namespace

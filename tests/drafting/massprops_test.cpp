@@ -74,16 +74,16 @@ public:
 
     // ---- shapes, selected, in the current layer
     ObjectHandle Make(int16_t type) {
-        ObjectHandle h = host.CreateInCurrentLayer(type);
-        host.Obj(h)->selected = true;
+        ObjectHandle h = host.Doc().CreateInCurrentLayer(type);
+        host.Doc().Obj(h)->selected = true;
         return h;
     }
     // A closed polygon or polyline; with an owner, a hole of it in no layer.
     ObjectHandle Closed(int16_t type, std::vector<Vertex> verts, ObjectHandle owner = 0) {
-        ObjectHandle h = owner ? host.NewObject(type) : Make(type);
-        host.Obj(h)->verts = std::move(verts);
-        host.Obj(h)->closed = true;
-        if (owner) host.AttachAux(h, owner);
+        ObjectHandle h = owner ? host.Doc().NewObject(type) : Make(type);
+        host.Doc().Obj(h)->verts = std::move(verts);
+        host.Doc().Obj(h)->closed = true;
+        if (owner) host.Doc().AttachAux(h, owner);
         return h;
     }
     ObjectHandle Polygon(std::vector<Vertex> verts) { return Closed(kObjPolygon, std::move(verts)); }
@@ -91,26 +91,26 @@ public:
     ObjectHandle Hole(ObjectHandle owner, std::vector<Vertex> verts) { return Closed(kObjPolyline, std::move(verts), owner); }
     ObjectHandle Boxed(int16_t type, int64_t l, int64_t b, int64_t r, int64_t t) {
         ObjectHandle h = Make(type);
-        host.Obj(h)->rect = CoordRect(static_cast<int32_t>(l), static_cast<int32_t>(t), static_cast<int32_t>(r),
+        host.Doc().Obj(h)->rect = CoordRect(static_cast<int32_t>(l), static_cast<int32_t>(t), static_cast<int32_t>(r),
                                       static_cast<int32_t>(b));
         return h;
     }
     ObjectHandle Arc(int64_t cx, int64_t cy, int64_t r, double start, double sweep) {
         ObjectHandle h = Boxed(kObjArc, cx - r, cy - r, cx + r, cy + r);
-        host.Obj(h)->Data<ArcData>().startAngle = start;
-        host.Obj(h)->Data<ArcData>().sweepAngle = sweep;
+        host.Doc().Obj(h)->Data<ArcData>().startAngle = start;
+        host.Doc().Obj(h)->Data<ArcData>().sweepAngle = sweep;
         return h;
     }
     // The quarter of quadrant 1 of the ellipse centred on (cx, cy).
     ObjectHandle QuarterArc(int64_t cx, int64_t cy, int64_t a, int64_t b) {
         ObjectHandle h = Boxed(kObjQuarterArc, cx, cy, cx + a, cy + b);
-        host.Obj(h)->Data<QuarterArcData>().quadrant = 1;
+        host.Doc().Obj(h)->Data<QuarterArcData>().quadrant = 1;
         return h;
     }
     static std::vector<Vertex> Box(int64_t l, int64_t b, int64_t r, int64_t t) { return {V(l, b), V(r, b), V(r, t), V(l, t)}; }
     ObjectHandle Locus(int64_t x, int64_t y) {
         ObjectHandle h = Make(kObjLocus);
-        host.Obj(h)->verts = {V(x, y)};
+        host.Doc().Obj(h)->verts = {V(x, y)};
         return h;
     }
 
@@ -126,10 +126,10 @@ public:
     }
     // Runs it and reads the dialog; the drawing must be as it was.
     Shown Measure() {
-        const size_t objects = host.ObjectCount();
+        const size_t objects = host.Doc().ObjectCount();
         const size_t dialogs = host.Dialogs().history.size();
         EXPECT_EQ(Run(), 1);
-        EXPECT_EQ(host.ObjectCount(), objects);  // the temporary polygons are gone
+        EXPECT_EQ(host.Doc().ObjectCount(), objects);  // the temporary polygons are gone
         Shown s;
         if (host.Dialogs().history.size() != dialogs + 1) {
             ADD_FAILURE() << "no results dialog";
@@ -156,7 +156,7 @@ public:
         return s;
     }
     void Clear() {
-        for (ObjectHandle h : host.Members(host.CurrentLayer())) host.DeleteTree(h);
+        for (ObjectHandle h : host.Doc().Members(host.Doc().CurrentLayer())) host.Doc().DeleteTree(h);
     }
 
     std::vector<int16_t> Alerts() const {
@@ -269,7 +269,7 @@ TEST_F(MasspropsShapes, ConvertedCurvesMatchTheirClosedFormsToTheChords) {
     Clear();
     const double w = 3000, h = 2000, cr = 500;
     ObjectHandle rr = Boxed(kObjRoundRect, 0, 0, 3000, 2000);
-    host.Obj(rr)->Data<RoundRectData>().xDiam = host.Obj(rr)->Data<RoundRectData>().yDiam = 1000;
+    host.Doc().Obj(rr)->Data<RoundRectData>().xDiam = host.Doc().Obj(rr)->Data<RoundRectData>().yDiam = 1000;
     // The rectangle less four corner pieces of (1 - pi/4) r^2, each with its
     // centroid 2r / 3(4 - pi) out from the arc's centre along each axis.
     const double corner = (1 - kPi / 4) * cr * cr;
@@ -357,11 +357,11 @@ TEST_F(MasspropsTest, MomentsAboutALocusAreMovedFromTheCentroid) {
     EXPECT_TRUE(Near("radius y", s.lry, std::sqrt(b * b / 3), 1e-9));
 
     // At the centroid, the centroidal values; the locus may come first too.
-    host.DeleteTree(corner);
-    ObjectHandle rect = host.Members(host.CurrentLayer()).at(0);
-    host.Unlink(rect);
+    host.Doc().DeleteTree(corner);
+    ObjectHandle rect = host.Doc().Members(host.Doc().CurrentLayer()).at(0);
+    host.Doc().Unlink(rect);
     Locus(100, 50);
-    host.Append(rect, host.CurrentLayer());
+    host.Doc().Append(rect, host.Doc().CurrentLayer());
     s = Measure();
     EXPECT_TRUE(Near("Ix about the centroid locus", s.lx, b * h * h * h / 12, 1e-9));
     EXPECT_TRUE(Near("Iy about the centroid locus", s.ly, h * b * b * b / 12, 1e-9));
@@ -371,7 +371,7 @@ TEST_F(MasspropsTest, MomentsAboutALocusAreMovedFromTheCentroid) {
 }
 
 TEST_F(MasspropsTest, ValuesAreInDrawingUnitsAndTheCentroidFromTheUserOrigin) {
-    host.unitsPerInch = 100;
+    host.Doc().unitsPerInch = 100;
     Polygon({V(1000, 500), V(1100, 500), V(1100, 600), V(1000, 600)});
     Shown s = Measure();
     EXPECT_TRUE(Near("area", s.area, 1, 1e-9));
@@ -381,7 +381,7 @@ TEST_F(MasspropsTest, ValuesAreInDrawingUnitsAndTheCentroidFromTheUserOrigin) {
     EXPECT_TRUE(Near("x", s.cx, 10.5, 1e-9));
     EXPECT_TRUE(Near("y", s.cy, 5.5, 1e-9));
 
-    host.userOrigin = CoordPt(1000, 500);
+    host.Doc().userOrigin = CoordPt(1000, 500);
     s = Measure();
     EXPECT_TRUE(Near("x from the user origin", s.cx, 0.5, 1e-9));
     EXPECT_TRUE(Near("y from the user origin", s.cy, 0.5, 1e-9));
@@ -389,31 +389,31 @@ TEST_F(MasspropsTest, ValuesAreInDrawingUnitsAndTheCentroidFromTheUserOrigin) {
 
     // The placed locus stands at the absolute centroid.
     EXPECT_EQ(Run(true, true), 0);
-    const Object& locus = *host.Obj(host.Members(host.CurrentLayer()).back());
+    const Object& locus = *host.Doc().Obj(host.Doc().Members(host.Doc().CurrentLayer()).back());
     ASSERT_EQ(locus.type, kObjLocus);
     EXPECT_EQ(locus.verts.at(0).p, CoordPt(1050, 550));
 }
 
 TEST_F(MasspropsTest, TheCheckBoxPlacesOneLocusAfterOKThatOneUndoRemoves) {
     Polygon({V(0, 0), V(300, 0), V(100, 200)});
-    ObjectHandle other = host.AddLayer("Other");
-    host.SetCurrentLayer(other);
-    const size_t objects = host.ObjectCount();
+    ObjectHandle other = host.Doc().AddLayer("Other");
+    host.Doc().SetCurrentLayer(other);
+    const size_t objects = host.Doc().ObjectCount();
 
     EXPECT_EQ(Run(false, true), 1);  // cancelled with the box ticked
-    EXPECT_EQ(host.ObjectCount(), objects);
-    EXPECT_TRUE(host.Members(other).empty());
+    EXPECT_EQ(host.Doc().ObjectCount(), objects);
+    EXPECT_TRUE(host.Doc().Members(other).empty());
 
     EXPECT_EQ(Run(true, true), 0);
-    ASSERT_EQ(host.Members(other).size(), 1u);
-    const Object& locus = *host.Obj(host.Members(other)[0]);
+    ASSERT_EQ(host.Doc().Members(other).size(), 1u);
+    const Object& locus = *host.Doc().Obj(host.Doc().Members(other)[0]);
     EXPECT_EQ(locus.type, kObjLocus);
     EXPECT_EQ(locus.verts.at(0).p, CoordPt(133, 67));  // (133.33, 66.67) to whole coordinates
-    EXPECT_EQ(host.ObjectCount(), objects + 1);
+    EXPECT_EQ(host.Doc().ObjectCount(), objects + 1);
 
     EXPECT_TRUE(host.Undo());
-    EXPECT_TRUE(host.Members(other).empty());
-    EXPECT_EQ(host.ObjectCount(), objects);
+    EXPECT_TRUE(host.Doc().Members(other).empty());
+    EXPECT_EQ(host.Doc().ObjectCount(), objects);
     EXPECT_EQ(host.Variables().Value(55), kSavedCurves);
 }
 
@@ -440,8 +440,8 @@ const RefusalCase kRefusals[] = {
          s.Polygon({V(20, 0), V(30, 0), V(20, 10)}); }, 1},
     {"text", [](MasspropsTest& t) {
          ObjectHandle h = t.Make(kObjText);
-         t.host.Obj(h)->Data<TextData>().text = "label";
-         t.host.Obj(h)->rect = CoordRect(0, 10, 40, 0); }, 3},
+         t.host.Doc().Obj(h)->Data<TextData>().text = "label";
+         t.host.Doc().Obj(h)->rect = CoordRect(0, 10, 40, 0); }, 3},
     {"a locus alone", [](MasspropsTest& t) { t.Locus(5, 5); }, 3},
     {"collinear polygon", [](MasspropsTest& t) {
          t.Polygon({V(0, 0), V(50, 50), V(100, 100)}); }, 4},
@@ -457,10 +457,10 @@ TEST_F(MasspropsRefusals, EachRefusalShowsItsAlertAndLeavesTheDrawingAndTheSetti
         host.Transcript().seen.clear();
         host.Variables().sets.clear();
         c.draw(*this);
-        const size_t objects = host.ObjectCount(), dialogs = host.Dialogs().history.size();
+        const size_t objects = host.Doc().ObjectCount(), dialogs = host.Dialogs().history.size();
         EXPECT_EQ(p->RunMenu(0), 1);
         EXPECT_EQ(Alerts(), std::vector<int16_t>{c.alert});
-        EXPECT_EQ(host.ObjectCount(), objects);
+        EXPECT_EQ(host.Doc().ObjectCount(), objects);
         EXPECT_EQ(host.Dialogs().history.size(), dialogs);
         EXPECT_EQ(host.Variables().Value(55), kSavedCurves);
         // Curves are converted under 128 whenever the command got as far as reading the setting.
@@ -476,7 +476,7 @@ TEST_F(MasspropsTest, HolesWithoutAnAreaAreLeftOut) {
     Hole(h, {});                                  // nothing to convert
     Hole(h, Box(40, 40, 60, 60));
     ExpectShown(Measure(), {9600, 50, 50, (1e8 - 160000.0) / 12, (1e8 - 160000.0) / 12, 400}, 1e-9);
-    EXPECT_EQ(host.AuxObjects(h).size(), 3u);  // the user's polyline keeps its holes
+    EXPECT_EQ(host.Doc().AuxObjects(h).size(), 3u);  // the user's polyline keeps its holes
     EXPECT_TRUE(Alerts().empty());
 }
 
@@ -488,7 +488,7 @@ TEST_F(MasspropsTest, HoledPolylineWhicheverAllocationFails) {
     Hole(h, Box(10, 10, 30, 30));
     Hole(h, Box(60, 60, 80, 80));
     const Shown clean = Measure();
-    const size_t kept = host.Memory().LiveAllocations(), objects = host.ObjectCount();
+    const size_t kept = host.Memory().LiveAllocations(), objects = host.Doc().ObjectCount();
     bool refused = false;
     for (int n = 1;; ++n) {
         SCOPED_TRACE(n);
@@ -501,8 +501,8 @@ TEST_F(MasspropsTest, HoledPolylineWhicheverAllocationFails) {
         host.Memory().FailNthAllocation(0);
         host.Dialogs().steps.clear();  // what a run that never showed the dialog left
         EXPECT_EQ(host.Memory().LiveAllocations(), kept);
-        EXPECT_EQ(host.ObjectCount(), objects);
-        EXPECT_EQ(host.AuxObjects(h).size(), 2u);
+        EXPECT_EQ(host.Doc().ObjectCount(), objects);
+        EXPECT_EQ(host.Doc().AuxObjects(h).size(), 2u);
         EXPECT_EQ(host.Variables().Value(55), kSavedCurves);
         if (host.Dialogs().history.size() == dialogs) {
             EXPECT_FALSE(Alerts().empty()) << "refused without a word";
@@ -625,7 +625,7 @@ TEST_F(MasspropsTest, OvalsOfOddExtentsAreMeasuredWithTheirHalfUnits) {
 // A polygon's holes are cut out, as a polyline's are: a 1 m square with a
 // 0.5 m square hole at 1000 coordinates a metre.
 TEST_F(MasspropsTest, APolygonsHolesAreCutOut) {
-    host.unitsPerInch = 1000;
+    host.Doc().unitsPerInch = 1000;
     for (int16_t holeType : {kObjPolygon, kObjPolyline}) {
         SCOPED_TRACE(holeType);
         Clear();
@@ -633,7 +633,7 @@ TEST_F(MasspropsTest, APolygonsHolesAreCutOut) {
         Closed(holeType, Box(250, 250, 750, 750), h);
         // Both squares centred on (0.5, 0.5): the moments subtract.
         ExpectShown(Measure(), {0.75, 0.5, 0.5, (1 - 0.0625) / 12, (1 - 0.0625) / 12, 4}, 1e-9);
-        EXPECT_EQ(host.AuxObjects(h).size(), 1u);
+        EXPECT_EQ(host.Doc().AuxObjects(h).size(), 1u);
     }
     EXPECT_TRUE(Alerts().empty());
 }
@@ -647,7 +647,7 @@ TEST_F(MasspropsTest, ValuesKeepTenSignificantDigitsAtAnyScale) {
     for (const Case c : {Case{1000000000, 100}, Case{1000, 25}, Case{1, 123457}}) {
         SCOPED_TRACE(std::to_string(c.unitsPerInch) + " per unit, side " + std::to_string(c.side));
         Clear();
-        host.unitsPerInch = c.unitsPerInch;
+        host.Doc().unitsPerInch = c.unitsPerInch;
         Polygon(Box(0, 0, c.side, c.side));
         EXPECT_EQ(Run(), 1);
         const DialogSnapshot& d = *host.Dialogs().Last(kResultsDialog);

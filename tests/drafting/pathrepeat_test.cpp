@@ -56,24 +56,24 @@ protected:
     }
 
     ObjectHandle Make(int16_t type, bool selected = false) {
-        ObjectHandle h = host.CreateInCurrentLayer(type);
-        host.Obj(h)->selected = selected;
+        ObjectHandle h = host.Doc().CreateInCurrentLayer(type);
+        host.Doc().Obj(h)->selected = selected;
         return h;
     }
     ObjectHandle Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
         ObjectHandle h = Make(kObjLine);
-        host.Obj(h)->verts = {V(x0, y0), V(x1, y1)};
+        host.Doc().Obj(h)->verts = {V(x0, y0), V(x1, y1)};
         return h;
     }
     ObjectHandle Polygon(std::vector<Vertex> verts, bool closed) {
         ObjectHandle h = Make(kObjPolygon);
-        host.Obj(h)->verts = std::move(verts);
-        host.Obj(h)->closed = closed;
+        host.Doc().Obj(h)->verts = std::move(verts);
+        host.Doc().Obj(h)->closed = closed;
         return h;
     }
     ObjectHandle Box(CoordRect r, bool selected = true) {
         ObjectHandle h = Make(kObjRect, selected);
-        host.Obj(h)->rect = r;
+        host.Doc().Obj(h)->rect = r;
         return h;
     }
     // The object to repeat: a 10 x 10 box far from the paths, centred on (-1000, -1000).
@@ -82,14 +82,14 @@ protected:
     // Top-level rectangles of the current layer other than `except`: the copies.
     std::vector<ObjectHandle> Copies(int16_t type, ObjectHandle except) {
         std::vector<ObjectHandle> out;
-        for (ObjectHandle h : host.Members(host.CurrentLayer()))
-            if (h != except && host.Obj(h)->type == type) out.push_back(h);
+        for (ObjectHandle h : host.Doc().Members(host.Doc().CurrentLayer()))
+            if (h != except && host.Doc().Obj(h)->type == type) out.push_back(h);
         return out;
     }
     std::vector<Pt> Centres(const std::vector<ObjectHandle>& hs) {
         std::vector<Pt> out;
         for (ObjectHandle h : hs) {
-            CoordRect r = host.Bounds(h);
+            CoordRect r = host.Doc().Bounds(h);
             out.push_back(Pt{static_cast<int32_t>((int64_t{r.left} + r.right) / 2),
                              static_cast<int32_t>((int64_t{r.top} + r.bottom) / 2)});
         }
@@ -140,8 +140,8 @@ TEST_F(PathrepeatTest, CopiesLandAtTheirArcLengths) {
     };
     for (const WalkCase& c : cases) {
         SCOPED_TRACE(c.name);
-        host.DeselectAll();
-        for (ObjectHandle h : host.Members(host.CurrentLayer())) host.DeleteTree(h);
+        host.Doc().DeselectAll();
+        for (ObjectHandle h : host.Doc().Members(host.Doc().CurrentLayer())) host.Doc().DeleteTree(h);
         ObjectHandle marker = Marker();
         std::vector<Vertex> verts;
         for (const Pt& p : c.path) verts.push_back(V(p.x, p.y));
@@ -159,9 +159,9 @@ TEST_F(PathrepeatTest, CopiesLandAtTheirArcLengths) {
         EXPECT_EQ(std::vector<int16_t>(alerts.begin() + alertsBefore, alerts.end()), c.alerts);
         // No two copies on one place, also round a closed path.
         for (size_t i = 1; i < got.size(); ++i) EXPECT_FALSE(got[i].x == got[i - 1].x && got[i].y == got[i - 1].y);
-        for (ObjectHandle h : copies) EXPECT_TRUE(host.Obj(h)->selected);
+        for (ObjectHandle h : copies) EXPECT_TRUE(host.Doc().Obj(h)->selected);
         // A refusal leaves the selection as it was.
-        EXPECT_EQ(host.Obj(marker)->selected, !c.alerts.empty());
+        EXPECT_EQ(host.Doc().Obj(marker)->selected, !c.alerts.empty());
         (void)path;
     }
 }
@@ -183,8 +183,8 @@ TEST_F(PathrepeatTest, PreviewBoxesThatWouldLeaveTheRangeAreNotDrawn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        host.DeselectAll();
-        for (ObjectHandle h : host.Members(host.CurrentLayer())) host.DeleteTree(h);
+        host.Doc().DeselectAll();
+        for (ObjectHandle h : host.Doc().Members(host.Doc().CurrentLayer())) host.Doc().DeleteTree(h);
         host.Transcript().drawn.clear();
         Marker();
         Line(c.from, 0, c.to, 0);
@@ -228,8 +228,8 @@ TEST_F(PathrepeatTest, DragsAcrossTheRangeMeasureExactlyOrRefuse) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        host.DeselectAll();
-        for (ObjectHandle h : host.Members(host.CurrentLayer())) host.DeleteTree(h);
+        host.Doc().DeselectAll();
+        for (ObjectHandle h : host.Doc().Members(host.Doc().CurrentLayer())) host.Doc().DeleteTree(h);
         ObjectHandle marker = Marker();
         Line(from, 0, INT32_MAX - 10, 0);
         Typed(2000000000, 0);
@@ -252,11 +252,11 @@ TEST_F(PathrepeatTest, ADrawnPathEndsOnADoubleClick) {
     Drag(CoordPt(0, 0), {CoordPt(100, 0)});
     Drag(CoordPt(100, 0), {CoordPt(100, 100)});
     Drag(CoordPt(100, 100), {CoordPt(100, 100)}, 5);  // the second click of a double click
-    size_t before = host.Members(host.CurrentLayer()).size();
+    size_t before = host.Doc().Members(host.Doc().CurrentLayer()).size();
     EXPECT_EQ(tool->Click(CoordPt(0, 0)), 0);
     EXPECT_EQ(Str(Centres(Copies(kObjRect, marker))), Str({{0, 0}, {50, 0}, {100, 0}, {100, 50}, {100, 100}}));
     // The drawn path is gone with the click.
-    EXPECT_EQ(host.Members(host.CurrentLayer()).size(), before + 5);
+    EXPECT_EQ(host.Doc().Members(host.Doc().CurrentLayer()).size(), before + 5);
 }
 
 TEST_F(PathrepeatTest, AQuickSecondClickDrawsNoPath) {
@@ -269,23 +269,23 @@ TEST_F(PathrepeatTest, AQuickSecondClickDrawsNoPath) {
 }
 
 TEST_F(PathrepeatTest, ASymbolTurnsToEachSideOfASquare) {
-    ObjectHandle def = host.NewObject(kObjSymbolDef);
-    host.Obj(def)->name = "Chair";
-    host.Append(def, host.Header());
-    ObjectHandle seat = host.NewObject(kObjRect);
-    host.Obj(seat)->rect = CoordRect(-10, 5, 10, -5);
-    host.Append(seat, def);
+    ObjectHandle def = host.Doc().NewObject(kObjSymbolDef);
+    host.Doc().Obj(def)->name = "Chair";
+    host.Doc().Append(def, host.Doc().Header());
+    ObjectHandle seat = host.Doc().NewObject(kObjRect);
+    host.Doc().Obj(seat)->rect = CoordRect(-10, 5, 10, -5);
+    host.Doc().Append(seat, def);
     ObjectHandle chair = Make(kObjSymbol, true);
-    host.Obj(chair)->Data<SymbolData>().definition = def;
-    host.Obj(chair)->Data<SymbolData>().at = CoordPt3(-500, -500, 0);
-    Settle(host, chair);
+    host.Doc().Obj(chair)->Data<SymbolData>().definition = def;
+    host.Doc().Obj(chair)->Data<SymbolData>().at = CoordPt3(-500, -500, 0);
+    Settle(host.Doc(), chair);
     Polygon({V(0, 0), V(100, 0), V(100, 100), V(0, 100)}, true);
     Typed(100, 50, 0, true);
     Drag(CoordPt(50, 0), {CoordPt(60, 0)});
     tool->Click(CoordPt(50, 0));
     std::vector<std::pair<Pt, long>> got;
     for (ObjectHandle h : Copies(kObjSymbol, chair)) {
-        const Object& o = *host.Obj(h);
+        const Object& o = *host.Doc().Obj(h);
         TransformMatrix m;
         CallBackBlock* cbp = host.PlugIns().EnterCall(nullptr);
         KT_GetEntityMatrix(cbp, h, &m);
@@ -310,15 +310,15 @@ TEST_F(PathrepeatTest, TurnedRectanglesGoWithOneUndo) {
     Line(0, 0, 173, 100);
     Typed(50, 0, 0, true);
     Drag(CoordPt(87, 50), {CoordPt(130, 75)});
-    std::vector<ObjectHandle> before = host.Members(host.CurrentLayer());
+    std::vector<ObjectHandle> before = host.Doc().Members(host.Doc().CurrentLayer());
     tool->Click(CoordPt(87, 50));
     std::vector<ObjectHandle> polys = Copies(kObjPolygon, 0);
     ASSERT_EQ(polys.size(), 10u);  // two objects at 0, 50, 100, 150 and 200 along it
-    for (ObjectHandle h : polys) EXPECT_TRUE(host.Obj(h)->selected);
+    for (ObjectHandle h : polys) EXPECT_TRUE(host.Doc().Obj(h)->selected);
     ASSERT_TRUE(host.Undo());
-    EXPECT_EQ(host.Members(host.CurrentLayer()), before);
-    EXPECT_TRUE(host.Obj(a)->selected);
-    EXPECT_TRUE(host.Obj(b)->selected);
+    EXPECT_EQ(host.Doc().Members(host.Doc().CurrentLayer()), before);
+    EXPECT_TRUE(host.Doc().Obj(a)->selected);
+    EXPECT_TRUE(host.Doc().Obj(b)->selected);
 }
 
 TEST_F(PathrepeatTest, OkWithoutEditsKeepsTheSettingsInEachMode) {
@@ -362,7 +362,7 @@ TEST_F(PathrepeatTest, NothingSelectedIsRefused) {
         EXPECT_EQ(tool->Click(CoordPt(50, 0)), 2);
     }
     EXPECT_EQ(NoteAlerts(kAlerts), (std::vector<int16_t>{4, 4}));
-    EXPECT_EQ(host.Members(host.CurrentLayer()).size(), 1u);
+    EXPECT_EQ(host.Doc().Members(host.Doc().CurrentLayer()).size(), 1u);
 }
 
 TEST_F(PathrepeatTest, NoPathUnderThePointer) {
@@ -384,7 +384,7 @@ TEST_F(PathrepeatTest, FortySelectedObjectsAreAllRepeated) {
 
 TEST_F(PathrepeatTest, ALocusAtTheOriginCountsInTheBounds) {
     ObjectHandle locus = Make(kObjLocus, true);
-    host.Obj(locus)->verts = {V(0, 0)};
+    host.Doc().Obj(locus)->verts = {V(0, 0)};
     ObjectHandle box = Box(CoordRect(100, 200, 200, 100));
     // The selection spans (0, 0)-(200, 200): its centre (100, 100) lands on the path.
     Line(1000, 0, 1100, 0);
@@ -403,7 +403,7 @@ TEST_F(PathrepeatTest, APickedPolygonKeepsItsVertexOrder) {
     Typed(100, 0);
     Drag(CoordPt(100, 50), {CoordPt(100, 60)});  // on the second side
     tool->Click(CoordPt(100, 50));
-    EXPECT_EQ(host.Obj(square)->verts, verts);
+    EXPECT_EQ(host.Doc().Obj(square)->verts, verts);
     // The walk started on the side clicked: copies at its start and round.
     EXPECT_EQ(Copies(kObjRect, 0).size(), 5u);
 }
@@ -413,7 +413,7 @@ TEST_F(PathrepeatTest, APickedPolygonKeepsItsVertexOrder) {
 namespace {
 
 TEST_F(PathrepeatTest, ZoomedOutNoCopyLandsPastTheEnd) {
-    host.viewUnitsPerPixel = 40;  // a pixel spans 40 units
+    host.Doc().viewUnitsPerPixel = 40;  // a pixel spans 40 units
     ObjectHandle marker = Marker();
     Line(0, 0, 100, 0);
     Typed(30, 0);
@@ -448,8 +448,8 @@ TEST_F(PathrepeatTest, ManyCopiesAreMadeOnlyWhenTheUserAgrees) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        host.DeselectAll();
-        for (ObjectHandle h : host.Members(host.CurrentLayer())) host.DeleteTree(h);
+        host.Doc().DeselectAll();
+        for (ObjectHandle h : host.Doc().Members(host.Doc().CurrentLayer())) host.Doc().DeleteTree(h);
         ObjectHandle marker = Marker();
         Line(0, 0, c.lineLength, 0);
         Typed(c.spacing, 0);

@@ -35,35 +35,35 @@ public:
     ReacherTest() : ToolFixture("Reacher") {}
 
     ObjectHandle Make(int16_t type, bool selected = false) {
-        ObjectHandle h = host.CreateInCurrentLayer(type);
-        host.Obj(h)->selected = selected;
+        ObjectHandle h = host.Doc().CreateInCurrentLayer(type);
+        host.Doc().Obj(h)->selected = selected;
         return h;
     }
     ObjectHandle Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, bool selected = false) {
         ObjectHandle h = Make(kObjLine, selected);
-        host.Obj(h)->verts = {V(x0, y0), V(x1, y1)};
+        host.Doc().Obj(h)->verts = {V(x0, y0), V(x1, y1)};
         return h;
     }
     ObjectHandle Poly(int16_t type, std::vector<Vertex> verts, bool closed = false) {
         ObjectHandle h = Make(type);
-        host.Obj(h)->verts = std::move(verts);
-        host.Obj(h)->closed = closed;
+        host.Doc().Obj(h)->verts = std::move(verts);
+        host.Doc().Obj(h)->closed = closed;
         return h;
     }
     ObjectHandle Boxed(int16_t type, CoordRect r) {
         ObjectHandle h = Make(type);
-        host.Obj(h)->rect = r;
+        host.Doc().Obj(h)->rect = r;
         return h;
     }
     ObjectHandle Arc(CoordRect r, double start, double sweep) {
         ObjectHandle h = Boxed(kObjArc, r);
-        host.Obj(h)->Data<ArcData>().startAngle = start;
-        host.Obj(h)->Data<ArcData>().sweepAngle = sweep;
+        host.Doc().Obj(h)->Data<ArcData>().startAngle = start;
+        host.Doc().Obj(h)->Data<ArcData>().sweepAngle = sweep;
         return h;
     }
     ObjectHandle QuarterArc(CoordRect r, int16_t quadrant) {
         ObjectHandle h = Boxed(kObjQuarterArc, r);
-        host.Obj(h)->Data<QuarterArcData>().quadrant = quadrant;
+        host.Doc().Obj(h)->Data<QuarterArcData>().quadrant = quadrant;
         return h;
     }
 
@@ -77,7 +77,7 @@ public:
     std::string Drawing() const { return SaveDrawingToString(host); }
     std::vector<CoordPt> Points(ObjectHandle h) const {
         std::vector<CoordPt> out;
-        for (const Vertex& v : host.Obj(h)->verts) out.push_back(v.p);
+        for (const Vertex& v : host.Doc().Obj(h)->verts) out.push_back(v.p);
         return out;
     }
     std::vector<UndoEntry::Kind> Registered() const {
@@ -210,7 +210,7 @@ const ExtendCase kExtends[] = {
      },
      CoordPt(1000, 900), CoordPt(0, 1500), false,
      [](ReacherTest& t, ObjectHandle o) {
-         EXPECT_EQ(t.host.Obj(o)->verts,
+         EXPECT_EQ(t.host.Doc().Obj(o)->verts,
                    (std::vector<Vertex>{V(0, 0), V(1000, 0, kVertexArc, 200), V(1000, 1500)}));
      }},
     {"PolylineStartToSelection",
@@ -221,7 +221,7 @@ const ExtendCase kExtends[] = {
      },
      CoordPt(100, 0), CoordPt(0, 0), true,
      [](ReacherTest& t, ObjectHandle o) {
-         EXPECT_EQ(t.host.Obj(o)->verts,
+         EXPECT_EQ(t.host.Doc().Obj(o)->verts,
                    (std::vector<Vertex>{V(-200, 0), V(1000, 0, kVertexArc, 200), V(1000, 1000)}));
      }},
 };
@@ -306,7 +306,7 @@ TEST_F(ReacherTest, ArcEndRunsOnAlongItsCircle) {
     const std::string before = Drawing();
     EXPECT_EQ(ConnectDrag(CoordPt(0, 100), CoordPt(-50, 150)), 0);
     EXPECT_TRUE(NoteAlerts(kAlerts).empty());
-    ExpectArcEndOnMinus50(*host.Obj(arc));
+    ExpectArcEndOnMinus50(*host.Doc().Obj(arc));
     ASSERT_TRUE(host.Undo());
     EXPECT_EQ(Drawing(), before);
 }
@@ -320,7 +320,7 @@ TEST_F(ReacherTest, ArcStartRunsBackToTheNearestSelected) {
     ToSelectionMode();
     EXPECT_EQ(tool->Click(CoordPt(100, 0)), 0);
     EXPECT_TRUE(NoteAlerts(kAlerts).empty());
-    const Object& a = *host.Obj(arc);
+    const Object& a = *host.Doc().Obj(arc);
     // The start moves to (87, -50); the end stays at 90 degrees.
     const double start = std::atan2(-50.0, 87.0) * 180 / kPi + 360;
     EXPECT_NEAR(a.Data<ArcData>().startAngle, start, 1e-9);
@@ -331,12 +331,12 @@ TEST_F(ReacherTest, QuarterArcBecomesAnArcKeepingItsLookAndPlace) {
     ObjectHandle first = Line(500, 500, 600, 500);
     ObjectHandle quarter = QuarterArc(CoordRect(0, 100, 100, 0), 1);
     ObjectHandle last = Line(500, 600, 600, 600);
-    Object& q = *host.Obj(quarter);
+    Object& q = *host.Doc().Obj(quarter);
     q.penPat = 5;
     q.fillPat = 0;
     q.lineWeight = 14;
     q.color = ObjectColor{1, 2, 3, 4};
-    q.classId = host.AddClass("Doors");
+    q.classId = host.Doc().AddClass("Doors");
     q.name = "bay";
     const int32_t doors = q.classId;  // q goes with the quarter arc
     Line(-50, -200, -50, 200);
@@ -344,12 +344,12 @@ TEST_F(ReacherTest, QuarterArcBecomesAnArcKeepingItsLookAndPlace) {
 
     EXPECT_EQ(ConnectDrag(CoordPt(0, 100), CoordPt(-50, 150)), 0);
     EXPECT_TRUE(NoteAlerts(kAlerts).empty());
-    EXPECT_FALSE(host.Alive(quarter));
-    const std::vector<ObjectHandle> layer = host.Members(host.CurrentLayer());
+    EXPECT_FALSE(host.Doc().Alive(quarter));
+    const std::vector<ObjectHandle> layer = host.Doc().Members(host.Doc().CurrentLayer());
     ASSERT_EQ(layer.size(), 4u);
     EXPECT_EQ(layer[0], first);
     EXPECT_EQ(layer[2], last);
-    const Object& arc = *host.Obj(layer[1]);
+    const Object& arc = *host.Doc().Obj(layer[1]);
     ExpectArcEndOnMinus50(arc);
     EXPECT_EQ(arc.penPat, 5);
     EXPECT_EQ(arc.lineWeight, 14);
@@ -362,7 +362,7 @@ TEST_F(ReacherTest, QuarterArcBecomesAnArcKeepingItsLookAndPlace) {
     EXPECT_EQ(Registered(), (std::vector<UndoEntry::Kind>{UndoEntry::Before, UndoEntry::After}));
     ASSERT_TRUE(host.Undo());
     EXPECT_EQ(Drawing(), before);
-    EXPECT_EQ(host.Members(host.CurrentLayer()).size(), 4u);
+    EXPECT_EQ(host.Doc().Members(host.Doc().CurrentLayer()).size(), 4u);
 }
 
 // ------------------------------------------------------------ refusals
@@ -387,7 +387,7 @@ const RefusalCase kRefusals[] = {
     {"Text",
      [](ReacherTest& t) {
          FarLine(t);
-         t.host.Obj(t.Boxed(kObjText, CoordRect(0, 40, 100, 0)))->Data<TextData>().text = "label";
+         t.host.Doc().Obj(t.Boxed(kObjText, CoordRect(0, 40, 100, 0)))->Data<TextData>().text = "label";
      },
      false, CoordPt(500, 0), {2}, false},
     {"Rectangle",
@@ -460,12 +460,12 @@ TEST_P(ReacherRefusal, ShowsItsAlertAndChangesNothing) {
     c.build(*this);
     if (c.toSelection) ToSelectionMode();
     const std::string before = Drawing();
-    const size_t objects = host.ObjectCount();
+    const size_t objects = host.Doc().ObjectCount();
 
     EXPECT_EQ(c.toSelection ? tool->Click(CoordPt(50, 0)) : ConnectDrag(CoordPt(50, 0), c.dragEnd), 0);
     EXPECT_EQ(NoteAlerts(kAlerts), c.alerts);
     EXPECT_EQ(Drawing(), before);
-    EXPECT_EQ(host.ObjectCount(), objects);
+    EXPECT_EQ(host.Doc().ObjectCount(), objects);
     EXPECT_TRUE(GroupEnabled());
     ASSERT_FALSE(host.UndoHistory().empty());
     EXPECT_EQ(host.UndoHistory().back().method, c.undoDeclared ? kUndoSwap : 0);
@@ -483,9 +483,9 @@ TEST_F(ReacherTest, QuarterArcWithNothingAheadIsConvertedAndTold) {
     const std::string before = Drawing();
     EXPECT_EQ(tool->Click(CoordPt(50, 0)), 0);
     EXPECT_EQ(NoteAlerts(kAlerts), std::vector<int16_t>{3});
-    const std::vector<ObjectHandle> layer = host.Members(host.CurrentLayer());
+    const std::vector<ObjectHandle> layer = host.Doc().Members(host.Doc().CurrentLayer());
     ASSERT_EQ(layer.size(), 2u);
-    EXPECT_EQ(host.Obj(layer[0])->type, kObjArc);
+    EXPECT_EQ(host.Doc().Obj(layer[0])->type, kObjArc);
     ASSERT_TRUE(host.Undo());
     EXPECT_EQ(Drawing(), before);
 }
@@ -495,9 +495,9 @@ TEST_F(ReacherTest, QuarterArcThatCannotBeMadeAnArcIsLeftAlone) {
     Line(-50, -200, -50, 200, true);
     ToSelectionMode();
     const std::string before = Drawing();
-    host.FailNthCreation(1);
+    host.Doc().FailNthCreation(1);
     EXPECT_EQ(tool->Click(CoordPt(0, 50)), 0);
-    host.FailNthCreation(0);
+    host.Doc().FailNthCreation(0);
     EXPECT_EQ(NoteAlerts(kAlerts), std::vector<int16_t>{4});
     EXPECT_FALSE(tool->Res().String(kAlerts, 4).empty());
     EXPECT_EQ(Drawing(), before);

@@ -26,22 +26,22 @@ protected:
     void SetUp() override {
         ToolFixture::SetUp();
         if (HasFatalFailure()) return;
-        current = host.AddLayer("one", 1.0);
-        other = host.AddLayer("two", 2.0);
-        host.SetCurrentLayer(current);
+        current = host.Doc().AddLayer("one", 1.0);
+        other = host.Doc().AddLayer("two", 2.0);
+        host.Doc().SetCurrentLayer(current);
         a = Locus(current, 1000, 2000);
         b = Locus(other, -300, 400);
-        host.userOrigin = CoordPt(10, 20);
-        host.viewCentre = CoordPt(500, 600);
+        host.Doc().userOrigin = CoordPt(10, 20);
+        host.Doc().viewCentre = CoordPt(500, 600);
     }
 
     ObjectHandle Locus(ObjectHandle layer, int32_t x, int32_t y) {
-        ObjectHandle h = host.NewObject(kObjLocus);
-        host.Obj(h)->verts = {Vertex{CoordPt(x, y)}};
-        host.Append(h, layer);
+        ObjectHandle h = host.Doc().NewObject(kObjLocus);
+        host.Doc().Obj(h)->verts = {Vertex{CoordPt(x, y)}};
+        host.Doc().Append(h, layer);
         return h;
     }
-    CoordPt At(ObjectHandle h) { return host.Obj(h)->verts[0].p; }
+    CoordPt At(ObjectHandle h) { return host.Doc().Obj(h)->verts[0].p; }
 
     // A press at `from` dragged to `to`.
     int32_t DragPage(CoordPt from, CoordPt to) {
@@ -62,8 +62,8 @@ protected:
     void ExpectNothingMoved() {
         EXPECT_EQ(At(a), CoordPt(1000, 2000));
         EXPECT_EQ(At(b), CoordPt(-300, 400));
-        EXPECT_EQ(host.userOrigin, CoordPt(10, 20));
-        EXPECT_EQ(host.viewCentre, CoordPt(500, 600));
+        EXPECT_EQ(host.Doc().userOrigin, CoordPt(10, 20));
+        EXPECT_EQ(host.Doc().viewCentre, CoordPt(500, 600));
     }
 
     ObjectHandle current = 0, other = 0, a = 0, b = 0;
@@ -73,8 +73,8 @@ TEST_F(SheetshiftTest, ObjectsMoveAgainstTheDragScaledToTheirLayer) {
     EXPECT_EQ(DragPage(CoordPt(40, 40), CoordPt(140, 90)), 0);
     EXPECT_EQ(At(a), CoordPt(1000 - 100, 2000 - 50));
     EXPECT_EQ(At(b), CoordPt(-300 - 200, 400 - 100));
-    EXPECT_EQ(host.userOrigin, CoordPt(10 - 100, 20 - 50));
-    EXPECT_EQ(host.viewCentre, CoordPt(500 - 100, 600 - 50));
+    EXPECT_EQ(host.Doc().userOrigin, CoordPt(10 - 100, 20 - 50));
+    EXPECT_EQ(host.Doc().viewCentre, CoordPt(500 - 100, 600 - 50));
     EXPECT_TRUE(NoteAlerts().empty());
     for (const UndoAction& u : host.UndoHistory()) EXPECT_EQ(u.method, 0);
     // The page followed the drag in the grey 2 by 2 pen, with its diagonals.
@@ -92,7 +92,7 @@ TEST_F(SheetshiftTest, ObjectsMoveAgainstTheDragScaledToTheirLayer) {
 }
 
 TEST_F(SheetshiftTest, APerspectiveLayerRefusesTheTool) {
-    host.Obj(other)->Data<LayerData>().projection = 1;
+    host.Doc().Obj(other)->Data<LayerData>().projection = 1;
     EXPECT_EQ(DragPage(CoordPt(0, 0), CoordPt(100, 50)), 0);
     EXPECT_EQ(NoteAlerts(), std::vector<int16_t>{1});
     EXPECT_TRUE(host.Transcript().drawn.empty());
@@ -103,7 +103,7 @@ TEST_F(SheetshiftTest, APerspectiveLayerRefusesTheTool) {
 TEST_F(SheetshiftTest, AZeroDragOrACurrentLayerWithoutScaleMovesNothing) {
     EXPECT_EQ(DragPage(CoordPt(70, 70), CoordPt(70, 70)), 0);
     ExpectNothingMoved();
-    host.Obj(current)->Data<LayerData>().scale = 0;
+    host.Doc().Obj(current)->Data<LayerData>().scale = 0;
     EXPECT_EQ(DragPage(CoordPt(0, 0), CoordPt(100, 50)), 0);
     ExpectNothingMoved();
     EXPECT_TRUE(NoteAlerts().empty());
@@ -111,14 +111,14 @@ TEST_F(SheetshiftTest, AZeroDragOrACurrentLayerWithoutScaleMovesNothing) {
 
 TEST_F(SheetshiftTest, ALayerLinkMovesItsViewTurnedByTheLinkedLayersView) {
     // The linked layer's view turns 90 degrees about z: (x, y) becomes (-y, x).
-    host.Obj(other)->Data<LayerData>().viewMatrix = TransformMatrix{{{0, 1 << 30, 0}, {-(1 << 30), 0, 0}, {0, 0, 1 << 30}}, CoordPt3(0, 0, 0)};
-    host.Obj(other)->Data<LayerData>().scale = 1.0;
-    ObjectHandle link = host.NewObject(kObjLayerRef);
-    host.Obj(link)->Data<SymbolData>().definition = other;
-    host.Obj(link)->Data<LayerLinkData>().offset3 = CoordPt3(7, 8, 9);
-    host.Append(link, current);
+    host.Doc().Obj(other)->Data<LayerData>().viewMatrix = TransformMatrix{{{0, 1 << 30, 0}, {-(1 << 30), 0, 0}, {0, 0, 1 << 30}}, CoordPt3(0, 0, 0)};
+    host.Doc().Obj(other)->Data<LayerData>().scale = 1.0;
+    ObjectHandle link = host.Doc().NewObject(kObjLayerRef);
+    host.Doc().Obj(link)->Data<SymbolData>().definition = other;
+    host.Doc().Obj(link)->Data<LayerLinkData>().offset3 = CoordPt3(7, 8, 9);
+    host.Doc().Append(link, current);
     EXPECT_EQ(DragPage(CoordPt(0, 0), CoordPt(100, 50)), 0);
-    EXPECT_EQ(host.Obj(link)->Data<LayerLinkData>().offset3, CoordPt3(7 - 50 - 100, 8 + 100 - 50, 9));
+    EXPECT_EQ(host.Doc().Obj(link)->Data<LayerLinkData>().offset3, CoordPt3(7 - 50 - 100, 8 + 100 - 50, 9));
 }
 
 // Near the ends of the coordinates: a move that keeps everything inside
@@ -145,19 +145,19 @@ TEST_F(SheetshiftTest, MovesThatWouldLeaveTheCoordinatesAreRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        host.Obj(a)->verts[0].p = c.a;
-        host.Obj(b)->verts[0].p = c.b;
-        host.userOrigin = c.origin;
-        host.viewCentre = c.centre;
+        host.Doc().Obj(a)->verts[0].p = c.a;
+        host.Doc().Obj(b)->verts[0].p = c.b;
+        host.Doc().userOrigin = c.origin;
+        host.Doc().viewCentre = c.centre;
         host.Transcript().seen.clear();
         EXPECT_EQ(DragPage(c.from, c.to), 0);
         const int64_t dx = int64_t{c.to.x} - c.from.x, dy = int64_t{c.to.y} - c.from.y;
         const int64_t k = c.moves ? 1 : 0;
         EXPECT_EQ(At(a), CoordPt(static_cast<int32_t>(c.a.x - k * dx), static_cast<int32_t>(c.a.y - k * dy)));
         EXPECT_EQ(At(b), CoordPt(static_cast<int32_t>(c.b.x - 2 * k * dx), static_cast<int32_t>(c.b.y - 2 * k * dy)));
-        EXPECT_EQ(host.userOrigin,
+        EXPECT_EQ(host.Doc().userOrigin,
                   CoordPt(static_cast<int32_t>(c.origin.x - k * dx), static_cast<int32_t>(c.origin.y - k * dy)));
-        EXPECT_EQ(host.viewCentre,
+        EXPECT_EQ(host.Doc().viewCentre,
                   CoordPt(static_cast<int32_t>(c.centre.x - k * dx), static_cast<int32_t>(c.centre.y - k * dy)));
         EXPECT_EQ(NoteAlerts(), c.moves ? std::vector<int16_t>{} : std::vector<int16_t>{2});
     }
@@ -167,15 +167,15 @@ TEST_F(SheetshiftTest, MovesThatWouldLeaveTheCoordinatesAreRefused) {
 // never comes back inside out.
 TEST_F(SheetshiftTest, ABoxNearTheEndMovesWholeOrNotAtAll) {
     const int32_t kMax = 2147483647;
-    ObjectHandle box = host.NewObject(kObjRect);
-    host.Obj(box)->rect = CoordRect(kMax - 1000, 100, kMax - 600, 0);
-    host.Append(box, current);
+    ObjectHandle box = host.Doc().NewObject(kObjRect);
+    host.Doc().Obj(box)->rect = CoordRect(kMax - 1000, 100, kMax - 600, 0);
+    host.Doc().Append(box, current);
     EXPECT_EQ(DragPage(CoordPt(0, 0), CoordPt(-601, 0)), 0);
-    EXPECT_EQ(host.Obj(box)->rect, CoordRect(kMax - 1000, 100, kMax - 600, 0));
+    EXPECT_EQ(host.Doc().Obj(box)->rect, CoordRect(kMax - 1000, 100, kMax - 600, 0));
     EXPECT_EQ(At(a), CoordPt(1000, 2000));
     EXPECT_EQ(NoteAlerts(), std::vector<int16_t>{2});
     EXPECT_EQ(DragPage(CoordPt(0, 0), CoordPt(-600, 0)), 0);
-    EXPECT_EQ(host.Obj(box)->rect, CoordRect(kMax - 400, 100, kMax, 0));
+    EXPECT_EQ(host.Doc().Obj(box)->rect, CoordRect(kMax - 400, 100, kMax, 0));
 }
 
 }  // namespace

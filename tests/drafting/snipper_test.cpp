@@ -29,32 +29,32 @@ public:
     SnipperTest() : ToolFixture("Snipper", kKeepsNothing) {}
 
     ObjectHandle Make(int16_t type, bool selected) {
-        ObjectHandle h = host.CreateInCurrentLayer(type);
-        host.Obj(h)->selected = selected;
+        ObjectHandle h = host.Doc().CreateInCurrentLayer(type);
+        host.Doc().Obj(h)->selected = selected;
         return h;
     }
     ObjectHandle Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, bool selected) {
         ObjectHandle h = Make(kObjLine, selected);
-        host.Obj(h)->verts = {V(x0, y0), V(x1, y1)};
+        host.Doc().Obj(h)->verts = {V(x0, y0), V(x1, y1)};
         return h;
     }
     ObjectHandle Box(int16_t type, CoordRect r, bool selected) {
         ObjectHandle h = Make(type, selected);
-        host.Obj(h)->rect = r;
+        host.Doc().Obj(h)->rect = r;
         return h;
     }
     ObjectHandle Polyline(std::vector<Vertex> verts, bool closed, bool selected) {
         ObjectHandle h = Make(kObjPolyline, selected);
-        host.Obj(h)->verts = std::move(verts);
-        host.Obj(h)->closed = closed;
+        host.Doc().Obj(h)->verts = std::move(verts);
+        host.Doc().Obj(h)->closed = closed;
         return h;
     }
     ObjectHandle Hole(ObjectHandle owner, CoordRect r) {
-        ObjectHandle h = host.NewObject(kObjPolyline);
-        Object* o = host.Obj(h);
+        ObjectHandle h = host.Doc().NewObject(kObjPolyline);
+        Object* o = host.Doc().Obj(h);
         o->verts = {V(r.left, r.bottom), V(r.right, r.bottom), V(r.right, r.top), V(r.left, r.top)};
         o->closed = true;
-        host.AttachAux(h, owner);
+        host.Doc().AttachAux(h, owner);
         return h;
     }
 
@@ -62,7 +62,7 @@ public:
     std::string Dump() const {
         std::ostringstream s;
         std::function<void(ObjectHandle, int)> walk = [&](ObjectHandle h, int depth) {
-            const Object& o = *host.Obj(h);
+            const Object& o = *host.Doc().Obj(h);
             s << std::string(static_cast<size_t>(depth) * 2, ' ') << (o.isAux ? "aux " : "") << '#' << h << " type "
               << o.type << " pen " << o.penPat << " fill " << o.fillPat << " lw " << o.lineWeight << " col "
               << int(o.color.fillFore) << '/' << int(o.color.fillBack) << '/' << int(o.color.penFore) << '/'
@@ -71,10 +71,10 @@ public:
               << " arc " << o.Data<ArcData>().startAngle << ',' << o.Data<ArcData>().sweepAngle << " verts";
             for (const Vertex& v : o.verts) s << " (" << v.p.x << ',' << v.p.y << ' ' << v.type << ' ' << v.radius << ')';
             s << '\n';
-            for (ObjectHandle m : host.Members(h)) walk(m, depth + 1);
-            for (ObjectHandle a : host.AuxObjects(h)) walk(a, depth + 1);
+            for (ObjectHandle m : host.Doc().Members(h)) walk(m, depth + 1);
+            for (ObjectHandle a : host.Doc().AuxObjects(h)) walk(a, depth + 1);
         };
-        for (ObjectHandle l : host.Layers()) walk(l, 0);
+        for (ObjectHandle l : host.Doc().Layers()) walk(l, 0);
         return s.str();
     }
 };
@@ -114,13 +114,13 @@ const RefusalCase kRefusals[] = {
      [](SnipperTest& t) {
          Cutter(t);
          // Quadrant 1 of the box about (0, 0): from (50, 0) round to (0, 50).
-         t.host.Obj(t.Box(kObjQuarterArc, CoordRect(0, 50, 50, 0), false))->Data<QuarterArcData>().quadrant = 1;
+         t.host.Doc().Obj(t.Box(kObjQuarterArc, CoordRect(0, 50, 50, 0), false))->Data<QuarterArcData>().quadrant = 1;
      },
      0, {5}, 17000, false},
     {"TextWithSelection",
      [](SnipperTest& t) {
          Cutter(t);
-         t.host.Obj(t.Box(kObjText, CoordRect(0, 40, 100, 0), false))->Data<TextData>().text = "label";
+         t.host.Doc().Obj(t.Box(kObjText, CoordRect(0, 40, 100, 0), false))->Data<TextData>().text = "label";
      },
      0, {5}, 17000, false},
     {"SymbolWithSelection",
@@ -133,21 +133,21 @@ const RefusalCase kRefusals[] = {
     {"LockedWithSelection",
      [](SnipperTest& t) {
          Cutter(t);
-         t.host.Obj(t.Line(0, 0, 100, 0, false))->locked = true;
+         t.host.Doc().Obj(t.Line(0, 0, 100, 0, false))->locked = true;
      },
      0, {4}, 17001, false},
-    {"LockedWithoutSelection", [](SnipperTest& t) { t.host.Obj(t.Line(0, 0, 100, 0, false))->locked = true; }, 0,
+    {"LockedWithoutSelection", [](SnipperTest& t) { t.host.Doc().Obj(t.Line(0, 0, 100, 0, false))->locked = true; }, 0,
      {2}, 17001, false},
     {"NothingTrimmedUnfilled",
      [](SnipperTest& t) {
          t.Line(500, -50, 500, 50, true);  // crosses nothing
-         t.host.Obj(t.Box(kObjRect, CoordRect(0, 40, 100, 0), false))->fillPat = 0;
+         t.host.Doc().Obj(t.Box(kObjRect, CoordRect(0, 40, 100, 0), false))->fillPat = 0;
      },
      0, {1}, 17001, true},
     {"NothingTrimmedFilled",
      [](SnipperTest& t) {
          t.Line(500, -50, 500, 50, true);
-         t.host.Obj(t.Box(kObjRect, CoordRect(0, 40, 100, 0), false))->fillPat = 1;
+         t.host.Doc().Obj(t.Box(kObjRect, CoordRect(0, 40, 100, 0), false))->fillPat = 1;
      },
      0, {1, 6}, 17001, true},
 };
@@ -158,13 +158,13 @@ TEST_P(SnipperRefusal, ShowsItsAlertAndChangesNothing) {
     const RefusalCase& c = GetParam();
     c.build(*this);
     std::string before = Dump();
-    size_t objects = host.ObjectCount();
+    size_t objects = host.Doc().ObjectCount();
 
     EXPECT_EQ(tool->Pick(CoordPt(50, 0)), c.cursor);
     EXPECT_EQ(tool->Click(CoordPt(50, 0)), c.result);
     EXPECT_EQ(NoteAlerts(kAlerts), c.alerts);
     EXPECT_EQ(Dump(), before);
-    EXPECT_EQ(host.ObjectCount(), objects);
+    EXPECT_EQ(host.Doc().ObjectCount(), objects);
     // Only a trim the host could not do declares undo, and it registers nothing.
     ASSERT_FALSE(host.UndoHistory().empty());
     EXPECT_EQ(host.UndoHistory().back().method, c.undoDeclared ? kUndoSwap : 0);
@@ -183,7 +183,7 @@ class SnipperTrim : public SnipperTest {
 protected:
     void Build(bool objectSelected, bool twoCutters) {
         object = Polyline({V(0, 0), V(200, 0, kVertexArc, 20), V(200, 100)}, false, objectSelected);
-        Object& o = *host.Obj(object);
+        Object& o = *host.Doc().Obj(object);
         o.penPat = 5;
         o.fillPat = 3;
         o.lineWeight = 14;
@@ -196,7 +196,7 @@ protected:
     }
 
     void ExpectStyled(ObjectHandle piece, bool selected) {
-        const Object& p = *host.Obj(piece);
+        const Object& p = *host.Doc().Obj(piece);
         EXPECT_EQ(p.type, kObjPolyline);
         EXPECT_EQ(p.penPat, 5);
         EXPECT_EQ(p.fillPat, 3);
@@ -206,10 +206,10 @@ protected:
         EXPECT_EQ(p.color.penFore, 3);
         EXPECT_EQ(p.color.penBack, 4);
         EXPECT_EQ(p.selected, selected);
-        EXPECT_EQ(p.parent, host.CurrentLayer());
+        EXPECT_EQ(p.parent, host.Doc().CurrentLayer());
     }
 
-    std::vector<Vertex> Verts(ObjectHandle h) const { return host.Obj(h)->verts; }
+    std::vector<Vertex> Verts(ObjectHandle h) const { return host.Doc().Obj(h)->verts; }
 
     std::vector<UndoEntry::Kind> Registered() const {
         std::vector<UndoEntry::Kind> out;
@@ -226,16 +226,16 @@ class SnipperTwoPieces : public SnipperTrim, public ::testing::WithParamInterfac
 TEST_P(SnipperTwoPieces, TakeHolesStyleAndSelectionAndUndoRestoresAll) {
     const bool objectSelected = GetParam();
     Build(objectSelected, true);
-    std::vector<ObjectHandle> layerBefore = host.Members(host.CurrentLayer());
+    std::vector<ObjectHandle> layerBefore = host.Doc().Members(host.Doc().CurrentLayer());
 
     EXPECT_EQ(tool->Click(CoordPt(100, 0)), 0);
     EXPECT_TRUE(NoteAlerts(kAlerts).empty());
-    EXPECT_FALSE(host.Alive(object));
-    EXPECT_FALSE(host.Alive(hole1));
-    EXPECT_FALSE(host.Alive(hole2));
+    EXPECT_FALSE(host.Doc().Alive(object));
+    EXPECT_FALSE(host.Doc().Alive(hole1));
+    EXPECT_FALSE(host.Doc().Alive(hole2));
 
     // The pieces stand where the object stood, first then second.
-    std::vector<ObjectHandle> layer = host.Members(host.CurrentLayer());
+    std::vector<ObjectHandle> layer = host.Doc().Members(host.Doc().CurrentLayer());
     ASSERT_EQ(layer.size(), layerBefore.size() + 1);
     ObjectHandle first = layer[0], second = layer[1];
     ExpectStyled(first, objectSelected);
@@ -244,12 +244,12 @@ TEST_P(SnipperTwoPieces, TakeHolesStyleAndSelectionAndUndoRestoresAll) {
     EXPECT_EQ(Verts(second), (std::vector<Vertex>{V(150, 0), V(200, 0, kVertexArc, 20), V(200, 100)}));
 
     // Both holes, as they were, on the first piece; none on the second.
-    std::vector<ObjectHandle> holes = host.AuxObjects(first);
+    std::vector<ObjectHandle> holes = host.Doc().AuxObjects(first);
     ASSERT_EQ(holes.size(), 2u);
     EXPECT_EQ(Verts(holes[0]), (std::vector<Vertex>{V(20, 40), V(40, 40), V(40, 60), V(20, 60)}));
     EXPECT_EQ(Verts(holes[1]), (std::vector<Vertex>{V(120, 40), V(140, 40), V(140, 60), V(120, 60)}));
-    EXPECT_TRUE(host.Obj(holes[0])->closed);
-    EXPECT_TRUE(host.AuxObjects(second).empty());
+    EXPECT_TRUE(host.Doc().Obj(holes[0])->closed);
+    EXPECT_TRUE(host.Doc().AuxObjects(second).empty());
 
     // The object is registered before anything of it changes; both pieces after.
     EXPECT_EQ(host.UndoHistory().back().method, kUndoSwap);
@@ -259,8 +259,8 @@ TEST_P(SnipperTwoPieces, TakeHolesStyleAndSelectionAndUndoRestoresAll) {
 
     ASSERT_TRUE(host.Undo());
     EXPECT_EQ(Dump(), before);
-    EXPECT_TRUE(host.Alive(hole1));
-    EXPECT_TRUE(host.Alive(hole2));
+    EXPECT_TRUE(host.Doc().Alive(hole1));
+    EXPECT_TRUE(host.Doc().Alive(hole2));
 }
 
 INSTANTIATE_TEST_SUITE_P(ObjectSelected, SnipperTwoPieces, ::testing::Bool());
@@ -269,16 +269,16 @@ TEST_F(SnipperTrim, OnlySecondPieceIsRegisteredAndStyledAndGetsNoHoles) {
     Build(false, false);
     EXPECT_EQ(tool->Click(CoordPt(20, 0)), 0);  // before the only cut
     EXPECT_TRUE(NoteAlerts(kAlerts).empty());
-    EXPECT_FALSE(host.Alive(object));
-    EXPECT_FALSE(host.Alive(hole1));
-    EXPECT_FALSE(host.Alive(hole2));
+    EXPECT_FALSE(host.Doc().Alive(object));
+    EXPECT_FALSE(host.Doc().Alive(hole1));
+    EXPECT_FALSE(host.Doc().Alive(hole2));
 
-    std::vector<ObjectHandle> layer = host.Members(host.CurrentLayer());
+    std::vector<ObjectHandle> layer = host.Doc().Members(host.Doc().CurrentLayer());
     ASSERT_EQ(layer.size(), 2u);  // the piece and the cutter
     ObjectHandle piece = layer[0];
     ExpectStyled(piece, false);
     EXPECT_EQ(Verts(piece), (std::vector<Vertex>{V(50, 0), V(200, 0, kVertexArc, 20), V(200, 100)}));
-    EXPECT_TRUE(host.AuxObjects(piece).empty());
+    EXPECT_TRUE(host.Doc().AuxObjects(piece).empty());
     EXPECT_EQ(Registered(), (std::vector<UndoEntry::Kind>{UndoEntry::Before, UndoEntry::After}));
 
     ASSERT_TRUE(host.Undo());
@@ -292,12 +292,12 @@ TEST_F(SnipperTrim, AHoleThatCannotBeCopiedLeavesTheObjectAsItWas) {
     int fail = 1;
     for (;; ++fail) {
         SCOPED_TRACE(fail);
-        uint64_t asked = host.CreationsAsked();
+        uint64_t asked = host.Doc().CreationsAsked();
         size_t alerts = NoteAlerts(kAlerts).size();
-        host.FailNthCreation(fail);
+        host.Doc().FailNthCreation(fail);
         EXPECT_EQ(tool->Click(CoordPt(100, 0)), 0);
-        bool failed = host.CreationsAsked() - asked >= static_cast<uint64_t>(fail);
-        host.FailNthCreation(0);
+        bool failed = host.Doc().CreationsAsked() - asked >= static_cast<uint64_t>(fail);
+        host.Doc().FailNthCreation(0);
         if (!failed) break;
         EXPECT_EQ(Dump(), before);
         EXPECT_TRUE(host.UndoHistory().empty() || host.UndoHistory().back().entries.empty());
@@ -307,7 +307,7 @@ TEST_F(SnipperTrim, AHoleThatCannotBeCopiedLeavesTheObjectAsItWas) {
         EXPECT_NE(said.back(), 1);  // not "nothing was trimmed": it would have been
     }
     EXPECT_EQ(fail, 3);  // one copy for each of the two holes
-    EXPECT_FALSE(host.Alive(object));
+    EXPECT_FALSE(host.Doc().Alive(object));
 }
 
 }  // namespace

@@ -46,10 +46,10 @@ protected:
     // the drawing must come out unchanged and no undo be declared.
     void Measure(CoordPt at) {
         const std::string before = SaveDrawingToString(host);
-        const size_t objects = host.ObjectCount();
+        const size_t objects = host.Doc().ObjectCount();
         EXPECT_EQ(tool->Click(at), 0);
         EXPECT_EQ(SaveDrawingToString(host), before);
-        EXPECT_EQ(host.ObjectCount(), objects);
+        EXPECT_EQ(host.Doc().ObjectCount(), objects);
         ASSERT_FALSE(host.UndoHistory().empty());
         EXPECT_EQ(host.UndoHistory().back().method, 0);
         EXPECT_TRUE(host.UndoHistory().back().entries.empty());
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(End, SpanmeterEnd, ::testing::ValuesIn(kEndCases),
 
 // A path that cannot be made: nothing is measured and redraws come back on.
 TEST_F(SpanmeterTest, NoTemporaryPathMeasuresNothing) {
-    host.FailNthCreation(1);
+    host.Doc().FailNthCreation(1);
     Drag(CoordPt(0, 0), {CoordPt(300, 400)}, kSlow);
     Measure(CoordPt(0, 0));
     EXPECT_TRUE(Bars().empty());

@@ -23,25 +23,25 @@ protected:
 
     void SetUp() override {
         MenuFixture::SetUp();
-        host.unitsPerInch = 1000;
+        host.Doc().unitsPerInch = 1000;
     }
 
     ObjectHandle Layer(double scale) {
-        ObjectHandle l = host.AddLayer("L" + std::to_string(host.Layers().size()), scale);
-        if (!host.CurrentLayer()) host.SetCurrentLayer(l);
+        ObjectHandle l = host.Doc().AddLayer("L" + std::to_string(host.Doc().Layers().size()), scale);
+        if (!host.Doc().CurrentLayer()) host.Doc().SetCurrentLayer(l);
         return l;
     }
     ObjectHandle Rect(ObjectHandle layer, int32_t l, int32_t b, int32_t r, int32_t t, bool selected = false) {
-        ObjectHandle h = host.NewObject(kObjRect);
-        host.Obj(h)->rect = CoordRect(l, t, r, b);
-        host.Obj(h)->selected = selected;
-        host.Append(h, layer);
+        ObjectHandle h = host.Doc().NewObject(kObjRect);
+        host.Doc().Obj(h)->rect = CoordRect(l, t, r, b);
+        host.Doc().Obj(h)->selected = selected;
+        host.Doc().Append(h, layer);
         return h;
     }
     ObjectHandle Locus(ObjectHandle layer, int32_t x, int32_t y) {
-        ObjectHandle h = host.NewObject(kObjLocus);
-        host.Obj(h)->verts = {Vertex{CoordPt(x, y)}};
-        host.Append(h, layer);
+        ObjectHandle h = host.Doc().NewObject(kObjLocus);
+        host.Doc().Obj(h)->verts = {Vertex{CoordPt(x, y)}};
+        host.Doc().Append(h, layer);
         return h;
     }
 
@@ -51,22 +51,22 @@ protected:
         double l, b, r, t;
     };
     Window Shown() const {
-        double upp = host.viewUnitsPerPixel;
-        double hw = (host.screenWidth - 4) / 2.0 * upp, hh = (host.screenHeight - 4) / 2.0 * upp;
-        return Window{host.viewCentre.x - hw, host.viewCentre.y - hh, host.viewCentre.x + hw, host.viewCentre.y + hh};
+        double upp = host.Doc().viewUnitsPerPixel;
+        double hw = (host.Doc().screenWidth - 4) / 2.0 * upp, hh = (host.Doc().screenHeight - 4) / 2.0 * upp;
+        return Window{host.Doc().viewCentre.x - hw, host.Doc().viewCentre.y - hh, host.Doc().viewCentre.x + hw, host.Doc().viewCentre.y + hh};
     }
 
     // The properties of a fit around the union of the boxes (current-layer coordinates).
     void ExpectFits(double l, double b, double r, double t) {
         Window w = Shown();
-        double upp = host.viewUnitsPerPixel;
+        double upp = host.Doc().viewUnitsPerPixel;
         EXPECT_LE(w.l, l + upp);
         EXPECT_LE(w.b, b + upp);
         EXPECT_GE(w.r, r - upp);
         EXPECT_GE(w.t, t - upp);
-        EXPECT_NEAR(host.viewCentre.x, (l + r) / 2, 1.0);
-        EXPECT_NEAR(host.viewCentre.y, (b + t) / 2, 1.0);
-        double screenW = host.screenWidth - 4, screenH = host.screenHeight - 4;
+        EXPECT_NEAR(host.Doc().viewCentre.x, (l + r) / 2, 1.0);
+        EXPECT_NEAR(host.Doc().viewCentre.y, (b + t) / 2, 1.0);
+        double screenW = host.Doc().screenWidth - 4, screenH = host.Doc().screenHeight - 4;
         if ((t - b) / (r - l) > screenH / screenW)
             EXPECT_NEAR((t - b) / upp, screenH, 1.0) << "a tall set fills the height";
         else
@@ -92,7 +92,7 @@ TEST_F(ViewframeTest, TwoSelectedOnLayersOfDifferentScalesFillTheWindow) {
 TEST_F(ViewframeTest, TheCurrentLayersScaleTakesThePageBackToItsCoordinates) {
     ObjectHandle a = Layer(2);
     Layer(1);
-    host.SetCurrentLayer(a);
+    host.Doc().SetCurrentLayer(a);
     Rect(a, 0, 0, 4000, 10000);  // a tall set: 2000 by 5000 on the page
     EXPECT_EQ(p->CallMenu(kMenuActionRun), 1);
     ExpectFits(0, 0, 4000, 10000);
@@ -103,7 +103,7 @@ TEST_F(ViewframeTest, WithoutSelectionEveryVisibleObjectOfTheVisibleLayersCounts
     Rect(a, 0, 0, 1000, 100);
     Rect(a, 3000, 0, 4000, 100);
     Rect(hidden, -90000, -90000, -80000, -80000);
-    host.Obj(hidden)->visible = false;
+    host.Doc().Obj(hidden)->visible = false;
     EXPECT_EQ(p->CallMenu(kMenuActionRun), 1);
     ExpectFits(0, 0, 4000, 100);
 }
@@ -111,7 +111,7 @@ TEST_F(ViewframeTest, WithoutSelectionEveryVisibleObjectOfTheVisibleLayersCounts
 TEST_F(ViewframeTest, AHiddenObjectDoesNotStopTheWalk) {
     ObjectHandle a = Layer(1);
     ObjectHandle h = Rect(a, -90000, -90000, -80000, -80000);
-    host.Obj(h)->visible = false;
+    host.Doc().Obj(h)->visible = false;
     Rect(a, 0, 0, 100, 1000);
     Rect(a, 0, 2000, 100, 3000);
     EXPECT_EQ(p->CallMenu(kMenuActionRun), 1);
@@ -128,24 +128,24 @@ TEST_F(ViewframeTest, ALocusAtTheOriginCountsAsBounds) {
 
 TEST_F(ViewframeTest, ACurrentLayerWithoutScaleChangesNothing) {
     ObjectHandle a = Layer(1);
-    host.Obj(a)->Data<LayerData>().scale = 0;
-    host.SetCurrentLayer(a);
+    host.Doc().Obj(a)->Data<LayerData>().scale = 0;
+    host.Doc().SetCurrentLayer(a);
     Rect(a, 0, 0, 1000, 1000);
-    host.viewCentre = CoordPt(-7, 9);
-    host.viewUnitsPerPixel = 3;
+    host.Doc().viewCentre = CoordPt(-7, 9);
+    host.Doc().viewUnitsPerPixel = 3;
     EXPECT_EQ(p->CallMenu(kMenuActionRun), 1);
-    EXPECT_EQ(host.viewCentre, CoordPt(-7, 9));
-    EXPECT_EQ(host.viewUnitsPerPixel, 3);
-    EXPECT_FALSE(host.sheetShown);
+    EXPECT_EQ(host.Doc().viewCentre, CoordPt(-7, 9));
+    EXPECT_EQ(host.Doc().viewUnitsPerPixel, 3);
+    EXPECT_FALSE(host.Doc().sheetShown);
 }
 
 TEST_F(ViewframeTest, AnEmptyDrawingGetsZoomOneAtTheOrigin) {
     Layer(1);
-    host.viewCentre = CoordPt(500, 500);
-    host.viewUnitsPerPixel = 3;
+    host.Doc().viewCentre = CoordPt(500, 500);
+    host.Doc().viewUnitsPerPixel = 3;
     EXPECT_EQ(p->CallMenu(kMenuActionRun), 1);
-    EXPECT_EQ(host.viewCentre, CoordPt(0, 0));
-    EXPECT_NEAR(host.Zoom(), 1.0, 1e-12);
+    EXPECT_EQ(host.Doc().viewCentre, CoordPt(0, 0));
+    EXPECT_NEAR(host.Doc().Zoom(), 1.0, 1e-12);
 }
 
 // Its object lost to a failed allocation at create, the command makes it on
@@ -157,22 +157,22 @@ TEST_F(ViewframeTest, WithoutMemoryAtCreateTheNextRunStillFits) {
     EXPECT_EQ(p->CallMenu(kMenuActionCreate), 0);
     EXPECT_EQ(p->UserData(), nullptr);
     Layer(1);
-    host.viewCentre = CoordPt(500, 500);
-    host.viewUnitsPerPixel = 3;
+    host.Doc().viewCentre = CoordPt(500, 500);
+    host.Doc().viewUnitsPerPixel = 3;
     EXPECT_EQ(p->CallMenu(kMenuActionRun), 1);
     EXPECT_NE(p->UserData(), nullptr);
-    EXPECT_EQ(host.viewCentre, CoordPt(0, 0));
-    EXPECT_NEAR(host.Zoom(), 1.0, 1e-12);
+    EXPECT_EQ(host.Doc().viewCentre, CoordPt(0, 0));
+    EXPECT_NEAR(host.Doc().Zoom(), 1.0, 1e-12);
 }
 
 TEST_F(ViewframeTest, WhileADefinitionIsEditedItsMembersAreFitted) {
     ObjectHandle a = Layer(1);
     Rect(a, -90000, -90000, 90000, 90000);
-    ObjectHandle def = host.NewObject(kObjSymbolDef);
-    host.AttachAux(def, host.Header());
+    ObjectHandle def = host.Doc().NewObject(kObjSymbolDef);
+    host.Doc().AttachAux(def, host.Doc().Header());
     Rect(def, 10, 10, 210, 60);
     Rect(def, 300, 0, 400, 50);
-    host.editing = def;
+    host.Doc().editing = def;
     EXPECT_EQ(p->CallMenu(kMenuActionRun), 1);
     ExpectFits(10, 0, 400, 60);
 }
@@ -182,14 +182,14 @@ TEST_F(ViewframeTest, WhileADefinitionIsEditedItsMembersAreFitted) {
 // that is what is framed.
 TEST_F(ViewframeTest, ASelectionOnHiddenLayersIsNotFramedButSaidSo) {
     ObjectHandle a = Layer(1), hidden = Layer(1);
-    host.Obj(hidden)->visible = false;
+    host.Doc().Obj(hidden)->visible = false;
     Rect(a, 0, 0, 1000, 100);
     Rect(hidden, 5000, 5000, 6000, 6000, true);
-    host.viewCentre = CoordPt(-7, 9);
-    host.viewUnitsPerPixel = 3;
+    host.Doc().viewCentre = CoordPt(-7, 9);
+    host.Doc().viewUnitsPerPixel = 3;
     EXPECT_EQ(p->CallMenu(kMenuActionRun), 1);
-    EXPECT_EQ(host.viewCentre, CoordPt(-7, 9));
-    EXPECT_EQ(host.viewUnitsPerPixel, 3);
+    EXPECT_EQ(host.Doc().viewCentre, CoordPt(-7, 9));
+    EXPECT_EQ(host.Doc().viewUnitsPerPixel, 3);
     EXPECT_EQ(NoteAlerts(), std::vector<int16_t>{1});
 
     Rect(a, 200, 300, 700, 500, true);
@@ -201,15 +201,15 @@ TEST_F(ViewframeTest, ASelectionOnHiddenLayersIsNotFramedButSaidSo) {
 // At one unit per inch a small object on a 1:48 layer spans about two page
 // units; the fit keeps their fractions and holds the whole object.
 TEST_F(ViewframeTest, ASmallObjectOnALargeScaleLayerStaysInsideItsFit) {
-    host.unitsPerInch = 1;
+    host.Doc().unitsPerInch = 1;
     ObjectHandle a = Layer(48);
-    host.SetCurrentLayer(a);
+    host.Doc().SetCurrentLayer(a);
     struct Box {
         int32_t l, b, r, t;
     } boxes[] = {{0, 0, 100, 50}, {0, 0, 47, 130}, {-71, 13, 29, 61}};
     for (const Box& box : boxes) {
         SCOPED_TRACE(box.r);
-        for (ObjectHandle h : host.Members(a)) host.DeleteTree(h);
+        for (ObjectHandle h : host.Doc().Members(a)) host.Doc().DeleteTree(h);
         Rect(a, box.l, box.b, box.r, box.t);
         EXPECT_EQ(p->CallMenu(kMenuActionRun), 1);
         ExpectFits(box.l, box.b, box.r, box.t);
@@ -227,19 +227,19 @@ TEST_F(ViewframeTest, FarObjectsAreFramedAndACentreBeyondTheRangeIsRefused) {
     // Page coordinates times the current layer's scale 2: 2 x 1.05e9 just
     // fits, 2 x 1.25e9 does not.
     ObjectHandle two = Layer(2);
-    host.SetCurrentLayer(two);
-    for (ObjectHandle h : host.Members(one)) host.DeleteTree(h);
+    host.Doc().SetCurrentLayer(two);
+    for (ObjectHandle h : host.Doc().Members(one)) host.Doc().DeleteTree(h);
     Rect(one, 1000000000, -1000, 1100000000, 1000);
     EXPECT_EQ(p->CallMenu(kMenuActionRun), 1);
-    EXPECT_EQ(host.viewCentre, CoordPt(2100000000, 0));
+    EXPECT_EQ(host.Doc().viewCentre, CoordPt(2100000000, 0));
     EXPECT_TRUE(NoteAlerts().empty());
-    for (ObjectHandle h : host.Members(one)) host.DeleteTree(h);
+    for (ObjectHandle h : host.Doc().Members(one)) host.Doc().DeleteTree(h);
     Rect(one, 1200000000, -1000, 1300000000, 1000);
-    host.viewCentre = CoordPt(-7, 9);
-    host.viewUnitsPerPixel = 3;
+    host.Doc().viewCentre = CoordPt(-7, 9);
+    host.Doc().viewUnitsPerPixel = 3;
     EXPECT_EQ(p->CallMenu(kMenuActionRun), 1);
-    EXPECT_EQ(host.viewCentre, CoordPt(-7, 9));
-    EXPECT_EQ(host.viewUnitsPerPixel, 3);
+    EXPECT_EQ(host.Doc().viewCentre, CoordPt(-7, 9));
+    EXPECT_EQ(host.Doc().viewUnitsPerPixel, 3);
     EXPECT_EQ(NoteAlerts(), std::vector<int16_t>{2});
 }
 

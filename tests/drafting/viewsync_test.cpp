@@ -35,22 +35,22 @@ TEST_F(ViewsyncTest, EveryLayerTakesTheCurrentLayersViewAndProjection) {
     const int16_t projections[3] = {1, 6, 6};
     ObjectHandle layers[3];
     for (int i = 0; i < 3; ++i) {
-        layers[i] = host.AddLayer("L" + std::to_string(i));
-        host.Obj(layers[i])->Data<LayerData>().viewMatrix = Matrix(i + 1);
-        host.Obj(layers[i])->Data<LayerData>().projection = projections[i];
+        layers[i] = host.Doc().AddLayer("L" + std::to_string(i));
+        host.Doc().Obj(layers[i])->Data<LayerData>().viewMatrix = Matrix(i + 1);
+        host.Doc().Obj(layers[i])->Data<LayerData>().projection = projections[i];
     }
-    host.Obj(layers[2])->visible = false;
-    host.SetCurrentLayer(layers[1]);
-    host.viewCentre = CoordPt(120, -45);
+    host.Doc().Obj(layers[2])->visible = false;
+    host.Doc().SetCurrentLayer(layers[1]);
+    host.Doc().viewCentre = CoordPt(120, -45);
 
     ASSERT_EQ(p->CallMenu(kMenuActionCreate), 0);
     ASSERT_NE(p->UserData(), nullptr);
     EXPECT_EQ(p->RunMenu(0), 1);
     for (ObjectHandle l : layers) {
-        EXPECT_TRUE(SameBytes(host.Obj(l)->Data<LayerData>().viewMatrix, Matrix(2)));
-        EXPECT_EQ(host.Obj(l)->Data<LayerData>().projection, 6);
+        EXPECT_TRUE(SameBytes(host.Doc().Obj(l)->Data<LayerData>().viewMatrix, Matrix(2)));
+        EXPECT_EQ(host.Doc().Obj(l)->Data<LayerData>().projection, 6);
     }
-    EXPECT_EQ(host.viewCentre, CoordPt(120, -45));
+    EXPECT_EQ(host.Doc().viewCentre, CoordPt(120, -45));
     for (const UndoAction& a : host.UndoHistory()) EXPECT_EQ(a.method, 0) << "no undo is declared";
 
     EXPECT_EQ(p->CallMenu(kMenuActionDispose), 0);
@@ -59,20 +59,20 @@ TEST_F(ViewsyncTest, EveryLayerTakesTheCurrentLayersViewAndProjection) {
 }
 
 TEST_F(ViewsyncTest, TheRecordIsMadeOnAnyCallAndARunWithoutMemoryIsRefused) {
-    ObjectHandle a = host.AddLayer("A"), b = host.AddLayer("B");
-    host.SetCurrentLayer(a);
-    host.Obj(a)->Data<LayerData>().viewMatrix = Matrix(4);
+    ObjectHandle a = host.Doc().AddLayer("A"), b = host.Doc().AddLayer("B");
+    host.Doc().SetCurrentLayer(a);
+    host.Doc().Obj(a)->Data<LayerData>().viewMatrix = Matrix(4);
     // Run before any create: the record is made then.
     EXPECT_EQ(p->CallMenu(kMenuActionRun), 1);
-    EXPECT_TRUE(SameBytes(host.Obj(b)->Data<LayerData>().viewMatrix, Matrix(4)));
+    EXPECT_TRUE(SameBytes(host.Doc().Obj(b)->Data<LayerData>().viewMatrix, Matrix(4)));
     EXPECT_EQ(p->CallMenu(kMenuActionDispose), 0);
     EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
 
-    host.Obj(b)->Data<LayerData>().viewMatrix = LayerData::IdentityViewMatrix();
+    host.Doc().Obj(b)->Data<LayerData>().viewMatrix = LayerData::IdentityViewMatrix();
     host.Memory().FailNthAllocation(1);
     EXPECT_EQ(p->CallMenu(kMenuActionRun), 1) << "refused, not reported as carried out";
     EXPECT_EQ(p->UserData(), nullptr);
-    EXPECT_TRUE(SameBytes(host.Obj(b)->Data<LayerData>().viewMatrix, LayerData::IdentityViewMatrix()));
+    EXPECT_TRUE(SameBytes(host.Doc().Obj(b)->Data<LayerData>().viewMatrix, LayerData::IdentityViewMatrix()));
 }
 
 }  // namespace

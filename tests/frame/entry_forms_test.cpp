@@ -27,7 +27,7 @@ protected:
         EXPECT_NE(p, nullptr) << host.PlugIns().loadError;
         return p;
     }
-    std::vector<ObjectHandle> Objects() { return host.Members(host.CurrentLayer()); }
+    std::vector<ObjectHandle> Objects() { return host.Doc().Members(host.Doc().CurrentLayer()); }
     std::vector<Seen> SeenOf(Seen::Kind kind) const {
         std::vector<Seen> out;
         for (const Seen& s : host.Transcript().seen)
@@ -67,7 +67,7 @@ TEST_F(EntryForm, RecordMenuFramesTheSelectionWiderEachRunAndKeepsItsCountInTheR
         EXPECT_EQ(p->RunMenu(0), 0);
         std::vector<ObjectHandle> objs = Objects();
         ASSERT_FALSE(objs.empty());
-        const Object* frame = host.Obj(objs.back());
+        const Object* frame = host.Doc().Obj(objs.back());
         EXPECT_EQ(frame->type, kObjRect);
         EXPECT_EQ(Str(frame->rect), want);
         EXPECT_FALSE(frame->selected);  // the selection stays the user's
@@ -78,15 +78,15 @@ TEST_F(EntryForm, RecordMenuFramesTheSelectionWiderEachRunAndKeepsItsCountInTheR
         EXPECT_EQ(undo.entries[0].kind, UndoEntry::After);
         EXPECT_EQ(undo.entries[0].handle, objs.back());
     }
-    EXPECT_TRUE(host.Obj(box)->selected && host.Obj(oval)->selected && !host.Obj(other)->selected);
+    EXPECT_TRUE(host.Doc().Obj(box)->selected && host.Doc().Obj(oval)->selected && !host.Doc().Obj(other)->selected);
     EXPECT_TRUE(SeenOf(Seen::NoteAlert).empty());
 
     ASSERT_TRUE(host.Undo());
     EXPECT_EQ(Objects().size(), 5u);
-    EXPECT_EQ(Str(host.Obj(Objects().back())->rect), frames[1]);
+    EXPECT_EQ(Str(host.Doc().Obj(Objects().back())->rect), frames[1]);
 
     // Nothing selected: the user is told, nothing is drawn or registered.
-    host.DeselectAll();
+    host.Doc().DeselectAll();
     EXPECT_EQ(p->RunMenu(0), 1);
     EXPECT_EQ(Objects().size(), 5u);
     EXPECT_TRUE(NothingToUndo());
@@ -101,7 +101,7 @@ TEST_F(EntryForm, RecordMenuFramesTheSelectionWiderEachRunAndKeepsItsCountInTheR
     KT_SelectObject(host.PlugIns().EnterCall(nullptr), box, true);
     host.PlugIns().LeaveCall();
     EXPECT_EQ(p->RunMenu(0), 0);
-    EXPECT_EQ(Str(host.Obj(Objects().back())->rect), "-10,50,60,-10");
+    EXPECT_EQ(Str(host.Doc().Obj(Objects().back())->rect), "-10,50,60,-10");
 
     EXPECT_EQ(p->CallMenu(kMenuActionDispose), 0);
     EXPECT_EQ(p->UserData(), nullptr);
@@ -154,7 +154,7 @@ TEST_F(EntryForm, ObjectToolDragsBoxesInEitherModeWithTheirSizeOnTheDataBar) {
         drag.steps = c.steps;
         host.User().drags.push_back(drag);
         EXPECT_EQ(t->Click(c.press), 0);
-        const Object* made = host.Obj(Objects().back());
+        const Object* made = host.Doc().Obj(Objects().back());
         EXPECT_EQ(made->type, c.type);
         EXPECT_EQ(Str(made->rect), c.rect);
         std::vector<Seen> bars = SeenOf(Seen::DataBar);
@@ -174,7 +174,7 @@ TEST_F(EntryForm, ObjectToolDragsBoxesInEitherModeWithTheirSizeOnTheDataBar) {
 
     ASSERT_TRUE(host.Undo());
     ASSERT_EQ(Objects().size(), 1u);
-    EXPECT_EQ(host.Obj(Objects()[0])->type, kObjRect);
+    EXPECT_EQ(host.Doc().Obj(Objects()[0])->type, kObjRect);
 
     EXPECT_EQ(t->CallTool(kToolDoDoubleClick), 0);
     std::vector<Seen> alerts = SeenOf(Seen::NoteAlert);
@@ -237,13 +237,13 @@ TEST_F(EntryForm, ADemoToolWhoseObjectCannotBeMadeSaysSoAndDrawsNothing) {
             drag.steps = {CoordPt(20, 10)};
             host.User().drags.push_back(drag);
         }
-        const size_t objects = host.ObjectCount(), alerts = SeenOf(Seen::StopAlert).size();
-        const uint64_t asked = host.CreationsAsked();
-        host.FailNthCreation(1);
+        const size_t objects = host.Doc().ObjectCount(), alerts = SeenOf(Seen::StopAlert).size();
+        const uint64_t asked = host.Doc().CreationsAsked();
+        host.Doc().FailNthCreation(1);
         EXPECT_EQ(t->Click(CoordPt(0, 0)), 1);
-        host.FailNthCreation(0);
-        EXPECT_EQ(host.CreationsAsked(), asked + 1);
-        EXPECT_EQ(host.ObjectCount(), objects);
+        host.Doc().FailNthCreation(0);
+        EXPECT_EQ(host.Doc().CreationsAsked(), asked + 1);
+        EXPECT_EQ(host.Doc().ObjectCount(), objects);
         EXPECT_TRUE(host.UndoHistory().back().entries.empty());
         std::vector<Seen> said = SeenOf(Seen::StopAlert);
         ASSERT_EQ(said.size(), alerts + 1);

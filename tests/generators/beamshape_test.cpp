@@ -47,8 +47,8 @@ protected:
         return plugIn;
     }
     void Units(int32_t perInch) {
-        host.unitsPerInch = perInch;
-        host.unitsScale = 1;
+        host.Doc().unitsPerInch = perInch;
+        host.Doc().unitsScale = 1;
     }
     // A plug-in folder of our own: file name in BeamshapeTables -> its text.
     void Folder(const std::map<std::string, std::string>& files) {
@@ -69,10 +69,10 @@ protected:
     }
     // The run's one new object: a closed polyshape, registered once as new.
     const Object* TheShape() {
-        std::vector<ObjectHandle> top = host.Members(host.CurrentLayer());
+        std::vector<ObjectHandle> top = host.Doc().Members(host.Doc().CurrentLayer());
         EXPECT_EQ(top.size(), 1u);
         if (top.size() != 1) return nullptr;
-        const Object* o = host.Obj(top[0]);
+        const Object* o = host.Doc().Obj(top[0]);
         EXPECT_TRUE(o->type == kObjPolyline || o->type == kObjPolygon) << o->type;
         EXPECT_TRUE(o->closed);
         EXPECT_TRUE(o->selected);
@@ -87,7 +87,7 @@ protected:
         return o;
     }
     void Clear() {
-        for (ObjectHandle h : host.Members(host.CurrentLayer())) host.DeleteTree(h);
+        for (ObjectHandle h : host.Doc().Members(host.Doc().CurrentLayer())) host.Doc().DeleteTree(h);
     }
 
     PlugIn* plugIn = nullptr;
@@ -121,7 +121,7 @@ std::map<std::string, std::string> OneRowEach() {
 TEST_F(BeamshapeTest, OutlinesByHand) {
     Units(100);  // 100 coordinates per table unit (inch)
     const CoordPt c(1234, -567);
-    host.viewCentre = c;
+    host.Doc().viewCentre = c;
     auto files = OneRowEach();
     files["wide-flange.tsv"] = "units\t1\nI\t10\t5\t0.5\t0.3\nodd web\t10\t5\t0.5\t0.31\n";
     Folder(files);
@@ -170,7 +170,7 @@ TEST_F(BeamshapeTest, OutlinesByHand) {
         }
         // One undo takes the section away again.
         ASSERT_TRUE(host.Undo());
-        EXPECT_TRUE(host.Members(host.CurrentLayer()).empty());
+        EXPECT_TRUE(host.Doc().Members(host.Doc().CurrentLayer()).empty());
     }
     EXPECT_TRUE(StopAlerts().empty());
 }
@@ -274,7 +274,7 @@ double FilletedArea(const std::vector<Vertex>& v) {
 TEST_F(BeamshapeTest, EveryShippedSizeMeasuresAsTheStandard) {
     Units(1000);
     const CoordPt c(-40000, 25000);
-    host.viewCentre = c;
+    host.Doc().viewCentre = c;
     ASSERT_NE(Load(), nullptr);
     // Published areas (AISC), in square inches; the depiction's own fillets
     // keep it within a few per cent.
@@ -379,7 +379,7 @@ TEST_F(BeamshapeTest, DialogKeepsAndResetsItsChoice) {
     host.Dialogs().In(kDialog).Check(choiceIs(1, 3)).Choose(kItemKind, 1).Check(choiceIs(1, 3))
         .Choose(kItemKind, 5).Check(choiceIs(5, 1)).Choose(kItemSize, 2).Cancel();
     EXPECT_EQ(plugIn->RunMenu(0), 1);
-    EXPECT_TRUE(host.Members(host.CurrentLayer()).empty());
+    EXPECT_TRUE(host.Doc().Members(host.Doc().CurrentLayer()).empty());
     // Cancelled: the choice of the run before stands.
     host.Dialogs().In(kDialog).Check(choiceIs(1, 3)).Cancel();
     EXPECT_EQ(plugIn->RunMenu(0), 1);
@@ -466,7 +466,7 @@ TEST_F(BeamshapeTest, TableFailuresLeaveNothingToConfirm) {
         .Choose(kItemKind, 2).Check(nothingToConfirm).Confirm().Refused()
         .Cancel();
     EXPECT_EQ(plugIn->RunMenu(0), 1);
-    EXPECT_TRUE(host.Members(host.CurrentLayer()).empty());
+    EXPECT_TRUE(host.Doc().Members(host.Doc().CurrentLayer()).empty());
     EXPECT_EQ(StopAlerts(), (std::vector<int16_t>{4, kAlertBadTable, kAlertBadTable}));
     // The kind that failed is not kept: the next run opens on the I-shape.
     host.Dialogs().In(kDialog).Check([](const DialogSnapshot& s) { EXPECT_EQ(s.Choice(kItemKind), 1); }).Cancel();
@@ -487,7 +487,7 @@ TEST_F(BeamshapeTest, ASizeTooLargeForTheDrawingIsRefused) {
     EXPECT_EQ(plugIn->RunMenu(0), 1);
     EXPECT_EQ(host.Dialogs().Last(kDialog)->refusedConfirms, 1);
     EXPECT_EQ(StopAlerts(), std::vector<int16_t>{kAlertTooLarge});
-    EXPECT_TRUE(host.Members(host.CurrentLayer()).empty());
+    EXPECT_TRUE(host.Doc().Members(host.Doc().CurrentLayer()).empty());
 }
 
 // A user-edited row whose thicknesses do not fit its depth or width gives
@@ -523,7 +523,7 @@ TEST_F(BeamshapeTest, ARowWhoseOutlineCrossesItselfIsRefusedByName) {
         for (const Seen& s : host.Transcript().seen)
             if (s.kind == Seen::StopAlert) named = s.text.find("The size bad cannot be drawn") != std::string::npos;
         EXPECT_TRUE(named);
-        EXPECT_TRUE(host.Members(host.CurrentLayer()).empty());
+        EXPECT_TRUE(host.Doc().Members(host.Doc().CurrentLayer()).empty());
         host.Dialogs().In(kDialog).Choose(kItemKind, c.kind).Choose(kItemSize, 2).Confirm();
         EXPECT_EQ(plugIn->RunMenu(0), 0);
         EXPECT_NE(TheShape(), nullptr);
@@ -543,25 +543,25 @@ TEST_F(BeamshapeTest, AFailedAllocationLeavesTheDrawingAsBefore) {
     auto script = [this] { host.Dialogs().In(kDialog).Choose(kItemKind, 4).Confirm(); };
     script();
     ASSERT_EQ(plugIn->RunMenu(0), 0);
-    const ObjectHandle first = host.Members(host.CurrentLayer())[0];
+    const ObjectHandle first = host.Doc().Members(host.Doc().CurrentLayer())[0];
     const size_t kept = host.Memory().LiveAllocations();
     auto run = [&] {
-        host.Obj(first)->selected = true;
+        host.Doc().Obj(first)->selected = true;
         script();
         return plugIn->RunMenu(0);
     };
     kttest::EachAllocationFailing(host, run, [&](int32_t result) {
         EXPECT_EQ(host.Memory().LiveAllocations(), kept);
-        const std::vector<ObjectHandle> top = host.Members(host.CurrentLayer());
+        const std::vector<ObjectHandle> top = host.Doc().Members(host.Doc().CurrentLayer());
         if (result == 0) {
             ASSERT_EQ(top.size(), 2u);
-            EXPECT_FALSE(host.Obj(first)->selected);
+            EXPECT_FALSE(host.Doc().Obj(first)->selected);
             ASSERT_TRUE(host.Undo());
             // Undone, the first section is selected again.
-            EXPECT_TRUE(host.Obj(first)->selected);
+            EXPECT_TRUE(host.Doc().Obj(first)->selected);
         } else {
             ASSERT_EQ(top.size(), 1u);
-            EXPECT_TRUE(host.Obj(first)->selected);
+            EXPECT_TRUE(host.Doc().Obj(first)->selected);
         }
     });
 }

@@ -45,9 +45,9 @@ class FastenerRefusals : public kttest::MenuFixture {
 protected:
     void SetUp() override {
         MenuFixture::SetUp();
-        host.unitsPerInch = 1000;
-        host.unitsScale = 1;
-        host.unitMark = "\"";
+        host.Doc().unitsPerInch = 1000;
+        host.Doc().unitsScale = 1;
+        host.Doc().unitMark = "\"";
     }
     void TearDown() override {
         MenuFixture::TearDown();
@@ -103,12 +103,12 @@ protected:
             // Drew: the confirmation was the last step; drop the unused cancel.
             host.Dialogs().steps.clear();
         } else {
-            EXPECT_TRUE(host.Members(host.CurrentLayer()).empty());
+            EXPECT_TRUE(host.Doc().Members(host.Doc().CurrentLayer()).empty());
         }
         return !refused;
     }
     void Clear() {
-        for (ObjectHandle h : host.Members(host.CurrentLayer())) host.DeleteTree(h);
+        for (ObjectHandle h : host.Doc().Members(host.Doc().CurrentLayer())) host.Doc().DeleteTree(h);
     }
 
     std::string tempDir;
@@ -219,7 +219,7 @@ TEST_F(FastenerRefusals, LengthsOutsideTheirRangeAreRefusedWithTheLengthsAlert) 
     // Near a corner of the range the screw fits as near that edge alone.
     for (CoordPt centre : {CoordPt(2147000000, 0), CoordPt(2147000000, 2147000000), CoordPt(2147000000, -2147000000)}) {
         SCOPED_TRACE(std::to_string(centre.x) + ", " + std::to_string(centre.y));
-        host.viewCentre = centre;
+        host.Doc().viewCentre = centre;
         int16_t alert = 0;
         EXPECT_TRUE(Run("Boltcraft", 1, true, true, "480", alert));
         Clear();
@@ -268,7 +268,7 @@ TEST_F(FastenerRefusals, CountersunkLengthNotBeyondTheHead) {
 // degrees) and 125 with metric ones (45), and the button's dome has radius
 // 939.
 TEST_F(FastenerRefusals, DefaultsRowByHand) {
-    host.viewCentre = CoordPt(3000, -2000);
+    host.Doc().viewCentre = CoordPt(3000, -2000);
     const int32_t X = 3000;
     Table("Boltcraft", 2, true, "d\t0.5\t13\t13\t0.75\t0.375\n");
     Table("Boltcraft", 2, false, "d\t12.7\t0.511811\t0.511811\t19.05\t9.525\n");
@@ -282,12 +282,12 @@ TEST_F(FastenerRefusals, DefaultsRowByHand) {
         SCOPED_TRACE(c.inch ? "inch" : "metric");
         int16_t alert = 0;
         ASSERT_TRUE(Run("Boltcraft", c.kind, c.inch, true, c.inch ? "2" : "50", alert));
-        std::vector<ObjectHandle> top = host.Members(host.CurrentLayer());
+        std::vector<ObjectHandle> top = host.Doc().Members(host.Doc().CurrentLayer());
         ASSERT_EQ(top.size(), 1u);
         int32_t left = INT32_MAX;
-        for (ObjectHandle h : host.Members(top[0]))
-            if (host.Obj(h)->type == kObjPolygon)
-                for (const Vertex& v : host.Obj(h)->verts) left = std::min(left, v.p.x);
+        for (ObjectHandle h : host.Doc().Members(top[0]))
+            if (host.Doc().Obj(h)->type == kObjPolygon)
+                for (const Vertex& v : host.Doc().Obj(h)->verts) left = std::min(left, v.p.x);
         EXPECT_NEAR(left, c.headX, 1);
         if (c.inch) {
             EXPECT_EQ(left, static_cast<int32_t>(std::trunc(c.headX)));
@@ -297,12 +297,12 @@ TEST_F(FastenerRefusals, DefaultsRowByHand) {
     // The button: its dome's two arc vertices carry the radius.
     int16_t alert = 0;
     ASSERT_TRUE(Run("Boltcraft", 3, true, true, "2", alert));
-    std::vector<ObjectHandle> top = host.Members(host.CurrentLayer());
+    std::vector<ObjectHandle> top = host.Doc().Members(host.Doc().CurrentLayer());
     ASSERT_EQ(top.size(), 1u);
     std::vector<int32_t> radii;
-    for (ObjectHandle h : host.Members(top[0]))
-        if (host.Obj(h)->type == kObjPolygon || host.Obj(h)->type == kObjPolyline)
-            for (const Vertex& v : host.Obj(h)->verts)
+    for (ObjectHandle h : host.Doc().Members(top[0]))
+        if (host.Doc().Obj(h)->type == kObjPolygon || host.Doc().Obj(h)->type == kObjPolyline)
+            for (const Vertex& v : host.Doc().Obj(h)->verts)
                 if (v.type == kVertexArc) radii.push_back(v.radius);
     EXPECT_EQ(radii, (std::vector<int32_t>{939, 939}));
 }

@@ -52,9 +52,9 @@ protected:
         return p;
     }
     void Inches1000() {
-        host.unitsPerInch = 1000;
-        host.unitsScale = 1;
-        host.unitMark = "\"";
+        host.Doc().unitsPerInch = 1000;
+        host.Doc().unitsScale = 1;
+        host.Doc().unitMark = "\"";
     }
 
     // A plug-in folder of our own: `files` maps a path below it to its text.
@@ -90,10 +90,10 @@ protected:
     // The one group the last run made, after checking it is the run's only
     // top-level object and was registered once, as new.
     ObjectHandle TheGroup() {
-        std::vector<ObjectHandle> top = host.Members(host.CurrentLayer());
+        std::vector<ObjectHandle> top = host.Doc().Members(host.Doc().CurrentLayer());
         EXPECT_EQ(top.size(), 1u);
         if (top.size() != 1) return 0;
-        EXPECT_EQ(host.Obj(top[0])->type, kObjGroup);
+        EXPECT_EQ(host.Doc().Obj(top[0])->type, kObjGroup);
         EXPECT_FALSE(host.UndoHistory().empty());
         if (host.UndoHistory().empty()) return 0;
         const std::vector<UndoEntry>& entries = host.UndoHistory().back().entries;
@@ -106,19 +106,19 @@ protected:
     }
     std::vector<const Object*> Parts(ObjectHandle group, int16_t type) {
         std::vector<const Object*> out;
-        for (ObjectHandle h : host.Members(group))
-            if (host.Obj(h)->type == type) out.push_back(host.Obj(h));
+        for (ObjectHandle h : host.Doc().Members(group))
+            if (host.Doc().Obj(h)->type == type) out.push_back(host.Doc().Obj(h));
         return out;
     }
     // Polyshapes, closed or open, in the order they were made.
     std::vector<const Object*> Polyshapes(ObjectHandle group) {
         std::vector<const Object*> out;
-        for (ObjectHandle h : host.Members(group))
-            if (host.Obj(h)->type == kObjPolygon || host.Obj(h)->type == kObjPolyline) out.push_back(host.Obj(h));
+        for (ObjectHandle h : host.Doc().Members(group))
+            if (host.Doc().Obj(h)->type == kObjPolygon || host.Doc().Obj(h)->type == kObjPolyline) out.push_back(host.Doc().Obj(h));
         return out;
     }
     void Clear() {
-        for (ObjectHandle h : host.Members(host.CurrentLayer())) host.DeleteTree(h);
+        for (ObjectHandle h : host.Doc().Members(host.Doc().CurrentLayer())) host.Doc().DeleteTree(h);
     }
 
     std::vector<PlugIn*> loaded;
@@ -129,7 +129,7 @@ protected:
 
 TEST_F(FastenerTest, BoltcraftQuarterTwentySideViewByHand) {
     Inches1000();
-    host.viewCentre = CoordPt(3000, -2000);
+    host.Doc().viewCentre = CoordPt(3000, -2000);
     PlugIn* p = Load("Boltcraft");
     ASSERT_NE(p, nullptr);
     // "1/4" is the tenth row of the shipped socket cap table: 0.25, 20, 28, 0.375, 0.25, 0.1875, 0.22.
@@ -160,7 +160,7 @@ TEST_F(FastenerTest, BoltcraftQuarterTwentySideViewByHand) {
     // Shank: a whole number of turns, so half a pitch wide.
     EXPECT_EQ(rects[1]->rect, CoordRect(X, Y + 125, X + 25, Y - 125));
     EXPECT_TRUE(host.Undo());
-    EXPECT_TRUE(host.Members(host.CurrentLayer()).empty());
+    EXPECT_TRUE(host.Doc().Members(host.Doc().CurrentLayer()).empty());
 }
 
 TEST_F(FastenerTest, ThreadworkFlatM6TopViewByHand) {
@@ -552,7 +552,7 @@ TEST_F(FastenerTest, DialogOpensOnTheKeptChoice) {
     EXPECT_EQ(s->Value(kItemSideView), 1);
     EXPECT_EQ(s->Value(kItemColumn2), 1);
     EXPECT_EQ(s->Text(kItemLength), "1");
-    EXPECT_TRUE(host.Members(host.CurrentLayer()).empty());
+    EXPECT_TRUE(host.Doc().Members(host.Doc().CurrentLayer()).empty());
 
     // A top view confirmed: the next dialog opens on it with items 12 to 17 greyed.
     host.Dialogs().In(kDialog).Choose(kItemKind, 2).Choose(kItemSize, 3).Click(kItemTopView).Confirm();
@@ -602,12 +602,12 @@ TEST_F(FastenerTest, MetricScrewsMeasureTheirSizesInWholeCoordinates) {
     PlugIn* thread = Load("Threadwork");
     PlugIn* bolt = Load("Boltcraft");
     ASSERT_TRUE(thread && bolt);
-    host.viewCentre = CoordPt(3000, -2000);
+    host.Doc().viewCentre = CoordPt(3000, -2000);
     const int32_t X = 3000, Y = -2000;
     for (int perMm : {10, 1}) {
         SCOPED_TRACE(std::to_string(perMm) + " per mm");
-        host.unitsPerInch = 254;
-        host.unitsScale = perMm / 10.0;
+        host.Doc().unitsPerInch = 254;
+        host.Doc().unitsScale = perMm / 10.0;
         const double P = 1.5 * perMm;
         host.Dialogs().In(kDialog).Click(kItemMetric).Type(kItemLength, "40").Confirm();
         ASSERT_EQ(thread->RunMenu(0), 0);
@@ -644,8 +644,8 @@ TEST_F(FastenerTest, MetricScrewsMeasureTheirSizesInWholeCoordinates) {
 // The shipped metric flat heads: their cone of 90 degrees from the
 // theoretical head diameter gives ISO 2009's head height k exactly.
 TEST_F(FastenerTest, MetricFlatHeadsAreAsDeepAsTheStandardSays) {
-    host.unitsPerInch = 254;
-    host.unitsScale = 1;  // 10 per mm
+    host.Doc().unitsPerInch = 254;
+    host.Doc().unitsScale = 1;  // 10 per mm
     PlugIn* p = Load("Threadwork");
     ASSERT_NE(p, nullptr);
     const struct {
@@ -758,21 +758,21 @@ TEST_F(FastenerTest, AFailedAllocationLeavesTheDrawingAsBefore) {
         ASSERT_NE(first, 0u);
         const size_t kept = host.Memory().LiveAllocations();
         auto run = [&] {
-            host.Obj(first)->selected = true;
+            host.Doc().Obj(first)->selected = true;
             c.script(host.Dialogs().In(kDialog));
             return p->RunMenu(0);
         };
         kttest::EachAllocationFailing(host, run, [&](int32_t result) {
             EXPECT_EQ(host.Memory().LiveAllocations(), kept);
-            const std::vector<ObjectHandle> top = host.Members(host.CurrentLayer());
+            const std::vector<ObjectHandle> top = host.Doc().Members(host.Doc().CurrentLayer());
             if (result == 0) {
                 ASSERT_EQ(top.size(), 2u);
-                EXPECT_FALSE(host.Obj(first)->selected);
-                EXPECT_TRUE(host.Obj(top[1])->selected);
+                EXPECT_FALSE(host.Doc().Obj(first)->selected);
+                EXPECT_TRUE(host.Doc().Obj(top[1])->selected);
                 ASSERT_TRUE(host.Undo());
             } else {
                 ASSERT_EQ(top.size(), 1u);
-                EXPECT_TRUE(host.Obj(first)->selected);
+                EXPECT_TRUE(host.Doc().Obj(first)->selected);
             }
         });
     }
@@ -797,30 +797,30 @@ TEST_F(FastenerTest, AFailedCreationLeavesTheDrawingAsBeforeAndTellsTheUser) {
         Clear();
         PlugIn* p = Load(std::string(c.name).rfind("Boltcraft", 0) == 0 ? "Boltcraft" : "Threadwork");
         ASSERT_NE(p, nullptr);
-        const ObjectHandle other = host.CreateInCurrentLayer(kObjRect);
+        const ObjectHandle other = host.Doc().CreateInCurrentLayer(kObjRect);
         int failures = 0;
         for (int n = 1;; ++n) {
             SCOPED_TRACE(n);
-            host.Obj(other)->selected = true;
-            const size_t objects = host.ObjectCount(), alerts = StopAlerts(kAlerts).size();
-            const uint64_t asked = host.CreationsAsked();
-            host.FailNthCreation(n);
+            host.Doc().Obj(other)->selected = true;
+            const size_t objects = host.Doc().ObjectCount(), alerts = StopAlerts(kAlerts).size();
+            const uint64_t asked = host.Doc().CreationsAsked();
+            host.Doc().FailNthCreation(n);
             c.script(host.Dialogs().In(kDialog));
             const int32_t result = p->RunMenu(0);
-            host.FailNthCreation(0);
+            host.Doc().FailNthCreation(0);
             host.Dialogs().steps.clear();
-            if (host.CreationsAsked() - asked < static_cast<uint64_t>(n)) {
+            if (host.Doc().CreationsAsked() - asked < static_cast<uint64_t>(n)) {
                 // None failed: the screw is drawn and replaces the selection.
                 EXPECT_EQ(result, 0);
-                EXPECT_EQ(host.Members(host.CurrentLayer()).size(), 2u);
-                EXPECT_FALSE(host.Obj(other)->selected);
+                EXPECT_EQ(host.Doc().Members(host.Doc().CurrentLayer()).size(), 2u);
+                EXPECT_FALSE(host.Doc().Obj(other)->selected);
                 break;
             }
             ++failures;
             EXPECT_EQ(result, 1);
-            EXPECT_EQ(host.ObjectCount(), objects);
-            EXPECT_EQ(host.Members(host.CurrentLayer()).size(), 1u);
-            EXPECT_TRUE(host.Obj(other)->selected);
+            EXPECT_EQ(host.Doc().ObjectCount(), objects);
+            EXPECT_EQ(host.Doc().Members(host.Doc().CurrentLayer()).size(), 1u);
+            EXPECT_TRUE(host.Doc().Obj(other)->selected);
             EXPECT_EQ(StopAlerts(kAlerts).size(), alerts + 1);
             ASSERT_LT(n, 5000);
         }

@@ -68,8 +68,8 @@ protected:
 
     void SetUp() override {
         ResetFontEngine();
-        host.unitsPerInch = 1000;
-        host.unitsScale = 1;
+        host.Doc().unitsPerInch = 1000;
+        host.Doc().unitsScale = 1;
         MenuFixture::SetUp();
     }
     void TearDown() override {
@@ -82,8 +82,8 @@ protected:
 
     ObjectHandle Text(const std::string& s, int32_t left, int32_t top, int32_t size, int16_t font = 1,
                       int16_t angle = 0, uint8_t spacing = 2, uint8_t style = 0) {
-        ObjectHandle h = host.CreateInCurrentLayer(kObjText);
-        Object* o = host.Obj(h);
+        ObjectHandle h = host.Doc().CreateInCurrentLayer(kObjText);
+        Object* o = host.Doc().Obj(h);
         o->Data<TextData>().text = s;
         // The box is only a hint here; a huge size keeps it at the range's edge.
         auto edge = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
@@ -101,21 +101,21 @@ protected:
     }
     // A new empty layer and nothing seen yet, for the next case of a table.
     void Fresh() {
-        host.DeleteTree(host.CurrentLayer());
-        host.SetCurrentLayer(host.AddLayer("Plan"));
+        host.Doc().DeleteTree(host.Doc().CurrentLayer());
+        host.Doc().SetCurrentLayer(host.Doc().AddLayer("Plan"));
         host.Transcript().seen.clear();
     }
 
     // The groups the run left on the layer, in order.
     std::vector<ObjectHandle> Groups() {
         std::vector<ObjectHandle> out;
-        for (ObjectHandle h : host.Members(host.CurrentLayer()))
-            if (host.Obj(h)->type == kObjGroup) out.push_back(h);
+        for (ObjectHandle h : host.Doc().Members(host.Doc().CurrentLayer()))
+            if (host.Doc().Obj(h)->type == kObjGroup) out.push_back(h);
         return out;
     }
     std::vector<const Object*> Polys(ObjectHandle group) {
         std::vector<const Object*> out;
-        for (ObjectHandle h : host.Members(group)) out.push_back(host.Obj(h));
+        for (ObjectHandle h : host.Doc().Members(group)) out.push_back(host.Doc().Obj(h));
         return out;
     }
     // A plain, a styled and a turned two-line text on a fresh layer; the
@@ -124,10 +124,10 @@ protected:
         Fresh();
         Text("Hi", 0, 0, 500);
         ObjectHandle styled = Text("HiHo", 0, -3000, 500);
-        ObjectHandle style = host.NewObject(kObjTextStyle);
-        host.AttachAux(style, styled);
-        host.Obj(style)->Data<TextStyleData>().styleEntries = {TextStyleEntry{1, 0, 500}, TextStyleEntry{2, 1, 400}};
-        host.Obj(style)->Data<TextStyleData>().runs = {TextRun{0, 0}, TextRun{2, 1}};
+        ObjectHandle style = host.Doc().NewObject(kObjTextStyle);
+        host.Doc().AttachAux(style, styled);
+        host.Doc().Obj(style)->Data<TextStyleData>().styleEntries = {TextStyleEntry{1, 0, 500}, TextStyleEntry{2, 1, 400}};
+        host.Doc().Obj(style)->Data<TextStyleData>().runs = {TextRun{0, 0}, TextRun{2, 1}};
         Text("A\rB", 0, -6000, 500, 2, 15);
         return ComparableDrawing(SaveDrawingToString(host), nullptr, true);
     }
@@ -258,10 +258,10 @@ TEST_F(GlyphtraceTest, LinesStartOneAscentDownThenALineHeightLowerAtTheLeft) {
 TEST_F(GlyphtraceTest, ARunStartingMidLineIsSetInItsOwnFontFromThatCharacter) {
     const int32_t size = 500;
     ObjectHandle t = Text("HHHH\rH", 0, 0, size);
-    ObjectHandle style = host.NewObject(kObjTextStyle);
-    host.AttachAux(style, t);
-    host.Obj(style)->Data<TextStyleData>().styleEntries = {TextStyleEntry{1, 0, size}, TextStyleEntry{3, 0, 2 * size}};
-    host.Obj(style)->Data<TextStyleData>().runs = {TextRun{0, 0}, TextRun{2, 1}};
+    ObjectHandle style = host.Doc().NewObject(kObjTextStyle);
+    host.Doc().AttachAux(style, t);
+    host.Doc().Obj(style)->Data<TextStyleData>().styleEntries = {TextStyleEntry{1, 0, size}, TextStyleEntry{3, 0, 2 * size}};
+    host.Doc().Obj(style)->Data<TextStyleData>().runs = {TextRun{0, 0}, TextRun{2, 1}};
     ASSERT_EQ(Run(), 0);
     std::vector<const Object*> polys = Polys(Groups().at(0));
     ASSERT_EQ(polys.size(), 5u);
@@ -283,8 +283,8 @@ TEST_F(GlyphtraceTest, ARunStartingMidLineIsSetInItsOwnFontFromThatCharacter) {
 TEST_F(GlyphtraceTest, ATurnedTextIsTheUprightGroupTurnedAboutItsBoundsCentre) {
     Text("Hi", 0, 0, 1000, 1, 0);
     Text("Hi", 0, 0, 1000, 1, 30);
-    ObjectHandle upright = host.Members(host.CurrentLayer())[0];
-    const CoordRect b = host.Obj(upright)->rect;
+    ObjectHandle upright = host.Doc().Members(host.Doc().CurrentLayer())[0];
+    const CoordRect b = host.Doc().Obj(upright)->rect;
     const XCoordPt c((b.left + b.right) / 2, (b.top + b.bottom) / 2);
     ASSERT_EQ(Run(), 0);
     std::vector<ObjectHandle> g = Groups();
@@ -311,7 +311,7 @@ TEST_F(GlyphtraceTest, OutlinesAreInProportionToTheSizeWhateverThePortCanHold) {
         Text("O", 0, 0, size);
         ASSERT_EQ(Run(), 0);
         ASSERT_EQ(Groups().size(), 1u);
-        const CoordRect r = host.Bounds(Groups()[0]);
+        const CoordRect r = host.Doc().Bounds(Groups()[0]);
         widths.push_back((r.right - r.left) / static_cast<double>(size));
     }
     EXPECT_NEAR(widths[0] / widths[2], 1, 0.01);
@@ -322,17 +322,17 @@ TEST_F(GlyphtraceTest, OutlinesAreInProportionToTheSizeWhateverThePortCanHold) {
 
 TEST_F(GlyphtraceTest, TheTextIsReplacedOtherObjectsStayAndOneUndoBringsItBack) {
     ObjectHandle t = Text("Hi", 0, 0, 500);
-    ObjectHandle rect = host.CreateInCurrentLayer(kObjRect);
-    host.Obj(rect)->rect = CoordRect(0, 0, 100, 100);
+    ObjectHandle rect = host.Doc().CreateInCurrentLayer(kObjRect);
+    host.Doc().Obj(rect)->rect = CoordRect(0, 0, 100, 100);
     ASSERT_EQ(Run(), 0);
-    EXPECT_FALSE(host.Alive(t));
-    EXPECT_TRUE(host.Alive(rect));
+    EXPECT_FALSE(host.Doc().Alive(t));
+    EXPECT_TRUE(host.Doc().Alive(rect));
     ASSERT_EQ(Groups().size(), 1u);
     EXPECT_TRUE(Alerts().empty());
     ASSERT_TRUE(host.Undo());
-    EXPECT_TRUE(host.Alive(t));
+    EXPECT_TRUE(host.Doc().Alive(t));
     EXPECT_TRUE(Groups().empty());
-    EXPECT_TRUE(host.Alive(rect));
+    EXPECT_TRUE(host.Doc().Alive(rect));
 }
 
 TEST_F(GlyphtraceTest, AlertsWhenNothingConvertsOrTrueTypeIsOff) {
@@ -353,7 +353,7 @@ TEST_F(GlyphtraceTest, AlertsWhenNothingConvertsOrTrueTypeIsOff) {
         ObjectHandle t = Text(c.text, 0, 0, 500);
         ASSERT_EQ(Run(), 0);
         EXPECT_EQ(Alerts(), std::vector<int16_t>{c.alert});
-        EXPECT_EQ(host.Alive(t), c.textStays);
+        EXPECT_EQ(host.Doc().Alive(t), c.textStays);
         EXPECT_TRUE(Groups().empty());
         if (c.flags != 3) {
             EXPECT_FALSE(host.Undo());
@@ -388,12 +388,12 @@ TEST_F(GlyphtraceTest, TextsNearTheRangeEdgeAreOutlinedInPlaceOrKept) {
         SCOPED_TRACE(c.what);
         Fresh();
         const ObjectHandle t = Text(c.text, 0, 0, c.size, 1, c.angle);
-        host.Obj(t)->rect = c.box;
+        host.Doc().Obj(t)->rect = c.box;
         ASSERT_EQ(Run(), 0);
         if (c.outlined) {
             EXPECT_TRUE(Alerts().empty());
             ASSERT_EQ(Groups().size(), 1u);
-            EXPECT_FALSE(host.Alive(t));
+            EXPECT_FALSE(host.Doc().Alive(t));
             // Every vertex lies near the text's box, not across the drawing.
             for (const Object* o : Polys(Groups()[0]))
                 for (const Vertex& v : o->verts) {
@@ -402,7 +402,7 @@ TEST_F(GlyphtraceTest, TextsNearTheRangeEdgeAreOutlinedInPlaceOrKept) {
                 }
         } else {
             EXPECT_EQ(Alerts(), std::vector<int16_t>{6});
-            EXPECT_TRUE(host.Alive(t));
+            EXPECT_TRUE(host.Doc().Alive(t));
             EXPECT_TRUE(Groups().empty());
         }
     }
@@ -429,7 +429,7 @@ TEST_F(GlyphtraceTest, ATextLongerThanItsRecordCanCountIsKeptAndTheUserTold) {
             EXPECT_EQ(Polys(Groups()[0]).size(), 2u);  // "H" and "l": one contour each
         } else {
             EXPECT_EQ(Alerts(), std::vector<int16_t>{7});
-            EXPECT_TRUE(host.Alive(t));
+            EXPECT_TRUE(host.Doc().Alive(t));
             EXPECT_TRUE(Groups().empty());
         }
     }
@@ -443,10 +443,10 @@ TEST_F(GlyphtraceTest, UndoSavesTheDrawingItBeganWithOnceTheRecordsWereRead) {
         Fresh();
         ObjectHandle t = Text("HiHo", 0, 0, 500);
         if (styled) {
-            ObjectHandle style = host.NewObject(kObjTextStyle);
-            host.AttachAux(style, t);
-            host.Obj(style)->Data<TextStyleData>().styleEntries = {TextStyleEntry{1, 0, 500}, TextStyleEntry{2, 1, 400}};
-            host.Obj(style)->Data<TextStyleData>().runs = {TextRun{0, 0}, TextRun{2, 1}};
+            ObjectHandle style = host.Doc().NewObject(kObjTextStyle);
+            host.Doc().AttachAux(style, t);
+            host.Doc().Obj(style)->Data<TextStyleData>().styleEntries = {TextStyleEntry{1, 0, 500}, TextStyleEntry{2, 1, 400}};
+            host.Doc().Obj(style)->Data<TextStyleData>().runs = {TextRun{0, 0}, TextRun{2, 1}};
         }
         const std::string before = SaveDrawingToString(host);
         ASSERT_EQ(Run(), 0);
@@ -500,20 +500,20 @@ TEST_F(GlyphtraceTest, WhicheverAllocationFailsTheDrawingIsAsBeforeOrAsTheCleanR
 // drawing is the one before and the user is told.
 TEST_F(GlyphtraceTest, WhicheverCreationFailsNoTextIsReplacedAndTheUserIsTold) {
     const std::string before = SeveralTexts();
-    const uint64_t first = host.CreationsAsked();
+    const uint64_t first = host.Doc().CreationsAsked();
     ASSERT_EQ(Run(), 0);
     const size_t groups = Groups().size();
     ASSERT_EQ(groups, 3u);
-    const uint64_t creations = host.CreationsAsked() - first;
+    const uint64_t creations = host.Doc().CreationsAsked() - first;
     int failed = 0;
     for (int n = 1;; ++n) {
         SCOPED_TRACE(n);
         ASSERT_EQ(SeveralTexts(), before);
-        const uint64_t asked = host.CreationsAsked();
-        host.FailNthCreation(n);
+        const uint64_t asked = host.Doc().CreationsAsked();
+        host.Doc().FailNthCreation(n);
         ASSERT_EQ(Run(), 0);
-        host.FailNthCreation(0);
-        if (host.CreationsAsked() - asked < static_cast<uint64_t>(n)) break;  // none failed
+        host.Doc().FailNthCreation(0);
+        if (host.Doc().CreationsAsked() - asked < static_cast<uint64_t>(n)) break;  // none failed
         ++failed;
         EXPECT_EQ(ComparableDrawing(SaveDrawingToString(host), nullptr, true), before);
         EXPECT_EQ(Alerts(), std::vector<int16_t>{5});
@@ -552,8 +552,8 @@ TEST_F(GlyphtraceTest, ADamagedTextFailsAloneAndStaysAsItWas) {
         ASSERT_NE(b, nullptr);
         std::memcpy(b + d.offset, d.bytes.data(), d.bytes.size());
         ASSERT_EQ(Run(), 0);
-        EXPECT_TRUE(host.Alive(bad));
-        EXPECT_FALSE(host.Alive(good));
+        EXPECT_TRUE(host.Doc().Alive(bad));
+        EXPECT_FALSE(host.Doc().Alive(good));
         EXPECT_EQ(Groups().size(), 1u);
         EXPECT_EQ(Alerts(), std::vector<int16_t>{2});
     }
@@ -571,17 +571,17 @@ TEST_F(GlyphtraceTest, ADamagedStyleRecordFailsItsTextAlone) {
         SCOPED_TRACE(d.what);
         Fresh();
         ObjectHandle bad = Text("HiHo", 0, 0, 500);
-        ObjectHandle style = host.NewObject(kObjTextStyle);
-        host.AttachAux(style, bad);
-        host.Obj(style)->Data<TextStyleData>().styleEntries = {TextStyleEntry{1, 0, 500}, TextStyleEntry{2, 1, 400}};
-        host.Obj(style)->Data<TextStyleData>().runs = {TextRun{0, 0}, TextRun{2, 1}};
+        ObjectHandle style = host.Doc().NewObject(kObjTextStyle);
+        host.Doc().AttachAux(style, bad);
+        host.Doc().Obj(style)->Data<TextStyleData>().styleEntries = {TextStyleEntry{1, 0, 500}, TextStyleEntry{2, 1, 400}};
+        host.Doc().Obj(style)->Data<TextStyleData>().runs = {TextRun{0, 0}, TextRun{2, 1}};
         ObjectHandle good = Text("Hi", 0, -3000, 500);
         uint8_t* b = static_cast<uint8_t*>(HandleData(style));
         ASSERT_NE(b, nullptr);
         std::memcpy(b + d.offset, d.bytes.data(), d.bytes.size());
         ASSERT_EQ(Run(), 0);
-        EXPECT_TRUE(host.Alive(bad));
-        EXPECT_FALSE(host.Alive(good));
+        EXPECT_TRUE(host.Doc().Alive(bad));
+        EXPECT_FALSE(host.Doc().Alive(good));
         EXPECT_EQ(Alerts(), std::vector<int16_t>{2});
     }
 }

@@ -56,11 +56,11 @@ protected:
     }
 
     void SetUnits(const Units& u) {
-        host.unitsPerInch = u.unitsPerInch;
-        host.unitsScale = u.scale;
-        host.unitMark = u.mark;
+        host.Doc().unitsPerInch = u.unitsPerInch;
+        host.Doc().unitsScale = u.scale;
+        host.Doc().unitMark = u.mark;
     }
-    std::vector<ObjectHandle> TopLevel() { return host.Members(host.CurrentLayer()); }
+    std::vector<ObjectHandle> TopLevel() { return host.Doc().Members(host.Doc().CurrentLayer()); }
 
     // The stop alerts shown, all of which must come from the plug-in's list.
     std::vector<int16_t> StopAlerts() const {
@@ -90,27 +90,27 @@ protected:
     // A length of `coords` coordinates as the user types it.
     std::string Length(int64_t coords) const {
         char text[64];
-        std::snprintf(text, sizeof text, "%.9g", static_cast<double>(coords) / host.unitsPerInch);
+        std::snprintf(text, sizeof text, "%.9g", static_cast<double>(coords) / host.Doc().unitsPerInch);
         return text;
     }
     // What a length item shows, in coordinates (an item holds whole coordinates).
     int64_t ShownCoords(const DialogSnapshot& s, int16_t item) const {
-        return std::llround(std::stod(s.Text(item)) * host.unitsPerInch);
+        return std::llround(std::stod(s.Text(item)) * host.Doc().unitsPerInch);
     }
 
     // The lines of the grid group `grid`, which must hold a group of minor
     // lines then a group of major lines and nothing else.
     std::vector<DrawnLine> GridLines(ObjectHandle grid) {
         std::vector<DrawnLine> out;
-        const Object* g = host.Obj(grid);
+        const Object* g = host.Doc().Obj(grid);
         EXPECT_EQ(g->type, kObjGroup);
-        std::vector<ObjectHandle> parts = host.Members(grid);
+        std::vector<ObjectHandle> parts = host.Doc().Members(grid);
         EXPECT_EQ(parts.size(), 2u);
         if (parts.size() != 2) return out;
         for (size_t i = 0; i < 2; ++i) {
-            EXPECT_EQ(host.Obj(parts[i])->type, kObjGroup);
-            for (ObjectHandle h : host.Members(parts[i])) {
-                const Object* o = host.Obj(h);
+            EXPECT_EQ(host.Doc().Obj(parts[i])->type, kObjGroup);
+            for (ObjectHandle h : host.Doc().Members(parts[i])) {
+                const Object* o = host.Doc().Obj(h);
                 EXPECT_EQ(o->type, kObjLine);
                 if (o->type != kObjLine || o->verts.size() != 2) continue;
                 out.push_back({o->verts[0].p.x, o->verts[0].p.y, o->verts[1].p.x, o->verts[1].p.y, o->lineWeight,
@@ -352,11 +352,11 @@ TEST_F(LatticerTest, TheNextDialogOpensOnTheLastAcceptedSettings) {
     // A cancelled run, with other values typed, keeps the accepted ones and
     // touches neither the drawing nor the selection.
     ObjectHandle grid = TopLevel().back();
-    host.Obj(grid)->selected = true;
+    host.Doc().Obj(grid)->selected = true;
     host.Dialogs().In(kGridDialog).Check(showsAccepted).Type(kItemColumns, "9").Type(kItemCellWidth, "1").Cancel();
     EXPECT_EQ(p->RunMenu(0), 1);
     EXPECT_EQ(TopLevel().size(), drawn);
-    EXPECT_TRUE(host.Obj(grid)->selected);
+    EXPECT_TRUE(host.Doc().Obj(grid)->selected);
     EXPECT_EQ(host.UndoHistory().back().method, 0);
 
     host.Dialogs().In(kGridDialog).Check(showsAccepted).Cancel();
@@ -386,10 +386,10 @@ TEST_F(LatticerTest, ACellKeepsItsLengthWhenTheDrawingsUnitsChange) {
 // ------------------------------------------------------------ the entry
 
 TEST_F(LatticerTest, ABuiltGridReplacesTheSelection) {
-    ObjectHandle other = host.CreateInCurrentLayer(kObjRect);
-    host.Obj(other)->selected = true;
+    ObjectHandle other = host.Doc().CreateInCurrentLayer(kObjRect);
+    host.Doc().Obj(other)->selected = true;
     ASSERT_EQ(Run(Settings("2", "2", "0.1", "0.1", "1", "1")), 0);
-    EXPECT_FALSE(host.Obj(other)->selected);
+    EXPECT_FALSE(host.Doc().Obj(other)->selected);
 }
 
 // Each creation failing in turn, on grids of a few lines: the run deletes
@@ -397,27 +397,27 @@ TEST_F(LatticerTest, ABuiltGridReplacesTheSelection) {
 TEST_F(LatticerTest, AFailedCreationLeavesTheDrawingAsBeforeAndTellsTheUser) {
     for (const char* columns : {"1", "2", "3"}) {
         SCOPED_TRACE(columns);
-        const ObjectHandle other = host.CreateInCurrentLayer(kObjRect);
+        const ObjectHandle other = host.Doc().CreateInCurrentLayer(kObjRect);
         int failures = 0;
         for (int n = 1;; ++n) {
             SCOPED_TRACE(n);
-            host.Obj(other)->selected = true;
-            const size_t objects = host.ObjectCount(), top = TopLevel().size(), alerts = StopAlerts().size();
-            const uint64_t asked = host.CreationsAsked();
-            host.FailNthCreation(n);
+            host.Doc().Obj(other)->selected = true;
+            const size_t objects = host.Doc().ObjectCount(), top = TopLevel().size(), alerts = StopAlerts().size();
+            const uint64_t asked = host.Doc().CreationsAsked();
+            host.Doc().FailNthCreation(n);
             const int32_t result = Run(Settings(columns, "2", "0.1", "0.1", "1", "1"));
-            host.FailNthCreation(0);
-            if (host.CreationsAsked() - asked < static_cast<uint64_t>(n)) {
+            host.Doc().FailNthCreation(0);
+            if (host.Doc().CreationsAsked() - asked < static_cast<uint64_t>(n)) {
                 EXPECT_EQ(result, 0);
                 EXPECT_EQ(TopLevel().size(), top + 1);
-                EXPECT_FALSE(host.Obj(other)->selected);
+                EXPECT_FALSE(host.Doc().Obj(other)->selected);
                 break;
             }
             ++failures;
             EXPECT_EQ(result, 1);
-            EXPECT_EQ(host.ObjectCount(), objects);
+            EXPECT_EQ(host.Doc().ObjectCount(), objects);
             EXPECT_EQ(TopLevel().size(), top);
-            EXPECT_TRUE(host.Obj(other)->selected);
+            EXPECT_TRUE(host.Doc().Obj(other)->selected);
             const std::vector<int16_t> shown = StopAlerts();
             ASSERT_EQ(shown.size(), alerts + 1);
             EXPECT_EQ(shown.back(), kAlertNoMemory);
@@ -425,7 +425,7 @@ TEST_F(LatticerTest, AFailedCreationLeavesTheDrawingAsBeforeAndTellsTheUser) {
         }
         // Three groups, then a line for each column and row edge.
         EXPECT_EQ(failures, 3 + (std::stoi(columns) + 1) + 3);
-        for (ObjectHandle h : TopLevel()) host.DeleteTree(h);
+        for (ObjectHandle h : TopLevel()) host.Doc().DeleteTree(h);
     }
 }
 
@@ -448,7 +448,7 @@ TEST(LatticerEntry, WithoutMemoryForItsSettingsARunShowsNoDialog) {
     EXPECT_EQ(p->UserData(), nullptr);
     EXPECT_EQ(p->RunMenu(0), 1);
     EXPECT_TRUE(host.Dialogs().history.empty());
-    EXPECT_TRUE(host.Members(host.CurrentLayer()).empty());
+    EXPECT_TRUE(host.Doc().Members(host.Doc().CurrentLayer()).empty());
     std::vector<int16_t> alerts;
     for (const Seen& s : host.Transcript().seen)
         if (s.kind == Seen::StopAlert && s.list == kGridAlerts) alerts.push_back(s.index);

@@ -88,9 +88,9 @@ protected:
 
     void SetUp() override {
         // One coordinate a unit, so typed lengths are coordinates.
-        host.unitsPerInch = 1;
-        host.unitsScale = 1;
-        host.unitMark = "";
+        host.Doc().unitsPerInch = 1;
+        host.Doc().unitsScale = 1;
+        host.Doc().unitMark = "";
         MenuFixture::SetUp();
     }
     void TearDown() override {
@@ -99,7 +99,7 @@ protected:
     }
 
     DialogDriver& D() { return host.Dialogs().In(kCamDialog); }
-    std::vector<ObjectHandle> TopLevel() { return host.Members(host.CurrentLayer()); }
+    std::vector<ObjectHandle> TopLevel() { return host.Doc().Members(host.Doc().CurrentLayer()); }
 
     // The one outline drawn by the last run.
     std::vector<Vertex> Outline() {
@@ -107,7 +107,7 @@ protected:
         std::vector<ObjectHandle> objs = TopLevel();
         EXPECT_EQ(objs.size(), 1u);
         if (objs.empty()) return out;
-        const Object* o = host.Obj(objs.back());
+        const Object* o = host.Doc().Obj(objs.back());
         EXPECT_EQ(o->type, kObjPolygon);
         EXPECT_TRUE(o->closed);
         for (const auto& v : o->verts) {

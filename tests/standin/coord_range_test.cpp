@@ -106,13 +106,13 @@ TEST_F(CoordRangeHost, TextBlocksThatWouldReachPastTheEdgeAreNotMade) {
 // past the right edge though its turned corners stay inside.
 TEST_F(CoordRangeHost, TurnedTextBoxesStayInsideTheRange) {
     CoordPt origin(0, 0);
-    ObjectHandle inside = host.CreateInCurrentLayer(kObjText);
-    host.Obj(inside)->rect = CoordRect(-500, kTop - 595, 500, kTop - 605);
+    ObjectHandle inside = host.Doc().CreateInCurrentLayer(kObjText);
+    host.Doc().Obj(inside)->rect = CoordRect(-500, kTop - 595, 500, kTop - 605);
     KT_RotateObject(cbp, &inside, &origin, -90);
     EXPECT_EQ(Str(Bounds(inside)), Str(CoordRect(kTop - 1100, 5, kTop - 100, -5)));
     EXPECT_EQ(Faults(), 0u);
-    ObjectHandle outside = host.CreateInCurrentLayer(kObjText);
-    host.Obj(outside)->rect = CoordRect(-500, kTop - 295, 500, kTop - 305);
+    ObjectHandle outside = host.Doc().CreateInCurrentLayer(kObjText);
+    host.Doc().Obj(outside)->rect = CoordRect(-500, kTop - 295, 500, kTop - 305);
     const std::string before = Drawing();
     KT_RotateObject(cbp, &outside, &origin, -90);
     EXPECT_EQ(Drawing(), before);
@@ -126,13 +126,13 @@ protected:
 
     void SetUp() override {
         CoordRangeHost::SetUp();
-        wall = host.CreateInCurrentLayer(kObjWall);
-        host.Obj(wall)->verts = {Vertex{CoordPt(x0, 0)}, Vertex{CoordPt(kTop - 100, 0)}};
-        host.Obj(wall)->Data<WallData>().width = 20;
+        wall = host.Doc().CreateInCurrentLayer(kObjWall);
+        host.Doc().Obj(wall)->verts = {Vertex{CoordPt(x0, 0)}, Vertex{CoordPt(kTop - 100, 0)}};
+        host.Doc().Obj(wall)->Data<WallData>().width = 20;
         // A window 90 along the wall and 20 across, centred on its insertion point.
-        window = host.NewObject(kObjSymbolDef);
-        host.Obj(window)->name = "Window";
-        host.Append(window, host.Header());
+        window = host.Doc().NewObject(kObjSymbolDef);
+        host.Doc().Obj(window)->name = "Window";
+        host.Doc().Append(window, host.Doc().Header());
         KT_AddObjectToContainer(cbp, Rect(-45, 10, 45, -10), window);
     }
     Boolean AddBreak(int32_t offset) {
@@ -219,7 +219,7 @@ TEST(ShiftRun, ParsesTwoCoordinates) {
 TEST_F(CoordRangeWalls, ADrawingMovesWholeOrNotAtAll) {
     ASSERT_TRUE(AddBreak(500));
     ObjectHandle line = Line(-50, 0, 50, 0);
-    host.userOrigin = CoordPt(7, 8);
+    host.Doc().userOrigin = CoordPt(7, 8);
     const CoordRect windowBox = Bounds(KT_LastMemberObj(cbp, wall));
     std::string error;
     const std::string before = Drawing();
@@ -238,7 +238,7 @@ TEST_F(CoordRangeWalls, ADrawingMovesWholeOrNotAtAll) {
     moved.MoveBy(CoordPt(-x0, 5));
     EXPECT_EQ(Str(Bounds(KT_LastMemberObj(cbp, wall))), Str(moved));
     EXPECT_EQ(Str(Bounds(KT_FirstMemberObj(cbp, window))), Str(CoordRect(-45, 10, 45, -10)));
-    EXPECT_EQ(host.userOrigin, CoordPt(7 - x0, 13));
+    EXPECT_EQ(host.Doc().userOrigin, CoordPt(7 - x0, 13));
 }
 
 TEST(ShiftRun, ASessionMovesEveryPointItGivesOrNone) {

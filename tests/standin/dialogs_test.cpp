@@ -158,8 +158,8 @@ protected:
         res.dialogs[kMessage] = m;
         res.menus[kMenu] = {"Alpha", "Beta", "Gamma"};
         res.menus[601] = {};
-        host.unitsPerInch = 1000;
-        host.unitMark = "\"";
+        host.Doc().unitsPerInch = 1000;
+        host.Doc().unitMark = "\"";
         host.Dialogs().SetResourcesForTest(&res);
         cbp = host.PlugIns().EnterCall(nullptr);
         liveAtStart = host.Memory().LiveAllocations();

@@ -34,26 +34,26 @@ using namespace standin;
 
 namespace {
 
-Object& Obj(Host& h, ObjectHandle o) { return *h.Obj(o); }
+Object& Obj(Host& h, ObjectHandle o) { return *h.Doc().Obj(o); }
 
 ObjectHandle Make(Host& host, int16_t type, ObjectHandle container) {
-    ObjectHandle h = host.NewObject(type);
-    host.Append(h, container);
+    ObjectHandle h = host.Doc().NewObject(type);
+    host.Doc().Append(h, container);
     return h;
 }
 
 // A drawing that holds every kind of object the stand-in keeps, each with
 // fields away from their defaults, nested in every way the host allows.
 void BuildEveryKind(Host& host) {
-    host.unitsPerInch = 254;
-    host.unitsScale = 0.1;
-    host.unitMark = "mm";
-    int32_t walls = host.AddClass("Walls");
-    int32_t notes = host.AddClass("Notes \"quoted\"");
-    ObjectHandle first = host.CurrentLayer();
+    host.Doc().unitsPerInch = 254;
+    host.Doc().unitsScale = 0.1;
+    host.Doc().unitMark = "mm";
+    int32_t walls = host.Doc().AddClass("Walls");
+    int32_t notes = host.Doc().AddClass("Notes \"quoted\"");
+    ObjectHandle first = host.Doc().CurrentLayer();
     Obj(host, first).name = "Ground";
 
-    ObjectHandle line = host.CreateInCurrentLayer(kObjLine);
+    ObjectHandle line = host.Doc().CreateInCurrentLayer(kObjLine);
     Obj(host, line).verts = {Vertex{CoordPt(-5, 7)}, Vertex{CoordPt(2147483647, -2147483647 - 1)}};
     Obj(host, line).penPat = 5;
     Obj(host, line).lineWeight = 14;
@@ -73,9 +73,9 @@ void BuildEveryKind(Host& host) {
     Obj(host, poly).verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(10, 0), kVertexArc, 3}, Vertex{CoordPt(10, 10), kVertexBezier, 0}};
     Obj(host, poly).closed = true;
     // A hole, as an auxiliary object of the polygon.
-    ObjectHandle hole = host.NewObject(kObjPolygon);
+    ObjectHandle hole = host.Doc().NewObject(kObjPolygon);
     Obj(host, hole).verts = {Vertex{CoordPt(2, 2)}, Vertex{CoordPt(3, 2)}, Vertex{CoordPt(3, 3)}};
-    host.AttachAux(hole, poly);
+    host.Doc().AttachAux(hole, poly);
 
     ObjectHandle arc = Make(host, kObjArc, first);
     Obj(host, arc).rect = CoordRect(-10, 10, 10, -10);
@@ -117,9 +117,9 @@ void BuildEveryKind(Host& host) {
 
     ObjectHandle wall = Make(host, kObjWall, first);
     Obj(host, wall).verts = {Vertex{CoordPt(0, -20)}, Vertex{CoordPt(100, -20)}};
-    ObjectHandle record = host.NewObject(kObjRecord);
+    ObjectHandle record = host.Doc().NewObject(kObjRecord);
     Obj(host, record).name = "Door record";
-    host.AttachAux(record, wall);
+    host.Doc().AttachAux(record, wall);
 
     ObjectHandle light = Make(host, kObjLight, first);
     Obj(host, light).pts3 = {CoordPt3(5, 5, 300)};
@@ -129,17 +129,17 @@ void BuildEveryKind(Host& host) {
 
     // A second layer, current, scaled and projected, with a symbol whose
     // definition is a header member listed after it.
-    ObjectHandle upper = host.AddLayer("Upper", 50);
+    ObjectHandle upper = host.Doc().AddLayer("Upper", 50);
     Obj(host, upper).Data<LayerData>().projection = 3;
     Obj(host, upper).visible = false;
-    host.SetCurrentLayer(upper);
+    host.Doc().SetCurrentLayer(upper);
     ObjectHandle symbol = Make(host, kObjSymbol, upper);
     Obj(host, symbol).rect = CoordRect(0, 10, 10, 0);
     Obj(host, symbol).Data<SymbolData>().zLow = -5;
     Obj(host, symbol).Data<SymbolData>().zHigh = 40;
     ObjectHandle style = Make(host, kObjTextStyle, upper);
     Obj(host, style).name = "Heading";
-    ObjectHandle def = Make(host, kObjSymbolDef, host.Header());
+    ObjectHandle def = Make(host, kObjSymbolDef, host.Doc().Header());
     Obj(host, def).name = "Chair";
     ObjectHandle defLine = Make(host, kObjLine, def);
     Obj(host, defLine).verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(1, 1)}};
@@ -154,13 +154,13 @@ void BuildEveryKind(Host& host) {
     Block* b = host.Memory().Blk(dtm);
     for (int i = 0; i < 300; ++i) b->data[i] = static_cast<uint8_t>(i * 7);
     b->state = 0x40;
-    host.AttachAux(dtm, host.Header());
+    host.Doc().AttachAux(dtm, host.Doc().Header());
     ObjectHandle odd = host.NewDataObject(0x00010203, 23);
-    host.AttachAux(odd, host.Header());
+    host.Doc().AttachAux(odd, host.Doc().Header());
     ObjectHandle plain = host.NewDataObject(0x53755061, kDataObjectHeaderSize);
-    host.AttachAux(plain, wall);
+    host.Doc().AttachAux(plain, wall);
     // Symbols take their boxes from their definition, as the host keeps them.
-    Settle(host, host.Header());
+    Settle(host.Doc(), host.Doc().Header());
 }
 
 // Two drawings hold the same objects in the same places with the same
@@ -170,15 +170,15 @@ public:
     SameDrawing(Host& a, Host& b) : fA(a), fB(b) {}
 
     void Check() {
-        EXPECT_EQ(fA.unitsPerInch, fB.unitsPerInch);
-        EXPECT_EQ(fA.unitsScale, fB.unitsScale);
-        EXPECT_EQ(fA.unitMark, fB.unitMark);
-        Tree(fA.Header(), fB.Header(), "header");
-        ASSERT_TRUE(fMap.count(fA.CurrentLayer()));
-        EXPECT_EQ(fMap[fA.CurrentLayer()], fB.CurrentLayer());
+        EXPECT_EQ(fA.Doc().unitsPerInch, fB.Doc().unitsPerInch);
+        EXPECT_EQ(fA.Doc().unitsScale, fB.Doc().unitsScale);
+        EXPECT_EQ(fA.Doc().unitMark, fB.Doc().unitMark);
+        Tree(fA.Doc().Header(), fB.Doc().Header(), "header");
+        ASSERT_TRUE(fMap.count(fA.Doc().CurrentLayer()));
+        EXPECT_EQ(fMap[fA.Doc().CurrentLayer()], fB.Doc().CurrentLayer());
         for (auto& [a, b] : fRefs) {
-            ASSERT_TRUE(fMap.count(fA.Obj(a)->Data<SymbolData>().definition));
-            EXPECT_EQ(fMap[fA.Obj(a)->Data<SymbolData>().definition], fB.Obj(b)->Data<SymbolData>().definition);
+            ASSERT_TRUE(fMap.count(fA.Doc().Obj(a)->Data<SymbolData>().definition));
+            EXPECT_EQ(fMap[fA.Doc().Obj(a)->Data<SymbolData>().definition], fB.Doc().Obj(b)->Data<SymbolData>().definition);
         }
     }
 
@@ -190,15 +190,15 @@ private:
 
     void Tree(ObjectHandle ha, ObjectHandle hb, const std::string& where) {
         fMap[ha] = hb;
-        const Object& a = *fA.Obj(ha);
-        const Object& b = *fB.Obj(hb);
+        const Object& a = *fA.Doc().Obj(ha);
+        const Object& b = *fB.Doc().Obj(hb);
         SCOPED_TRACE(where);
         EXPECT_EQ(a.type, b.type);
         EXPECT_EQ(a.penPat, b.penPat);
         EXPECT_EQ(a.fillPat, b.fillPat);
         EXPECT_EQ(a.lineWeight, b.lineWeight);
         EXPECT_EQ(0, std::memcmp(&a.color, &b.color, sizeof a.color));
-        EXPECT_EQ(fA.ClassName(a.classId), fB.ClassName(b.classId));
+        EXPECT_EQ(fA.Doc().ClassName(a.classId), fB.Doc().ClassName(b.classId));
         EXPECT_EQ(a.locked, b.locked);
         EXPECT_EQ(a.visible, b.visible);
         EXPECT_EQ(a.selected, b.selected);
@@ -227,10 +227,10 @@ private:
             ASSERT_EQ(ba->size, bb->size);
             EXPECT_EQ(0, std::memcmp(ba->data, bb->data, static_cast<size_t>(ba->size)));
         }
-        auto ma = fA.Members(ha), mb = fB.Members(hb);
+        auto ma = fA.Doc().Members(ha), mb = fB.Doc().Members(hb);
         ASSERT_EQ(ma.size(), mb.size());
         for (size_t i = 0; i < ma.size(); ++i) Tree(ma[i], mb[i], where + "/member " + std::to_string(i));
-        auto xa = fA.AuxObjects(ha), xb = fB.AuxObjects(hb);
+        auto xa = fA.Doc().AuxObjects(ha), xb = fB.Doc().AuxObjects(hb);
         ASSERT_EQ(xa.size(), xb.size());
         for (size_t i = 0; i < xa.size(); ++i) Tree(xa[i], xb[i], where + "/aux " + std::to_string(i));
     }
@@ -238,9 +238,9 @@ private:
 
 size_t CountKinds(const Host& host, ObjectHandle h, std::map<int16_t, int>& kinds) {
     size_t n = 1;
-    ++kinds[host.Obj(h)->type];
-    for (ObjectHandle m : host.Members(h)) n += CountKinds(host, m, kinds);
-    for (ObjectHandle a : host.AuxObjects(h)) n += CountKinds(host, a, kinds);
+    ++kinds[host.Doc().Obj(h)->type];
+    for (ObjectHandle m : host.Doc().Members(h)) n += CountKinds(host, m, kinds);
+    for (ObjectHandle a : host.Doc().AuxObjects(h)) n += CountKinds(host, a, kinds);
     return n;
 }
 
@@ -261,7 +261,7 @@ TEST(DrawingFile, EveryKindSurvivesSaveLoadSave) {
     Host original;
     BuildEveryKind(original);
     std::map<int16_t, int> kinds;
-    CountKinds(original, original.Header(), kinds);
+    CountKinds(original, original.Doc().Header(), kinds);
     for (int16_t t : {kObjLine, kObjRect, kObjOval, kObjPolygon, kObjArc, kObjPolyVariant, kObjLocus3D, kObjText,
                       kObjGroup, kObjQuarterArc, kObjRoundRect, kObjSymbol, kObjSymbolDef, kObjLocus, kObjPolyline,
                       kObjPoly3D, kObjLayerRef, kObjLayer, kObjRecord, kObjWall, kObjTextStyle, kObjLight,
@@ -275,8 +275,8 @@ TEST(DrawingFile, EveryKindSurvivesSaveLoadSave) {
     SameDrawing(original, copy).Check();
     EXPECT_EQ(SaveDrawingToString(copy), first);
     // The starting layer of the fresh host was replaced, not kept beside.
-    EXPECT_EQ(copy.Layers().size(), 2u);
-    EXPECT_EQ(copy.ObjectCount(), original.ObjectCount());
+    EXPECT_EQ(copy.Doc().Layers().size(), 2u);
+    EXPECT_EQ(copy.Doc().ObjectCount(), original.Doc().ObjectCount());
 }
 
 TEST(DrawingFile, LoadingTwiceIntoOneHostReplacesTheDrawing) {
@@ -286,16 +286,16 @@ TEST(DrawingFile, LoadingTwiceIntoOneHostReplacesTheDrawing) {
     Host host;
     std::string error;
     ASSERT_TRUE(LoadDrawing(host, text, "a.json", error)) << error;
-    size_t count = host.ObjectCount();
+    size_t count = host.Doc().ObjectCount();
     ASSERT_TRUE(LoadDrawing(host, text, "a.json", error)) << error;
-    EXPECT_EQ(host.ObjectCount(), count);
-    EXPECT_EQ(host.Classes().size(), original.Classes().size());
+    EXPECT_EQ(host.Doc().ObjectCount(), count);
+    EXPECT_EQ(host.Doc().Classes().size(), original.Doc().Classes().size());
     EXPECT_EQ(SaveDrawingToString(host), text);
 }
 
 TEST(DrawingFile, DefaultsAreLeftOutAndTheLayoutIsOneObjectPerLine) {
     Host host;
-    ObjectHandle h = host.CreateInCurrentLayer(kObjLine);
+    ObjectHandle h = host.Doc().CreateInCurrentLayer(kObjLine);
     Obj(host, h).verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(10, -5)}};
     Obj(host, h).selected = false;
     EXPECT_EQ(SaveDrawingToString(host),
@@ -336,17 +336,17 @@ TEST(DrawingFile, HandWrittenDrawingMeansWhatTheFormatSays) {
     Host host;
     std::string error;
     ASSERT_TRUE(LoadDrawing(host, text, "hand.json", error)) << error;
-    EXPECT_EQ(host.unitsPerInch, 72);
-    EXPECT_EQ(host.unitsScale, 2.5);
-    EXPECT_EQ(host.unitMark, "pt");
-    auto layers = host.Layers();
+    EXPECT_EQ(host.Doc().unitsPerInch, 72);
+    EXPECT_EQ(host.Doc().unitsScale, 2.5);
+    EXPECT_EQ(host.Doc().unitMark, "pt");
+    auto layers = host.Doc().Layers();
     ASSERT_EQ(layers.size(), 2u);
-    EXPECT_EQ(host.CurrentLayer(), layers[1]);  // position 1 of the list
+    EXPECT_EQ(host.Doc().CurrentLayer(), layers[1]);  // position 1 of the list
     EXPECT_EQ(Obj(host, layers[1]).name, "Top");
     EXPECT_EQ(Obj(host, layers[1]).Data<LayerData>().scale, 100);
     EXPECT_EQ(Obj(host, layers[1]).Data<LayerData>().projection, 2);
 
-    auto base = host.Members(layers[0]);
+    auto base = host.Doc().Members(layers[0]);
     ASSERT_EQ(base.size(), 3u);
     const Object& r = Obj(host, base[0]);
     EXPECT_EQ(r.type, kObjRect);
@@ -354,7 +354,7 @@ TEST(DrawingFile, HandWrittenDrawingMeansWhatTheFormatSays) {
     EXPECT_EQ(r.rect.bottom, 2);
     EXPECT_EQ(r.rect.right, 30);
     EXPECT_EQ(r.rect.top, 40);
-    EXPECT_EQ(host.ClassName(r.classId), "Doors");
+    EXPECT_EQ(host.Doc().ClassName(r.classId), "Doors");
     EXPECT_EQ(r.fillPat, 2);
     EXPECT_EQ(r.color.fillFore, 35);
     EXPECT_EQ(r.color.penFore, 215);
@@ -369,12 +369,12 @@ TEST(DrawingFile, HandWrittenDrawingMeansWhatTheFormatSays) {
     EXPECT_TRUE(p.closed);
     EXPECT_TRUE(p.selected);
 
-    auto header = host.Members(host.Header());
+    auto header = host.Doc().Members(host.Doc().Header());
     ASSERT_EQ(header.size(), 3u);
     EXPECT_EQ(Obj(host, header[2]).type, kObjSymbolDef);
     EXPECT_EQ(Obj(host, base[2]).Data<SymbolData>().definition, header[2]);
 
-    auto aux = host.AuxObjects(host.Header());
+    auto aux = host.Doc().AuxObjects(host.Doc().Header());
     ASSERT_EQ(aux.size(), 3u);
     EXPECT_EQ(Obj(host, aux[0]).Data<DataObjectData>().tag, ('D' << 24) | ('T' << 16) | ('M' << 8) | '0');
     Block* b = host.Memory().Blk(aux[0]);
@@ -394,14 +394,14 @@ TEST(DrawingFile, HandWrittenDrawingMeansWhatTheFormatSays) {
 
 TEST(DrawingFile, StringsThatAreNotUtf8SurviveAsHex) {
     Host host;
-    ObjectHandle h = host.CreateInCurrentLayer(kObjText);
+    ObjectHandle h = host.Doc().CreateInCurrentLayer(kObjText);
     Obj(host, h).Data<TextData>().text = std::string("caf\xE9\0x", 6);  // a Latin-1 byte and a NUL
     std::string text = SaveDrawingToString(host);
     EXPECT_NE(text.find("{\"hex\": \"636166e90078\"}"), std::string::npos) << text;
     Host back;
     std::string error;
     ASSERT_TRUE(LoadDrawing(back, text, "hex.json", error)) << error;
-    EXPECT_EQ(Obj(back, back.Members(back.CurrentLayer())[0]).Data<TextData>().text, std::string("caf\xE9\0x", 6));
+    EXPECT_EQ(Obj(back, back.Doc().Members(back.Doc().CurrentLayer())[0]).Data<TextData>().text, std::string("caf\xE9\0x", 6));
 }
 
 TEST(DrawingFile, Base64MatchesKnownEncodings) {
@@ -428,14 +428,14 @@ TEST(DrawingFile, ALargeBlockIsOneBase64TextAndReadsBack) {
     Block* b = host.Memory().Blk(dtm);
     std::mt19937 rng(5);
     for (int32_t i = 0; i < size; ++i) b->data[i] = static_cast<uint8_t>(rng());
-    host.AttachAux(dtm, host.Header());
+    host.Doc().AttachAux(dtm, host.Doc().Header());
     const std::string text = SaveDrawingToString(host);
     EXPECT_NE(text.find("\"" + Base64Encode(b->data, static_cast<size_t>(size)) + "\""), std::string::npos);
 
     Host copy;
     std::string error;
     ASSERT_TRUE(LoadDrawing(copy, text, "large.json", error)) << error;
-    std::vector<ObjectHandle> aux = copy.AuxObjects(copy.Header());
+    std::vector<ObjectHandle> aux = copy.Doc().AuxObjects(copy.Doc().Header());
     ASSERT_EQ(aux.size(), 1u);
     const Block* back = copy.Memory().Blk(aux[0]);
     ASSERT_TRUE(back);
@@ -536,16 +536,16 @@ TEST(DrawingFile, MalformedFilesAreRefusedWithThePlace) {
     for (const BadDrawing& bad : kBadDrawings) {
         SCOPED_TRACE(bad.name);
         Host host;
-        ObjectHandle keep = host.CreateInCurrentLayer(kObjLocus);
+        ObjectHandle keep = host.Doc().CreateInCurrentLayer(kObjLocus);
         Obj(host, keep).verts = {Vertex{CoordPt(1, 1)}};
         std::string before = SaveDrawingToString(host);
-        size_t objects = host.ObjectCount();
+        size_t objects = host.Doc().ObjectCount();
         std::string error;
         EXPECT_FALSE(LoadDrawing(host, bad.text, "bad.json", error));
         EXPECT_EQ(error, bad.message);
         // Nothing of the refused file stays behind.
         EXPECT_EQ(SaveDrawingToString(host), before);
-        EXPECT_EQ(host.ObjectCount(), objects);
+        EXPECT_EQ(host.Doc().ObjectCount(), objects);
     }
 }
 
@@ -578,10 +578,10 @@ TEST(DrawingFile, WellFormedEdgesReadAsJsonMeansThem) {
         Host host;
         std::string error;
         ASSERT_TRUE(LoadDrawing(host, c.text, "edge.json", error)) << error;
-        const std::vector<ObjectHandle> layers = host.Layers();
+        const std::vector<ObjectHandle> layers = host.Doc().Layers();
         ASSERT_EQ(layers.size(), 1u);
         EXPECT_EQ(Obj(host, layers[0]).name, c.layerName);
-        const std::vector<ObjectHandle> members = host.Members(layers[0]);
+        const std::vector<ObjectHandle> members = host.Doc().Members(layers[0]);
         ASSERT_EQ(members.size(), 2u);
         ASSERT_EQ(Obj(host, members[0]).verts.size(), 1u);
         EXPECT_EQ(Obj(host, members[0]).verts[0].p, c.at);
@@ -609,7 +609,7 @@ TEST(DrawingFile, AnArcOfAnyFiniteSweepHasTheEllipsesBox) {
         Host host;
         std::string error;
         ASSERT_TRUE(LoadDrawing(host, text, "arc.json", error)) << error;
-        CoordRect r = host.Bounds(host.Members(host.Layers().front()).front());
+        CoordRect r = host.Doc().Bounds(host.Doc().Members(host.Doc().Layers().front()).front());
         EXPECT_EQ(r, CoordRect(-20, 10, 20, -10));
     }
 }
@@ -619,7 +619,7 @@ TEST(DrawingFile, FilesAreWrittenWholeOrNotAtAll) {
     ASSERT_NE(::mkdtemp(dirTemplate), nullptr);
     std::string dir = dirTemplate;
     Host host;
-    host.CreateInCurrentLayer(kObjLocus);
+    host.Doc().CreateInCurrentLayer(kObjLocus);
     std::string error;
     ASSERT_TRUE(SaveDrawingFile(host, dir + "/a.json", error)) << error;
     Host back;
@@ -755,28 +755,28 @@ TEST(DrawingFile, EveryObjectKeyGivenTwiceIsRefused) {
 
 TEST(DrawingFile, ArrowHeadsAndTheDrawingsDefaultsAreKept) {
     Host host;
-    ObjectHandle h = host.CreateInCurrentLayer(kObjLine);
+    ObjectHandle h = host.Doc().CreateInCurrentLayer(kObjLine);
     Obj(host, h).verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(5, 0)}};
     Obj(host, h).arrows = ArrowHeads{true, false, 3, 7};
-    host.defaults.arrowStyle = 4;
-    host.defaults.arrowSize = 9;
+    host.Doc().defaults.arrowStyle = 4;
+    host.Doc().defaults.arrowSize = 9;
     std::string text = SaveDrawingToString(host);
     Host back;
     std::string error;
     ASSERT_TRUE(LoadDrawing(back, text, "arrows.json", error)) << error;
-    EXPECT_TRUE(back.Obj(back.Members(back.CurrentLayer()).at(0))->arrows == (ArrowHeads{true, false, 3, 7}));
-    EXPECT_EQ(back.defaults.arrowStyle, 4);
-    EXPECT_EQ(back.defaults.arrowSize, 9);
+    EXPECT_TRUE(back.Doc().Obj(back.Doc().Members(back.Doc().CurrentLayer()).at(0))->arrows == (ArrowHeads{true, false, 3, 7}));
+    EXPECT_EQ(back.Doc().defaults.arrowStyle, 4);
+    EXPECT_EQ(back.Doc().defaults.arrowSize, 9);
     EXPECT_EQ(SaveDrawingToString(back), text);
 
     // A line's own key may come before the key that says it is a line.
     ASSERT_TRUE(LoadDrawing(back, "{\"layers\": [{\"members\": [{\"arrowHeads\": [false, true, 2, 5], \"type\": \"line\"}]}]}",
                             "late type.json", error)) << error;
-    EXPECT_TRUE(back.Obj(back.Members(back.CurrentLayer()).at(0))->arrows == (ArrowHeads{false, true, 2, 5}));
+    EXPECT_TRUE(back.Doc().Obj(back.Doc().Members(back.Doc().CurrentLayer()).at(0))->arrows == (ArrowHeads{false, true, 2, 5}));
 
     // A drawing that does not say has the built-in defaults.
     ASSERT_TRUE(LoadDrawing(back, "{\"layers\": [{}]}", "plain.json", error)) << error;
-    EXPECT_TRUE(back.defaults == Host::Defaults());
+    EXPECT_TRUE(back.Doc().defaults == Document::Defaults());
     EXPECT_EQ(SaveDrawingToString(back).find("defaults"), std::string::npos);
 
     const std::pair<const char*, const char*> bad[] = {
@@ -832,16 +832,16 @@ TEST(DrawingFile, EachKindsFieldsAreWrittenAsReadThroughItsUnit) {
             ObjectHandle h;
             if (kind.Has(kHasBlock)) {
                 h = host.NewDataObject(0, kDataObjectHeaderSize);
-                host.AttachAux(h, host.Header());
+                host.Doc().AttachAux(h, host.Doc().Header());
             } else {
-                h = kind.Has(kHostPlaced) ? host.CurrentLayer() : host.CreateInCurrentLayer(type);
+                h = kind.Has(kHostPlaced) ? host.Doc().CurrentLayer() : host.Doc().CreateInCurrentLayer(type);
             }
             Refs refs;
             field->read(nlohmann::json::parse(sample.at(field->key)), Obj(host, h), refs);
             if (!refs.ids.empty()) {  // a reference: to an object the file numbers
                 ASSERT_EQ(refs.ids, std::vector<int64_t>{1});
-                ObjectHandle def = host.NewObject(kObjSymbolDef);
-                host.Append(def, host.Header());
+                ObjectHandle def = host.Doc().NewObject(kObjSymbolDef);
+                host.Doc().Append(def, host.Doc().Header());
                 Obj(host, h).Data<SymbolData>().definition = def;
             }
             std::string text = SaveDrawingToString(host);

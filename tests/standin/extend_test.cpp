@@ -29,14 +29,14 @@ public:
     using kttest::HostTest::Line;
 
     ObjectHandle Box(int16_t type, CoordRect r) {
-        ObjectHandle h = host.CreateInCurrentLayer(type);
-        host.Obj(h)->rect = r;
+        ObjectHandle h = host.Doc().CreateInCurrentLayer(type);
+        host.Doc().Obj(h)->rect = r;
         return h;
     }
     ObjectHandle Arc(CoordRect r, double start, double sweep) { return KT_CreateArc(cbp, &r, start, sweep); }
     ObjectHandle Polyline(std::vector<standin::Vertex> verts) {
-        ObjectHandle h = host.CreateInCurrentLayer(kObjPolyline);
-        host.Obj(h)->verts = std::move(verts);
+        ObjectHandle h = host.Doc().CreateInCurrentLayer(kObjPolyline);
+        host.Doc().Obj(h)->verts = std::move(verts);
         return h;
     }
 };
@@ -67,7 +67,7 @@ const CrossingCase kCrossings[] = {
     {"RoundedRectangleCorner", 40,
      [](Extend& t) {
          ObjectHandle h = t.Box(kObjRoundRect, CoordRect(200, 50, 300, -50));
-         t.host.Obj(h)->Data<standin::RoundRectData>().xDiam = t.host.Obj(h)->Data<standin::RoundRectData>().yDiam = 40;
+         t.host.Doc().Obj(h)->Data<standin::RoundRectData>().xDiam = t.host.Doc().Obj(h)->Data<standin::RoundRectData>().yDiam = 40;
          return h;
      },
      220 - std::sqrt(300.0)},
@@ -78,7 +78,7 @@ const CrossingCase kCrossings[] = {
     {"QuarterArc", 0,
      [](Extend& t) {
          ObjectHandle h = t.Box(kObjQuarterArc, CoordRect(250, 150, 400, 0));
-         t.host.Obj(h)->Data<standin::QuarterArcData>().quadrant = 2;
+         t.host.Doc().Obj(h)->Data<standin::QuarterArcData>().quadrant = 2;
          return h;
      },
      250},
@@ -217,24 +217,24 @@ TEST_F(ExtendArc, AnEllipseRunsOnAlongItself) {
 TEST_F(ExtendArc, Extend2MovesOneEndAndKeepsTheOther) {
     TVLArc a(cbp, arc);
     a.Extend2(kNone, 1);
-    EXPECT_EQ(host.Obj(arc)->Data<standin::ArcData>().sweepAngle, 90);
+    EXPECT_EQ(host.Doc().Obj(arc)->Data<standin::ArcData>().sweepAngle, 90);
     a.Extend2(CoordPt(100, 0), 1);  // the end onto the start: nothing left
-    EXPECT_EQ(host.Obj(arc)->Data<standin::ArcData>().sweepAngle, 90);
+    EXPECT_EQ(host.Doc().Obj(arc)->Data<standin::ArcData>().sweepAngle, 90);
 
     a.Extend2(CoordPt(-50, 87), 1);
-    EXPECT_EQ(host.Obj(arc)->Data<standin::ArcData>().startAngle, 0);
-    EXPECT_NEAR(host.Obj(arc)->Data<standin::ArcData>().sweepAngle, std::atan2(87.0, -50.0) * 180 / kPi, 1e-9);
+    EXPECT_EQ(host.Doc().Obj(arc)->Data<standin::ArcData>().startAngle, 0);
+    EXPECT_NEAR(host.Doc().Obj(arc)->Data<standin::ArcData>().sweepAngle, std::atan2(87.0, -50.0) * 180 / kPi, 1e-9);
 
     TVLArc b(cbp, Arc(CoordRect(-100, 100, 100, -100), 0, 90));
     b.Extend2(CoordPt(87, -50), 0);
     const double start = 360 + std::atan2(-50.0, 87.0) * 180 / kPi;
-    EXPECT_NEAR(host.Obj(b.fHandle)->Data<standin::ArcData>().startAngle, start, 1e-9);
-    EXPECT_NEAR(host.Obj(b.fHandle)->Data<standin::ArcData>().sweepAngle, 450 - start, 1e-9);
+    EXPECT_NEAR(host.Doc().Obj(b.fHandle)->Data<standin::ArcData>().startAngle, start, 1e-9);
+    EXPECT_NEAR(host.Doc().Obj(b.fHandle)->Data<standin::ArcData>().sweepAngle, 450 - start, 1e-9);
 
     // Clockwise: from 90 down to 0, its end run on to -30.
     TVLArc c(cbp, Arc(CoordRect(-100, 100, 100, -100), 90, -90));
     c.Extend2(CoordPt(87, -50), 1);
-    EXPECT_NEAR(host.Obj(c.fHandle)->Data<standin::ArcData>().sweepAngle, std::atan2(-50.0, 87.0) * 180 / kPi - 90, 1e-9);
+    EXPECT_NEAR(host.Doc().Obj(c.fHandle)->Data<standin::ArcData>().sweepAngle, std::atan2(-50.0, 87.0) * 180 / kPi - 90, 1e-9);
 }
 
 TEST_F(Extend, QuarterArcsBecomeTheArcOfTheirEllipse) {
@@ -251,14 +251,14 @@ TEST_F(Extend, QuarterArcsBecomeTheArcOfTheirEllipse) {
     for (const Case& c : cases) {
         ObjectHandle h = TVLQArc(c.bounds, c.quadrant).ArcFromQArc(cbp);
         ASSERT_NE(h, 0);
-        const standin::Object& o = *host.Obj(h);
+        const standin::Object& o = *host.Doc().Obj(h);
         EXPECT_EQ(o.type, kObjArc);
-        EXPECT_EQ(o.parent, host.CurrentLayer());
+        EXPECT_EQ(o.parent, host.Doc().CurrentLayer());
         EXPECT_EQ(kttest::Str(o.rect), kttest::Str(c.box));
         EXPECT_EQ(o.Data<standin::ArcData>().startAngle, c.start);
         EXPECT_EQ(o.Data<standin::ArcData>().sweepAngle, 90);
     }
-    host.FailNthCreation(1);
+    host.Doc().FailNthCreation(1);
     EXPECT_EQ(TVLQArc(CoordRect(0, 100, 100, 0), 1).ArcFromQArc(cbp), 0);
 }
 

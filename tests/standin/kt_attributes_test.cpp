@@ -28,10 +28,10 @@ struct Attribute {
 
 // Where an object stands in the drawing: its layer's position, then its own.
 std::pair<size_t, size_t> Place(const Host& host, ObjectHandle h) {
-    std::vector<ObjectHandle> layers = host.Layers();
+    std::vector<ObjectHandle> layers = host.Doc().Layers();
     for (size_t l = 0; l < layers.size(); ++l) {
         if (layers[l] == h) return {l, SIZE_MAX};
-        std::vector<ObjectHandle> members = host.Members(layers[l]);
+        std::vector<ObjectHandle> members = host.Doc().Members(layers[l]);
         for (size_t i = 0; i < members.size(); ++i)
             if (members[i] == h) return {l, i};
     }
@@ -39,8 +39,8 @@ std::pair<size_t, size_t> Place(const Host& host, ObjectHandle h) {
 }
 
 ObjectHandle At(const Host& host, std::pair<size_t, size_t> place) {
-    ObjectHandle layer = host.Layers().at(place.first);
-    return place.second == SIZE_MAX ? layer : host.Members(layer).at(place.second);
+    ObjectHandle layer = host.Doc().Layers().at(place.first);
+    return place.second == SIZE_MAX ? layer : host.Doc().Members(layer).at(place.second);
 }
 
 std::vector<Attribute> Attributes() {
@@ -185,7 +185,7 @@ TEST_F(KtAttributes, EverySetAttributeIsSavedLoadedDuplicatedAndUndone) {
         c = fresh.PlugIns().EnterCall(nullptr);
 
         // Duplicated (layers are not).
-        if (fresh.Obj(h)->type != kObjLayer) {
+        if (fresh.Doc().Obj(h)->type != kObjLayer) {
             ObjectHandle copy = KT_DuplicateObject(c, h);
             ASSERT_NE(copy, 0u);
             EXPECT_EQ(a.get(c, copy), after);

@@ -49,7 +49,7 @@ protected:
 TEST_F(KtLights, CreateAndVariables) {
     const ObjectHandle h = Light();
     ASSERT_NE(h, 0u);
-    const Object& o = *host.Obj(h);
+    const Object& o = *host.Doc().Obj(h);
     EXPECT_EQ(o.type, kObjLight);
     EXPECT_EQ(KT_GetObjectType(cbp, h), kObjLight);
     EXPECT_TRUE(o.selected);
@@ -95,7 +95,7 @@ TEST_F(KtLights, RefusedCallsAreFaults) {
     refused(KT_CreateLight(cbp, &at, 7, 1, 0.5, &bright, 1) != 0, "kind 7");
     refused(KT_CreateLight(cbp, &at, kLightPoint, 1, 0.5, &bright, 1) != 0, "a colour above 1");
     refused(KT_CreateLight(cbp, nullptr, kLightPoint, 1, 0.5, &bright, 1) != 0, "no position");
-    EXPECT_EQ(host.Obj(h)->Data<LightData>().direction, 0);
+    EXPECT_EQ(host.Doc().Obj(h)->Data<LightData>().direction, 0);
     ExpectFaults(faults);
 }
 
@@ -109,15 +109,15 @@ TEST_F(KtLights, DrawingFileKeepsThemExactly) {
     std::string error;
     ASSERT_TRUE(LoadDrawing(other, saved.str(), "saved", error)) << error;
     const Object* back = nullptr;
-    for (ObjectHandle m : other.Members(other.CurrentLayer()))
-        if (other.Obj(m)->type == kObjLight) back = other.Obj(m);
+    for (ObjectHandle m : other.Doc().Members(other.Doc().CurrentLayer()))
+        if (other.Doc().Obj(m)->type == kObjLight) back = other.Doc().Obj(m);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->Data<LightData>().direction, 0.1 + 0.2);
     EXPECT_EQ(back->Data<LightData>().elevation, kPi / 7);
     EXPECT_EQ(back->Data<LightData>().brightness, 0.75);
     EXPECT_EQ(back->Data<LightData>().color[2], 0.25);
     EXPECT_FALSE(back->Data<LightData>().shadows);
-    EXPECT_EQ(back->pts3, host.Obj(h)->pts3);
+    EXPECT_EQ(back->pts3, host.Doc().Obj(h)->pts3);
     std::ostringstream again;
     SaveDrawing(other, again);
     EXPECT_EQ(again.str(), saved.str());

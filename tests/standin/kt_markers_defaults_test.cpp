@@ -63,12 +63,12 @@ TEST_F(KtMarkers, MarkersBelongToLinesAndArcsAndHandleZeroIsTheDefault) {
     EXPECT_EQ(style, 2);
     EXPECT_EQ(size, 30);
     KT_SetArrowHeads(cbp, line, false, true, 1, 4);
-    EXPECT_TRUE(host.Obj(line)->arrows == (ArrowHeads{false, true, 1, 4, 45}));
+    EXPECT_TRUE(host.Doc().Obj(line)->arrows == (ArrowHeads{false, true, 1, 4, 45}));
 
     CoordRect box(0, 10, 10, 0);
     ObjectHandle arc = KT_CreateArc(cbp, &box, 0, 90);
     KT_SetMarker(cbp, arc, 1, 5, 0, false, true);
-    EXPECT_TRUE(host.Obj(arc)->arrows == (ArrowHeads{false, true, 1, 5, 0}));
+    EXPECT_TRUE(host.Doc().Obj(arc)->arrows == (ArrowHeads{false, true, 1, 5, 0}));
 
     KT_SetMarker(cbp, 0, 3, 8, 12, true, true);
     KT_GetDefaultArrowHeads(cbp, &style, &size);
@@ -79,12 +79,12 @@ TEST_F(KtMarkers, MarkersBelongToLinesAndArcsAndHandleZeroIsTheDefault) {
 
     ObjectHandle rect = Rect(0, 10, 10, 0);
     KT_SetMarker(cbp, rect, 1, 1, 1, true, true);
-    EXPECT_TRUE(host.Obj(rect)->arrows == ArrowHeads());
+    EXPECT_TRUE(host.Doc().Obj(rect)->arrows == ArrowHeads());
     ExpectFaults(1);
 }
 
 TEST_F(KtMarkers, NewObjectsTakeTheDefaults) {
-    const int32_t walls = host.AddClass("Walls");
+    const int32_t walls = host.Doc().AddClass("Walls");
     KT_SetDefaultPenPat(cbp, 6);
     KT_SetDefaultFillPat(cbp, 4);
     KT_SetDefaultLineWeight(cbp, 25);
@@ -92,7 +92,7 @@ TEST_F(KtMarkers, NewObjectsTakeTheDefaults) {
     KT_SetDefaultClass(cbp, walls);
     KT_SetDefaultWallThickness(cbp, 150);
     ObjectHandle h = Line(0, 0, 10, 0);
-    const Object& o = *host.Obj(h);
+    const Object& o = *host.Doc().Obj(h);
     EXPECT_EQ(o.penPat, 6);
     EXPECT_EQ(o.fillPat, 4);
     EXPECT_EQ(o.lineWeight, 25);
@@ -116,22 +116,22 @@ TEST_F(KtMarkers, Type69BlocksCopyDetachedAndFreeOnlyWhenDetached) {
     KT_AttachAuxObject(cbp, aux, owner);
     ObjectHandle copy = CopyHandleBlock(aux);
     ASSERT_NE(copy, 0u);
-    EXPECT_EQ(host.Obj(copy)->type, kObjAux69);
-    EXPECT_EQ(host.Obj(copy)->parent, 0u);
+    EXPECT_EQ(host.Doc().Obj(copy)->type, kObjAux69);
+    EXPECT_EQ(host.Doc().Obj(copy)->parent, 0u);
     EXPECT_EQ(BytesOf(host, copy), BytesOf(host, aux));
     EXPECT_EQ(HandleBlockSize(copy), 3);
     FreeHandleBlock(copy);
-    EXPECT_FALSE(host.Alive(copy));
+    EXPECT_FALSE(host.Doc().Alive(copy));
     FreeHandleBlock(aux);  // attached: refused
-    EXPECT_TRUE(host.Alive(aux));
+    EXPECT_TRUE(host.Doc().Alive(aux));
     ExpectFaults(1);
 }
 
 TEST_F(KtMarkers, ARecordsFormatIsItsDefinitionAndItsBlockSizeTheFormatsSize) {
     ObjectHandle format = NewBlockObject(host, kObjRecordFormat, std::vector<uint8_t>(12));
-    host.Append(format, host.Header());
+    host.Doc().Append(format, host.Doc().Header());
     ObjectHandle record = NewBlockObject(host, kObjRecord, std::vector<uint8_t>(12, 7));
-    host.Obj(record)->Data<SymbolData>().definition = format;
+    host.Doc().Obj(record)->Data<SymbolData>().definition = format;
     ObjectHandle owner = Rect(0, 10, 10, 0);
     KT_AttachAuxObject(cbp, record, owner);
     EXPECT_EQ(KT_GetDefinition(cbp, record), format);
@@ -145,61 +145,61 @@ TEST_F(KtMarkers, ARecordsFormatIsItsDefinitionAndItsBlockSizeTheFormatsSize) {
 TEST_F(KtMarkers, ASecondDrawingMadeActiveIsWhatCallsSee) {
     ObjectHandle first = KT_GetDrawingHeader(cbp);
     ObjectHandle mine = Line(0, 0, 10, 0);
-    ObjectHandle second = host.NewDrawing();
-    host.MakeDrawingActive(second);
+    ObjectHandle second = host.Doc().NewDrawing();
+    host.Doc().MakeDrawingActive(second);
     EXPECT_EQ(KT_GetDrawingHeader(cbp), second);
-    EXPECT_EQ(host.Layers().size(), 1u);
-    EXPECT_TRUE(host.Selected().empty());
+    EXPECT_EQ(host.Doc().Layers().size(), 1u);
+    EXPECT_TRUE(host.Doc().Selected().empty());
     ObjectHandle theirs = Line(0, 0, 10, 0);
-    EXPECT_EQ(host.Obj(theirs)->parent, host.CurrentLayer());
-    host.MakeDrawingActive(first);
+    EXPECT_EQ(host.Doc().Obj(theirs)->parent, host.Doc().CurrentLayer());
+    host.Doc().MakeDrawingActive(first);
     EXPECT_EQ(KT_GetDrawingHeader(cbp), first);
-    EXPECT_EQ(host.Selected(), std::vector<ObjectHandle>{mine});
+    EXPECT_EQ(host.Doc().Selected(), std::vector<ObjectHandle>{mine});
 }
 
 TEST(DrawingFileMarkers, DefaultsMarkersFormatsRecordsAndType69ObjectsAreKept) {
     Host host;
-    ObjectHandle line = host.CreateInCurrentLayer(kObjLine);
-    host.Obj(line)->verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(50, 0)}};
-    host.Obj(line)->arrows = ArrowHeads{true, true, 2, 30, 45};
-    ObjectHandle arc = host.CreateInCurrentLayer(kObjArc);
-    host.Obj(arc)->rect = CoordRect(0, 100, 100, 0);
-    host.Obj(arc)->Data<ArcData>().sweepAngle = 90;
-    host.Obj(arc)->arrows = ArrowHeads{false, true, 1, 6, 0};
+    ObjectHandle line = host.Doc().CreateInCurrentLayer(kObjLine);
+    host.Doc().Obj(line)->verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(50, 0)}};
+    host.Doc().Obj(line)->arrows = ArrowHeads{true, true, 2, 30, 45};
+    ObjectHandle arc = host.Doc().CreateInCurrentLayer(kObjArc);
+    host.Doc().Obj(arc)->rect = CoordRect(0, 100, 100, 0);
+    host.Doc().Obj(arc)->Data<ArcData>().sweepAngle = 90;
+    host.Doc().Obj(arc)->arrows = ArrowHeads{false, true, 1, 6, 0};
     ObjectHandle format = NewBlockObject(host, kObjRecordFormat, {0, 0, 0});
-    host.Obj(format)->name = "Door";
-    host.Append(format, host.Header());
+    host.Doc().Obj(format)->name = "Door";
+    host.Doc().Append(format, host.Doc().Header());
     ObjectHandle record = NewBlockObject(host, kObjRecord, {1, 2, 3});
-    host.Obj(record)->Data<SymbolData>().definition = format;
-    host.AttachAux(record, line);
-    host.AttachAux(NewBlockObject(host, kObjAux69, {9, 9}), arc);
-    host.AddClass("Walls");
-    host.defaults.classId = 1;
-    host.defaults.lineWeight = 20;
-    host.defaults.color = ObjectColor{35, 0, 215, 255};
-    host.defaults.markerValue3 = 5;
-    host.defaults.markerAtEnd = true;
-    host.defaults.wallThickness = 120;
+    host.Doc().Obj(record)->Data<SymbolData>().definition = format;
+    host.Doc().AttachAux(record, line);
+    host.Doc().AttachAux(NewBlockObject(host, kObjAux69, {9, 9}), arc);
+    host.Doc().AddClass("Walls");
+    host.Doc().defaults.classId = 1;
+    host.Doc().defaults.lineWeight = 20;
+    host.Doc().defaults.color = ObjectColor{35, 0, 215, 255};
+    host.Doc().defaults.markerValue3 = 5;
+    host.Doc().defaults.markerAtEnd = true;
+    host.Doc().defaults.wallThickness = 120;
 
     const std::string text = SaveDrawingToString(host);
     Host back;
     std::string error;
     ASSERT_TRUE(LoadDrawing(back, text, "kept.json", error)) << error;
-    EXPECT_TRUE(back.defaults == host.defaults);
+    EXPECT_TRUE(back.Doc().defaults == host.Doc().defaults);
     EXPECT_EQ(SaveDrawingToString(back), text);
-    std::vector<ObjectHandle> members = back.Members(back.CurrentLayer());
+    std::vector<ObjectHandle> members = back.Doc().Members(back.Doc().CurrentLayer());
     ASSERT_EQ(members.size(), 2u);
-    EXPECT_TRUE(back.Obj(members[0])->arrows == (ArrowHeads{true, true, 2, 30, 45}));
-    EXPECT_TRUE(back.Obj(members[1])->arrows == (ArrowHeads{false, true, 1, 6, 0}));
-    ObjectHandle r = back.AuxObjects(members[0]).at(0);
-    ASSERT_EQ(back.Obj(r)->type, kObjRecord);
-    ObjectHandle f = back.Obj(r)->Data<SymbolData>().definition;
-    ASSERT_TRUE(back.Alive(f));
-    EXPECT_EQ(back.Obj(f)->type, kObjRecordFormat);
-    EXPECT_EQ(back.Obj(f)->parent, back.Header());
+    EXPECT_TRUE(back.Doc().Obj(members[0])->arrows == (ArrowHeads{true, true, 2, 30, 45}));
+    EXPECT_TRUE(back.Doc().Obj(members[1])->arrows == (ArrowHeads{false, true, 1, 6, 0}));
+    ObjectHandle r = back.Doc().AuxObjects(members[0]).at(0);
+    ASSERT_EQ(back.Doc().Obj(r)->type, kObjRecord);
+    ObjectHandle f = back.Doc().Obj(r)->Data<SymbolData>().definition;
+    ASSERT_TRUE(back.Doc().Alive(f));
+    EXPECT_EQ(back.Doc().Obj(f)->type, kObjRecordFormat);
+    EXPECT_EQ(back.Doc().Obj(f)->parent, back.Doc().Header());
     EXPECT_EQ(BytesOf(back, r), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_EQ(BytesOf(back, f).size(), 3u);
-    EXPECT_EQ(BytesOf(back, back.AuxObjects(members[1]).at(0)), (std::vector<uint8_t>{9, 9}));
+    EXPECT_EQ(BytesOf(back, back.Doc().AuxObjects(members[1]).at(0)), (std::vector<uint8_t>{9, 9}));
 
     // The arc's arrowhead is drawn at its end.
     std::ostringstream svg;
@@ -219,7 +219,7 @@ TEST_F(KtMarkers, UndoPutsMarkersBack) {
     KT_AddBothSwapObject(cbp, line);
     KT_SetMarker(cbp, line, 2, 3, 4, true, true);
     ASSERT_TRUE(host.Undo());
-    EXPECT_TRUE(host.Obj(line)->arrows == ArrowHeads());
+    EXPECT_TRUE(host.Doc().Obj(line)->arrows == ArrowHeads());
 }
 
 }  // namespace

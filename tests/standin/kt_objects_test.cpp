@@ -47,7 +47,7 @@ TEST_F(KtObjects, CreatedObjectsGoSelectedIntoTheCurrentLayer) {
         {KT_CreateGroup(cbp), kObjGroup},
         {KT_CreateTextBlock(cbp, PS(P("Hi")), &p), kObjText},
     };
-    std::vector<ObjectHandle> members = host.Members(other);
+    std::vector<ObjectHandle> members = host.Doc().Members(other);
     ASSERT_EQ(members.size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(members[i], cases[i].h);
@@ -87,22 +87,22 @@ TEST_F(KtObjects, TheNthCreationFails) {
     for (int fail = 1; fail <= n; ++fail) {
         SCOPED_TRACE(fail);
         std::vector<ObjectHandle> made;
-        uint64_t askedBefore = host.CreationsAsked();
-        size_t countBefore = host.ObjectCount();
-        host.FailNthCreation(fail);
+        uint64_t askedBefore = host.Doc().CreationsAsked();
+        size_t countBefore = host.Doc().ObjectCount();
+        host.Doc().FailNthCreation(fail);
         for (int i = 1; i <= n; ++i) {
-            size_t before = host.ObjectCount();
+            size_t before = host.Doc().ObjectCount();
             ObjectHandle h = calls[i - 1]();
             EXPECT_EQ(h == 0, i == fail) << i;
-            EXPECT_EQ(host.ObjectCount() == before, i == fail) << i;
+            EXPECT_EQ(host.Doc().ObjectCount() == before, i == fail) << i;
             if (h) made.push_back(h);
         }
-        EXPECT_EQ(host.CreationsAsked() - askedBefore, static_cast<uint64_t>(n));
+        EXPECT_EQ(host.Doc().CreationsAsked() - askedBefore, static_cast<uint64_t>(n));
         for (ObjectHandle h : made) KT_DeleteObject(cbp, h);
-        EXPECT_EQ(host.ObjectCount(), countBefore);
+        EXPECT_EQ(host.Doc().ObjectCount(), countBefore);
     }
     // Off again: nothing fails.
-    host.FailNthCreation(0);
+    host.Doc().FailNthCreation(0);
     for (auto& call : calls) {
         ObjectHandle h = call();
         EXPECT_NE(h, 0u);
@@ -224,9 +224,9 @@ TEST_F(KtObjects, BoundsOfOtherKinds) {
     KT_AddObjectToContainer(cbp, empty, outer);
     KT_AddObjectToContainer(cbp, far, outer);
     EXPECT_EQ(Str(Bounds(outer)), LTRB(100, 120, 110, 105));
-    EXPECT_EQ(Str(host.Bounds(outer)), Str(Bounds(outer)));
+    EXPECT_EQ(Str(host.Doc().Bounds(outer)), Str(Bounds(outer)));
     CoordRect none;
-    EXPECT_FALSE(BoundsOf(host, *host.Obj(empty), none));
+    EXPECT_FALSE(BoundsOf(host.Doc(), *host.Doc().Obj(empty), none));
 
     CoordPt3 p3(7, -8, 100);
     EXPECT_EQ(Str(Bounds(KT_CreateLocus3D(cbp, &p3))), LTRB(7, -8, 7, -8));
@@ -266,10 +266,10 @@ TEST_F(KtObjects, MovesCarryMembersAuxObjectsAndHeights) {
     KT_MoveObject(cbp, outer, 1, 2);
     EXPECT_EQ(Str(Bounds(hole)), LTRB(11, 22, 21, 12));
 
-    ObjectHandle symbol = host.CreateInCurrentLayer(kObjSymbol);
-    host.Obj(symbol)->rect = CoordRect(0, 10, 10, 0);
-    host.Obj(symbol)->Data<SymbolData>().zLow = 0;
-    host.Obj(symbol)->Data<SymbolData>().zHigh = 30;
+    ObjectHandle symbol = host.Doc().CreateInCurrentLayer(kObjSymbol);
+    host.Doc().Obj(symbol)->rect = CoordRect(0, 10, 10, 0);
+    host.Doc().Obj(symbol)->Data<SymbolData>().zLow = 0;
+    host.Doc().Obj(symbol)->Data<SymbolData>().zHigh = 30;
     KT_MoveObject3D(cbp, symbol, 1, 1, -5);
     CoordPt3 top, base;
     KT_GetObjectCube(cbp, symbol, &top, &base);
@@ -290,7 +290,7 @@ TEST_F(KtObjects, MemberAndAuxiliaryWalks) {
     EXPECT_EQ(KT_PrevObject(cbp, a), 0u);
     EXPECT_EQ(KT_ParentObject(cbp, b), group);
     KT_InsertObjectBefore(cbp, c, a);
-    EXPECT_EQ(host.Members(group), (std::vector<ObjectHandle>{c, a, b}));
+    EXPECT_EQ(host.Doc().Members(group), (std::vector<ObjectHandle>{c, a, b}));
 
     // Auxiliary objects: first of a type, walked with NextObject.
     ObjectHandle owner = Rect(0, 10, 10, 0);
@@ -310,7 +310,7 @@ TEST_F(KtObjects, MemberAndAuxiliaryWalks) {
     EXPECT_EQ(KT_FindAuxObject(cbp, owner, kObjPolyline), hole2);
     KT_RemoveAuxObject(cbp, hole2, owner);
     EXPECT_EQ(KT_FindAuxObject(cbp, owner, kObjPolyline), 0u);
-    EXPECT_TRUE(host.Alive(hole2));
+    EXPECT_TRUE(host.Doc().Alive(hole2));
     EXPECT_EQ(KT_ParentObject(cbp, hole2), 0u);
     EXPECT_EQ(host.Transcript().faults, 0u);
 
@@ -330,13 +330,13 @@ TEST_F(KtObjects, DuplicateCopiesAuxObjects) {
     std::memcpy(static_cast<uint8_t*>(HandleData(data)) + kDataObjectHeaderSize, "abcd", 4);
     ObjectColor red{1, 2, 3, 4};
     KT_SetColor(cbp, outer, red);
-    size_t layerCount = host.Members(host.CurrentLayer()).size();
+    size_t layerCount = host.Doc().Members(host.Doc().CurrentLayer()).size();
 
     ObjectHandle copy = KT_DuplicateObject(cbp, outer);
     ASSERT_NE(copy, 0u);
     EXPECT_NE(copy, outer);
     EXPECT_EQ(KT_ParentObject(cbp, copy), 0u);
-    EXPECT_EQ(host.Members(host.CurrentLayer()).size(), layerCount);
+    EXPECT_EQ(host.Doc().Members(host.Doc().CurrentLayer()).size(), layerCount);
     EXPECT_EQ(KT_GetObjectType(cbp, copy), kObjPolygon);
     EXPECT_EQ(KT_GetFillPat(cbp, copy), 2);
     ObjectColor got;
@@ -511,9 +511,9 @@ TEST_F(KtObjects, SelectionAndGrouping) {
 
     ObjectHandle g = KT_GroupSelection(cbp);
     ASSERT_NE(g, 0u);
-    EXPECT_EQ(host.Members(g), (std::vector<ObjectHandle>{b, c}));
-    EXPECT_EQ(host.Members(host.CurrentLayer()), (std::vector<ObjectHandle>{a, g}));
-    EXPECT_EQ(host.Selected(), std::vector<ObjectHandle>{g});
+    EXPECT_EQ(host.Doc().Members(g), (std::vector<ObjectHandle>{b, c}));
+    EXPECT_EQ(host.Doc().Members(host.Doc().CurrentLayer()), (std::vector<ObjectHandle>{a, g}));
+    EXPECT_EQ(host.Doc().Selected(), std::vector<ObjectHandle>{g});
     EXPECT_EQ(host.Transcript().faults, 0u);
 }
 
@@ -666,7 +666,7 @@ TEST_F(KtObjects, LineLineIntersect) {
 // Text is 12 points on paper; a layer drawn at 1:s makes it s times larger
 // in the drawing. With 72 units an inch a point is one unit.
 TEST_F(KtObjects, TextBlocksAreSizedForTheLayersScale) {
-    host.unitsPerInch = 72;
+    host.Doc().unitsPerInch = 72;
     for (double scale : {1.0, 100.0, 2500.0}) {
         SCOPED_TRACE(scale);
         ObjectHandle layer = KT_CreateLayer(cbp, PS(P(("At " + std::to_string(scale)).c_str())), scale);
@@ -678,4 +678,54 @@ TEST_F(KtObjects, TextBlocksAreSizedForTheLayersScale) {
         EXPECT_EQ(r.right - r.left, std::lround(2 * 0.6 * 12 * scale));  // two characters
     }
     EXPECT_EQ(host.Transcript().faults, 0u);
+}
+
+// A call handed an object of a kind it does not take records one fault
+// naming the call and what it takes, changes nothing and answers nothing;
+// a handle naming no object is the lookup's fault alone.
+TEST_F(KtObjects, ObjectsOfAnotherKindAreFaultsNamingWhatTheCallTakes) {
+    const ObjectHandle rect = Rect(0, 10, 20, 0);
+    const ObjectHandle layer = KT_GetCurrentLayer(cbp);
+    CoordPt a(7, 7), b(7, 7);
+    CoordRect box(7, 7, 7, 7);
+    CoordPt3 p3(7, 7, 7);
+    double start = 7, sweep = 7;
+    int32_t xd = 7, yd = 7;
+    const struct {
+        std::function<void()> call;
+        const char* fault;
+    } cases[] = {
+        {[&] { KT_SetCurrentLayer(cbp, rect); }, "KT_SetCurrentLayer: not a layer"},
+        {[&] { EXPECT_EQ(KT_GetProjection(cbp, rect), 0); }, "KT_GetProjection: not a layer"},
+        {[&] { KT_SetArrowHeads(cbp, rect, true, true, 3, 4); }, "KT_SetArrowHeads: not a line or an arc"},
+        {[&] { KT_GetEndPoints(cbp, rect, &a, &b); }, "KT_GetEndPoints: not a line or wall"},
+        {[&] { KT_GetArcInfo(cbp, rect, &box, &start, &sweep); }, "KT_GetArcInfo: not an arc"},
+        {[&] { KT_GetRRectDiameters(cbp, rect, &xd, &yd); }, "KT_GetRRectDiameters: not a rounded rectangle"},
+        {[&] { EXPECT_EQ(KT_GetQArcQuadrant(cbp, rect), 0); }, "KT_GetQArcQuadrant: not a quarter arc"},
+        {[&] { KT_SetPolyShapeClose(cbp, rect, false); }, "KT_SetPolyShapeClose: not a polygon, polyline or 3D polygon"},
+        {[&] { KT_Get3DVertex(cbp, rect, 1, &p3); }, "KT_Get3DVertex: not a 3D object"},
+        {[&] { EXPECT_EQ(KT_PlaceSymbol(cbp, rect, &a, 0, 0), 0u); }, "KT_PlaceSymbol: not a symbol definition"},
+        {[&] { KT_RemoveAuxObject(cbp, rect, layer); }, "KT_RemoveAuxObject: not an auxiliary object of that owner"},
+    };
+    size_t faults = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        c.call();
+        ASSERT_EQ(host.Transcript().faults, ++faults);
+        EXPECT_EQ(host.Transcript().seen.back().kind, Seen::Fault);
+        EXPECT_EQ(host.Transcript().seen.back().text, c.fault);
+    }
+    EXPECT_EQ(KT_GetCurrentLayer(cbp), layer);
+    EXPECT_EQ(KT_GetObjectType(cbp, rect), kObjRect);
+    EXPECT_EQ(Str(Bounds(rect)), LTRB(0, 10, 20, 0));
+    EXPECT_EQ(KT_ParentObject(cbp, rect), layer);
+    // Out-parameters are cleared, not left as they were.
+    EXPECT_EQ(a.x, 0);
+    EXPECT_EQ(p3.z, 0);
+
+    KT_DeleteObject(cbp, rect);
+    KT_SetCurrentLayer(cbp, rect);
+    ASSERT_EQ(host.Transcript().faults, ++faults);
+    EXPECT_EQ(host.Transcript().seen.back().text, "KT_SetCurrentLayer: the handle names no object");
+    ExpectFaults(faults);
 }

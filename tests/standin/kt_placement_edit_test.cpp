@@ -30,9 +30,9 @@ protected:
         ASSERT_TRUE(LoadDrawing(host, text, "t", error)) << error;
     }
     ObjectHandle Named(const std::string& name, ObjectHandle in = 0) {
-        for (ObjectHandle h : host.Members(in ? in : host.Header())) {
-            if (host.Obj(h)->name == name) return h;
-            if (host.Obj(h)->firstMember)
+        for (ObjectHandle h : host.Doc().Members(in ? in : host.Doc().Header())) {
+            if (host.Doc().Obj(h)->name == name) return h;
+            if (host.Doc().Obj(h)->firstMember)
                 if (ObjectHandle m = Named(name, h)) return m;
         }
         return 0;
@@ -54,9 +54,9 @@ TEST_F(KtPlacementEdit, MatrixSetBackGivesAngleMirrorAndPlace) {
         const CoordPt3 at(7, 8, 9);
         SetMultiAxisSpinMatrix(&m, 3, 0, 0, a, 0, 0, &at, 1);
         KT_SetEntityMatrix(cbp, s, &m);
-        EXPECT_NEAR(std::remainder(host.Obj(s)->Data<SymbolData>().angle - a, 360.0), 0, 1e-9) << a;
-        EXPECT_FALSE(host.Obj(s)->Data<SymbolData>().mirror);
-        EXPECT_EQ(host.Obj(s)->Data<SymbolData>().at, at);
+        EXPECT_NEAR(std::remainder(host.Doc().Obj(s)->Data<SymbolData>().angle - a, 360.0), 0, 1e-9) << a;
+        EXPECT_FALSE(host.Doc().Obj(s)->Data<SymbolData>().mirror);
+        EXPECT_EQ(host.Doc().Obj(s)->Data<SymbolData>().at, at);
         TransformMatrix back;
         KT_GetEntityMatrix(cbp, s, &back);
         for (int r = 0; r < 2; ++r)
@@ -68,7 +68,7 @@ TEST_F(KtPlacementEdit, MatrixSetBackGivesAngleMirrorAndPlace) {
     m.mat[1][0] = -m.mat[1][0];
     m.mat[1][1] = -m.mat[1][1];
     KT_SetEntityMatrix(cbp, s, &m);
-    EXPECT_TRUE(host.Obj(s)->Data<SymbolData>().mirror);
+    EXPECT_TRUE(host.Doc().Obj(s)->Data<SymbolData>().mirror);
 }
 
 TEST_F(KtPlacementEdit, DefinitionKindIconAndReplacement) {
@@ -79,7 +79,7 @@ TEST_F(KtPlacementEdit, DefinitionKindIconAndReplacement) {
     std::memset(icon, 7, sizeof icon);
     KT_GetSymbolDefinitionIcon(cbp, Named("A"), icon);
     for (uint8_t b : icon) EXPECT_EQ(b, 0);  // none: all clear
-    EXPECT_EQ(KT_GetSymbolLibraryHeader(cbp), host.Header());
+    EXPECT_EQ(KT_GetSymbolLibraryHeader(cbp), host.Doc().Header());
     KT_SetDefinition(cbp, Named("free"), Named("B"));
     EXPECT_EQ(KT_GetDefinition(cbp, Named("free")), Named("B"));
     EXPECT_EQ(KT_GetWallWidth(cbp, Named("w")), 20);
@@ -95,33 +95,33 @@ TEST_F(KtPlacementEdit, SetBreakByWalkIndex) {
     const int32_t height = 40;
     std::memcpy(rec + kBreakHeightAt, &height, 4);
     EXPECT_TRUE(KT_SetBreak(cbp, Named("w"), 2, 120, kSymbolBreak, rec));
-    EXPECT_EQ(host.Obj(m2)->Data<WallBreak>().offset, 120);
-    EXPECT_EQ(host.Obj(m2)->Data<WallBreak>().side, 1);
-    EXPECT_EQ(host.Obj(m2)->Data<WallBreak>().height, 40);
-    EXPECT_EQ(host.Obj(m2)->Data<SymbolData>().at.x, 120);  // the member follows
+    EXPECT_EQ(host.Doc().Obj(m2)->Data<WallBreak>().offset, 120);
+    EXPECT_EQ(host.Doc().Obj(m2)->Data<WallBreak>().side, 1);
+    EXPECT_EQ(host.Doc().Obj(m2)->Data<WallBreak>().height, 40);
+    EXPECT_EQ(host.Doc().Obj(m2)->Data<SymbolData>().at.x, 120);  // the member follows
     EXPECT_FALSE(KT_SetBreak(cbp, Named("w"), 0, 10, kSymbolBreak, rec));  // the cap
     EXPECT_FALSE(KT_SetBreak(cbp, Named("w"), 3, 10, kSymbolBreak, rec));  // the end cap
 }
 
 TEST_F(KtPlacementEdit, WalkOfSymbolsAndWallsBringsAWallOnceForItsSelectedMembers) {
     Load(kWall);
-    host.Obj(Named("m1"))->selected = true;
-    host.Obj(Named("m2"))->selected = true;
-    host.Obj(Named("free"))->selected = true;
+    host.Doc().Obj(Named("m1"))->selected = true;
+    host.Doc().Obj(Named("m2"))->selected = true;
+    host.Doc().Obj(Named("free"))->selected = true;
     std::vector<ObjectHandle> seen;
     KT_ForEachObject(
         cbp, kEachSelectedSymbolsAndWalls,
         [](ObjectHandle h, CallBackBlock*, void* env) { static_cast<std::vector<ObjectHandle>*>(env)->push_back(h); },
         &seen);
     EXPECT_EQ(seen, (std::vector<ObjectHandle>{Named("w"), Named("free")}));
-    host.DeselectAll();
-    EXPECT_FALSE(host.Obj(Named("m1"))->selected);
+    host.Doc().DeselectAll();
+    EXPECT_FALSE(host.Doc().Obj(Named("m1"))->selected);
 }
 
 TEST_F(KtPlacementEdit, UndoOfAnEditOfTheSelectionPutsSelectedAndHoldingWallsBack) {
     Load(kWall);
-    host.Obj(Named("m1"))->selected = true;
-    host.Obj(Named("free"))->selected = true;
+    host.Doc().Obj(Named("m1"))->selected = true;
+    host.Doc().Obj(Named("free"))->selected = true;
     const std::string before = SaveDrawingToString(host);
     host.BeginUserAction("edit");
     KT_SetUndoMethod(cbp, kUndoEditSelection);
@@ -130,7 +130,7 @@ TEST_F(KtPlacementEdit, UndoOfAnEditOfTheSelectionPutsSelectedAndHoldingWallsBac
     std::memcpy(rec, &m1, 4);
     KT_SetBreak(cbp, Named("w"), 1, 250, kSymbolBreak, rec);
     KT_MoveObject3D(cbp, Named("free"), 5, 5, 70);
-    EXPECT_EQ(host.Obj(Named("free"))->Data<SymbolData>().at, CoordPt3(505, 505, 70));
+    EXPECT_EQ(host.Doc().Obj(Named("free"))->Data<SymbolData>().at, CoordPt3(505, 505, 70));
     ASSERT_TRUE(host.Undo());
     EXPECT_EQ(SaveDrawingToString(host), before);
 }

@@ -27,9 +27,9 @@ protected:
     // A door: a leaf 4 wide and 80 long up the local y axis from the
     // insertion point, and its swing, a quarter circle of radius 80 from +x to +y.
     ObjectHandle Door() {
-        ObjectHandle def = host.NewObject(kObjSymbolDef);
-        host.Obj(def)->name = "Door";
-        host.Append(def, host.Header());
+        ObjectHandle def = host.Doc().NewObject(kObjSymbolDef);
+        host.Doc().Obj(def)->name = "Door";
+        host.Doc().Append(def, host.Doc().Header());
         ObjectHandle leaf = Rect(0, 80, 4, 0);
         CoordRect circle(-80, 80, 80, -80);
         ObjectHandle swing = KT_CreateArc(cbp, &circle, 0, 90);
@@ -40,9 +40,9 @@ protected:
     ObjectHandle Place(ObjectHandle def, int32_t x, int32_t y, double angle, bool mirror) {
         CoordPt at(x, y);
         ObjectHandle s = KT_PlaceSymbol(cbp, def, &at, 0, 0);
-        host.Obj(s)->Data<SymbolData>().angle = angle;
-        host.Obj(s)->Data<SymbolData>().mirror = mirror;
-        Settle(host, s);
+        host.Doc().Obj(s)->Data<SymbolData>().angle = angle;
+        host.Doc().Obj(s)->Data<SymbolData>().mirror = mirror;
+        Settle(host.Doc(), s);
         return s;
     }
 };
@@ -107,10 +107,10 @@ TEST_F(KtSymbols, PlacedSymbolsAreNewObjectsInTheCurrentLayer) {
     CoordPt at(7, 9);
     ObjectHandle s = KT_PlaceSymbol(cbp, def, &at, 0, 0);
     ASSERT_NE(s, 0u);
-    EXPECT_EQ(KT_ParentObject(cbp, s), host.CurrentLayer());
+    EXPECT_EQ(KT_ParentObject(cbp, s), host.Doc().CurrentLayer());
     EXPECT_TRUE(KT_IsSelected(cbp, s));
     EXPECT_EQ(KT_GetObjectType(cbp, s), kObjSymbol);
-    host.activeSymbol = def;
+    host.Doc().activeSymbol = def;
     EXPECT_EQ(KT_GetActiveSymbolDef(cbp), def);
     KT_DeleteObject(cbp, def);
     EXPECT_EQ(KT_GetActiveSymbolDef(cbp), 0u);
@@ -128,8 +128,8 @@ TEST_F(KtSymbols, MovesTurnsCopiesAndUndoCarryThePlacement) {
     EXPECT_EQ(Str(Bounds(s)), Str(Turn(XCoordPt(0, 0), 90).RotBox(CoordRect(1000, 580, 1080, 500))));
 
     KT_RotateObject(cbp, &s, &origin, 30);  // 120 degrees in all: matches a symbol placed there at 120
-    CoordPt3 turned = host.Obj(s)->Data<SymbolData>().at;
-    ObjectHandle fresh = Place(host.Obj(s)->Data<SymbolData>().definition, turned.x, turned.y, 120, false);
+    CoordPt3 turned = host.Doc().Obj(s)->Data<SymbolData>().at;
+    ObjectHandle fresh = Place(host.Doc().Obj(s)->Data<SymbolData>().definition, turned.x, turned.y, 120, false);
     EXPECT_EQ(Str(Bounds(s)), Str(Bounds(fresh)));
 
     ObjectHandle copy = KT_DuplicateObject(cbp, s);
@@ -157,7 +157,7 @@ TEST_F(KtSymbols, FilesRoundTripPlacementsAndTheActiveSymbol) {
     Place(def, 1000, 500, 30, true);
     ObjectHandle s2 = Place(def, -20, 40, 0, false);
     KT_MoveObject3D(cbp, s2, 0, 0, 12);
-    host.activeSymbol = def;
+    host.Doc().activeSymbol = def;
     std::string text = SaveDrawingToString(host);
     EXPECT_NE(text.find("\"activeSymbol\": \"Door\""), std::string::npos) << text;
     EXPECT_NE(text.find("\"at\": [1000, 500], \"angle\": 30, \"mirror\": true"), std::string::npos) << text;
@@ -168,7 +168,7 @@ TEST_F(KtSymbols, FilesRoundTripPlacementsAndTheActiveSymbol) {
     std::string error;
     ASSERT_TRUE(LoadDrawing(copy, text, "t.json", error)) << error;
     EXPECT_EQ(SaveDrawingToString(copy), text);
-    EXPECT_EQ(copy.Obj(copy.activeSymbol)->name, "Door");
+    EXPECT_EQ(copy.Doc().Obj(copy.Doc().activeSymbol)->name, "Door");
 }
 
 // An older file gives a symbol only its box: the insertion point lands the
@@ -177,9 +177,9 @@ TEST_F(KtSymbols, BoxOnlySymbolsArePlacedByTheirBox) {
     std::string error;
     ASSERT_TRUE(LoadDrawingFile(host, VELMORA_SOURCE_DIR "/examples/landform-site/drawing.json", error)) << error;
     ObjectHandle shed = 0;
-    for (ObjectHandle layer : host.Layers())
-        for (ObjectHandle h : host.Members(layer))
-            if (host.Obj(h)->name == "shed") shed = h;
+    for (ObjectHandle layer : host.Doc().Layers())
+        for (ObjectHandle h : host.Doc().Members(layer))
+            if (host.Doc().Obj(h)->name == "shed") shed = h;
     ASSERT_NE(shed, 0u);
     TransformMatrix m;
     KT_GetEntityMatrix(cbp, shed, &m);
@@ -236,7 +236,7 @@ TEST_F(KtSymbols, SymbolsThatWouldLeaveTheRangeRefuseTheFile) {
             EXPECT_EQ(SaveDrawingToString(h), before);
             continue;
         }
-        std::vector<ObjectHandle> placed = h.Members(h.FindLayer("Plan"));
+        std::vector<ObjectHandle> placed = h.Doc().Members(h.Doc().FindLayer("Plan"));
         ASSERT_EQ(placed.size(), 1u);
         TransformMatrix m;
         KT_GetEntityMatrix(cbp, placed[0], &m);
@@ -255,7 +255,7 @@ TEST_F(KtSymbols, ASymbolStoredAtTheOriginStaysThere) {
                              "  {\"type\": \"layer\", \"name\": \"Plan\", \"members\": [\n    " + line + "]}]}\n";
     std::string error;
     ASSERT_TRUE(LoadDrawing(host, file, "origin.json", error)) << error;
-    std::vector<ObjectHandle> placed = host.Members(host.FindLayer("Plan"));
+    std::vector<ObjectHandle> placed = host.Doc().Members(host.Doc().FindLayer("Plan"));
     ASSERT_EQ(placed.size(), 1u);
     TransformMatrix m;
     KT_GetEntityMatrix(cbp, placed[0], &m);
@@ -290,19 +290,19 @@ TEST_F(KtSymbols, ThePictureDrawsTheDefinitionWhereItIsPlaced) {
 TEST_F(KtSymbols, CallsThatWouldMakeADefinitionHoldItselfAreRefused) {
     ExpectFaults(5);  // every refusal but the wall's, which answers 0
     ObjectHandle door = Door();
-    ObjectHandle frame = host.NewObject(kObjSymbolDef);
-    host.Obj(frame)->name = "Frame";
-    host.Append(frame, host.Header());
+    ObjectHandle frame = host.Doc().NewObject(kObjSymbolDef);
+    host.Doc().Obj(frame)->name = "Frame";
+    host.Doc().Append(frame, host.Doc().Header());
     // The frame holds a door, so a frame in the door closes a cycle through it.
     ObjectHandle doorInFrame = Place(door, 0, 0, 0, false);
     KT_AddObjectToContainer(cbp, doorInFrame, frame);
-    ASSERT_EQ(host.Obj(doorInFrame)->parent, frame);
+    ASSERT_EQ(host.Doc().Obj(doorInFrame)->parent, frame);
     ASSERT_EQ(host.Transcript().faults, 0u);
-    ObjectHandle wall = host.CreateInCurrentLayer(kObjWall);
-    host.Obj(wall)->verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(400, 0)}};
-    host.Obj(wall)->Data<WallData>().width = 10;
+    ObjectHandle wall = host.Doc().CreateInCurrentLayer(kObjWall);
+    host.Doc().Obj(wall)->verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(400, 0)}};
+    host.Doc().Obj(wall)->Data<WallData>().width = 10;
     KT_AddObjectToContainer(cbp, wall, door);
-    ASSERT_EQ(host.Obj(wall)->parent, door);
+    ASSERT_EQ(host.Doc().Obj(wall)->parent, door);
 
     // Each case: what is put (made from a fresh instance of def in the
     // current layer), and the call that puts it; 1 when the call reports a
@@ -321,7 +321,7 @@ TEST_F(KtSymbols, CallsThatWouldMakeADefinitionHoldItselfAreRefused) {
         {"in a group", door, [&](ObjectHandle) { return KT_GroupSelection(cbp); },
          [&](ObjectHandle h) { KT_AddObjectToContainer(cbp, h, door); }, 1},
         {"before a member", frame, same,
-         [&](ObjectHandle h) { KT_InsertObjectBefore(cbp, h, host.Obj(door)->firstMember); }, 1},
+         [&](ObjectHandle h) { KT_InsertObjectBefore(cbp, h, host.Doc().Obj(door)->firstMember); }, 1},
         {"as a wall's break", frame, same,
          [&](ObjectHandle h) {
              uint8_t rec[kBreakRecordSize] = {};
@@ -340,34 +340,34 @@ TEST_F(KtSymbols, CallsThatWouldMakeADefinitionHoldItselfAreRefused) {
         c.put(put);
         EXPECT_EQ(host.Transcript().faults, faults + c.faults);
         EXPECT_EQ(SaveDrawingToString(host), before);
-        EXPECT_EQ(FirstSymbolInCycle(host, host.Header()), 0u);
-        for (ObjectHandle h : host.Members(host.CurrentLayer())) host.DeleteTree(h);
+        EXPECT_EQ(FirstSymbolInCycle(host.Doc(), host.Doc().Header()), 0u);
+        for (ObjectHandle h : host.Doc().Members(host.Doc().CurrentLayer())) host.Doc().DeleteTree(h);
     }
     // Another definition's instance goes in, also as a break.
-    ObjectHandle window = host.NewObject(kObjSymbolDef);
-    host.Append(window, host.Header());
+    ObjectHandle window = host.Doc().NewObject(kObjSymbolDef);
+    host.Doc().Append(window, host.Doc().Header());
     KT_AddObjectToContainer(cbp, Rect(0, 5, 5, 0), window);
     ObjectHandle s = Place(window, 0, 0, 0, false);
     uint8_t rec[kBreakRecordSize] = {};
     std::memcpy(rec, &s, 4);
     EXPECT_EQ(KT_AddBreak(cbp, wall, 100, kSymbolBreak, rec), 1);
     KT_AddObjectToContainer(cbp, s, door);
-    EXPECT_EQ(host.Obj(s)->parent, door);
+    EXPECT_EQ(host.Doc().Obj(s)->parent, door);
 }
 
 // A cycle made past every refusal (here by hand) is still drawn and saved:
 // the picture follows instances within instances only so deep.
 TEST_F(KtSymbols, APictureOfADefinitionHoldingItselfEnds) {
     ObjectHandle door = Door();
-    ObjectHandle inner = host.NewObject(kObjSymbol);
-    host.Obj(inner)->Data<SymbolData>().definition = door;
-    host.Append(inner, door);
+    ObjectHandle inner = host.Doc().NewObject(kObjSymbol);
+    host.Doc().Obj(inner)->Data<SymbolData>().definition = door;
+    host.Doc().Append(inner, door);
     for (int i = 0; i < 2; ++i) {
-        ObjectHandle outer = host.NewObject(kObjSymbol);
-        host.Obj(outer)->Data<SymbolData>().definition = door;
-        host.Append(outer, host.CurrentLayer());
+        ObjectHandle outer = host.Doc().NewObject(kObjSymbol);
+        host.Doc().Obj(outer)->Data<SymbolData>().definition = door;
+        host.Doc().Append(outer, host.Doc().CurrentLayer());
     }
-    SettleDrawing(host, host.Header());
+    SettleDrawing(host.Doc(), host.Doc().Header());
     std::ostringstream svg;
     WriteSvg(host, svg);
     const std::string s = svg.str();

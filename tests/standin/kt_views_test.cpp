@@ -21,7 +21,7 @@ class Views : public kttest::HostTest {
 protected:
     void SetUp() override {
         kttest::HostTest::SetUp();
-        host.unitsPerInch = 1000;
+        host.Doc().unitsPerInch = 1000;
     }
     std::string Svg() {
         std::ostringstream os;
@@ -31,12 +31,12 @@ protected:
 };
 
 TEST_F(Views, TheViewCentreIsMidWindowAndPixelsGrowRightAndDown) {
-    host.viewCentre = CoordPt(1000, 2000);
-    host.viewUnitsPerPixel = 10;
-    Point mid = host.PixelOf(CoordPt(1000, 2000));
-    EXPECT_EQ(mid.h, host.screenWidth / 2);
-    EXPECT_EQ(mid.v, host.screenHeight / 2);
-    Point p = host.PixelOf(CoordPt(1000 + 30 * 10, 2000 + 20 * 10));
+    host.Doc().viewCentre = CoordPt(1000, 2000);
+    host.Doc().viewUnitsPerPixel = 10;
+    Point mid = host.Doc().PixelOf(CoordPt(1000, 2000));
+    EXPECT_EQ(mid.h, host.Doc().screenWidth / 2);
+    EXPECT_EQ(mid.v, host.Doc().screenHeight / 2);
+    Point p = host.Doc().PixelOf(CoordPt(1000 + 30 * 10, 2000 + 20 * 10));
     EXPECT_EQ(p.h, mid.h + 30);
     EXPECT_EQ(p.v, mid.v - 20);
 }
@@ -54,18 +54,18 @@ TEST_F(Views, TheZoomIsScreenPixelsPerPrintedPixel) {
     KT_SetZoomFactor(cbp, 2.0);
     EXPECT_NEAR(KT_GetZoomFactor(cbp), 2.0, 1e-12);
     // An inch of the drawing spans 2 x 96 pixels.
-    EXPECT_NEAR(1000 / host.viewUnitsPerPixel, 192, 1e-9);
+    EXPECT_NEAR(1000 / host.Doc().viewUnitsPerPixel, 192, 1e-9);
     // On a layer at 1:4 an inch of page is 4000 coordinates, still 192 pixels.
-    host.Obj(host.CurrentLayer())->Data<LayerData>().scale = 4;
+    host.Doc().Obj(host.Doc().CurrentLayer())->Data<LayerData>().scale = 4;
     KT_SetZoomFactor(cbp, 2.0);
-    EXPECT_NEAR(4000 / host.viewUnitsPerPixel, 192, 1e-9);
+    EXPECT_NEAR(4000 / host.Doc().viewUnitsPerPixel, 192, 1e-9);
     EXPECT_NEAR(KT_CoordLengthToPageLength(cbp, 4000), 1.0, 1e-12);
 
-    const double before = host.viewUnitsPerPixel;
+    const double before = host.Doc().viewUnitsPerPixel;
     KT_SetZoomFactor(cbp, 0);
     KT_SetZoomFactor(cbp, -1);
     KT_SetZoomFactor(cbp, NAN);
-    EXPECT_EQ(host.viewUnitsPerPixel, before);
+    EXPECT_EQ(host.Doc().viewUnitsPerPixel, before);
 
     CoordPt c(-40, 70);
     KT_SetViewCenter(cbp, &c);
@@ -93,33 +93,33 @@ TEST_F(Views, TheDefaultPageIsALetterSheetFromTheOriginInEachLayersCoordinates) 
     CoordRect r;
     KT_GetPageBounds(cbp, &r);
     EXPECT_EQ(r, CoordRect(0, 8500, 11000, 0));
-    host.Obj(host.CurrentLayer())->Data<LayerData>().scale = 2;
+    host.Doc().Obj(host.Doc().CurrentLayer())->Data<LayerData>().scale = 2;
     KT_GetPageBounds(cbp, &r);
     EXPECT_EQ(r, CoordRect(0, 17000, 22000, 0));
 }
 
 TEST_F(Views, LayerLinksNameTheirLayerAndMoveTheirViewOffset) {
-    ObjectHandle other = host.AddLayer("other", 2.0);
-    ObjectHandle link = host.CreateInCurrentLayer(kObjLayerRef);
-    host.Obj(link)->Data<SymbolData>().definition = other;
+    ObjectHandle other = host.Doc().AddLayer("other", 2.0);
+    ObjectHandle link = host.Doc().CreateInCurrentLayer(kObjLayerRef);
+    host.Doc().Obj(link)->Data<SymbolData>().definition = other;
     EXPECT_EQ(KT_GetDefinition(cbp, link), other);
     KT_MoveObject(cbp, link, 3, -4);
     KT_MoveObject3D(cbp, link, 10, 20, 30);
-    EXPECT_EQ(host.Obj(link)->Data<LayerLinkData>().offset3, CoordPt3(13, 16, 30));
+    EXPECT_EQ(host.Doc().Obj(link)->Data<LayerLinkData>().offset3, CoordPt3(13, 16, 30));
     // A link to anything but a layer names nothing.
     ObjectHandle r = Rect(0, 10, 10, 0);
-    host.Obj(link)->Data<SymbolData>().definition = r;
+    host.Doc().Obj(link)->Data<SymbolData>().definition = r;
     EXPECT_EQ(KT_GetDefinition(cbp, link), 0);
 }
 
 TEST_F(Views, TheDefaultContainerIsTheDefinitionBeingEdited) {
-    EXPECT_EQ(KT_GetDefaultContainer(cbp), host.CurrentLayer());
-    ObjectHandle def = host.NewObject(kObjSymbolDef);
-    host.AttachAux(def, host.Header());
-    host.editing = def;
+    EXPECT_EQ(KT_GetDefaultContainer(cbp), host.Doc().CurrentLayer());
+    ObjectHandle def = host.Doc().NewObject(kObjSymbolDef);
+    host.Doc().AttachAux(def, host.Doc().Header());
+    host.Doc().editing = def;
     EXPECT_EQ(KT_GetDefaultContainer(cbp), def);
-    host.DeleteTree(def);
-    EXPECT_EQ(KT_GetDefaultContainer(cbp), host.CurrentLayer());
+    host.Doc().DeleteTree(def);
+    EXPECT_EQ(KT_GetDefaultContainer(cbp), host.Doc().CurrentLayer());
 }
 
 TEST_F(Views, TheDrawingFileKeepsScreenPageEditingLayerViewsAndLinks) {
@@ -134,28 +134,28 @@ TEST_F(Views, TheDrawingFileKeepsScreenPageEditingLayerViewsAndLinks) {
     Host loaded;
     std::string error;
     ASSERT_TRUE(LoadDrawing(loaded, text, "test", error)) << error;
-    EXPECT_EQ(loaded.screenWidth, 1024);
-    EXPECT_EQ(loaded.screenHeight, 768);
-    EXPECT_EQ(loaded.dpiH, 120);
-    EXPECT_EQ(loaded.dpiV, 100);
-    EXPECT_EQ(loaded.PageBounds(), CoordRect(-100, 8500, 11000, -200));
-    ASSERT_NE(loaded.editing, 0u);
-    EXPECT_EQ(loaded.Obj(loaded.editing)->type, kObjSymbolDef);
-    ObjectHandle layer = loaded.Layers().at(0);
-    const TransformMatrix& m = loaded.Obj(layer)->Data<LayerData>().viewMatrix;
+    EXPECT_EQ(loaded.Doc().screenWidth, 1024);
+    EXPECT_EQ(loaded.Doc().screenHeight, 768);
+    EXPECT_EQ(loaded.Doc().dpiH, 120);
+    EXPECT_EQ(loaded.Doc().dpiV, 100);
+    EXPECT_EQ(loaded.Doc().PageBounds(), CoordRect(-100, 8500, 11000, -200));
+    ASSERT_NE(loaded.Doc().editing, 0u);
+    EXPECT_EQ(loaded.Doc().Obj(loaded.Doc().editing)->type, kObjSymbolDef);
+    ObjectHandle layer = loaded.Doc().Layers().at(0);
+    const TransformMatrix& m = loaded.Doc().Obj(layer)->Data<LayerData>().viewMatrix;
     EXPECT_EQ(m.mat[0][1], 1 << 30);
     EXPECT_EQ(m.mat[1][0], -(1 << 30));
     EXPECT_EQ(m.mat[2][2], 1 << 29);
     EXPECT_EQ(m.origin, CoordPt3(1, 2, 3));
-    ObjectHandle link = loaded.Members(layer).at(0);
-    EXPECT_EQ(loaded.Obj(link)->Data<SymbolData>().definition, layer);
-    EXPECT_EQ(loaded.Obj(link)->Data<LayerLinkData>().offset3, CoordPt3(7, 8, 9));
+    ObjectHandle link = loaded.Doc().Members(layer).at(0);
+    EXPECT_EQ(loaded.Doc().Obj(link)->Data<SymbolData>().definition, layer);
+    EXPECT_EQ(loaded.Doc().Obj(link)->Data<LayerLinkData>().offset3, CoordPt3(7, 8, 9));
 
     std::string saved = SaveDrawingToString(loaded);
     Host again;
     ASSERT_TRUE(LoadDrawing(again, saved, "saved", error)) << error;
     EXPECT_EQ(SaveDrawingToString(again), saved);
-    EXPECT_TRUE(again.sheetShown);
+    EXPECT_TRUE(again.Doc().sheetShown);
 
     const char* bad[] = {
         R"({"page": [10, 0, 0, 10], "layers": [{}]})",
@@ -172,7 +172,7 @@ TEST_F(Views, TheDrawingFileKeepsScreenPageEditingLayerViewsAndLinks) {
 
 TEST_F(Views, ThePictureShowsTheSheetOnlyOnceAViewPageOrOriginWasSet) {
     Rect(0, 100, 100, 0);
-    host.viewCentre = CoordPt(50, 50);  // as older files and the session's view step set it
+    host.Doc().viewCentre = CoordPt(50, 50);  // as older files and the session's view step set it
     EXPECT_EQ(Svg().find("id=\"sheet\""), std::string::npos);
     EXPECT_EQ(SaveDrawingToString(host).find("\"page\""), std::string::npos);
 
@@ -187,7 +187,7 @@ TEST_F(Views, ThePictureShowsTheSheetOnlyOnceAViewPageOrOriginWasSet) {
     Host back;
     std::string error;
     ASSERT_TRUE(LoadDrawing(back, SaveDrawingToString(host), "saved", error)) << error;
-    EXPECT_TRUE(back.sheetShown);
+    EXPECT_TRUE(back.Doc().sheetShown);
 }
 
 }  // namespace

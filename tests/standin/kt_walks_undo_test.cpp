@@ -34,7 +34,7 @@ struct Visit {
 
 void Visitor(ObjectHandle h, CallBackBlock* cbp, void* env) {
     Visit* v = static_cast<Visit*>(env);
-    if (!v->host->Alive(h)) ++v->deadVisits;
+    if (!v->host->Doc().Alive(h)) ++v->deadVisits;
     v->seen.push_back(h);
     auto it = v->deleteOnVisit.find(h);
     if (it != v->deleteOnVisit.end()) KT_DeleteObject(cbp, it->second);
@@ -52,8 +52,8 @@ TEST_F(KtWalks, OptionsChooseTheObjects) {
     ObjectHandle m1 = Line(0, 0, 2, 0), m2 = Line(0, 0, 3, 0);
     KT_AddObjectToContainer(cbp, m1, g);
     KT_AddObjectToContainer(cbp, m2, g);
-    ObjectHandle sym = host.CreateInCurrentLayer(kObjSymbol);
-    ObjectHandle wall = host.CreateInCurrentLayer(kObjWall);
+    ObjectHandle sym = host.Doc().CreateInCurrentLayer(kObjSymbol);
+    ObjectHandle wall = host.Doc().CreateInCurrentLayer(kObjWall);
     ObjectHandle upper = KT_CreateLayer(cbp, PS(P("Upper")), 1.0);
     KT_SetCurrentLayer(cbp, upper);
     ObjectHandle b = Line(0, 0, 4, 0);
@@ -110,7 +110,7 @@ TEST_F(KtWalks, NewObjectsAreNotVisited) {
     Visit v{&host, {}, {}, 0, a};
     KT_ForEachObject(cbp, kEachSelected, Visitor, &v);
     EXPECT_EQ(v.seen, (std::vector<ObjectHandle>{a, b}));
-    EXPECT_EQ(host.Members(host.CurrentLayer()).size(), 3u);
+    EXPECT_EQ(host.Doc().Members(host.Doc().CurrentLayer()).size(), 3u);
 }
 
 namespace {
@@ -144,7 +144,7 @@ namespace {
 std::string Dump(Host& host) {
     std::ostringstream os;
     std::function<void(ObjectHandle, int)> dump = [&](ObjectHandle h, int depth) {
-        const Object& o = *host.Obj(h);
+        const Object& o = *host.Doc().Obj(h);
         os << std::string(depth * 2, ' ') << h << " t" << o.type << " parent " << o.parent << (o.isAux ? " aux" : "")
            << " pen " << o.penPat << " fill " << o.fillPat << " w " << o.lineWeight << " c "
            << int(o.color.fillFore) << "/" << int(o.color.fillBack) << "/" << int(o.color.penFore) << "/"
@@ -161,11 +161,11 @@ std::string Dump(Host& host) {
             for (int32_t i = 0; i < b->size; ++i) os << " " << int(b->data[i]);
         }
         os << "\n";
-        for (ObjectHandle m : host.Members(h)) dump(m, depth + 1);
-        for (ObjectHandle a : host.AuxObjects(h)) dump(a, depth + 1);
+        for (ObjectHandle m : host.Doc().Members(h)) dump(m, depth + 1);
+        for (ObjectHandle a : host.Doc().AuxObjects(h)) dump(a, depth + 1);
     };
-    dump(host.Header(), 0);
-    os << "current " << host.CurrentLayer() << " count " << host.ObjectCount() << "\n";
+    dump(host.Doc().Header(), 0);
+    os << "current " << host.Doc().CurrentLayer() << " count " << host.Doc().ObjectCount() << "\n";
     return os.str();
 }
 
@@ -213,8 +213,8 @@ TEST_F(KtUndoDrawing, UndoOfDeletionBringsBackTreesAndData) {
     KT_DeleteObject(cbp, poly);
     KT_AddBeforeSwapObject(cbp, group);
     KT_DeleteObject(cbp, group);
-    EXPECT_FALSE(host.Alive(hole));
-    EXPECT_FALSE(host.Alive(member));
+    EXPECT_FALSE(host.Doc().Alive(hole));
+    EXPECT_FALSE(host.Doc().Alive(member));
     EXPECT_TRUE(host.Undo());
     EXPECT_EQ(Dump(host), before);
     EXPECT_EQ(host.Transcript().faults, 0u);

@@ -23,15 +23,15 @@ namespace {
 class KtWalls : public HostTest {
 protected:
     ObjectHandle NewWall(CoordPt a, CoordPt b, int32_t width) {
-        ObjectHandle w = host.CreateInCurrentLayer(kObjWall);
-        host.Obj(w)->verts = {Vertex{a}, Vertex{b}};
-        host.Obj(w)->Data<WallData>().width = width;
+        ObjectHandle w = host.Doc().CreateInCurrentLayer(kObjWall);
+        host.Doc().Obj(w)->verts = {Vertex{a}, Vertex{b}};
+        host.Doc().Obj(w)->Data<WallData>().width = width;
         return w;
     }
     ObjectHandle Definition(const char* name) {
-        ObjectHandle def = host.NewObject(kObjSymbolDef);
-        host.Obj(def)->name = name;
-        host.Append(def, host.Header());
+        ObjectHandle def = host.Doc().NewObject(kObjSymbolDef);
+        host.Doc().Obj(def)->name = name;
+        host.Doc().Append(def, host.Doc().Header());
         return def;
     }
     // A window: a box 90 along the wall and 20 across, centred on its insertion point.
@@ -108,7 +108,7 @@ TEST_F(KtWalls, FacesAndAWindowInASlantedWall) {
     ObjectHandle m = LastMember(w);
     EXPECT_EQ(Str(Bounds(m)), Str(CoordRect(115, 242, 185, 158)));
     double lo = 0, hi = 0;
-    ASSERT_TRUE(WallOpening(host, *host.Obj(w), *host.Obj(m), lo, hi));
+    ASSERT_TRUE(WallOpening(host.Doc(), *host.Doc().Obj(w), *host.Doc().Obj(m), lo, hi));
     EXPECT_DOUBLE_EQ(lo, 205);
     EXPECT_DOUBLE_EQ(hi, 295);
 
@@ -147,7 +147,7 @@ TEST_F(KtWalls, SideAndFlipFaceTheSymbol) {
         ObjectHandle m = LastMember(w);
         EXPECT_EQ(Str(Bounds(m)), Str(c.bounds));
         double lo, hi;
-        ASSERT_TRUE(WallOpening(host, *host.Obj(w), *host.Obj(m), lo, hi));
+        ASSERT_TRUE(WallOpening(host.Doc(), *host.Doc().Obj(w), *host.Doc().Obj(m), lo, hi));
         EXPECT_EQ(lo, c.lo);
         EXPECT_EQ(hi, c.hi);
         TransformMatrix mx;
@@ -212,7 +212,7 @@ TEST_F(KtWalls, MembersOutliveTheCallersSymbolAndFollowTheWall) {
     ObjectHandle w = NewWall(CoordPt(0, 0), CoordPt(1000, 0), 20);
     ASSERT_TRUE(AddBreak(w, Window(), 500, 0, 0));  // deletes its own instance
     ObjectHandle m = LastMember(w);
-    ASSERT_TRUE(host.Alive(m));
+    ASSERT_TRUE(host.Doc().Alive(m));
     EXPECT_EQ(KT_ParentObject(cbp, m), w);
     EXPECT_EQ(Str(Bounds(m)), Str(CoordRect(455, 10, 545, -10)));
 
@@ -220,7 +220,7 @@ TEST_F(KtWalls, MembersOutliveTheCallersSymbolAndFollowTheWall) {
     Wall lines;
     lines.Setup(cbp, w);
     lines.SetWallPt(kWallCentre, kJoinStart, XCoordPt(-200, 0));
-    EXPECT_EQ(host.Obj(m)->Data<WallBreak>().offset, 700);
+    EXPECT_EQ(host.Doc().Obj(m)->Data<WallBreak>().offset, 700);
     EXPECT_EQ(Str(Bounds(m)), Str(CoordRect(455, 10, 545, -10)));
 
     // Turned a quarter about the origin, the window goes with the wall.
@@ -315,17 +315,17 @@ TEST_F(KtWalls, FilesRoundTripWallsAndTheirBreaks) {
     std::string error;
     ASSERT_TRUE(LoadDrawing(back, text, "walls.json", error)) << error;
     EXPECT_EQ(SaveDrawingToString(back), text);
-    ObjectHandle bw = back.Members(back.CurrentLayer()).at(0);
-    ObjectHandle bm = back.Obj(bw)->lastMember;
-    EXPECT_EQ(back.Obj(bm)->Data<SymbolData>().at, host.Obj(LastMember(w))->Data<SymbolData>().at);
-    EXPECT_EQ(back.Bounds(bm), host.Bounds(LastMember(w)));
+    ObjectHandle bw = back.Doc().Members(back.Doc().CurrentLayer()).at(0);
+    ObjectHandle bm = back.Doc().Obj(bw)->lastMember;
+    EXPECT_EQ(back.Doc().Obj(bm)->Data<SymbolData>().at, host.Doc().Obj(LastMember(w))->Data<SymbolData>().at);
+    EXPECT_EQ(back.Doc().Bounds(bm), host.Doc().Bounds(LastMember(w)));
 }
 
 // A wall with one opening: two outline pieces either side of it and its two jambs.
 TEST_F(KtWalls, ThePictureSplitsTheOutlineAtOpenings) {
     ObjectHandle w = NewWall(CoordPt(0, 0), CoordPt(1000, 0), 20);
     ASSERT_TRUE(AddBreak(w, Window(), 500, 0, 0));
-    WallPlan plan = PlanOf(host, *host.Obj(w));
+    WallPlan plan = PlanOf(host.Doc(), *host.Doc().Obj(w));
     ASSERT_EQ(plan.pieces.size(), 2u);
     ASSERT_EQ(plan.jambs.size(), 2u);
     EXPECT_EQ(Pt(plan.pieces[0][0]) + " " + Pt(plan.pieces[0][1]) + " " + Pt(plan.pieces[0][2]) + " " +
@@ -354,7 +354,7 @@ TEST_F(KtWalls, ThePictureSplitsTheOutlineAtOpenings) {
 // coordinate reaches: the walk is refused, not handed a wrapped cap.
 TEST_F(KtWalls, CapsBeyondACoordinateAreRefused) {
     ObjectHandle w = NewWall(CoordPt(INT32_MAX - 20, 0), CoordPt(INT32_MAX - 10, 0), 20);
-    Object& o = *host.Obj(w);
+    Object& o = *host.Doc().Obj(w);
     o.Data<WallData>().facesOwn = true;
     o.Data<WallData>().faces[0][0] = CoordPt(-10, 10);  // just inside: -(INT32_MAX - 10)
     o.Data<WallData>().faces[0][1] = CoordPt(INT32_MAX - 10, 10);

@@ -467,7 +467,7 @@ TEST_F(OffsetMembersTest, PolygonMembersWorkOnTheObjectAndMakeTheSameType) {
     EXPECT_EQ(KT_GetObjectType(cbp, made), kObjPolyline);
     EXPECT_TRUE(KT_GetPolyShapeClose(cbp, made));
     EXPECT_TRUE(KT_IsSelected(cbp, made));
-    EXPECT_EQ(KT_ParentObject(cbp, made), host.CurrentLayer());
+    EXPECT_EQ(KT_ParentObject(cbp, made), host.Doc().CurrentLayer());
     CoordPt p;
     int16_t type;
     int32_t radius;

@@ -87,12 +87,12 @@ TEST_F(PolygonPaths, ATurnedRectangleBecomesAPolygonUnderANewHandle) {
     CoordPt origin(0, 0);
     KT_RotateObject(cbp, &r, &origin, 30);
     ASSERT_NE(r, old);
-    EXPECT_FALSE(host.Alive(old));
+    EXPECT_FALSE(host.Doc().Alive(old));
     EXPECT_EQ(KT_GetObjectType(cbp, r), kObjPolygon);
     EXPECT_TRUE(KT_IsSelected(cbp, r));
     EXPECT_EQ(KT_GetPenPat(cbp, r), 3);
-    EXPECT_EQ(host.AuxObjects(r), std::vector<ObjectHandle>{hole});
-    std::vector<ObjectHandle> order = host.Members(host.CurrentLayer());
+    EXPECT_EQ(host.Doc().AuxObjects(r), std::vector<ObjectHandle>{hole});
+    std::vector<ObjectHandle> order = host.Doc().Members(host.Doc().CurrentLayer());
     ASSERT_EQ(order.size(), 3u);
     EXPECT_EQ(order[0], before);
     EXPECT_EQ(order[1], r);
@@ -105,8 +105,8 @@ TEST_F(PolygonPaths, ATurnedRectangleBecomesAPolygonUnderANewHandle) {
 }
 
 TEST_F(PolygonPaths, ThePointersPixelFollowsTheView) {
-    host.viewCentre = CoordPt(1000, 500);
-    host.viewUnitsPerPixel = 4;
+    host.Doc().viewCentre = CoordPt(1000, 500);
+    host.Doc().viewUnitsPerPixel = 4;
     host.User().pointer = CoordPt(1040, 300);
     CoordPt at;
     Point px;
@@ -123,15 +123,15 @@ namespace {
 
 TEST(ViewScale, KeptInTheDrawingFile) {
     standin::Host a;
-    a.viewCentre = CoordPt(10, -20);
-    a.viewUnitsPerPixel = 2.5;
+    a.Doc().viewCentre = CoordPt(10, -20);
+    a.Doc().viewUnitsPerPixel = 2.5;
     std::string text = standin::SaveDrawingToString(a);
     EXPECT_NE(text.find("\"unitsPerPixel\": 2.5"), std::string::npos) << text;
     standin::Host b;
     std::string error;
     ASSERT_TRUE(standin::LoadDrawing(b, text, "test", error)) << error;
-    EXPECT_EQ(b.viewCentre, CoordPt(10, -20));
-    EXPECT_EQ(b.viewUnitsPerPixel, 2.5);
+    EXPECT_EQ(b.Doc().viewCentre, CoordPt(10, -20));
+    EXPECT_EQ(b.Doc().viewUnitsPerPixel, 2.5);
     // The default is not written.
     standin::Host c;
     EXPECT_EQ(standin::SaveDrawingToString(c).find("view"), std::string::npos);

@@ -48,7 +48,7 @@ TEST_F(PolygonTest, MakeRegularClosedForms) {
         const ObjectHandle h = Shape({V(1, 1), V(2, 2)}, false);
         TVLPolygon poly(cbp, h);
         ASSERT_TRUE(poly.MakeRegular(c.centre, c.sides, c.size, c.degrees));
-        const Object* o = host.Obj(h);
+        const Object* o = host.Doc().Obj(h);
         ASSERT_EQ(o->verts.size(), static_cast<size_t>(c.sides));
         EXPECT_TRUE(o->closed);
         const double R = c.size / std::cos(M_PI / c.sides);
@@ -80,8 +80,8 @@ TEST_F(PolygonTest, MakeRegularRefusesWhatIsNoPolygon) {
         const ObjectHandle h = Shape({V(1, 1), V(2, 2)}, false);
         EXPECT_FALSE(TVLPolygon(cbp, h).MakeRegular(CoordPt(0, 0), c.sides, c.size, c.degrees));
         // Left as it was.
-        EXPECT_EQ(host.Obj(h)->verts.size(), 2u);
-        EXPECT_FALSE(host.Obj(h)->closed);
+        EXPECT_EQ(host.Doc().Obj(h)->verts.size(), 2u);
+        EXPECT_FALSE(host.Doc().Obj(h)->closed);
     }
 }
 
@@ -113,7 +113,7 @@ TEST_F(PolygonTest, ThroughVertexIsTheArcThroughThreePoints) {
         EXPECT_EQ(Str(Bounds(h)), Str(c.bounds));
         std::vector<XCoordPt> pts;
         bool closed = false;
-        ASSERT_TRUE(Flatten(*host.Obj(h), pts, closed));
+        ASSERT_TRUE(Flatten(*host.Doc().Obj(h), pts, closed));
         EXPECT_EQ(closed, c.closed);
         // Points on the arc (the straight sides of the closed case aside).
         size_t onArc = 0;
@@ -139,7 +139,7 @@ TEST_F(PolygonTest, ThroughVertexIsTheArcThroughThreePoints) {
     EXPECT_EQ(Str(Bounds(line)), LTRB(0, 0, 100, 0));
     std::vector<XCoordPt> pts;
     bool closed = false;
-    ASSERT_TRUE(Flatten(*host.Obj(line), pts, closed));
+    ASSERT_TRUE(Flatten(*host.Doc().Obj(line), pts, closed));
     for (const XCoordPt& p : pts) EXPECT_EQ(p.y, 0);
 }
 

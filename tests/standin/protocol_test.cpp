@@ -12,7 +12,7 @@ namespace {
 
 std::string PlugInPath(const char* name) { return std::string(VELMORA_PLUGIN_DIR) + "/" + name + ".so"; }
 
-std::vector<ObjectHandle> LayerObjects(Host& host) { return host.Members(host.CurrentLayer()); }
+std::vector<ObjectHandle> LayerObjects(Host& host) { return host.Doc().Members(host.Doc().CurrentLayer()); }
 
 using MenuProtocol = kttest::HostFixture;
 using ToolProtocol = kttest::HostFixture;
@@ -92,7 +92,7 @@ TEST_F(ToolProtocol, ActionsAndState) {
     EXPECT_EQ(t->Click(CoordPt(50, 50)), 0);
     auto objs = LayerObjects(host);
     ASSERT_EQ(objs.size(), 1u);
-    EXPECT_EQ(host.Obj(objs[0])->type, kObjLocus);
+    EXPECT_EQ(host.Doc().Obj(objs[0])->type, kObjLocus);
     EXPECT_EQ(t->Pick(CoordPt(50, 50)), 17001);
 
     // Mode 2: a scripted drag gives the line's end.
@@ -104,8 +104,8 @@ TEST_F(ToolProtocol, ActionsAndState) {
     EXPECT_EQ(t->Click(CoordPt(0, 0)), 0);
     objs = LayerObjects(host);
     ASSERT_EQ(objs.size(), 2u);
-    EXPECT_EQ(host.Obj(objs[1])->type, kObjLine);
-    EXPECT_EQ(host.Obj(objs[1])->verts.back().p, CoordPt(30, 10));
+    EXPECT_EQ(host.Doc().Obj(objs[1])->type, kObjLine);
+    EXPECT_EQ(host.Doc().Obj(objs[1])->verts.back().p, CoordPt(30, 10));
     EXPECT_EQ(host.Transcript().dragFeedback.size(), 3u);
 
     for (int32_t action : {0, 9, -1}) EXPECT_EQ(t->CallTool(action), 0) << action;

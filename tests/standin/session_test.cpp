@@ -31,7 +31,7 @@ const std::string kPlugIns = VELMORA_PLUGIN_DIR;
 
 std::vector<const Object*> LayerObjects(const Host& host) {
     std::vector<const Object*> out;
-    for (ObjectHandle h : host.Members(host.CurrentLayer())) out.push_back(host.Obj(h));
+    for (ObjectHandle h : host.Doc().Members(host.Doc().CurrentLayer())) out.push_back(host.Doc().Obj(h));
     return out;
 }
 
@@ -72,17 +72,17 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 using SessionPlay = kttest::HostFixture;
 
 TEST_F(SessionPlay, TheActiveSymbolIsChosenByNameOrCleared) {
-    ObjectHandle door = host.NewObject(kObjSymbolDef);
-    host.Obj(door)->name = "Door";
-    host.Append(door, host.Header());
+    ObjectHandle door = host.Doc().NewObject(kObjSymbolDef);
+    host.Doc().Obj(door)->name = "Door";
+    host.Doc().Append(door, host.Doc().Header());
     Played p = Play(host, R"({"steps": [{"activeSymbol": "Door"}]})");
-    EXPECT_EQ(host.activeSymbol, door);
+    EXPECT_EQ(host.Doc().activeSymbol, door);
     EXPECT_TRUE(Has(p.log, "active symbol \"Door\"")) << p.log;
     p = Play(host, R"({"steps": [{"activeSymbol": "Window"}]})");
-    EXPECT_EQ(host.activeSymbol, door);  // no such definition: reported, nothing changes
+    EXPECT_EQ(host.Doc().activeSymbol, door);  // no such definition: reported, nothing changes
     EXPECT_EQ(p.problems, 1u);
     p = Play(host, R"({"steps": [{"activeSymbol": null}]})");
-    EXPECT_EQ(host.activeSymbol, 0u);
+    EXPECT_EQ(host.Doc().activeSymbol, 0u);
     EXPECT_EQ(p.problems, 0u);
 
     Session s;
@@ -95,36 +95,36 @@ TEST_F(SessionPlay, TheActiveSymbolIsChosenByNameOrCleared) {
 // The user shows and hides layers by name, as in the host's layer list; the
 // drawing keeps the choice. The current layer cannot be hidden.
 TEST_F(SessionPlay, LayersAreShownAndHiddenByName) {
-    const ObjectHandle current = host.CurrentLayer();
-    const ObjectHandle terrain = host.AddLayer("Terrain-3D");
-    host.Obj(terrain)->visible = false;
+    const ObjectHandle current = host.Doc().CurrentLayer();
+    const ObjectHandle terrain = host.Doc().AddLayer("Terrain-3D");
+    host.Doc().Obj(terrain)->visible = false;
     Played p = Play(host, R"({"steps": [{"layer": "Terrain-3D", "visible": true}]})");
-    EXPECT_TRUE(host.Obj(terrain)->visible);
+    EXPECT_TRUE(host.Doc().Obj(terrain)->visible);
     EXPECT_TRUE(Has(p.log, "step 1 (/steps/0): layer \"Terrain-3D\" shown\n")) << p.log;
     p = Play(host, R"({"steps": [{"layer": "Terrain-3D", "visible": false}]})");
-    EXPECT_FALSE(host.Obj(terrain)->visible);
+    EXPECT_FALSE(host.Doc().Obj(terrain)->visible);
     EXPECT_EQ(p.problems, 0u);
     Host again;
     std::string error;
     ASSERT_TRUE(LoadDrawing(again, SaveDrawingToString(host), "saved", error)) << error;
-    ASSERT_NE(again.FindLayer("Terrain-3D"), 0u);
-    EXPECT_FALSE(again.Obj(again.FindLayer("Terrain-3D"))->visible);
-    EXPECT_TRUE(again.Obj(again.FindLayer(host.Obj(current)->name))->visible);
+    ASSERT_NE(again.Doc().FindLayer("Terrain-3D"), 0u);
+    EXPECT_FALSE(again.Doc().Obj(again.Doc().FindLayer("Terrain-3D"))->visible);
+    EXPECT_TRUE(again.Doc().Obj(again.Doc().FindLayer(host.Doc().Obj(current)->name))->visible);
 
     struct Refused {
         std::string name;
         const char* why;
     } refused[] = {
         {"Terrain-2D", "no layer is named \"Terrain-2D\""},
-        {host.Obj(current)->name, "is the current layer, which stays visible"},
+        {host.Doc().Obj(current)->name, "is the current layer, which stays visible"},
     };
     for (const Refused& r : refused) {
         SCOPED_TRACE(r.name);
         p = Play(host, R"({"steps": [{"layer": ")" + r.name + R"(", "visible": false}]})");
         EXPECT_EQ(p.problems, 1u);
         EXPECT_TRUE(Has(p.log, "SESSION: ") && Has(p.log, r.why)) << p.log;
-        EXPECT_TRUE(host.Obj(current)->visible);
-        EXPECT_FALSE(host.Obj(terrain)->visible);
+        EXPECT_TRUE(host.Doc().Obj(current)->visible);
+        EXPECT_FALSE(host.Doc().Obj(terrain)->visible);
     }
 }
 
@@ -152,14 +152,14 @@ TEST_F(SessionPlay, MenuRunsChangeTheDrawingAsTheCommandSays) {
 // Commands whose result is the same whatever happened are logged with the
 // code alone; the others say what their code means.
 TEST_F(SessionPlay, MenuResultsAreGlossedAsTheCommandMeansThem) {
-    ObjectHandle box = host.CreateInCurrentLayer(kObjRect);
-    host.Obj(box)->rect = CoordRect(0, 100, 200, 0);
+    ObjectHandle box = host.Doc().CreateInCurrentLayer(kObjRect);
+    host.Doc().Obj(box)->rect = CoordRect(0, 100, 200, 0);
     Played p = Play(host, R"({"steps": [
         {"menu": "Viewframe"},
         {"menu": "Heliotrope", "dialogs": ["cancel"]},
         {"menu": "TestMenu"}
     ]})");
-    EXPECT_NE(host.viewCentre, CoordPt(0, 0)) << "the view was changed";
+    EXPECT_NE(host.Doc().viewCentre, CoordPt(0, 0)) << "the view was changed";
     EXPECT_TRUE(Has(p.log, "menu Viewframe, item 0\n    main -> 1\n")) << p.log;
     EXPECT_TRUE(Has(p.log, "main -> 0\nstep 3")) << p.log;  // Heliotrope, cancelled
     EXPECT_TRUE(Has(p.log, "main -> 0 (carried out)\n")) << p.log;
@@ -275,39 +275,39 @@ TEST_F(SessionPlay, StepsTheToolCannotTakeAreReportedAsProblems) {
 
 TEST_F(SessionPlay, SelectChoosesTheTopLevelObjectsOfThoseNames) {
     auto named = [&](ObjectHandle container, const char* name, bool selected) {
-        ObjectHandle h = host.NewObject(kObjLocus);
-        host.Obj(h)->verts = {Vertex{CoordPt(1, 2)}};
-        host.Obj(h)->name = name;
-        host.Obj(h)->selected = selected;
-        host.Append(h, container);
+        ObjectHandle h = host.Doc().NewObject(kObjLocus);
+        host.Doc().Obj(h)->verts = {Vertex{CoordPt(1, 2)}};
+        host.Doc().Obj(h)->name = name;
+        host.Doc().Obj(h)->selected = selected;
+        host.Doc().Append(h, container);
         return h;
     };
-    ObjectHandle first = host.CurrentLayer();
-    ObjectHandle second = host.AddLayer("Other");
+    ObjectHandle first = host.Doc().CurrentLayer();
+    ObjectHandle second = host.Doc().AddLayer("Other");
     ObjectHandle a = named(first, "A", false);
     ObjectHandle b = named(first, "B", true);
     ObjectHandle a2 = named(second, "A", false);
     ObjectHandle c = named(second, "C", false);
-    ObjectHandle group = host.CreateInCurrentLayer(kObjGroup);
-    host.Obj(group)->selected = false;
+    ObjectHandle group = host.Doc().CreateInCurrentLayer(kObjGroup);
+    host.Doc().Obj(group)->selected = false;
     ObjectHandle inside = named(group, "C", false);
 
     Played p = Play(host, R"({"steps": [{"select": ["A", "C"]}]})");
     EXPECT_EQ(p.problems, 0u) << p.log;
     EXPECT_TRUE(Has(p.log, "step 1 (/steps/0): select \"A\", \"C\"\n")) << p.log;
-    EXPECT_EQ(host.Selected(), (std::vector<ObjectHandle>{a, a2, c}));
-    EXPECT_FALSE(host.Obj(b)->selected);
-    EXPECT_FALSE(host.Obj(inside)->selected);  // only what can be clicked on
+    EXPECT_EQ(host.Doc().Selected(), (std::vector<ObjectHandle>{a, a2, c}));
+    EXPECT_FALSE(host.Doc().Obj(b)->selected);
+    EXPECT_FALSE(host.Doc().Obj(inside)->selected);  // only what can be clicked on
 
     // An unknown name is the session's mistake; the names that exist still count.
     p = Play(host, R"({"steps": [{"select": ["Nobody", "B"]}]})");
     EXPECT_EQ(p.problems, 1u);
     EXPECT_TRUE(Has(p.log, "SESSION: no object is named \"Nobody\"")) << p.log;
-    EXPECT_EQ(host.Selected(), (std::vector<ObjectHandle>{b}));
+    EXPECT_EQ(host.Doc().Selected(), (std::vector<ObjectHandle>{b}));
 
     // An empty list is a deselection.
     Play(host, R"({"steps": [{"select": []}]})");
-    EXPECT_TRUE(host.Selected().empty());
+    EXPECT_TRUE(host.Doc().Selected().empty());
 }
 
 TEST_F(SessionPlay, UnknownPlugInIsRefusedBeforeAnythingRuns) {

@@ -176,9 +176,9 @@ std::string Render(const Host& host) {
 }
 
 Object& Add(Host& host, int16_t type, ObjectHandle container = 0) {
-    ObjectHandle h = host.NewObject(type);
-    host.Append(h, container ? container : host.CurrentLayer());
-    return *host.Obj(h);
+    ObjectHandle h = host.Doc().NewObject(type);
+    host.Doc().Append(h, container ? container : host.Doc().CurrentLayer());
+    return *host.Doc().Obj(h);
 }
 
 void Collect(const Element& e, std::vector<const Element*>& out) {
@@ -252,10 +252,10 @@ TEST(Palette, PatternColoursAreThePalettesAsHex) {
 
 TEST(Svg, EveryVisibleObjectIsDrawnWhereItLies) {
     Host host;
-    host.AddClass("Walls");
+    host.Doc().AddClass("Walls");
     Object& line = Add(host, kObjLine);
     line.verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(100, 50)}};
-    line.classId = host.ClassId("Walls");
+    line.classId = host.Doc().ClassId("Walls");
     Object& rect = Add(host, kObjRect);
     rect.rect = CoordRect(10, 40, 30, 20);  // left, top, right, bottom
     Object& oval = Add(host, kObjOval);
@@ -282,9 +282,9 @@ TEST(Svg, EveryVisibleObjectIsDrawnWhereItLies) {
     Object& hidden = Add(host, kObjLine);
     hidden.verts = {Vertex{CoordPt(-1000, -1000)}, Vertex{CoordPt(-999, -999)}};
     hidden.visible = false;
-    Object& data = *host.Obj(host.NewDataObject(0x41424344, 30));
-    host.Append(data.handle, host.CurrentLayer());
-    ObjectHandle second = host.AddLayer("Second \"layer\"");
+    Object& data = *host.Doc().Obj(host.NewDataObject(0x41424344, 30));
+    host.Doc().Append(data.handle, host.Doc().CurrentLayer());
+    ObjectHandle second = host.Doc().AddLayer("Second \"layer\"");
     Object& other = Add(host, kObjLocus, second);
     other.verts = {Vertex{CoordPt(100, 0)}};
 
@@ -481,10 +481,10 @@ TEST(Svg, HolesAreCutOutOfTheirPolygon) {
     outer.verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(30, 0)}, Vertex{CoordPt(30, 30)}, Vertex{CoordPt(0, 30)}};
     outer.closed = true;
     outer.fillPat = 2;
-    ObjectHandle hole = host.NewObject(kObjPolygon);
-    host.Obj(hole)->verts = {Vertex{CoordPt(10, 10)}, Vertex{CoordPt(20, 10)}, Vertex{CoordPt(20, 20)}};
-    host.Obj(hole)->closed = true;
-    host.AttachAux(hole, outer.handle);
+    ObjectHandle hole = host.Doc().NewObject(kObjPolygon);
+    host.Doc().Obj(hole)->verts = {Vertex{CoordPt(10, 10)}, Vertex{CoordPt(20, 10)}, Vertex{CoordPt(20, 20)}};
+    host.Doc().Obj(hole)->closed = true;
+    host.Doc().AttachAux(hole, outer.handle);
     Element root = ParseSvg(Render(host));
     const Element& layer = root.kids.back();
     ASSERT_EQ(layer.kids.size(), 1u);
@@ -594,8 +594,8 @@ TEST(IsoSvg, OnlyVisible3DObjectsCount) {
     EXPECT_FALSE(HasIsoContent(host));
     Add(host, kObjRect).rect = CoordRect(0, 10, 10, 0);
     EXPECT_FALSE(HasIsoContent(host));
-    ObjectHandle hidden = host.AddLayer("Hidden");
-    host.Obj(hidden)->visible = false;
+    ObjectHandle hidden = host.Doc().AddLayer("Hidden");
+    host.Doc().Obj(hidden)->visible = false;
     Add(host, kObjLocus3D, hidden).pts3 = {CoordPt3(1, 2, 3)};
     EXPECT_FALSE(HasIsoContent(host));
     Object& group = Add(host, kObjGroup);
@@ -660,7 +660,7 @@ TEST(Svg, ControlPointsAreDrawnAsQuadraticCurves) {
     EXPECT_EQ(layer.kids[0].attrs.at("d"), "M0 0Q100 -200 200 0L0 0Z");
     // The curve's peak is half the control point's height: the bounds follow the curve.
     CoordRect r;
-    ASSERT_TRUE(BoundsOf(host, p, r));
+    ASSERT_TRUE(BoundsOf(host.Doc(), p, r));
     EXPECT_NEAR(std::max(r.top, r.bottom), 100, 1);
 }
 
@@ -1052,11 +1052,11 @@ namespace {
 std::vector<Element> DrawnMembers(const Host& host, bool join) {
     std::ostringstream ss;
     {
-        SvgCanvas c(host, ss);
+        SvgCanvas c(host.Doc(), ss);
         c.joinPaths = join;
         c.out() << "<g>\n";
-        for (ObjectHandle m = host.Obj(host.CurrentLayer())->firstMember; m; m = host.Obj(m)->next)
-            c.WriteObject(*host.Obj(m), 1);
+        for (ObjectHandle m = host.Doc().Obj(host.Doc().CurrentLayer())->firstMember; m; m = host.Doc().Obj(m)->next)
+            c.WriteObject(*host.Doc().Obj(m), 1);
         c.out() << "</g>\n";
         c.out().Flush();
     }
@@ -1077,8 +1077,8 @@ void Paths(const std::vector<Element>& kids, std::vector<const Element*>& out) {
 // subpaths of one path; nothing else changes.
 TEST(Svg, LargeDrawingsJoinRunsOfLikePaths) {
     Host host;
-    host.AddClass("Tri");
-    const int32_t tri = host.ClassId("Tri");
+    host.Doc().AddClass("Tri");
+    const int32_t tri = host.Doc().ClassId("Tri");
     int32_t x = 0;
     auto triangle = [&](ObjectHandle in = 0) -> Object& {
         Object& o = Add(host, kObjPolygon, in);
@@ -1143,7 +1143,7 @@ TEST(Svg, LargeDrawingsJoinRunsOfLikePaths) {
 TEST(Svg, JoinedFromAGivenCountOfObjects) {
     Host host;
     size_t loci = 0;
-    for (; host.ObjectCount() < kPathsJoinedFrom; ++loci)
+    for (; host.Doc().ObjectCount() < kPathsJoinedFrom; ++loci)
         Add(host, kObjLocus).verts = {Vertex{CoordPt(static_cast<int32_t>(loci % 1000), static_cast<int32_t>(loci / 1000))}};
     Element root = ParseSvg(Render(host));
     std::vector<const Element*> paths;

@@ -149,9 +149,9 @@ TEST(TangentArcVertex, TrimmingACloudSideKeepsItsArc) {
 
 TEST(TangentArcVertex, SvgDrawsTheArc) {
     Host host;
-    ObjectHandle h = host.NewObject(kObjPolyline);
-    host.Append(h, host.CurrentLayer());
-    host.Obj(h)->verts = {V(0, 0), A0(500, -2000), V(1000, 0)};
+    ObjectHandle h = host.Doc().NewObject(kObjPolyline);
+    host.Doc().Append(h, host.Doc().CurrentLayer());
+    host.Doc().Obj(h)->verts = {V(0, 0), A0(500, -2000), V(1000, 0)};
     std::ostringstream svg;
     WriteSvg(host, svg);
     const std::string s = svg.str();

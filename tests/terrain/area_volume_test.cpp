@@ -244,8 +244,8 @@ class AreaCommand : public LandTest {
 protected:
     // A square pyramid: corners at 50, apex 1050, over a 10,000 square.
     TTIN* Pyramid() {
-        host.unitsPerInch = 1000;
-        host.unitMark = "m";
+        host.Doc().unitsPerInch = 1000;
+        host.Doc().unitMark = "m";
         ObjectHandle layer = MakeLayer("Mound");
         UseLayer(layer);
         Locus(0, 0, 50);
@@ -275,8 +275,8 @@ protected:
 
     std::vector<ObjectHandle> Texts(const std::string& layer) const {
         std::vector<ObjectHandle> out;
-        for (ObjectHandle h : host.Members(LayerNamed(layer)))
-            if (host.Obj(h)->type == kObjText) out.push_back(h);
+        for (ObjectHandle h : host.Doc().Members(LayerNamed(layer)))
+            if (host.Doc().Obj(h)->type == kObjText) out.push_back(h);
         return out;
     }
 };
@@ -324,7 +324,7 @@ TEST_F(AreaCommand, PlacingTheTextIsOneUndoableChange) {
 
     std::vector<ObjectHandle> texts = Texts(layer2D);
     ASSERT_EQ(before + 1, texts.size());
-    const standin::Object* o = host.Obj(texts.back());
+    const standin::Object* o = host.Doc().Obj(texts.back());
     EXPECT_EQ(text, o->Data<standin::TextData>().text);
     EXPECT_EQ(ClassId(kDTMClassText), o->classId);
 
@@ -334,7 +334,7 @@ TEST_F(AreaCommand, PlacingTheTextIsOneUndoableChange) {
     EXPECT_EQ(standin::UndoEntry::After, action.entries[0].kind);
     EXPECT_EQ(texts.back(), action.entries[0].handle);
     EXPECT_TRUE(host.Undo());
-    EXPECT_FALSE(host.Alive(texts.back()));
+    EXPECT_FALSE(host.Doc().Alive(texts.back()));
 }
 
 TEST_F(AreaCommand, LeavingTheBoxOffChangesNothing) {

@@ -72,19 +72,19 @@ TEST_F(TINCreateTest, PlainTINFromTheDataLayerIsBuiltDrawnAndShown) {
     EXPECT_GT(CountClass("Ground-2D", 1) + CountClass("Ground-2D", 2), 0);
     for (int entry : {3, 4, 5, 8, 11, 12})
         EXPECT_EQ(0, CountClass("Ground-2D", entry) + CountClass("Ground-3D", entry)) << entry;
-    for (ObjectHandle h : host.Members(LayerNamed("Ground-3D"))) {
-        if (host.Obj(h)->classId != ClassId(10)) continue;
-        for (ObjectHandle t : host.Members(h))
-            for (const CoordPt3& q : host.Obj(t)->pts3) EXPECT_EQ(Plane(q.x, q.y), q.z);
+    for (ObjectHandle h : host.Doc().Members(LayerNamed("Ground-3D"))) {
+        if (host.Doc().Obj(h)->classId != ClassId(10)) continue;
+        for (ObjectHandle t : host.Doc().Members(h))
+            for (const CoordPt3& q : host.Doc().Obj(t)->pts3) EXPECT_EQ(Plane(q.x, q.y), q.z);
     }
     // The data layer itself gets nothing.
     for (int entry = 1; entry <= 12; ++entry) EXPECT_EQ(0, CountClass(ground, entry)) << entry;
 
     // Shown: the data layer current, only it and the 2D layer visible.
-    EXPECT_EQ(ground, host.CurrentLayer());
-    for (ObjectHandle layer : host.Layers()) {
-        const std::string name = host.Obj(layer)->name;
-        EXPECT_EQ(name == "Ground" || name == "Ground-2D", host.Obj(layer)->visible) << name;
+    EXPECT_EQ(ground, host.Doc().CurrentLayer());
+    for (ObjectHandle layer : host.Doc().Layers()) {
+        const std::string name = host.Doc().Obj(layer)->name;
+        EXPECT_EQ(name == "Ground" || name == "Ground-2D", host.Doc().Obj(layer)->visible) << name;
     }
     bool layerOptions = false;
     for (const standin::Seen& s : host.Transcript().seen)
@@ -206,7 +206,7 @@ TEST_F(TINCreateTest, OneSelectedClosedPolygonOnTheDataLayerBoundsTheLoci) {
         TTIN* tin = tins.GetTINByName(PStr(c.name), false);
         ASSERT_NE(nullptr, tin);
         EXPECT_EQ(c.vertices, tin->fTINVtxListByZ->Count());
-        EXPECT_EQ(25u + c.boundaries, host.Members(layer).size());
+        EXPECT_EQ(25u + c.boundaries, host.Doc().Members(layer).size());
     }
 }
 
@@ -220,7 +220,7 @@ TEST_F(TINCreateTest, DefaultIntervalIsATenthOfTheRangeOrTheUnitBelowOne) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.high - c.low);
-        host.unitsPerInch = c.unitsPerInch;
+        host.Doc().unitsPerInch = c.unitsPerInch;
         std::string name = "Range" + std::to_string(++n);
         UseLayer(MakeLayer(name));
         Locus(0, 0, c.low);
@@ -237,7 +237,7 @@ TEST_F(TINCreateTest, DefaultIntervalIsATenthOfTheRangeOrTheUnitBelowOne) {
 }
 
 TEST_F(TINCreateTest, DefaultIntervalOfACutAndFillTINBelowTenIsTheUnit) {
-    host.unitsPerInch = 3;
+    host.Doc().unitsPerInch = 3;
     PlainTIN("Site", 0, 0, 1000, 1000, 100, [](int32_t, int32_t) { return 100; });
     // Three to eight above the flat site.
     PlainTIN("Bump", 250, 250, 750, 750, 125, [](int32_t x, int32_t) { return 103 + (x - 250) / 100; });
@@ -289,8 +289,8 @@ TEST_F(TINCreateTest, ATINLayerThatCannotBeMadeFailsInsteadOfDrawingOnTheDataLay
     EXPECT_EQ(1, TINStatusClass(kLandNoTINLayer));
     EXPECT_EQ(0, tins.GetNumOfTINs());
     EXPECT_EQ(0u, LayerNamed("Flat-2D") + LayerNamed("Flat-3D"));
-    EXPECT_EQ(9u, host.Members(data).size());
-    for (ObjectHandle h : host.Members(data)) EXPECT_EQ(kObjLocus3D, host.Obj(h)->type);
+    EXPECT_EQ(9u, host.Doc().Members(data).size());
+    for (ObjectHandle h : host.Doc().Members(data)) EXPECT_EQ(kObjLocus3D, host.Doc().Obj(h)->type);
 }
 
 // Fails the first plug-in allocation after the TIN's last drawing step: the
@@ -375,9 +375,9 @@ TEST_F(TINCreateTest, ACreateWhoseObjectsCannotBeMadeLeavesNothingOfTheTIN) {
         host.Dialogs().In(kDlgNewTIN).Confirm();
         return Create();
     };
-    const uint64_t base = host.CreationsAsked();
+    const uint64_t base = host.Doc().CreationsAsked();
     ASSERT_EQ(0, run());
-    const int total = static_cast<int>(host.CreationsAsked() - base);
+    const int total = static_cast<int>(host.Doc().CreationsAsked() - base);
     const std::string after = Fingerprint();
     for (int entry : {1, 2, 3, 5, 6, 7, 8, 10, 11, 12})
         ASSERT_GT(CountClass("Ground-2D", entry) + CountClass("Ground-3D", entry), 0) << entry;
@@ -386,9 +386,9 @@ TEST_F(TINCreateTest, ACreateWhoseObjectsCannotBeMadeLeavesNothingOfTheTIN) {
     int failed = 0;
     for (int n = 1; n <= total; ++n) {
         SCOPED_TRACE("creation " + std::to_string(n) + " of " + std::to_string(total));
-        host.FailNthCreation(n);
+        host.Doc().FailNthCreation(n);
         const int32_t status = run();
-        host.FailNthCreation(0);
+        host.Doc().FailNthCreation(0);
         host.Dialogs().steps.clear();
         if (status == 0) {
             // A creation the command could do without: the whole TIN, drawn.
@@ -452,11 +452,11 @@ TEST_F(TINCreateTest, SlopeArrowsAndColouredTrianglesFollowOneRuleEverywhere) {
     ASSERT_EQ(0, TINCmd::ChangeTIN(Ctx(), tin));
     EXPECT_EQ(triangles, CountClass("Tinted-2D", 5));
     std::function<void(ObjectHandle)> weights = [&](ObjectHandle c) {
-        for (ObjectHandle h : host.Members(c)) {
-            if (host.Obj(h)->classId == ClassId(5)) {
-                EXPECT_EQ(0, host.Obj(h)->lineWeight);
+        for (ObjectHandle h : host.Doc().Members(c)) {
+            if (host.Doc().Obj(h)->classId == ClassId(5)) {
+                EXPECT_EQ(0, host.Doc().Obj(h)->lineWeight);
             }
-            if (host.Obj(h)->type == kObjGroup) weights(h);
+            if (host.Doc().Obj(h)->type == kObjGroup) weights(h);
         }
     };
     weights(LayerNamed("Tinted-2D"));
@@ -465,12 +465,12 @@ TEST_F(TINCreateTest, SlopeArrowsAndColouredTrianglesFollowOneRuleEverywhere) {
 TEST_F(TINCreateTest, CancellingTheDialogLeavesTheDrawingAsItWas) {
     DataLayer("Ground", 0, 0, 1000, 1000, 250, Plane);
     const std::string before = Fingerprint();
-    const size_t layers = host.Layers().size();
+    const size_t layers = host.Doc().Layers().size();
     host.Dialogs().In(kDlgNewTIN).Type(3, "Other-2D").Cancel();
     EXPECT_EQ(kLandCancel, Create());
     EXPECT_EQ(0, tins.GetNumOfTINs());
     EXPECT_EQ(before, Fingerprint());
-    EXPECT_EQ(layers, host.Layers().size());
+    EXPECT_EQ(layers, host.Doc().Layers().size());
 }
 
 }  // namespace

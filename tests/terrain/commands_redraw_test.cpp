@@ -50,8 +50,8 @@ protected:
 
     std::string LayerPrint(ObjectHandle layer) const {
         std::string out;
-        for (ObjectHandle h : host.Members(layer))
-            out += std::to_string(host.Obj(h)->type) + ":" + std::to_string(host.Obj(h)->classId) + " ";
+        for (ObjectHandle h : host.Doc().Members(layer))
+            out += std::to_string(host.Doc().Obj(h)->type) + ":" + std::to_string(host.Doc().Obj(h)->classId) + " ";
         return out;
     }
 
@@ -177,9 +177,9 @@ TEST_F(TINRedrawTest, RebuildReadsTheDrawingAndDeletesOnlyFlaggedPartsOfItsLayer
     ASSERT_EQ(0, TINCmd::ChangeTIN(Ctx(), tin));
     EXPECT_EQ(26, tin->fTINVtxListByZ->Count());
     EXPECT_EQ(tin->fTINTriangleList->Count(), CountClass("Ground-3D", 6));
-    EXPECT_FALSE(host.Alive(contourGroup));
-    EXPECT_TRUE(host.Alive(triangleGroup));
-    EXPECT_TRUE(host.Alive(hull));
+    EXPECT_FALSE(host.Doc().Alive(contourGroup));
+    EXPECT_TRUE(host.Doc().Alive(triangleGroup));
+    EXPECT_TRUE(host.Doc().Alive(hull));
     EXPECT_EQ(decoyPrint, LayerPrint(decoys));
 }
 
@@ -329,18 +329,18 @@ TEST_F(TINRedrawTest, ARedrawWhoseObjectsCannotBeMadeLeavesTheDrawingAndTheTINAs
     };
     const std::string before = Fingerprint();
     const int32_t triangles = tin->fTINTriangleList->Count();
-    const uint64_t base = host.CreationsAsked();
+    const uint64_t base = host.Doc().CreationsAsked();
     ASSERT_EQ(0, run());
-    const int total = static_cast<int>(host.CreationsAsked() - base);
+    const int total = static_cast<int>(host.Doc().CreationsAsked() - base);
     const std::string after = Fingerprint();
     ASSERT_NE(before, after);
     ASSERT_TRUE(host.Undo());
     tin->fParams = params;
     for (int n = 1; n <= total; ++n) {
         SCOPED_TRACE("creation " + std::to_string(n) + " of " + std::to_string(total));
-        host.FailNthCreation(n);
+        host.Doc().FailNthCreation(n);
         const int32_t status = run();
-        host.FailNthCreation(0);
+        host.Doc().FailNthCreation(0);
         EXPECT_TRUE(status == kErrDrawNoObject || status == kLandNoTINLayer) << std::hex << status;
         if (status == 0) {
             ASSERT_TRUE(host.Undo());

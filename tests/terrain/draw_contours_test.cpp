@@ -44,7 +44,7 @@ protected:
     // shape, then for an open major one a label centred on each end (of
     // `height` when given) but for the ends `leftOut` names.
     Ends CheckLabels(const TTINContourMap* map, const std::function<bool(const TXYPair&)>& leftOut, int32_t height = 0) {
-        const std::vector<ObjectHandle> members = host.Members(Layer("TIN-2D"));
+        const std::vector<ObjectHandle> members = host.Doc().Members(Layer("TIN-2D"));
         Ends ends;
         size_t at = 0;
         for (int32_t i = 0; i < map->Count(); ++i) {
@@ -66,7 +66,7 @@ protected:
                 EXPECT_EQ(t.type, kObjText);
                 EXPECT_EQ(t.Data<standin::TextData>().text, Dim(cbp, p->GetElevation()));
                 EXPECT_EQ(t.classId, Class(kDTMClassLabels));
-                const CoordRect b = host.Bounds(members[at]);
+                const CoordRect b = host.Doc().Bounds(members[at]);
                 EXPECT_LE(std::abs((int64_t{b.left} + b.right) / 2 - p->XY(end).x), 1);
                 EXPECT_LE(std::abs((int64_t{b.top} + b.bottom) / 2 - p->XY(end).y), 1);
                 if (height) {
@@ -139,7 +139,7 @@ TEST_F(DrawContours, GroupsOnePerLayerRegisteredAsWholes) {
         SCOPED_TRACE(name);
         std::vector<ObjectHandle> g = Members(Layer(name), kObjGroup);
         ASSERT_EQ(g.size(), 1u);
-        EXPECT_EQ(host.Members(Layer(name)).size(), 1u);
+        EXPECT_EQ(host.Doc().Members(Layer(name)).size(), 1u);
         EXPECT_EQ(O(g[0]).classId, Class(kDTMClassGroups));
         groups.push_back(g[0]);
     }
@@ -155,7 +155,7 @@ TEST_F(DrawContours, LabelsCentredAtBothEndsOfOpenMajorContoursOnly) {
     ASSERT_EQ(tin.Contour(0, 2000, 0, 30000, 3), 0);
     ASSERT_EQ(MakeGroupAndPolysForContourPolylines(env, tin.get(), 0, true, false, true, false), 0);
     EXPECT_GT(CheckLabels(tin->fContourMap, [](const TXYPair&) { return false; }).labelled, 0);
-    EXPECT_EQ(RegisteredAfter(), host.Members(Layer("TIN-2D")));
+    EXPECT_EQ(RegisteredAfter(), host.Doc().Members(Layer("TIN-2D")));
 }
 
 // A label's block, made at the contour's end, runs down from it; near the
@@ -164,14 +164,14 @@ TEST_F(DrawContours, LabelsCentredAtBothEndsOfOpenMajorContoursOnly) {
 // lowest coordinate, every label is centred on its end while it fits; on the
 // edge itself the labels of ends there are left out, the contours drawn.
 TEST_F(DrawContours, LabelsAtTheRangesEdgeAreCentredOrLeftOut) {
-    host.unitsPerInch = 720;  // labels many units high
+    host.Doc().unitsPerInch = 720;  // labels many units high
     // The height of a one-line label, as the host makes it.
     Str255 probeText;
     ToPStr("0", probeText);
     const CoordPt origin(0, 0);
     ObjectHandle probe = KT_CreateTextBlock(cbp, probeText, &origin);
     ASSERT_NE(probe, 0u);
-    const int32_t h = host.Bounds(probe).top - host.Bounds(probe).bottom;
+    const int32_t h = host.Doc().Bounds(probe).top - host.Doc().Bounds(probe).bottom;
     KT_DeleteObject(cbp, probe);
     ASSERT_GE(h, 3);
     const int64_t kLowest = std::numeric_limits<int32_t>::min();
@@ -187,7 +187,7 @@ TEST_F(DrawContours, LabelsAtTheRangesEdgeAreCentredOrLeftOut) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (ObjectHandle old = Layer("TIN-2D"))
-            for (ObjectHandle m : host.Members(old)) host.DeleteTree(m);
+            for (ObjectHandle m : host.Doc().Members(old)) host.Doc().DeleteTree(m);
         const int32_t bottom = static_cast<int32_t>(kLowest + c.margin);
         std::vector<CoordPt3> pts = PlanePoints();
         for (CoordPt3& p : pts) p.y += bottom;  // the plane's heights kept
@@ -214,9 +214,9 @@ TEST_F(DrawContours, NoContoursMakeNothingAndLeaveTheLayerAlone) {
     ASSERT_TRUE(tin.Built());
     ASSERT_EQ(tin.Contour(0, 1000, 50000, 60000), 0);  // above the terrain
     ASSERT_EQ(tin->fContourMap->Count(), 0);
-    size_t objects = host.ObjectCount();
+    size_t objects = host.Doc().ObjectCount();
     ASSERT_EQ(MakeGroupAndPolysForContourPolylines(env, tin.get(), 0, true, true, true, true), 0);
-    EXPECT_EQ(host.ObjectCount(), objects);
+    EXPECT_EQ(host.Doc().ObjectCount(), objects);
     EXPECT_EQ(KT_GetCurrentLayer(cbp), startLayer);
     EXPECT_TRUE(RegisteredAfter().empty());
 }

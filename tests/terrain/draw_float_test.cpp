@@ -34,17 +34,17 @@ protected:
     }
     // A symbol whose plan box is l..r by b..t and whose 3D box runs zLow..zHigh.
     ObjectHandle Symbol(int32_t l, int32_t t, int32_t r, int32_t b, int32_t zLow, int32_t zHigh) {
-        ObjectHandle h = host.CreateInCurrentLayer(kObjSymbol);
-        standin::Object* o = host.Obj(h);
+        ObjectHandle h = host.Doc().CreateInCurrentLayer(kObjSymbol);
+        standin::Object* o = host.Doc().Obj(h);
         o->rect = CoordRect(l, t, r, b);
         o->Data<standin::SymbolData>().zLow = zLow;
         o->Data<standin::SymbolData>().zHigh = zHigh;
         return h;
     }
     ObjectHandle UseLayer(const char* name) {
-        ObjectHandle layer = host.FindLayer(name);
-        if (!layer) layer = host.AddLayer(name);
-        host.SetCurrentLayer(layer);
+        ObjectHandle layer = host.Doc().FindLayer(name);
+        if (!layer) layer = host.Doc().AddLayer(name);
+        host.Doc().SetCurrentLayer(layer);
         return layer;
     }
 };
@@ -65,7 +65,7 @@ TEST_F(DrawFloat, LociTakeTheTerrainElevation) {
     };
     std::vector<ObjectHandle> loci;
     for (const Case& c : cases) loci.push_back(Locus(c.x, c.y, c.z));
-    host.SetCurrentLayer(startLayer);
+    host.Doc().SetCurrentLayer(startLayer);
     bool moved = false;
     ASSERT_EQ(DoFloatLayer(env, tin.get(), false, &moved), 0);
     EXPECT_TRUE(moved);
@@ -129,7 +129,7 @@ TEST_F(DrawFloat, SymbolsRestTheirBaseOnTheTerrainUnderTheirCentre) {
     };
     std::vector<ObjectHandle> symbols;
     for (const Case& c : cases) symbols.push_back(Symbol(c.l, c.t, c.r, c.b, c.zLow, c.zHigh));
-    host.SetCurrentLayer(startLayer);
+    host.Doc().SetCurrentLayer(startLayer);
     for (size_t i = 0; i < symbols.size(); ++i) {
         SCOPED_TRACE(i);
         bool moved = false;

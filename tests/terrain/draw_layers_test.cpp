@@ -25,12 +25,12 @@ protected:
     size_t ObjectCount() {
         size_t n = 0;
         std::function<void(ObjectHandle)> walk = [&](ObjectHandle c) {
-            for (ObjectHandle h : host.Members(c)) {
+            for (ObjectHandle h : host.Doc().Members(c)) {
                 ++n;
                 if (O(h).IsContainer()) walk(h);
             }
         };
-        for (ObjectHandle layer : host.Layers()) walk(layer);
+        for (ObjectHandle layer : host.Doc().Layers()) walk(layer);
         return n;
     }
 };
@@ -102,7 +102,7 @@ TEST_F(DrawLayers, NoTINLayerDrawsNothingAnywhere) {
         const uint8_t name3D = tin->fParams.layerName3D[0];
         ObjectHandle reference = startLayer;
         if (c.noScale) {
-            reference = host.AddLayer(std::string("Flat ") + c.name, 0.0);
+            reference = host.Doc().AddLayer(std::string("Flat ") + c.name, 0.0);
             KT_SetCurrentLayer(cbp, reference);
         }
         if (c.no3DName) tin->fParams.layerName3D[0] = 0;

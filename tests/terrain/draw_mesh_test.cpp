@@ -149,8 +149,8 @@ TEST_F(DrawMesh, GroupedOnePerLayerRegisteredOnce) {
     std::vector<ObjectHandle> meshGroup = Members(Layer("TIN-3D"), kObjGroup);
     ASSERT_EQ(arrowGroup.size(), 1u);
     ASSERT_EQ(meshGroup.size(), 1u);
-    EXPECT_EQ(host.Members(arrowGroup[0]).size(), 900u);
-    EXPECT_EQ(host.Members(meshGroup[0]).size(), 900u);
+    EXPECT_EQ(host.Doc().Members(arrowGroup[0]).size(), 900u);
+    EXPECT_EQ(host.Doc().Members(meshGroup[0]).size(), 900u);
     EXPECT_EQ(O(arrowGroup[0]).classId, Class(kDTMClassGroups));
     EXPECT_EQ(RegisteredAfter(), (std::vector<ObjectHandle>{arrowGroup[0], meshGroup[0]}));
 }
@@ -161,9 +161,9 @@ TEST_F(DrawMesh, StepOfZeroOrLessIsRefusedBeforeAnythingIsMade) {
     for (int32_t step : {0, -100}) {
         SCOPED_TRACE(step);
         Setup(tin, true, false, true, true, step);
-        size_t objects = host.ObjectCount();
+        size_t objects = host.Doc().ObjectCount();
         EXPECT_EQ(MakeGridMeshAndSlopeArrows(env, tin.get()), kErrGridStep);
-        EXPECT_EQ(host.ObjectCount(), objects);
+        EXPECT_EQ(host.Doc().ObjectCount(), objects);
         EXPECT_EQ(WalkGridMesh(tin.get(), step, true, true, true, TGridMeshSink{nullptr, nullptr, nullptr, nullptr}),
                   kErrGridStep);
     }

@@ -39,22 +39,22 @@ protected:
     }
     void TearDown() override { host.PlugIns().LeaveCall(); }
 
-    ObjectHandle Layer(const char* name) { return host.FindLayer(name); }
-    const standin::Object& O(ObjectHandle h) { return *host.Obj(h); }
+    ObjectHandle Layer(const char* name) { return host.Doc().FindLayer(name); }
+    const standin::Object& O(ObjectHandle h) { return *host.Doc().Obj(h); }
     int32_t Class(int entry) const { return env.classIds[entry]; }
 
     // Members of a container of one type.
     std::vector<ObjectHandle> Members(ObjectHandle container, int16_t type) {
         std::vector<ObjectHandle> out;
-        for (ObjectHandle h : host.Members(container))
-            if (host.Obj(h)->type == type) out.push_back(h);
+        for (ObjectHandle h : host.Doc().Members(container))
+            if (host.Doc().Obj(h)->type == type) out.push_back(h);
         return out;
     }
     // Polygons and polylines (a curve vertex turns a polygon into a polyline).
     std::vector<ObjectHandle> Shapes2D(ObjectHandle container) {
         std::vector<ObjectHandle> out;
-        for (ObjectHandle h : host.Members(container)) {
-            int16_t t = host.Obj(h)->type;
+        for (ObjectHandle h : host.Doc().Members(container)) {
+            int16_t t = host.Doc().Obj(h)->type;
             if (t == kObjPolygon || t == kObjPolyline) out.push_back(h);
         }
         return out;

@@ -218,9 +218,9 @@ TEST_F(DrawTriangles, GroupsOnePerLayerRegisteredOnce) {
     for (const char* name : {"TIN-2D", "TIN-3D"}) {
         std::vector<ObjectHandle> g = Members(Layer(name), kObjGroup);
         ASSERT_EQ(g.size(), 1u);
-        EXPECT_EQ(host.Members(Layer(name)).size(), 1u);
+        EXPECT_EQ(host.Doc().Members(Layer(name)).size(), 1u);
         EXPECT_EQ(O(g[0]).classId, Class(kDTMClassGroups));
-        EXPECT_EQ(static_cast<int32_t>(host.Members(g[0]).size()), tin->fTINTriangleList->Count());
+        EXPECT_EQ(static_cast<int32_t>(host.Doc().Members(g[0]).size()), tin->fTINTriangleList->Count());
         groups.push_back(g[0]);
     }
     EXPECT_EQ(RegisteredAfter(), groups);
@@ -278,14 +278,14 @@ TEST_F(DrawTriangles, TextCentredOnTheHullBounds) {
     EXPECT_EQ(mx[1], 2000);
     EXPECT_EQ(size[0], 3000);
     EXPECT_EQ(size[1], 3000);
-    size_t inStart = host.Members(startLayer).size();
+    size_t inStart = host.Doc().Members(startLayer).size();
     CreateTextObject(env, tin.get(), reinterpret_cast<const uint8_t*>("\x0c" "Volume 1234\""));
-    EXPECT_EQ(host.Members(startLayer).size(), inStart);  // the hull polygon it measured is gone
+    EXPECT_EQ(host.Doc().Members(startLayer).size(), inStart);  // the hull polygon it measured is gone
     std::vector<ObjectHandle> texts = Members(Layer("TIN-2D"), kObjText);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(O(texts[0]).Data<standin::TextData>().text, "Volume 1234\"");
     EXPECT_EQ(O(texts[0]).classId, Class(kDTMClassText));
-    CoordRect b = host.Bounds(texts[0]);
+    CoordRect b = host.Doc().Bounds(texts[0]);
     EXPECT_LE(std::abs((b.left + b.right) / 2 - 500), 1);
     EXPECT_LE(std::abs((b.top + b.bottom) / 2 - 500), 1);
     EXPECT_EQ(RegisteredAfter(), texts);

@@ -57,7 +57,7 @@ protected:
 
     std::vector<int32_t> Zs(ObjectHandle h) const {
         std::vector<int32_t> out;
-        for (const CoordPt3& p : host.Obj(h)->pts3) out.push_back(p.z);
+        for (const CoordPt3& p : host.Doc().Obj(h)->pts3) out.push_back(p.z);
         return out;
     }
 };
@@ -100,11 +100,11 @@ TEST_F(ElevEdit, SetsOrShiftsTheSelectedLociAndPolygonVertices) {
         EXPECT_EQ(c.polyZ, Zs(poly));
         // Plan positions stay; the group member, the 2D polygon and the
         // unselected locus are untouched.
-        EXPECT_EQ(10, host.Obj(locus)->pts3[0].x);
-        EXPECT_EQ(50, host.Obj(poly)->pts3[1].x);
+        EXPECT_EQ(10, host.Doc().Obj(locus)->pts3[0].x);
+        EXPECT_EQ(50, host.Doc().Obj(poly)->pts3[1].x);
         EXPECT_EQ(std::vector<int32_t>{40}, Zs(grouped));
         EXPECT_EQ(std::vector<int32_t>{700}, Zs(unselected));
-        EXPECT_EQ(3u, host.Obj(flat)->verts.size());
+        EXPECT_EQ(3u, host.Doc().Obj(flat)->verts.size());
     }
 }
 

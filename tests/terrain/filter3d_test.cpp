@@ -153,8 +153,8 @@ protected:
 
     std::vector<ObjectHandle> Polys(ObjectHandle layer) const {
         std::vector<ObjectHandle> out;
-        for (ObjectHandle h : host.Members(layer))
-            if (host.Obj(h)->type == kObjPoly3D) out.push_back(h);
+        for (ObjectHandle h : host.Doc().Members(layer))
+            if (host.Doc().Obj(h)->type == kObjPoly3D) out.push_back(h);
         return out;
     }
 
@@ -190,14 +190,14 @@ TEST_F(FilterCommand, CopiesTheSelectedPolygonsOfTheCurrentLayerThinned) {
     EXPECT_TRUE(changed);
 
     // The sources stay as they were.
-    EXPECT_EQ(host.Obj(road)->pts3, Road());
+    EXPECT_EQ(host.Doc().Obj(road)->pts3, Road());
     EXPECT_EQ(3u, Polys(survey).size());
     std::vector<ObjectHandle> made = Polys(thin);
     ASSERT_EQ(3u, made.size());
     EXPECT_EQ(elsewhere, made[0]);
     // The walk runs last to first: the ring's copy comes first.
-    const standin::Object& ringCopy = *host.Obj(made[1]);
-    const standin::Object& roadCopy = *host.Obj(made[2]);
+    const standin::Object& ringCopy = *host.Doc().Obj(made[1]);
+    const standin::Object& roadCopy = *host.Doc().Obj(made[2]);
     EXPECT_EQ((std::vector<CoordPt3>{{0, 0, 5}, {100, 0, 7}, {100, 100, 8}, {0, 100, 9}}), ringCopy.pts3);
     EXPECT_TRUE(ringCopy.closed);
     // The ends and the corner, z as in the source: the wobble of 3 stays
@@ -212,9 +212,9 @@ TEST_F(FilterCommand, CopiesTheSelectedPolygonsOfTheCurrentLayerThinned) {
     EXPECT_EQ(cls, roadCopy.classId);
 
     // The target is current and shown; the old current stays shown.
-    EXPECT_EQ(thin, host.CurrentLayer());
-    EXPECT_TRUE(host.Obj(thin)->visible);
-    EXPECT_TRUE(host.Obj(survey)->visible);
+    EXPECT_EQ(thin, host.Doc().CurrentLayer());
+    EXPECT_TRUE(host.Doc().Obj(thin)->visible);
+    EXPECT_TRUE(host.Doc().Obj(survey)->visible);
 
     // One undo method, each copy registered once, complete.
     const standin::UndoAction& action = host.UndoHistory().back();
@@ -239,7 +239,7 @@ TEST_F(FilterCommand, UsesTheChosenLayerEvenWhenNamesRepeatOrRunLong) {
         {{"A layer with a rather long name"}, 1},
     };
     for (const Case& c : cases) {
-        std::vector<ObjectHandle> layers = host.Layers();
+        std::vector<ObjectHandle> layers = host.Doc().Layers();
         const size_t entry = layers.size() + c.pick;
         for (const std::string& name : c.extra) layers.push_back(MakeLayer(name));
         UseLayer(survey);
@@ -249,8 +249,8 @@ TEST_F(FilterCommand, UsesTheChosenLayerEvenWhenNamesRepeatOrRunLong) {
         EXPECT_EQ(0, Run(&changed));
         EXPECT_TRUE(changed);
         const ObjectHandle chosen = layers[entry - 1];
-        EXPECT_EQ(1u, Polys(chosen).size()) << host.Obj(chosen)->name;
-        EXPECT_EQ(chosen, host.CurrentLayer());
+        EXPECT_EQ(1u, Polys(chosen).size()) << host.Doc().Obj(chosen)->name;
+        EXPECT_EQ(chosen, host.Doc().CurrentLayer());
         // Clean up for the next case.
         for (ObjectHandle h : Polys(chosen)) KT_DeleteObject(cbp, h);
         KT_DeleteObject(cbp, source);
@@ -299,13 +299,13 @@ TEST_F(FilterCommand, MakesNothingFromPolygonsTooThinToKeep) {
     // Closed and straight: two vertices would stay. One plan position: none.
     Poly({{0, 0, 0}, {10, 0, 1}, {20, 0, 2}, {30, 0, 3}}, true);
     Poly({{7, 7, 0}, {7, 7, 10}, {7, 7, 20}});
-    const ObjectHandle current = host.CurrentLayer();
+    const ObjectHandle current = host.Doc().CurrentLayer();
     host.Dialogs().In(kDlgFilter3DPolys).Type(4, "1").Confirm();
     Boolean changed = true;
     EXPECT_EQ(0, Run(&changed));
     EXPECT_FALSE(changed);
     EXPECT_TRUE(Polys(thin).empty());
-    EXPECT_EQ(current, host.CurrentLayer());
+    EXPECT_EQ(current, host.Doc().CurrentLayer());
     EXPECT_EQ(0, host.UndoHistory().back().method);
 }
 

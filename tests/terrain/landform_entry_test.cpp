@@ -43,9 +43,9 @@ public:
         ASSERT_TRUE(res.Load(VELMORA_SOURCE_DIR "/terrain/Landform.rsrc.json")) << res.error;
         landform = std::make_unique<standin::PlugIn>(host, "Landform", "", nullptr, nullptr, res);
         mgr = new TLandMgr(nullptr);
-        ground = host.AddLayer("Ground");
+        ground = host.Doc().AddLayer("Ground");
         AddGrid(host, ground, 0, 0, 11, 100);
-        host.SetCurrentLayer(ground);
+        host.Doc().SetCurrentLayer(ground);
         host.Dialogs().In(kDlgNewTIN).Confirm();
         ASSERT_EQ(0, Use(1));
         ASSERT_EQ(1, StoredTINs(host));
@@ -73,7 +73,7 @@ public:
     }
 
     ObjectHandle Layer(const std::string& name, int gridSize, int32_t x0 = 0) {
-        ObjectHandle layer = host.AddLayer(name);
+        ObjectHandle layer = host.Doc().AddLayer(name);
         AddGrid(host, layer, x0, 0, gridSize, 100);
         return layer;
     }
@@ -153,7 +153,7 @@ TEST(LandformEntry, EveryPathEndsWithOneResultAndAtMostOneReport) {
         {"item 10 with the Option key", none, 10, true, 5, 0, Data::Unchanged},
         {"the new-TIN dialog cancelled",
          [](Cycle& t) {
-             t.host.SetCurrentLayer(t.Layer("Hill", 4, 2000));
+             t.host.Doc().SetCurrentLayer(t.Layer("Hill", 4, 2000));
              t.host.Dialogs().In(kDlgNewTIN).Cancel();
          },
          1, false, 1, 0, Data::Unchanged},
@@ -166,10 +166,10 @@ TEST(LandformEntry, EveryPathEndsWithOneResultAndAtMostOneReport) {
          Data::Unchanged},
         {"showing changes nothing stored", none, 5, false, 1, 0, Data::Unchanged},
         {"floating with nothing to float",
-         [](Cycle& t) { t.host.SetCurrentLayer(t.host.AddLayer("Empty")); }, 7, false, 1, 0,
+         [](Cycle& t) { t.host.Doc().SetCurrentLayer(t.host.Doc().AddLayer("Empty")); }, 7, false, 1, 0,
          Data::Unchanged},
         {"nothing to build from",
-         [](Cycle& t) { t.host.SetCurrentLayer(t.Layer("Sparse", 1)); }, 1, false, 1, 0x130000,
+         [](Cycle& t) { t.host.Doc().SetCurrentLayer(t.Layer("Sparse", 1)); }, 1, false, 1, 0x130000,
          Data::Unchanged},
         {"the current layer is a TIN's", none, 1, false, 1, 0x100000, Data::Unchanged},
         {"unreadable terrain data", [](Cycle& t) { PutDTMBytes(t.host, Version4Block()); }, 3, false, 1,
@@ -188,7 +188,7 @@ TEST(LandformEntry, EveryPathEndsWithOneResultAndAtMostOneReport) {
          [](Cycle& t) { t.host.User().confirms = {true, false}; }, 8, true, 1, 0, Data::Unchanged},
         {"removing all terrain data", [](Cycle& t) { t.host.User().confirms = {true, true}; }, 8, true, 0, 0,
          Data::Removed},
-        {"the elevation edit with nothing selected", [](Cycle& t) { t.host.DeselectAll(); }, 7, true, 1, 0,
+        {"the elevation edit with nothing selected", [](Cycle& t) { t.host.Doc().DeselectAll(); }, 7, true, 1, 0,
          Data::Unchanged},
         {"new settings", [](Cycle& t) { t.host.Dialogs().In(kDlgTINSettings).Type(5, "150").Confirm(); },
          3, false, 0, 0, Data::Changed},
@@ -233,7 +233,7 @@ struct LowAfterATriangle {
 
 TEST_F(LandformEntryTest, DrawnInPartIsReportedAndTakenBack) {
     const std::vector<uint8_t> stored = DTMBytes(host);
-    host.SetCurrentLayer(Layer("Hill", 4, 2000));
+    host.Doc().SetCurrentLayer(Layer("Hill", 4, 2000));
     host.Dialogs().In(kDlgNewTIN).Confirm().Confirm(kDlgMsg);
     LowAfterATriangle low{&host, CountClass(host, "TIN 3D Triangles")};
     int32_t result;
@@ -250,9 +250,9 @@ TEST_F(LandformEntryTest, DrawnInPartIsReportedAndTakenBack) {
 TEST_F(LandformEntryTest, ASaveThatFailsIsReportedAndTakesTheTINBack) {
     // Units with no scale cannot turn lengths into inches; with no data to
     // read the command gets as far as the save.
-    host.DeleteTree(DTMObject(host));
-    host.unitsScale = 0;
-    host.SetCurrentLayer(Layer("Hill", 4, 2000));
+    host.Doc().DeleteTree(DTMObject(host));
+    host.Doc().unitsScale = 0;
+    host.Doc().SetCurrentLayer(Layer("Hill", 4, 2000));
     const int triangles = CountClass(host, "TIN 3D Triangles");
     host.Dialogs().In(kDlgNewTIN).Confirm().Confirm(kDlgMsg);
     EXPECT_EQ(1, Use(1));
@@ -263,7 +263,7 @@ TEST_F(LandformEntryTest, ASaveThatFailsIsReportedAndTakesTheTINBack) {
 }
 
 TEST_F(LandformEntryTest, TINsAreReadBackWholeAndWrittenInListOrder) {
-    host.SetCurrentLayer(Layer("Hill", 4, 2000));
+    host.Doc().SetCurrentLayer(Layer("Hill", 4, 2000));
     host.Dialogs().In(kDlgNewTIN).Confirm();
     ASSERT_EQ(0, Use(1));
     EXPECT_EQ((std::vector<std::string>{"Ground", "Hill"}), StoredNames(host));
@@ -311,7 +311,7 @@ TEST_F(LandformEntryTest, TINsAreReadBackWholeAndWrittenInListOrder) {
     host.PlugIns().LeaveCall();
 
     // Deleting the first keeps the second alone in the data.
-    host.SetCurrentLayer(ground);
+    host.Doc().SetCurrentLayer(ground);
     host.User().confirms = {true, true};
     EXPECT_EQ(0, Use(8));
     EXPECT_EQ((std::vector<std::string>{"Hill"}), StoredNames(host));
@@ -319,44 +319,44 @@ TEST_F(LandformEntryTest, TINsAreReadBackWholeAndWrittenInListOrder) {
 
 TEST_F(LandformEntryTest, ThreePointTINNeedsTheBlockSizeOfTheStoredLayout) {
     // 52 bytes of container with one name and a 989-byte TIN record.
-    ObjectHandle tri = host.AddLayer("Tri");
+    ObjectHandle tri = host.Doc().AddLayer("Tri");
     AddLocus3D(host, tri, 0, 0, 10);
     AddLocus3D(host, tri, 1000, 0, 20);
     AddLocus3D(host, tri, 0, 1000, 30);
-    host.SetCurrentLayer(tri);
+    host.Doc().SetCurrentLayer(tri);
     host.Dialogs().In(kDlgNewTIN).Confirm();
     ASSERT_EQ(0, Use(1));
     host.User().confirms = {true, false};
-    host.SetCurrentLayer(ground);
+    host.Doc().SetCurrentLayer(ground);
     ASSERT_EQ(0, Use(8));
     EXPECT_EQ(1041u, DTMBytes(host).size());
 }
 
 TEST_F(LandformEntryTest, ATINWhoseDataLayerIsGoneIsDroppedAtTheNextSave) {
-    host.Obj(ground)->name = "Renamed";
+    host.Doc().Obj(ground)->name = "Renamed";
     // Showing does not save: the data still names it.
     EXPECT_EQ(1, Use(5));
     EXPECT_EQ((std::vector<std::string>{"Ground"}), StoredNames(host));
-    host.SetCurrentLayer(Layer("Hill", 4, 2000));
+    host.Doc().SetCurrentLayer(Layer("Hill", 4, 2000));
     host.Dialogs().In(kDlgNewTIN).Confirm();
     EXPECT_EQ(0, Use(1));
     EXPECT_EQ((std::vector<std::string>{"Hill"}), StoredNames(host));
 }
 
 TEST_F(LandformEntryTest, ALoadThatFailsKeepsNoTINAndChangesNothing) {
-    host.SetCurrentLayer(Layer("Hill", 4, 2000));
+    host.Doc().SetCurrentLayer(Layer("Hill", 4, 2000));
     host.Dialogs().In(kDlgNewTIN).Confirm();
     ASSERT_EQ(0, Use(1));
     std::vector<uint8_t> cut = DTMBytes(host);
     // The second TIN's record ends early: the first, read whole, goes too.
     cut.resize(cut.size() - 9);
     PutDTMBytes(host, cut);
-    const size_t objects = host.ObjectCount();
+    const size_t objects = host.Doc().ObjectCount();
     host.Dialogs().Confirm(kDlgMsg);
     EXPECT_EQ(1, Use(2));
     EXPECT_EQ(1, Shown(kDlgMsg));
     EXPECT_EQ(cut, DTMBytes(host));
-    EXPECT_EQ(objects, host.ObjectCount());
+    EXPECT_EQ(objects, host.Doc().ObjectCount());
 
     // Read directly into a list: on failure the list holds none of them.
     CallBackBlock* cbp = host.PlugIns().EnterCall(landform.get());

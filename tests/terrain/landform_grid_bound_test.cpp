@@ -51,11 +51,11 @@ protected:
     // The square's corners and centre on a tilted plane, on the current
     // layer "Ground".
     void AddSquare() {
-        ground = host.AddLayer("Ground");
+        ground = host.Doc().AddLayer("Ground");
         for (CoordPt p : {CoordPt(0, 0), CoordPt(kSide, 0), CoordPt(kSide, kSide), CoordPt(0, kSide),
                           CoordPt(kSide / 2, kSide / 2)})
             AddLocus3D(host, ground, p.x, p.y, PlaneZ(p.x, p.y));
-        host.SetCurrentLayer(ground);
+        host.Doc().SetCurrentLayer(ground);
     }
 
     // Landform's TIN of the square with the defaults of the new-TIN dialog.

@@ -29,10 +29,10 @@ struct Site {
     ObjectHandle ground = 0, trees = 0;
 
     explicit Site(standin::Host& host) {
-        ground = host.AddLayer("Ground");
+        ground = host.Doc().AddLayer("Ground");
         AddGrid(host, ground, 0, 0, 11, 100);
-        trees = host.AddLayer("Trees");
-        host.SetCurrentLayer(ground);
+        trees = host.Doc().AddLayer("Trees");
+        host.Doc().SetCurrentLayer(ground);
     }
 };
 
@@ -144,12 +144,12 @@ TEST_F(LandformPluginTest, EveryMenuItemThroughMain) {
     EXPECT_EQ(triangles, CountClass(host, "TIN 3D Triangles"));
 
     // 5: showing makes the data layer current and hides all but the 2D one.
-    host.SetCurrentLayer(site.trees);
+    host.Doc().SetCurrentLayer(site.trees);
     EXPECT_EQ(1, Use(5));
-    EXPECT_EQ(site.ground, host.CurrentLayer());
-    for (ObjectHandle layer : host.Layers()) {
-        const std::string& name = host.Obj(layer)->name;
-        EXPECT_EQ(name == "Ground" || name == "Ground-2D", host.Obj(layer)->visible) << name;
+    EXPECT_EQ(site.ground, host.Doc().CurrentLayer());
+    for (ObjectHandle layer : host.Doc().Layers()) {
+        const std::string& name = host.Doc().Obj(layer)->name;
+        EXPECT_EQ(name == "Ground" || name == "Ground-2D", host.Doc().Obj(layer)->visible) << name;
     }
 
     // 6: the plan area of the 1000 by 1000 TIN, shown and not placed.
@@ -164,38 +164,38 @@ TEST_F(LandformPluginTest, EveryMenuItemThroughMain) {
 
     // 7: loci and a symbol of the current layer land on the surface; a
     // locus beyond the TIN stays where it is.
-    host.SetCurrentLayer(site.trees);
+    host.Doc().SetCurrentLayer(site.trees);
     const ObjectHandle in = AddLocus3D(host, site.trees, 250, 730, 0);
     const ObjectHandle out = AddLocus3D(host, site.trees, 1500, 730, 0);
     const ObjectHandle tree = AddObject(host, site.trees, kObjSymbol);
-    host.Obj(tree)->rect = CoordRect(400, 220, 440, 180);
-    host.Obj(tree)->Data<standin::SymbolData>().zLow = 0;
-    host.Obj(tree)->Data<standin::SymbolData>().zHigh = 50;
+    host.Doc().Obj(tree)->rect = CoordRect(400, 220, 440, 180);
+    host.Doc().Obj(tree)->Data<standin::SymbolData>().zLow = 0;
+    host.Doc().Obj(tree)->Data<standin::SymbolData>().zHigh = 50;
     EXPECT_EQ(0, Use(7));
-    EXPECT_EQ(PlaneZ(250, 730), host.Obj(in)->pts3[0].z);
-    EXPECT_EQ(0, host.Obj(out)->pts3[0].z);
+    EXPECT_EQ(PlaneZ(250, 730), host.Doc().Obj(in)->pts3[0].z);
+    EXPECT_EQ(0, host.Doc().Obj(out)->pts3[0].z);
     // The symbol stands on the surface at its centre.
-    EXPECT_EQ(PlaneZ(420, 200), host.Obj(tree)->Data<standin::SymbolData>().zLow);
-    EXPECT_EQ(PlaneZ(420, 200) + 50, host.Obj(tree)->Data<standin::SymbolData>().zHigh);
+    EXPECT_EQ(PlaneZ(420, 200), host.Doc().Obj(tree)->Data<standin::SymbolData>().zLow);
+    EXPECT_EQ(PlaneZ(420, 200) + 50, host.Doc().Obj(tree)->Data<standin::SymbolData>().zHigh);
 
     // Option + 7: the selected locus gets the elevation typed.
-    host.DeselectAll();
-    host.Obj(out)->selected = true;
+    host.Doc().DeselectAll();
+    host.Doc().Obj(out)->selected = true;
     host.Dialogs().In(kDlgEditElevs).Type(5, "77").Confirm();
     EXPECT_EQ(0, Use(7, true));
-    EXPECT_EQ(77, host.Obj(out)->pts3[0].z);
+    EXPECT_EQ(77, host.Doc().Obj(out)->pts3[0].z);
 
     // 9: the selected 3D polygon of the current layer, thinned onto the
     // layer chosen (the second: Layer-1, Ground, ...); the terrain data is
     // not touched.
-    host.DeselectAll();
+    host.Doc().DeselectAll();
     const ObjectHandle path =
         AddPoly3D(host, site.trees, {CoordPt3(0, 0, 5), CoordPt3(500, 0, 5), CoordPt3(1000, 0, 5)}, false);
-    host.Obj(path)->selected = true;
-    const size_t groundMembers = host.Members(site.ground).size();
+    host.Doc().Obj(path)->selected = true;
+    const size_t groundMembers = host.Doc().Members(site.ground).size();
     host.Dialogs().In(kDlgFilter3DPolys).Type(4, "10").Choose(7, 2).Confirm();
     EXPECT_EQ(0, Use(9));
-    EXPECT_EQ(groundMembers + 1, host.Members(site.ground).size());
+    EXPECT_EQ(groundMembers + 1, host.Doc().Members(site.ground).size());
     EXPECT_EQ(stored, DTMBytes(host));
 
     // 8: deleting the last TIN, its objects too, removes the data object.
@@ -244,12 +244,12 @@ TEST_F(LandformPluginTest, TINsPersistInTheSavedDrawing) {
     EXPECT_EQ(stored, DTMBytes(again));
 
     // And floating uses the stored surface.
-    const ObjectHandle trees = again.FindLayer("Trees");
+    const ObjectHandle trees = again.Doc().FindLayer("Trees");
     ASSERT_NE(0u, trees);
-    again.SetCurrentLayer(trees);
+    again.Doc().SetCurrentLayer(trees);
     const ObjectHandle locus = AddLocus3D(again, trees, 333, 666, 0);
     EXPECT_EQ(0, reloaded->RunMenu(7));
-    EXPECT_EQ(PlaneZ(333, 666), again.Obj(locus)->pts3[0].z);
+    EXPECT_EQ(PlaneZ(333, 666), again.Doc().Obj(locus)->pts3[0].z);
 
     EXPECT_EQ(0, reloaded->CallMenu(kMenuActionDispose));
     EXPECT_EQ(live, again.Memory().LiveAllocations());
@@ -258,23 +258,23 @@ TEST_F(LandformPluginTest, TINsPersistInTheSavedDrawing) {
 TEST_F(LandformPluginTest, ACutAndFillTINKeepsItsBasesFromRunToRun) {
     // Existing ground, and a design surface 100 higher over a 500 by 500
     // pad inside it: between them 25,000,000 cubic units.
-    const ObjectHandle existing = host.AddLayer("Existing");
+    const ObjectHandle existing = host.Doc().AddLayer("Existing");
     AddGrid(host, existing, 0, 0, 11, 100);
-    const ObjectHandle design = host.AddLayer("Design");
+    const ObjectHandle design = host.Doc().AddLayer("Design");
     for (int j = 0; j <= 5; ++j)
         for (int i = 0; i <= 5; ++i) {
             const int32_t x = 200 + 100 * i, y = 200 + 100 * j;
             AddLocus3D(host, design, x, y, PlaneZ(x, y) + 100);
         }
-    const ObjectHandle earthworks = host.AddLayer("Earthworks");
+    const ObjectHandle earthworks = host.Doc().AddLayer("Earthworks");
     for (ObjectHandle layer : {existing, design}) {
-        host.SetCurrentLayer(layer);
+        host.Doc().SetCurrentLayer(layer);
         host.Dialogs().In(kDlgNewTIN).Confirm();
         ASSERT_EQ(0, Use(1));
     }
     // Too few points on the current layer and two TINs: cut and fill, the
     // first TIN subtracted from the second.
-    host.SetCurrentLayer(earthworks);
+    host.Doc().SetCurrentLayer(earthworks);
     host.Dialogs().In(kDlgNewTIN).Confirm();
     ASSERT_EQ(0, Use(1));
     ASSERT_EQ((std::vector<std::string>{"Existing", "Design", "Earthworks"}), StoredNames(host));
@@ -287,7 +287,7 @@ TEST_F(LandformPluginTest, ACutAndFillTINKeepsItsBasesFromRunToRun) {
     standin::PlugIn* reloaded = again.PlugIns().Load(std::string(VELMORA_PLUGIN_DIR) + "/Landform.so");
     ASSERT_NE(nullptr, reloaded) << again.PlugIns().loadError;
     ASSERT_EQ(0, reloaded->CallMenu(kMenuActionCreate));
-    ASSERT_EQ(again.FindLayer("Earthworks"), again.CurrentLayer());
+    ASSERT_EQ(again.Doc().FindLayer("Earthworks"), again.Doc().CurrentLayer());
     // A rebuild needs both bases: a TIN that lost one would be dropped.
     EXPECT_EQ(0, reloaded->RunMenu(2));
     EXPECT_EQ((std::vector<std::string>{"Existing", "Design", "Earthworks"}), StoredNames(again));

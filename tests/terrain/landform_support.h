@@ -21,14 +21,14 @@ namespace landform {
 inline int32_t PlaneZ(int32_t x, int32_t y) { return 1000 + 2 * x + y; }
 
 inline ObjectHandle AddObject(standin::Host& host, ObjectHandle layer, int16_t type) {
-    ObjectHandle h = host.NewObject(type);
-    host.Append(h, layer);
+    ObjectHandle h = host.Doc().NewObject(type);
+    host.Doc().Append(h, layer);
     return h;
 }
 
 inline ObjectHandle AddLocus3D(standin::Host& host, ObjectHandle layer, int32_t x, int32_t y, int32_t z) {
     ObjectHandle h = AddObject(host, layer, kObjLocus3D);
-    host.Obj(h)->pts3 = {CoordPt3(x, y, z)};
+    host.Doc().Obj(h)->pts3 = {CoordPt3(x, y, z)};
     return h;
 }
 
@@ -43,15 +43,15 @@ inline void AddGrid(standin::Host& host, ObjectHandle layer, int32_t x0, int32_t
 
 inline ObjectHandle AddPoly3D(standin::Host& host, ObjectHandle layer, const std::vector<CoordPt3>& pts, bool closed) {
     ObjectHandle h = AddObject(host, layer, kObjPoly3D);
-    host.Obj(h)->pts3 = pts;
-    host.Obj(h)->closed = closed;
+    host.Doc().Obj(h)->pts3 = pts;
+    host.Doc().Obj(h)->closed = closed;
     return h;
 }
 
 // The drawing's terrain data object, 0 when it has none.
 inline ObjectHandle DTMObject(standin::Host& host) {
-    for (ObjectHandle h : host.AuxObjects(host.Header()))
-        if (host.Obj(h)->Data<standin::DataObjectData>().tag == kDTMTag) return h;
+    for (ObjectHandle h : host.Doc().AuxObjects(host.Doc().Header()))
+        if (host.Doc().Obj(h)->Data<standin::DataObjectData>().tag == kDTMTag) return h;
     return 0;
 }
 
@@ -87,17 +87,17 @@ inline std::vector<std::string> StoredNames(standin::Host& host) {
 // Objects of the class named `className` anywhere in the drawing, group
 // members included.
 inline int CountClass(const standin::Host& host, const std::string& className) {
-    const int32_t id = host.ClassId(className);
+    const int32_t id = host.Doc().ClassId(className);
     if (id < 0) return 0;
     int n = 0;
     std::function<void(ObjectHandle)> walk = [&](ObjectHandle c) {
-        for (ObjectHandle h : host.Members(c)) {
-            const standin::Object* o = host.Obj(h);
+        for (ObjectHandle h : host.Doc().Members(c)) {
+            const standin::Object* o = host.Doc().Obj(h);
             if (o->classId == id) ++n;
             if (o->IsContainer()) walk(h);
         }
     };
-    for (ObjectHandle layer : host.Layers()) walk(layer);
+    for (ObjectHandle layer : host.Doc().Layers()) walk(layer);
     return n;
 }
 

@@ -75,8 +75,8 @@ protected:
 public:
     // ---- the drawing
 
-    ObjectHandle MakeLayer(const std::string& name, double scale = 1.0) { return host.AddLayer(name, scale); }
-    ObjectHandle LayerNamed(const std::string& name) const { return host.FindLayer(name); }
+    ObjectHandle MakeLayer(const std::string& name, double scale = 1.0) { return host.Doc().AddLayer(name, scale); }
+    ObjectHandle LayerNamed(const std::string& name) const { return host.Doc().FindLayer(name); }
     void UseLayer(ObjectHandle layer) { KT_SetCurrentLayer(cbp, layer); }
 
     ObjectHandle Locus(int32_t x, int32_t y, int32_t z) {
@@ -91,8 +91,8 @@ public:
     }
 
     ObjectHandle Symbol(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t zLow, int32_t zHigh) {
-        ObjectHandle h = host.CreateInCurrentLayer(kObjSymbol);
-        standin::Object* o = host.Obj(h);
+        ObjectHandle h = host.Doc().CreateInCurrentLayer(kObjSymbol);
+        standin::Object* o = host.Doc().Obj(h);
         o->rect = CoordRect(left, top, right, bottom);
         o->Data<standin::SymbolData>().zLow = zLow;
         o->Data<standin::SymbolData>().zHigh = zHigh;
@@ -138,9 +138,9 @@ public:
     int CountClass(ObjectHandle layer, int entry) const {
         int n = 0;
         std::function<void(ObjectHandle)> walk = [&](ObjectHandle c) {
-            for (ObjectHandle h : host.Members(c)) {
-                if (host.Obj(h)->classId == ClassId(entry)) ++n;
-                if (host.Obj(h)->type == kObjGroup) walk(h);
+            for (ObjectHandle h : host.Doc().Members(c)) {
+                if (host.Doc().Obj(h)->classId == ClassId(entry)) ++n;
+                if (host.Doc().Obj(h)->type == kObjGroup) walk(h);
             }
         };
         if (layer) walk(layer);
@@ -153,8 +153,8 @@ public:
     std::string Fingerprint() const {
         std::ostringstream out;
         std::function<void(ObjectHandle, int)> walk = [&](ObjectHandle c, int depth) {
-            for (ObjectHandle h : host.Members(c)) {
-                const standin::Object& o = *host.Obj(h);
+            for (ObjectHandle h : host.Doc().Members(c)) {
+                const standin::Object& o = *host.Doc().Obj(h);
                 out << std::string(static_cast<size_t>(depth), ' ') << o.type << " c" << o.classId << " f" << o.fillPat
                     << " w" << o.lineWeight << " p" << int(o.color.penFore) << "/" << int(o.color.fillFore)
                     << (o.closed ? " closed" : "");
@@ -167,9 +167,9 @@ public:
                 if (o.IsContainer()) walk(h, depth + 1);
             }
         };
-        for (ObjectHandle layer : host.Layers()) {
-            if (host.Members(layer).empty()) continue;
-            out << "layer " << host.Obj(layer)->name << "\n";
+        for (ObjectHandle layer : host.Doc().Layers()) {
+            if (host.Doc().Members(layer).empty()) continue;
+            out << "layer " << host.Doc().Obj(layer)->name << "\n";
             walk(layer, 1);
         }
         return out.str();

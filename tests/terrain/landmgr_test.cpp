@@ -167,7 +167,7 @@ TEST_F(TINManagerTest, PointsOfTheCurrentLayerAreCountedWhateverIsSelected) {
          true, 100, 102},
         {"loci elsewhere",
          [](TINManagerTest& t) {
-             ObjectHandle here = t.host.CurrentLayer();
+             ObjectHandle here = t.host.Doc().CurrentLayer();
              t.UseLayer(t.MakeLayer("Elsewhere"));
              for (int k = 0; k < 3; ++k) t.Locus(k, k * k, 100 + k);
              t.UseLayer(here);
@@ -269,11 +269,11 @@ TEST_F(TINManagerTest, DeletingATINRemovesItsObjectsAfterTwoQuestions) {
     host.BeginUserAction("delete");
     EXPECT_EQ(0, LandCmd::DeleteTIN(Ctx(), nullptr));
     EXPECT_EQ(0, tins.GetNumOfTINs());
-    EXPECT_TRUE(host.Members(LayerNamed("Hill-2D")).empty());
-    EXPECT_TRUE(host.Members(LayerNamed("Hill-3D")).empty());
+    EXPECT_TRUE(host.Doc().Members(LayerNamed("Hill-2D")).empty());
+    EXPECT_TRUE(host.Doc().Members(LayerNamed("Hill-3D")).empty());
     EXPECT_EQ(1, CountClass(other, 6));
     EXPECT_GT(CountClass("Site-3D", 6), 0);
-    EXPECT_EQ(25u, host.Members(LayerNamed("Hill")).size());
+    EXPECT_EQ(25u, host.Doc().Members(LayerNamed("Hill")).size());
 
     ASSERT_TRUE(host.Undo());
     EXPECT_EQ(before, Fingerprint());
@@ -312,9 +312,9 @@ TEST_F(TINManagerTest, ValidationDropsEveryTINWhoseDataLayerIsGone) {
     TTIN* b = PlainTIN("B", 0, 0, 500, 500, 250, Plane);
     PlainTIN("C", 0, 0, 500, 500, 250, Plane);
     PlainTIN("D", 0, 0, 500, 500, 250, Plane);
-    host.Obj(LayerNamed("A"))->name = "A renamed";
-    host.Obj(LayerNamed("C"))->name = "C renamed";
-    host.Obj(LayerNamed("D"))->name = "D renamed";
+    host.Doc().Obj(LayerNamed("A"))->name = "A renamed";
+    host.Doc().Obj(LayerNamed("C"))->name = "C renamed";
+    host.Doc().Obj(LayerNamed("D"))->name = "D renamed";
     const std::string before = Fingerprint();
     EXPECT_EQ(0, LandCmd::ValidateTINs(Ctx()));
     EXPECT_EQ(1, tins.GetNumOfTINs());
@@ -328,7 +328,7 @@ TEST_F(TINManagerTest, EnclosureComparesTheHullsBoundingBoxes) {
     TTIN* site = PlainTIN("Site", 0, 0, 1000, 1000, 250, Plane);
     TTIN* pad = PlainTIN("Pad", 250, 250, 750, 750, 250, Flat);
     TTIN* off = PlainTIN("Off", 500, 500, 1500, 1500, 500, Flat);
-    const size_t objects = host.ObjectCount();
+    const size_t objects = host.Doc().ObjectCount();
     const struct {
         const char* name;
         TTIN *first, *second;
@@ -348,14 +348,14 @@ TEST_F(TINManagerTest, EnclosureComparesTheHullsBoundingBoxes) {
         EXPECT_EQ(c.encloses, LandCmd::OneTINEnclosesOther(Ctx(), c.first, c.second, &enclosed, &encloser) != 0);
         EXPECT_EQ(c.enclosed, enclosed);
         EXPECT_EQ(c.encloser, encloser);
-        EXPECT_EQ(objects, host.ObjectCount());
+        EXPECT_EQ(objects, host.Doc().ObjectCount());
     }
 }
 
 TEST_F(TINManagerTest, ShowingATINShowsItsDataAnd2DLayersOnly) {
     // Drawn in 3D only: the 3D layer stands in for the 2D one.
     DataLayer("Ground", 0, 0, 1000, 1000, 250, Plane);
-    host.Obj(LayerNamed("Ground"))->Data<standin::LayerData>().projection = 5;
+    host.Doc().Obj(LayerNamed("Ground"))->Data<standin::LayerData>().projection = 5;
     host.Dialogs().In(kDlgNewTIN).Click(6);
     host.Dialogs().In(kDlgTINViewOptions).Click(3).Confirm();
     host.Dialogs().In(kDlgNewTIN).Confirm();
@@ -369,11 +369,11 @@ TEST_F(TINManagerTest, ShowingATINShowsItsDataAnd2DLayersOnly) {
         EXPECT_EQ(res.String(kLandStrings, kPromptShow), d.Text(3));
     }).Choose(7, 1).Confirm();
     EXPECT_EQ(0, LandCmd::ShowTIN(Ctx()));
-    EXPECT_EQ(LayerNamed("Ground"), host.CurrentLayer());
-    EXPECT_EQ(5, host.Obj(LayerNamed("Ground-3D"))->Data<standin::LayerData>().projection);
-    for (ObjectHandle layer : host.Layers()) {
-        const std::string name = host.Obj(layer)->name;
-        EXPECT_EQ(name == "Ground" || name == "Ground-3D", host.Obj(layer)->visible) << name;
+    EXPECT_EQ(LayerNamed("Ground"), host.Doc().CurrentLayer());
+    EXPECT_EQ(5, host.Doc().Obj(LayerNamed("Ground-3D"))->Data<standin::LayerData>().projection);
+    for (ObjectHandle layer : host.Doc().Layers()) {
+        const std::string name = host.Doc().Obj(layer)->name;
+        EXPECT_EQ(name == "Ground" || name == "Ground-3D", host.Doc().Obj(layer)->visible) << name;
     }
     int menus = 0;
     for (const standin::Seen& s : host.Transcript().seen) menus += s.kind == standin::Seen::MenuCommand && s.text == "Layer Options";
@@ -417,17 +417,17 @@ TEST_F(TINManagerTest, FloatingSetsLociAndSymbolsOnTheSurfaceUndoably) {
     EXPECT_EQ(0, flag);
     EXPECT_TRUE(Notes().empty());
     for (size_t i = 0; i < loci.size(); ++i) {
-        const CoordPt3 p = host.Obj(loci[i])->pts3[0];
+        const CoordPt3 p = host.Doc().Obj(loci[i])->pts3[0];
         const Spot& s = spots[i];
         EXPECT_EQ(s.x, p.x);
         EXPECT_EQ(s.y, p.y);
         if (s.inside) EXPECT_LE(std::abs(p.z - Plane(s.x, s.y)), 1) << s.x << "," << s.y;
         else EXPECT_EQ(s.z, p.z);
     }
-    EXPECT_LE(std::abs(host.Obj(symbol)->Data<standin::SymbolData>().zLow - Plane(510, 500)), 1);
-    EXPECT_EQ(100, host.Obj(symbol)->Data<standin::SymbolData>().zHigh - host.Obj(symbol)->Data<standin::SymbolData>().zLow);
-    EXPECT_EQ(0, host.Obj(outside)->Data<standin::SymbolData>().zLow);
-    EXPECT_EQ(1, host.Obj(grouped)->pts3[0].z);
+    EXPECT_LE(std::abs(host.Doc().Obj(symbol)->Data<standin::SymbolData>().zLow - Plane(510, 500)), 1);
+    EXPECT_EQ(100, host.Doc().Obj(symbol)->Data<standin::SymbolData>().zHigh - host.Doc().Obj(symbol)->Data<standin::SymbolData>().zLow);
+    EXPECT_EQ(0, host.Doc().Obj(outside)->Data<standin::SymbolData>().zLow);
+    EXPECT_EQ(1, host.Doc().Obj(grouped)->pts3[0].z);
     // One undo action, each moved object saved before it moved.
     const standin::UndoAction& action = host.UndoHistory().back();
     EXPECT_EQ(kUndoSwap, action.method);
@@ -466,7 +466,7 @@ TEST_F(TINManagerTest, FloatingSetsLociAndSymbolsOnTheSurfaceUndoably) {
     }).Choose(7, 2).Confirm();
     host.BeginUserAction("float");
     EXPECT_EQ(0, LandCmd::FloatObjects(Ctx(), &flag));
-    EXPECT_EQ(4000, host.Obj(loci[0])->pts3[0].z);
+    EXPECT_EQ(4000, host.Doc().Obj(loci[0])->pts3[0].z);
 }
 
 TEST_F(TINManagerTest, AllTerrainDataGoesOnlyAfterTwoYeses) {
@@ -514,7 +514,7 @@ TEST_F(TINManagerTest, LayerClassAndStringHelpers) {
     const double value = 1234.5678;
     FormatTwoDecimals(&value, out);
     EXPECT_EQ("1234.57", FromPStr(out));
-    host.unitsPerInch = 25;
+    host.Doc().unitsPerInch = 25;
     EXPECT_EQ(25, GetUnitsFactor(cbp));
 
     // A TIN layer is found, or made with the reference layer's scale, or
@@ -523,16 +523,16 @@ TEST_F(TINManagerTest, LayerClassAndStringHelpers) {
     ObjectHandle flat = MakeLayer("Flat", 0.0);
     ObjectHandle made = FindOrCreateTINLayer(cbp, PStr("Data-2D"), data);
     ASSERT_NE(0u, made);
-    EXPECT_EQ(48.0, host.Obj(made)->Data<standin::LayerData>().scale);
+    EXPECT_EQ(48.0, host.Doc().Obj(made)->Data<standin::LayerData>().scale);
     EXPECT_EQ(made, FindOrCreateTINLayer(cbp, PStr("data-2d"), flat));
-    const size_t layers = host.Layers().size();
+    const size_t layers = host.Doc().Layers().size();
     EXPECT_EQ(0u, FindOrCreateTINLayer(cbp, PStr("Flat-2D"), flat));
     EXPECT_EQ(0u, FindOrCreateTINLayer(cbp, PStr(""), data));
-    EXPECT_EQ(layers, host.Layers().size());
+    EXPECT_EQ(layers, host.Doc().Layers().size());
 
     // The class table: names from the resources, flags per entry.
     for (int entry = 1; entry <= kDTMClassEntries; ++entry) {
-        EXPECT_EQ(res.String(11103, static_cast<int16_t>(entry)), host.ClassName(ClassId(entry)));
+        EXPECT_EQ(res.String(11103, static_cast<int16_t>(entry)), host.Doc().ClassName(ClassId(entry)));
         EXPECT_FALSE(classes.IsFlagged(static_cast<int16_t>(ClassId(entry))));
     }
     TDTMClasses flagged = classes;
@@ -540,7 +540,7 @@ TEST_F(TINManagerTest, LayerClassAndStringHelpers) {
     EXPECT_TRUE(flagged.IsFlagged(static_cast<int16_t>(ClassId(5))));
     EXPECT_FALSE(flagged.IsFlagged(static_cast<int16_t>(ClassId(6))));
     EXPECT_FALSE(flagged.IsFlagged(0));
-    EXPECT_FALSE(flagged.IsFlagged(static_cast<int16_t>(host.AddClass("Walls"))));
+    EXPECT_FALSE(flagged.IsFlagged(static_cast<int16_t>(host.Doc().AddClass("Walls"))));
     flagged.SetAllFlags(false);
     EXPECT_FALSE(flagged.IsFlagged(static_cast<int16_t>(ClassId(5))));
 }
