@@ -68,22 +68,23 @@ P Meet(const Edge& e, const Edge& f, bool& two, P& second) {
 
 // The edges from src[i] to src[i + 1] (wrapping round), i below `count`,
 // each moved by `left` along its left normal.
+Edge MovedEdge(const std::vector<P>& src, size_t i, double left) {
+    const size_t j = (i + 1) % src.size();
+    Edge e;
+    e.length = Len(src[j] - src[i]);
+    e.dir = (1 / e.length) * (src[j] - src[i]);
+    const P shift = left * Left(e.dir);
+    e.a = src[i] + shift;
+    e.b = src[j] + shift;
+    e.start = i;
+    e.end = j;
+    return e;
+}
+
 std::vector<Edge> MovedEdges(const std::vector<P>& src, size_t count, double left) {
-    const size_t n = src.size();
     std::vector<Edge> edges;
     edges.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
-        const size_t j = (i + 1) % n;
-        Edge e;
-        e.length = Len(src[j] - src[i]);
-        e.dir = (1 / e.length) * (src[j] - src[i]);
-        const P shift = left * Left(e.dir);
-        e.a = src[i] + shift;
-        e.b = src[j] + shift;
-        e.start = i;
-        e.end = j;
-        edges.push_back(e);
-    }
+    for (size_t i = 0; i < count; ++i) edges.push_back(MovedEdge(src, i, left));
     return edges;
 }
 
@@ -844,7 +845,6 @@ bool OffsetRegion(const std::vector<Vertex>& raw, double d, std::vector<OffsetPa
     // Outside is on the right of a counter-clockwise outline.
     const double left = area > 0 ? -d : d;
 
-    const std::vector<Edge> edges = MovedEdges(src, n, left);
 
     // The moved outline, every corner where its neighbouring moved edges
     // meet (two points where they run back on each other), counter-clockwise
@@ -861,14 +861,18 @@ bool OffsetRegion(const std::vector<Vertex>& raw, double d, std::vector<OffsetPa
         kept.Add(KeptCorner{x, k});
         return true;
     };
+    // Each edge made as the walk reaches it, the one before it kept: a
+    // long outline's edges are never all held at once.
+    Edge e = MovedEdge(src, n - 1, left);
     for (size_t k = 0; k < n; ++k) {
-        const Edge &e = edges[(k + n - 1) % n], &f = edges[k];
+        const Edge f = MovedEdge(src, k, left);
         bool two = false;
         P second;
         const P p = Meet(e, f, two, second);
         const double turn = Cross(e.dir, f.dir);
         if (!add(p, k, turn)) return false;
         if (two && !add(second, k, turn)) return false;
+        e = f;
     }
     kept.Sort();
     const bool clockwise = area < 0;
