@@ -68,22 +68,23 @@ P Meet(const Edge& e, const Edge& f, bool& two, P& second) {
 
 // The edges from src[i] to src[i + 1] (wrapping round), i below `count`,
 // each moved by `left` along its left normal.
+Edge MovedEdge(const std::vector<P>& src, size_t i, double left) {
+    const size_t j = (i + 1) % src.size();
+    Edge e;
+    e.length = Len(src[j] - src[i]);
+    e.dir = (1 / e.length) * (src[j] - src[i]);
+    const P shift = left * Left(e.dir);
+    e.a = src[i] + shift;
+    e.b = src[j] + shift;
+    e.start = i;
+    e.end = j;
+    return e;
+}
+
 std::vector<Edge> MovedEdges(const std::vector<P>& src, size_t count, double left) {
-    const size_t n = src.size();
     std::vector<Edge> edges;
     edges.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
-        const size_t j = (i + 1) % n;
-        Edge e;
-        e.length = Len(src[j] - src[i]);
-        e.dir = (1 / e.length) * (src[j] - src[i]);
-        const P shift = left * Left(e.dir);
-        e.a = src[i] + shift;
-        e.b = src[j] + shift;
-        e.start = i;
-        e.end = j;
-        edges.push_back(e);
-    }
+    for (size_t i = 0; i < count; ++i) edges.push_back(MovedEdge(src, i, left));
     return edges;
 }
 
@@ -103,58 +104,75 @@ bool MovedVertex(P p, const Vertex& from, double turn, double left, Vertex& x) {
     return true;
 }
 
-// The edges src[i] to src[i + 1] (wrapping round), i below `count`, listed
-// in a grid of about one cell per edge (cells no smaller than the reach) by
-// their boxes grown by the reach, so a point is measured only against the
-// edges whose boxes hold it.
-class EdgeGrid {
+// The edges src[i] to src[i + 1] (wrapping round), i below `count`, in runs
+// of consecutive edges boxed level by level (kFan runs to a box above), so a
+// point is measured only against the edges in boxes that come within the
+// reach of it. Consecutive edges of an outline lie together, so the boxes
+// stay small and a point near the outline opens few of them, however far the
+// reach.
+class EdgeBoxes {
 public:
-    EdgeGrid(const std::vector<P>& src, size_t count, double reach) : src_(src), reach_(reach) {
-        x0_ = x1_ = src[0].x;
-        y0_ = y1_ = src[0].y;
-        for (const P& p : src) {
-            x0_ = std::min(x0_, p.x);
-            x1_ = std::max(x1_, p.x);
-            y0_ = std::min(y0_, p.y);
-            y1_ = std::max(y1_, p.y);
+    EdgeBoxes(const std::vector<P>& src, size_t count, double reach) : src_(src), count_(count), reach_(reach) {
+        // A box is skipped only when it lies a unit beyond the reach: the
+        // measure of an edge within it cannot round below the reach then.
+        const double far = reach + 1.0;
+        far2_ = far * far;
+        std::vector<Box> level((count + kFan - 1) / kFan);
+        for (size_t b = 0; b < level.size(); ++b) {
+            Box& box = level[b];
+            for (size_t i = b * kFan; i < std::min(count, (b + 1) * kFan); ++i) {
+                box.Add(src[i]);
+                box.Add(src[(i + 1) % src.size()]);
+            }
         }
-        x0_ -= reach;
-        y0_ -= reach;
-        x1_ += reach;
-        y1_ += reach;
-        cell_ = std::max({reach, std::sqrt((x1_ - x0_) * (y1_ - y0_) / static_cast<double>(count)), 1.0});
-        gx_ = static_cast<size_t>((x1_ - x0_) / cell_) + 1;
-        gy_ = static_cast<size_t>((y1_ - y0_) / cell_) + 1;
-        // Edges listed by cell: counted, then placed.
-        const size_t n = src.size();
-        start_.assign(gx_ * gy_ + 1, 0);
-        for (int pass = 0; pass < 2; ++pass) {
-            std::vector<size_t> fill;
-            if (pass == 1) {
-                for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
-                edgesOf_.resize(start_.back());
-                fill.assign(start_.begin(), start_.end() - 1);
-            }
-            for (size_t i = 0; i < count; ++i) {
-                const P a = src[i], b = src[(i + 1) % n];
-                const size_t c0 = Col(std::min(a.x, b.x) - reach), c1 = Col(std::max(a.x, b.x) + reach);
-                const size_t r0 = Row(std::min(a.y, b.y) - reach), r1 = Row(std::max(a.y, b.y) + reach);
-                for (size_t r = r0; r <= r1; ++r)
-                    for (size_t c = c0; c <= c1; ++c) {
-                        if (pass == 0) ++start_[r * gx_ + c + 1];
-                        else edgesOf_[fill[r * gx_ + c]++] = i;
-                    }
-            }
+        levels_.push_back(std::move(level));
+        while (levels_.back().size() > 1) {
+            const std::vector<Box>& below = levels_.back();
+            std::vector<Box> above((below.size() + kFan - 1) / kFan);
+            for (size_t b = 0; b < below.size(); ++b) above[b / kFan].Add(below[b]);
+            levels_.push_back(std::move(above));
         }
     }
 
     // Whether q lies nearer than the reach to one of the edges, measured by
     // the squared distance or by the distance itself.
     bool Near(P q, bool squared) const {
-        if (q.x < x0_ || q.x > x1_ || q.y < y0_ || q.y > y1_) return false;
-        const size_t n = src_.size(), c = Row(q.y) * gx_ + Col(q.x);
-        for (size_t k = start_[c]; k < start_[c + 1]; ++k) {
-            const P a = src_[edgesOf_[k]], ab = src_[(edgesOf_[k] + 1) % n] - a;
+        return count_ > 0 && Near(q, squared, levels_.size() - 1, 0);
+    }
+
+private:
+    static constexpr size_t kFan = 16;
+
+    struct Box {
+        double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+        void Add(P p) {
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+        void Add(const Box& b) {
+            x0 = std::min(x0, b.x0);
+            y0 = std::min(y0, b.y0);
+            x1 = std::max(x1, b.x1);
+            y1 = std::max(y1, b.y1);
+        }
+        double Distance2(P q) const {
+            const double dx = std::max({x0 - q.x, 0.0, q.x - x1}), dy = std::max({y0 - q.y, 0.0, q.y - y1});
+            return dx * dx + dy * dy;
+        }
+    };
+
+    bool Near(P q, bool squared, size_t level, size_t b) const {
+        if (levels_[level][b].Distance2(q) > far2_) return false;
+        if (level > 0) {
+            for (size_t c = b * kFan; c < std::min(levels_[level - 1].size(), (b + 1) * kFan); ++c)
+                if (Near(q, squared, level - 1, c)) return true;
+            return false;
+        }
+        const size_t n = src_.size();
+        for (size_t i = b * kFan; i < std::min(count_, (b + 1) * kFan); ++i) {
+            const P a = src_[i], ab = src_[(i + 1) % n] - a;
             const double t = std::clamp(Dot(q - a, ab) / Dot(ab, ab), 0.0, 1.0);
             const P off = q - (a + t * ab);
             if (squared ? Dot(off, off) < reach_ * reach_ : Len(off) < reach_) return true;
@@ -162,14 +180,10 @@ public:
         return false;
     }
 
-private:
-    size_t Col(double x) const { return std::min(gx_ - 1, static_cast<size_t>(std::max(0.0, (x - x0_) / cell_))); }
-    size_t Row(double y) const { return std::min(gy_ - 1, static_cast<size_t>(std::max(0.0, (y - y0_) / cell_))); }
-
     const std::vector<P>& src_;
-    double reach_, x0_, x1_, y0_, y1_, cell_;
-    size_t gx_, gy_;
-    std::vector<size_t> start_, edgesOf_;
+    size_t count_;
+    double reach_, far2_ = 0;
+    std::vector<std::vector<Box>> levels_;  // the runs' boxes first, one box last
 };
 
 // Every vertex lies at least |d| (less a unit for the rounding) from each
@@ -177,7 +191,7 @@ private:
 bool FarEnough(const std::vector<P>& src, size_t count, double d, const std::vector<Vertex>& result) {
     const double reach = std::fabs(d) - 1.0;  // rounding to coordinates
     if (reach <= 0) return true;
-    const EdgeGrid grid(src, count, reach);
+    const EdgeBoxes grid(src, count, reach);
     for (const Vertex& x : result)
         if (grid.Near(Of(x.p), true)) return false;
     return true;
@@ -374,10 +388,39 @@ struct KeptCorner {
     size_t from;
 };
 
+// The corners of the moved outline by their points, the first one added
+// where several share a point: a sorted table, not a node per corner.
+class KeptCorners {
+public:
+    void Reserve(size_t n) {
+        corners_.reserve(n);
+        byKey_.reserve(n);
+    }
+    void Add(const KeptCorner& c) {
+        byKey_.emplace_back(Key(c.v.p), corners_.size());
+        corners_.push_back(c);
+    }
+    // Call once, after the last Add.
+    void Sort() {
+        std::sort(byKey_.begin(), byKey_.end());
+        byKey_.erase(std::unique(byKey_.begin(), byKey_.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                     byKey_.end());
+    }
+    const KeptCorner* Find(const CoordPt& p) const {
+        const uint64_t key = Key(p);
+        auto it = std::lower_bound(byKey_.begin(), byKey_.end(), key, [](const auto& e, uint64_t k) { return e.first < k; });
+        return it != byKey_.end() && it->first == key ? &corners_[it->second] : nullptr;
+    }
+
+private:
+    std::vector<KeptCorner> corners_;
+    std::vector<std::pair<uint64_t, size_t>> byKey_;  // by key, then by when added
+};
+
 // A ring of the union back as vertices: the corners of the moved outline
 // keep their types, points where it crossed itself are plain corners. It
 // runs the source's way round, from the corner of the lowest source vertex.
-std::vector<Vertex> FromRing(const ClipperLib::Path& ring, const std::unordered_map<uint64_t, KeptCorner>& kept,
+std::vector<Vertex> FromRing(const ClipperLib::Path& ring, const KeptCorners& kept,
                              bool reverse) {
     std::vector<Vertex> out;
     out.reserve(ring.size());
@@ -385,10 +428,9 @@ std::vector<Vertex> FromRing(const ClipperLib::Path& ring, const std::unordered_
     for (const ClipperLib::IntPoint& q : ring) {
         Vertex v;
         v.p = CoordPt(static_cast<int32_t>(q.X), static_cast<int32_t>(q.Y));
-        auto it = kept.find(Key(v.p));
-        if (it != kept.end()) {
-            v = it->second.v;
-            if (it->second.from < lowest) lowest = it->second.from, first = out.size();
+        if (const KeptCorner* c = kept.Find(v.p)) {
+            v = c->v;
+            if (c->from < lowest) lowest = c->from, first = out.size();
         }
         out.push_back(v);
     }
@@ -446,40 +488,50 @@ Rings FromTree(const ClipperLib::PolyTree& tree) {
 // walked since it was met. False when no ring repeats a point.
 bool SplitTouching(std::vector<ClipperLib::Path>& rings) {
     bool split = false;
-    std::unordered_map<uint64_t, size_t> count, onStack;
     std::vector<ClipperLib::Path> loops;
     ClipperLib::Path stack;
-    auto key = [](const ClipperLib::IntPoint& p) {
-        return static_cast<uint64_t>(static_cast<uint32_t>(p.X)) << 32 | static_cast<uint32_t>(p.Y);
-    };
+    // Each point of a ring named by the number of its distinct place, found
+    // by sorting: the tables are the ring's size, not the largest ring's.
+    std::vector<std::pair<uint64_t, size_t>> sorted;
+    std::vector<size_t> place, count, onStack, stackPlace;
+    constexpr size_t kOff = SIZE_MAX;
     for (ClipperLib::Path& a : rings) {
         const size_t m = a.size();
+        sorted.resize(m);
+        for (size_t k = 0; k < m; ++k)
+            sorted[k] = {static_cast<uint64_t>(static_cast<uint32_t>(a[k].X)) << 32 | static_cast<uint32_t>(a[k].Y), k};
+        std::sort(sorted.begin(), sorted.end());
+        place.resize(m);
         count.clear();
-        count.reserve(m);
-        bool repeats = false;
-        for (const ClipperLib::IntPoint& p : a) repeats |= ++count[key(p)] > 1;
-        if (!repeats) continue;
+        for (size_t k = 0; k < m; ++k) {
+            if (k == 0 || sorted[k].first != sorted[k - 1].first) count.push_back(0);
+            place[sorted[k].second] = count.size() - 1;
+            ++count.back();
+        }
+        if (count.size() == m) continue;  // no point repeats
         size_t first = m;
         for (size_t k = 0; k < m; ++k)
-            if (count[key(a[k])] == 1 &&
+            if (count[place[k]] == 1 &&
                 (first == m || a[k].Y < a[first].Y || (a[k].Y == a[first].Y && a[k].X < a[first].X)))
                 first = k;
         if (first == m) continue;  // every point met twice: no place to start from
         split = true;
         stack.clear();
-        onStack.clear();
+        stackPlace.clear();
+        onStack.assign(count.size(), kOff);
         for (size_t j = 0; j < m; ++j) {
-            const ClipperLib::IntPoint& p = a[(first + j) % m];
-            auto it = onStack.find(key(p));
-            if (it == onStack.end()) {
-                onStack.emplace(key(p), stack.size());
-                stack.push_back(p);
+            const size_t k = (first + j) % m;
+            const size_t at = onStack[place[k]];
+            if (at == kOff) {
+                onStack[place[k]] = stack.size();
+                stack.push_back(a[k]);
+                stackPlace.push_back(place[k]);
                 continue;
             }
-            const size_t at = it->second;
-            for (size_t k = at + 1; k < stack.size(); ++k) onStack.erase(key(stack[k]));
+            for (size_t i = at + 1; i < stack.size(); ++i) onStack[stackPlace[i]] = kOff;
             loops.emplace_back(stack.begin() + static_cast<std::ptrdiff_t>(at), stack.end());
             stack.resize(at + 1);
+            stackPlace.resize(at + 1);
         }
         a = stack;
     }
@@ -679,6 +731,9 @@ std::vector<long> Nesting(const std::vector<Ring>& rings) {
         size_t ring;
     };
     std::vector<Edge2> edges;
+    size_t corners = 0;
+    for (const Ring& ring : rings) corners += ring.size();
+    edges.reserve(corners);
     ClipperLib::cInt y0 = std::numeric_limits<ClipperLib::cInt>::max(), y1 = std::numeric_limits<ClipperLib::cInt>::min();
     for (size_t r = 0; r < count; ++r)
         for (size_t i = 0, n = rings[r].size(); i < n; ++i) {
@@ -790,32 +845,36 @@ bool OffsetRegion(const std::vector<Vertex>& raw, double d, std::vector<OffsetPa
     // Outside is on the right of a counter-clockwise outline.
     const double left = area > 0 ? -d : d;
 
-    const std::vector<Edge> edges = MovedEdges(src, n, left);
 
     // The moved outline, every corner where its neighbouring moved edges
     // meet (two points where they run back on each other), counter-clockwise
     // for the union; edges the move turns round make loops the union drops.
     ClipperLib::Path ring;
     ring.reserve(n + n / 8);
-    std::unordered_map<uint64_t, KeptCorner> kept;
-    kept.reserve(n);
+    KeptCorners kept;
+    kept.Reserve(n + n / 8);
     auto add = [&](P p, size_t k, double turn) {
         Vertex x;
         if (!MovedVertex(p, v[k], turn, left, x)) return false;
         if (!ring.empty() && ring.back().X == x.p.x && ring.back().Y == x.p.y) return true;
         ring.emplace_back(x.p.x, x.p.y);
-        kept.emplace(Key(x.p), KeptCorner{x, k});
+        kept.Add(KeptCorner{x, k});
         return true;
     };
+    // Each edge made as the walk reaches it, the one before it kept: a
+    // long outline's edges are never all held at once.
+    Edge e = MovedEdge(src, n - 1, left);
     for (size_t k = 0; k < n; ++k) {
-        const Edge &e = edges[(k + n - 1) % n], &f = edges[k];
+        const Edge f = MovedEdge(src, k, left);
         bool two = false;
         P second;
         const P p = Meet(e, f, two, second);
         const double turn = Cross(e.dir, f.dir);
         if (!add(p, k, turn)) return false;
         if (two && !add(second, k, turn)) return false;
+        e = f;
     }
+    kept.Sort();
     const bool clockwise = area < 0;
     if (clockwise) std::reverse(ring.begin(), ring.end());
 
@@ -868,7 +927,7 @@ bool OffsetRegion(const std::vector<Vertex>& raw, double d, std::vector<OffsetPa
     // A few corners of each part are measured against the edges near them.
     const double reach = std::fabs(d) - 1.0;  // rounding to coordinates
     if (reach > 0) {
-        const EdgeGrid grid(src, n, reach);
+        const EdgeBoxes grid(src, n, reach);
         auto turnedOver = [&](const std::vector<Vertex>& ring) {
             const size_t step = std::max<size_t>(1, ring.size() / 8);
             for (size_t i = 0; i < ring.size(); i += step)

@@ -387,6 +387,87 @@ TEST(OffsetGeometry, GrownPocketsOfAFinelyDrawnDiscBecomeRoundHoles) {
         }
 }
 
+// A row of square beads on a thin thread, big and small in turn, each edge
+// cut into pieces `step` long (0: uncut), counter-clockwise.
+std::vector<Vertex> BeadRow(int beads, int32_t big, int32_t small, int32_t thread, int32_t gap, int32_t step) {
+    struct Span {
+        int32_t x0, x1, half;
+    };
+    std::vector<Span> spans;
+    int32_t x = 0;
+    for (int i = 0; i < beads; ++i) {
+        if (i > 0) spans.push_back({x, x + gap, thread / 2}), x += gap;
+        const int32_t side = i % 2 == 0 ? big : small;
+        spans.push_back({x, x + side, side / 2});
+        x += side;
+    }
+    std::vector<CoordPt> corners;
+    for (const Span& s : spans) corners.push_back(CoordPt(s.x0, -s.half)), corners.push_back(CoordPt(s.x1, -s.half));
+    for (auto s = spans.rbegin(); s != spans.rend(); ++s)
+        corners.push_back(CoordPt(s->x1, s->half)), corners.push_back(CoordPt(s->x0, s->half));
+    std::vector<Vertex> v;
+    for (size_t i = 0; i < corners.size(); ++i) {
+        const CoordPt a = corners[i], b = corners[(i + 1) % corners.size()];
+        v.push_back(V(a.x, a.y));
+        const int32_t len = std::abs(b.x - a.x) + std::abs(b.y - a.y), dx = (b.x > a.x) - (b.x < a.x),
+                      dy = (b.y > a.y) - (b.y < a.y);
+        for (int32_t t = step; step > 0 && t < len; t += step) v.push_back(V(a.x + dx * t, a.y + dy * t));
+    }
+    return v;
+}
+
+// Shrunk by more than half a small bead's side, the small beads and the
+// thread turn inside out and go; each big bead is left as a square of its
+// side less twice the distance, about its own centre. With the edges cut
+// finely the moved outline runs over itself at many places and the many
+// parts are checked against a long source.
+TEST(OffsetGeometry, ShrunkBeadsOnAThreadLeaveOnlyTheBigOnesSquare) {
+    const int beads = 41;
+    const int32_t big = 4000, small = 1000, thread = 200, gap = 1000, d = 520;
+    for (int32_t step : {0, 8}) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        std::vector<Vertex> outline = BeadRow(beads, big, small, thread, gap, step);
+        if (step > 0) {
+            ASSERT_GE(outline.size(), 2 * offset::kBandCorners);
+        }
+        std::vector<offset::OffsetPart> parts;
+        ASSERT_TRUE(offset::OffsetRegion(outline, -d, parts));
+        ASSERT_EQ(parts.size(), static_cast<size_t>(beads / 2 + 1));
+        std::vector<int32_t> lefts;
+        for (const offset::OffsetPart& part : parts) {
+            EXPECT_TRUE(part.holes.empty());
+            const std::vector<CoordPt> c = SortedCorners(part.outline);
+            ASSERT_EQ(c.size(), 4u) << Str(part.outline);
+            EXPECT_EQ(c[3].x - c[0].x, big - 2 * d);
+            EXPECT_EQ(c[0].y, -(big / 2 - d));
+            EXPECT_EQ(c[3].y, big / 2 - d);
+            EXPECT_EQ(Area(part.outline), static_cast<double>(big - 2 * d) * (big - 2 * d));
+            lefts.push_back(c[0].x);
+        }
+        // Bead k (even) starts at k / 2 * (big + small + 2 * gap).
+        std::sort(lefts.begin(), lefts.end());
+        for (size_t k = 0; k < lefts.size(); ++k)
+            EXPECT_EQ(lefts[k], static_cast<int32_t>(k) * (big + small + 2 * gap) + d);
+    }
+}
+
+// A square of many corners shrunk to just short of its middle is a small
+// square; shrunk just past it, the moved outline comes round the same way
+// as a small square whose corners lie barely nearer the source than the
+// distance, and there is no shape.
+TEST(OffsetGeometry, AFinelyCutSquareShrunkPastItsMiddleIsGone) {
+    const int32_t s = 100000, step = 8;
+    const std::vector<Vertex> square = BeadRow(1, s, s, 0, 0, step);
+    ASSERT_GE(square.size(), 2 * offset::kBandCorners);
+    std::vector<offset::OffsetPart> parts;
+    ASSERT_TRUE(offset::OffsetRegion(square, -(s / 2 - 100), parts));
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(Area(parts[0].outline), 200.0 * 200.0);
+    parts.clear();
+    EXPECT_FALSE(offset::OffsetRegion(square, -(s / 2 + 100), parts));
+    EXPECT_TRUE(parts.empty());
+}
+
 // ------------------------------------------------------------ signed distances
 
 TEST(OffsetGeometry, SignedDistanceIsPositiveOutsideWhicheverWayTheOutlineRuns) {
