@@ -45,8 +45,7 @@ TTIN::TTIN()
       fHintSY(0),
       fHintG(0),
       fHintLevels(0),
-      fElevHint(nullptr),
-      fCircleTies(0) {
+      fElevHint(nullptr) {
     std::memset(&fParams, 0, sizeof(fParams));
 }
 
