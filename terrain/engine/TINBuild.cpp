@@ -153,9 +153,34 @@ int32_t TTIN::SettleCircleTies(bool* gaveUp) {
     TArr<Side> sides;
     TArr<int32_t> order;
     TArr<uint8_t> in;
-    TArr<Tri> want, have;
+    TArr<Tri> want, have, sortedWant;
     for (int32_t i = 0; i < count; ++i) {
-        if (!(tie[i] & 7) || (tie[i] & 8)) continue;
+        const uint8_t ti = tie[i];
+        if (!(ti & 7) || (ti & 8)) continue;
+        // Most groups are four points in two triangles: the diagonal must
+        // not end at the one of the four that goes in last.
+        if (ti == 1 || ti == 2 || ti == 4) {
+            const int16_t k0 = ti == 1 ? 0 : ti == 2 ? 1 : 2;
+            TTINTriangle* t = list->At(i);
+            TTINTriangle* n = t->fNeighbors[k0];
+            uint8_t& tn = tie[n->fIDNum - 1];
+            const int16_t j = n->NabrIdx(t);
+            if (tn == (1u << j)) {
+                tie[i] = static_cast<uint8_t>(ti | 8u);
+                tn = static_cast<uint8_t>(tn | 8u);
+                const int32_t r[4] = {rank[t->fVtxs[k0]->fOrd], rank[t->fVtxs[RotateIdx(k0, 1)]->fOrd],
+                                      rank[t->fVtxs[RotateIdx(k0, 2)]->fOrd], rank[n->fVtxs[RotateIdx(j, 2)]->fOrd]};
+                if (r[0] < 0 && r[1] < 0 && r[2] < 0 && r[3] < 0) {
+                    *gaveUp = true;
+                    return 0;
+                }
+                if (std::max(r[0], r[1]) > std::max(r[2], r[3])) {
+                    TTINTriangle* pair[2] = {t, n};
+                    SwapPairOfTriangles(pair);
+                }
+                continue;
+            }
+        }
         cell.Clear();
         sides.Clear();
         stack.Clear();
@@ -237,7 +262,6 @@ int32_t TTIN::SettleCircleTies(bool* gaveUp) {
             Tri h{{posOf(cell[j]->fVtxs[0]), posOf(cell[j]->fVtxs[1]), posOf(cell[j]->fVtxs[2])}};
             if (!have.Push(h.Canonical())) return kErrNoMemWorkList;
         }
-        TArr<Tri> sortedWant;
         if (!sortedWant.Resize(want.Count())) return kErrNoMemWorkList;
         for (int32_t j = 0; j < want.Count(); ++j) sortedWant[j] = want[j];
         std::sort(sortedWant.Data(), sortedWant.Data() + k - 2);
