@@ -12,6 +12,17 @@ namespace {
 // and the elevation order is kept.
 const int32_t kPlanOrderMin = 1 << 15;
 
+// The round of the record at position i of the plan order, 0 to top: round
+// r or above with chance 2^-r, from a hash of i (splitmix64), so that every
+// build takes the same order.
+int32_t RoundOf(int32_t i, int32_t top) {
+    uint64_t z = (static_cast<uint64_t>(i) + 1) * 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return __builtin_ctzll(z | (uint64_t(1) << top));
+}
+
 }  // namespace
 
 bool TTIN::PlanOrderReady() const {
@@ -26,10 +37,30 @@ int32_t TTIN::AddVerticesInPlanOrder() {
     fFlipFacingOnly = true;
     TTINTriangle* last = fTINTriangleList->First();
     int32_t status = 0;
-    // The records lie along the curve: memory order is plan order.
+    // The records lie along the curve: memory order is plan order. Taken in
+    // rounds, each along the curve: a sparse sample over the whole plan
+    // first, then ever denser ones, which keeps the triangles of the early
+    // steps from growing long and thin (fewer flips per point). Any order
+    // gives the same triangles: ties are settled afterwards.
     const TTINVtxListByZ* list = fTINVtxListByZ;
     const int32_t n = list->MadeCount();
-    for (int32_t i = 0; i < n && !status; ++i) {
+    TArr<int32_t> order;
+    int32_t top = 0;
+    while (top < 30 && (n >> (top + 9)) > 0) ++top;
+    if (order.Resize(n)) {
+        int32_t start[32] = {};
+        for (int32_t i = 0; i < n; ++i) ++start[RoundOf(i, top)];
+        // The highest round first.
+        for (int32_t r = top, at = 0; r >= 0; --r) {
+            int32_t c = start[r];
+            start[r] = at;
+            at += c;
+        }
+        for (int32_t i = 0; i < n; ++i) order[start[RoundOf(i, top)]++] = i;
+    }
+    for (int32_t at = 0; at < n && !status; ++at) {
+        const int32_t i = order.Count() ? order[at] : at;
+        if (order.Count() && at + 8 < n) __builtin_prefetch(list->MadeInMemoryOrder(order[at + 8]));
         TTINVtx* v = list->MadeInMemoryOrder(i);
         if (v->fOnHull) continue;
         if (!EnoughMemory()) {
@@ -86,6 +117,17 @@ int32_t TTIN::SettleCircleTies(bool* gaveUp) {
     if (!tie.Resize(count)) return kErrNoMemWorkList;
     bool any = false;
     for (int32_t i = 0; i < count; ++i) {
+        // Neighbours a few triangles ahead, then their corners.
+        if (i + 16 < count) {
+            const TTINTriangle* ahead = list->At(i + 16);
+            for (int k = 0; k < 3; ++k) __builtin_prefetch(ahead->fNeighbors[k]);
+        }
+        if (i + 8 < count) {
+            const TTINTriangle* ahead = list->At(i + 8);
+            for (int k = 0; k < 3; ++k)
+                if (const TTINTriangle* n = ahead->fNeighbors[k])
+                    for (int c = 0; c < 3; ++c) __builtin_prefetch(n->fVtxs[c]);
+        }
         const TTINTriangle* t = list->At(i);
         const TTINVtx* a = t->fVtxs[0];
         const TTINVtx* b = t->fVtxs[1];
