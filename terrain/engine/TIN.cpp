@@ -45,7 +45,8 @@ TTIN::TTIN()
       fHintSY(0),
       fHintG(0),
       fHintLevels(0),
-      fElevHint(nullptr) {
+      fElevHint(nullptr),
+      fCircleTies(0) {
     std::memset(&fParams, 0, sizeof(fParams));
 }
 

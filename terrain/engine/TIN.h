@@ -195,11 +195,16 @@ private:
     // Large sets whose records were laid out along a space-filling curve go
     // in in that order, each walk starting where the last insertion ended.
     bool PlanOrderReady() const;
-    int32_t AddVerticesInPlanOrder();
+    // *gaveUp: stopped early (points on shared circles with breaklines to
+    // follow), for the elevation order to start again.
+    int32_t AddVerticesInPlanOrder(bool* gaveUp);
+    int64_t fCircleTies;  // pairs found on one circle while counting
+    bool BreaklinesFollow() const;
     // Where neighbouring triangles share their circle, the insertion order
     // chose between triangulations of the points on it: gives each such group
     // the triangles the elevation order makes. *gaveUp: a group with more
-    // than three hull corners, or not sound; the elevation order must run.
+    // than three hull corners, breaklines to follow, or a group not sound;
+    // the elevation order must run.
     int32_t SettleCircleTies(bool* gaveUp);
     int32_t SplitAndFlip(TTINVtx* v, TTINTriangle* t, int16_t e, bool located);
     // While set, a split is followed by flips of the edges facing the new

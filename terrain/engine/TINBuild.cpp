@@ -11,6 +11,7 @@ namespace {
 // Below this many vertices the model stays in the caches whatever the order,
 // and the elevation order is kept.
 const int32_t kPlanOrderMin = 1 << 15;
+const int64_t kTiesBeforeGivingUp = 64;
 
 // The round of the record at position i of the plan order, 0 to top: round
 // r or above with chance 2^-r, from a hash of i (splitmix64), so that every
@@ -31,7 +32,12 @@ bool TTIN::PlanOrderReady() const {
            list->MadeCount() == list->Count();
 }
 
-int32_t TTIN::AddVerticesInPlanOrder() {
+bool TTIN::BreaklinesFollow() const { return fParams.useBreaklines && fBrklnList && !fBrklnList->Empty(); }
+
+int32_t TTIN::AddVerticesInPlanOrder(bool* gaveUp) {
+    *gaveUp = false;
+    fCircleTies = 0;
+    const bool keepElevationOrder = BreaklinesFollow();
     fTriLastFoundIn = nullptr;
     fSymMarks = true;
     fFlipFacingOnly = true;
@@ -90,6 +96,12 @@ int32_t TTIN::AddVerticesInPlanOrder() {
         if (!status) status = SplitAndFlip(v, t, e, true);
         last = t;
         ShowBusyCursor();
+        // Points on shared circles with breaklines to follow: go to the
+        // elevation order before much is built.
+        if (keepElevationOrder && fCircleTies > kTiesBeforeGivingUp) {
+            *gaveUp = true;
+            break;
+        }
     }
     fSymMarks = false;
     fFlipFacingOnly = false;
@@ -155,6 +167,13 @@ int32_t TTIN::SettleCircleTies(bool* gaveUp) {
         }
     }
     if (!any) return 0;
+    // The flat-area fill after the breaklines visits the triangles in list
+    // order, and on shared circles its swaps may depend on that order: there
+    // the build keeps to the elevation order's list.
+    if (BreaklinesFollow()) {
+        *gaveUp = true;
+        return 0;
+    }
 
     // Insertion rank: hull corners before all others, then the list's order.
     const TTINVtxListByZ* vl = fTINVtxListByZ;
@@ -354,8 +373,8 @@ int32_t TTIN::TriangulateFromScratch() {
         if (!status) status = DelauneyizeFirstTrianglesOfHull();
         if (!status) status = fTINVtxTriMgr->AssignAllTrisToAllVtxs();
         bool gaveUp = false;
-        if (!status) status = AddVerticesInPlanOrder();
-        if (!status) status = SettleCircleTies(&gaveUp);
+        if (!status) status = AddVerticesInPlanOrder(&gaveUp);
+        if (!status && !gaveUp) status = SettleCircleTies(&gaveUp);
         if (!status && !gaveUp) {
             // The flips tested only the edges facing each new vertex; every
             // inner edge has passed the test now: marked on both sides, as
@@ -561,7 +580,7 @@ int32_t TTIN::FlipFacing(TTINVtx* v, TTINTriangle* const* made, int32_t count) {
         if (n->NabrIdx(t) < 0) return kErrFlipLinks;
         TTINTriangle* pair[2] = {t, n};
         bool already;
-        if (TrianglePairIsDelaunay(pair, &already, nullptr)) continue;
+        if (TrianglePairIsDelaunay(pair, &already, &fCircleTies)) continue;
         // Both triangles of the new diagonal have V as a corner.
         SwapPairOfTriangles(pair, true);
         if (!fFacingStack.Push(pair[0]) || !fFacingStack.Push(pair[1])) return kErrNoMemWorkList;

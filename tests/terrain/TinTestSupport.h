@@ -194,10 +194,7 @@ struct TINDeleter {
 };
 typedef std::unique_ptr<TTIN, TINDeleter> TINPtr;
 
-inline TINPtr BuildFromPoints(const std::vector<CoordPt3>& pts, int32_t* status, bool shortcuts = true) {
-    TTINSource src;
-    src.loci = pts.data();
-    src.lociCount = static_cast<int32_t>(pts.size());
+inline TINPtr BuildWithShortcuts(const TTINSource& src, int32_t* status, bool shortcuts) {
     // Built by hand to choose the shortcuts before the build starts.
     static const uint8_t name[] = {3, 'T', 'I', 'N'};
     TTIN* tin = new TTIN;
@@ -217,6 +214,13 @@ inline TINPtr BuildFromPoints(const std::vector<CoordPt3>& pts, int32_t* status,
     *status = tin->MakeSomethingOfMyself();
     tin->SetSource(nullptr);
     return TINPtr(tin);
+}
+
+inline TINPtr BuildFromPoints(const std::vector<CoordPt3>& pts, int32_t* status, bool shortcuts = true) {
+    TTINSource src;
+    src.loci = pts.data();
+    src.lociCount = static_cast<int32_t>(pts.size());
+    return BuildWithShortcuts(src, status, shortcuts);
 }
 
 inline TINPtr BuildFromSource(const TTINSource& src, int32_t* status, bool breaklines = true) {

@@ -168,4 +168,38 @@ TEST(TerrainTINDigest, SharedCirclesGetTheElevationOrdersTriangles) {
     }
 }
 
+// With breaklines the flat-area fill follows the build and visits the
+// triangles in list order: on shared circles a large set keeps the
+// elevation order's build, list and high triangles included.
+TEST(TerrainTINDigest, SharedCirclesWithBreaklinesKeepTheElevationOrdersList) {
+    Rng r{7};
+    std::vector<CoordPt3> pts;
+    for (int i = 0; i < 182; ++i)
+        for (int j = 0; j < 182; ++j) pts.push_back(CoordPt3(i * 1000, j * 1000, r.Below(8)));
+    // A level ring on grid points: flat triangles along it for the fill.
+    std::vector<CoordPt3> ring;
+    for (int i = 40; i < 140; ++i) ring.push_back(CoordPt3(i * 1000, 40000, 3));
+    for (int j = 40; j < 140; ++j) ring.push_back(CoordPt3(140000, j * 1000, 3));
+    for (int i = 140; i > 40; --i) ring.push_back(CoordPt3(i * 1000, 140000, 3));
+    for (int j = 140; j > 40; --j) ring.push_back(CoordPt3(40000, j * 1000, 3));
+    TTINSourcePoly poly{ring.data(), static_cast<int32_t>(ring.size()), true};
+    TTINSource src;
+    src.polys = &poly;
+    src.polyCount = 1;
+    src.loci = pts.data();
+    src.lociCount = static_cast<int32_t>(pts.size());
+    int32_t s1, s2;
+    TINPtr fast = BuildWithShortcuts(src, &s1, true);
+    TINPtr plain = BuildWithShortcuts(src, &s2, false);
+    ASSERT_EQ(s1, 0);
+    ASSERT_EQ(s2, 0);
+    EXPECT_TRUE(TriangleSet(fast.get()) == TriangleSet(plain.get()));
+    auto a = Vertices(fast.get()), b = Vertices(plain.get());
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i]->fHighestDir, b[i]->fHighestDir);
+        EXPECT_EQ(a[i]->fHighestTri->fIDNum, b[i]->fHighestTri->fIDNum);
+    }
+}
+
 }  // namespace
