@@ -189,6 +189,19 @@ inline std::vector<std::vector<Pt>> TriangleSet(const TTIN* tin) {
     return out;
 }
 
+// Two builds of one source made the same records: triangles in list order
+// with their corners in order, and each vertex's high triangle.
+inline void ExpectSameRecords(const TTIN* a, const TTIN* b) {
+    EXPECT_TRUE(TriangleSet(a) == TriangleSet(b));
+    auto va = Vertices(a), vb = Vertices(b);
+    ASSERT_EQ(va.size(), vb.size());
+    for (size_t i = 0; i < va.size(); ++i) {
+        EXPECT_EQ(va[i]->fOrd, vb[i]->fOrd);
+        EXPECT_EQ(va[i]->fHighestDir, vb[i]->fHighestDir);
+        EXPECT_EQ(va[i]->fHighestTri->fIDNum, vb[i]->fHighestTri->fIDNum);
+    }
+}
+
 struct TINDeleter {
     void operator()(TTIN* t) const { delete t; }
 };
