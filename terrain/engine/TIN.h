@@ -193,7 +193,8 @@ private:
 
     int32_t BuildSteps();
     // Large sets whose records were laid out along a space-filling curve go
-    // in in that order, each walk starting where the last insertion ended.
+    // in in rounds along it, each walk starting where the last insertion
+    // ended.
     bool PlanOrderReady() const;
     // *gaveUp: stopped early (points on shared circles with breaklines to
     // follow), for the elevation order to start again.

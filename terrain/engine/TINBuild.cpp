@@ -1,6 +1,7 @@
 // The triangulation: the hull fan made Delaunay, then every other vertex,
-// lowest first (large sets: in plan order where that gives the same
-// triangles), located, split in and spread by edge flips.
+// lowest first (large sets: in plan order, then the groups of points on one
+// circle given the triangles the elevation order makes), located, split in
+// and spread by edge flips.
 #include "terrain/engine/TIN.h"
 
 #include <algorithm>
