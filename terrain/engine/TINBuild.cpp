@@ -37,7 +37,6 @@ bool TTIN::BreaklinesFollow() const { return fParams.useBreaklines && fBrklnList
 
 int32_t TTIN::AddVerticesInPlanOrder(bool* gaveUp) {
     *gaveUp = false;
-    fCircleTies = 0;
     const bool keepElevationOrder = BreaklinesFollow();
     fTriLastFoundIn = nullptr;
     fSymMarks = true;
@@ -122,6 +121,10 @@ int32_t TTIN::AddVerticesInPlanOrder(bool* gaveUp) {
 // the hull fan's.
 int32_t TTIN::SettleCircleTies(bool* gaveUp) {
     *gaveUp = false;
+    // Every diagonal of such a group was tested against a point on its
+    // circle when it was made: by the hull phase (which tests every edge) or
+    // as the edge facing a new point. No tie seen then: there is none.
+    if (fCircleTies == 0) return 0;
     TTINTriangleList* list = fTINTriangleList;
     const int32_t count = list->Count();
     // Per triangle: bit k, the far corner across edge k lies on the
@@ -370,6 +373,7 @@ int32_t TTIN::SettleCircleTies(bool* gaveUp) {
 
 int32_t TTIN::TriangulateFromScratch() {
     if (PlanOrderReady()) {
+        fCircleTies = 0;
         int32_t status = fTINVtxTriMgr->TriangulateConvexHull();
         if (!status) status = DelauneyizeFirstTrianglesOfHull();
         if (!status) status = fTINVtxTriMgr->AssignAllTrisToAllVtxs();
@@ -541,7 +545,7 @@ int32_t TTIN::DelauneyizeWithNeighbors(TTINTriangle* t) {
                 if (!status) {
                     TTINTriangle* pair[2] = {f.t, n};
                     bool already;
-                    bool ok = TrianglePairIsDelaunay(pair, &already, nullptr);
+                    bool ok = TrianglePairIsDelaunay(pair, &already, &fCircleTies);
                     if (!ok) {
                         SwapPairOfTriangles(pair, fSymMarks);
                         f.stage = kAfterSelf;

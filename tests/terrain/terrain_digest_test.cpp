@@ -148,6 +148,13 @@ TEST(TerrainTINDigest, SharedCirclesGetTheElevationOrdersTriangles) {
         cases.push_back({"half a lattice", p});
     }
     {
+        // Random points with only a handful of shared circles.
+        Rng r{14};
+        std::vector<CoordPt3> p;
+        for (int i = 0; i < 34000; ++i) p.push_back(CoordPt3(r.Below(8000), r.Below(8000), r.Below(100000)));
+        cases.push_back({"a few shared circles", p});
+    }
+    {
         // Five hull corners on one empty circle (the hull's first triangles
         // are the fan's there), above them a tall strip of points.
         Rng r{6};
