@@ -193,14 +193,20 @@ private:
 
     int32_t BuildSteps();
     // Large sets whose records were laid out along a space-filling curve go
-    // in in that order, each walk starting where the last insertion ended.
+    // in in rounds along it, each walk starting where the last insertion
+    // ended.
     bool PlanOrderReady() const;
-    // *gaveUp: stopped early, for the elevation order to start again.
+    // *gaveUp: stopped early (points on shared circles with breaklines to
+    // follow), for the elevation order to start again.
     int32_t AddVerticesInPlanOrder(bool* gaveUp);
     int64_t fCircleTies;  // pairs found on one circle while counting
-    // No two triangles share their circle: the Delaunay triangulation of the
-    // set is unique, so any insertion order gives these triangles.
-    bool DelaunayIsUnique() const;
+    bool BreaklinesFollow() const;
+    // Where neighbouring triangles share their circle, the insertion order
+    // chose between triangulations of the points on it: gives each such group
+    // the triangles the elevation order makes. *gaveUp: a group with more
+    // than three hull corners, breaklines to follow, or a group not sound;
+    // the elevation order must run.
+    int32_t SettleCircleTies(bool* gaveUp);
     int32_t SplitAndFlip(TTINVtx* v, TTINTriangle* t, int16_t e, bool located);
     // While set, a split is followed by flips of the edges facing the new
     // vertex only (enough where the triangulation was Delaunay before it),

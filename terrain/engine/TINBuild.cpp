@@ -1,6 +1,7 @@
 // The triangulation: the hull fan made Delaunay, then every other vertex,
-// lowest first (large sets: in plan order where that gives the same
-// triangles), located, split in and spread by edge flips.
+// lowest first (large sets: in plan order, then the groups of points on one
+// circle given the triangles the elevation order makes), located, split in
+// and spread by edge flips.
 #include "terrain/engine/TIN.h"
 
 #include <algorithm>
@@ -13,6 +14,17 @@ namespace {
 const int32_t kPlanOrderMin = 1 << 15;
 const int64_t kTiesBeforeGivingUp = 64;
 
+// The round of the record at position i of the plan order, 0 to top: round
+// r or above with chance 2^-r, from a hash of i (splitmix64), so that every
+// build takes the same order.
+int32_t RoundOf(int32_t i, int32_t top) {
+    uint64_t z = (static_cast<uint64_t>(i) + 1) * 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return __builtin_ctzll(z | (uint64_t(1) << top));
+}
+
 }  // namespace
 
 bool TTIN::PlanOrderReady() const {
@@ -21,18 +33,40 @@ bool TTIN::PlanOrderReady() const {
            list->MadeCount() == list->Count();
 }
 
+bool TTIN::BreaklinesFollow() const { return fParams.useBreaklines && fBrklnList && !fBrklnList->Empty(); }
+
 int32_t TTIN::AddVerticesInPlanOrder(bool* gaveUp) {
     *gaveUp = false;
-    fCircleTies = 0;
+    const bool keepElevationOrder = BreaklinesFollow();
     fTriLastFoundIn = nullptr;
     fSymMarks = true;
     fFlipFacingOnly = true;
     TTINTriangle* last = fTINTriangleList->First();
     int32_t status = 0;
-    // The records lie along the curve: memory order is plan order.
+    // The records lie along the curve: memory order is plan order. Taken in
+    // rounds, each along the curve: a sparse sample over the whole plan
+    // first, then ever denser ones, which keeps the triangles of the early
+    // steps from growing long and thin (fewer flips per point). Any order
+    // gives the same triangles: ties are settled afterwards.
     const TTINVtxListByZ* list = fTINVtxListByZ;
     const int32_t n = list->MadeCount();
-    for (int32_t i = 0; i < n && !status; ++i) {
+    TArr<int32_t> order;
+    int32_t top = 0;
+    while (top < 30 && (n >> (top + 9)) > 0) ++top;
+    if (order.Resize(n)) {
+        int32_t start[32] = {};
+        for (int32_t i = 0; i < n; ++i) ++start[RoundOf(i, top)];
+        // The highest round first.
+        for (int32_t r = top, at = 0; r >= 0; --r) {
+            int32_t c = start[r];
+            start[r] = at;
+            at += c;
+        }
+        for (int32_t i = 0; i < n; ++i) order[start[RoundOf(i, top)]++] = i;
+    }
+    for (int32_t at = 0; at < n && !status; ++at) {
+        const int32_t i = order.Count() ? order[at] : at;
+        if (order.Count() && at + 8 < n) __builtin_prefetch(list->MadeInMemoryOrder(order[at + 8]));
         TTINVtx* v = list->MadeInMemoryOrder(i);
         if (v->fOnHull) continue;
         if (!EnoughMemory()) {
@@ -62,10 +96,9 @@ int32_t TTIN::AddVerticesInPlanOrder(bool* gaveUp) {
         if (!status) status = SplitAndFlip(v, t, e, true);
         last = t;
         ShowBusyCursor();
-        // Points on shared circles (a survey grid, dense integer clusters)
-        // mostly leave some choice in the end, which needs the elevation
-        // order: go to it before much is built.
-        if (fCircleTies > kTiesBeforeGivingUp) {
+        // Points on shared circles with breaklines to follow: go to the
+        // elevation order before much is built.
+        if (keepElevationOrder && fCircleTies > kTiesBeforeGivingUp) {
             *gaveUp = true;
             break;
         }
@@ -76,32 +109,278 @@ int32_t TTIN::AddVerticesInPlanOrder(bool* gaveUp) {
     return status;
 }
 
-bool TTIN::DelaunayIsUnique() const {
-    const int32_t count = fTINTriangleList->Count();
+// Why this gives the elevation order's triangles: each step of that build
+// leaves a Delaunay triangulation of the points in so far (the hull corners
+// first). Take a circle with no point inside and k >= 4 points on it. Its
+// first three points make a triangle as soon as the third is in: no point in
+// so far is on or in that circle. Each later one lies outside what those
+// before it span and adds the triangle with its two neighbours on the circle
+// among them; a triangle on an empty circle is neither split nor flipped
+// again. So the group's triangles follow from the order of its points alone,
+// unless four or more of them are hull corners, whose first triangles are
+// the hull fan's.
+int32_t TTIN::SettleCircleTies(bool* gaveUp) {
+    *gaveUp = false;
+    // Every diagonal of such a group was tested against a point on its
+    // circle when it was made: by the hull phase (which tests every edge) or
+    // as the edge facing a new point. No tie seen then: there is none.
+    if (fCircleTies == 0) return 0;
+    TTINTriangleList* list = fTINTriangleList;
+    const int32_t count = list->Count();
+    // Per triangle: bit k, the far corner across edge k lies on the
+    // triangle's circle; bit 3, taken into a group.
+    TArr<uint8_t> tie;
+    if (!tie.Resize(count)) return kErrNoMemWorkList;
+    bool any = false;
     for (int32_t i = 0; i < count; ++i) {
-        const TTINTriangle* t = fTINTriangleList->At(i);
-        TTINVtx* v[3];
-        t->GetVtxs(v);
+        // Neighbours a few triangles ahead, then their corners.
+        if (i + 16 < count) {
+            const TTINTriangle* ahead = list->At(i + 16);
+            for (int k = 0; k < 3; ++k) __builtin_prefetch(ahead->fNeighbors[k]);
+        }
+        if (i + 8 < count) {
+            const TTINTriangle* ahead = list->At(i + 8);
+            for (int k = 0; k < 3; ++k)
+                if (const TTINTriangle* n = ahead->fNeighbors[k])
+                    for (int c = 0; c < 3; ++c) __builtin_prefetch(n->fVtxs[c]);
+        }
+        const TTINTriangle* t = list->At(i);
+        const TTINVtx* a = t->fVtxs[0];
+        const TTINVtx* b = t->fVtxs[1];
+        const TTINVtx* c = t->fVtxs[2];
         for (int16_t k = 0; k < 3; ++k) {
             const TTINTriangle* n = t->fNeighbors[k];
             if (!n || n->fIDNum < t->fIDNum) continue;  // each inner edge once
             int16_t j = n->NabrIdx(t);
-            if (j < 0) return false;
+            if (j < 0) {
+                *gaveUp = true;
+                return 0;
+            }
             const TTINVtx* q = n->fVtxs[RotateIdx(j, 2)];
-            if (!InCircle(v[0]->x, v[0]->y, v[1]->x, v[1]->y, v[2]->x, v[2]->y, q->x, q->y)) return false;
+            // The corners run clockwise: inside is negative.
+            int s = InCircle(a->x, a->y, b->x, b->y, c->x, c->y, q->x, q->y);
+            if (s < 0) {
+                *gaveUp = true;
+                return 0;
+            }
+            if (s == 0) {
+                tie[i] = static_cast<uint8_t>(tie[i] | 1u << k);
+                tie[n->fIDNum - 1] = static_cast<uint8_t>(tie[n->fIDNum - 1] | 1u << j);
+                any = true;
+            }
         }
     }
-    return true;
+    if (!any) return 0;
+    // The flat-area fill after the breaklines visits the triangles in list
+    // order, and on shared circles its swaps may depend on that order: there
+    // the build keeps to the elevation order's list.
+    if (BreaklinesFollow()) {
+        *gaveUp = true;
+        return 0;
+    }
+
+    // Insertion rank: hull corners before all others, then the list's order.
+    const TTINVtxListByZ* vl = fTINVtxListByZ;
+    const int32_t made = vl->MadeCount();
+    TArr<int32_t> rank;
+    if (!rank.Resize(made)) return kErrNoMemWorkList;
+    {
+        TVtxSeqIter it(vl->Seq());
+        int32_t at = 0;
+        for (const TTINVtx* v = it.Next(); v; v = it.Next(), ++at) {
+            if (v->fOrd < 0 || v->fOrd >= made) {
+                *gaveUp = true;
+                return 0;
+            }
+            rank[v->fOrd] = v->fOnHull ? -1 : at;
+        }
+    }
+
+    struct Side {
+        TTINVtx* a;  // from a to b, clockwise round the group
+        TTINVtx* b;
+        TTINTriangle* outer;
+        int16_t back;  // the outer triangle's edge toward the group
+    };
+    struct Tri {
+        int32_t p[3];  // positions round the group, clockwise
+        bool operator<(const Tri& o) const {
+            return p[0] != o.p[0] ? p[0] < o.p[0] : p[1] != o.p[1] ? p[1] < o.p[1] : p[2] < o.p[2];
+        }
+        bool operator!=(const Tri& o) const { return p[0] != o.p[0] || p[1] != o.p[1] || p[2] != o.p[2]; }
+        // From its least position on, the turn kept.
+        Tri Canonical() const {
+            int m = p[0] < p[1] ? (p[0] < p[2] ? 0 : 2) : (p[1] < p[2] ? 1 : 2);
+            return Tri{{p[m], p[(m + 1) % 3], p[(m + 2) % 3]}};
+        }
+    };
+    TArr<TTINTriangle*> cell, stack;
+    TArr<Side> sides;
+    TArr<int32_t> order;
+    TArr<uint8_t> in;
+    TArr<Tri> want, have, sortedWant;
+    for (int32_t i = 0; i < count; ++i) {
+        const uint8_t ti = tie[i];
+        if (!(ti & 7) || (ti & 8)) continue;
+        // Most groups are four points in two triangles: the diagonal must
+        // not end at the one of the four that goes in last.
+        if (ti == 1 || ti == 2 || ti == 4) {
+            const int16_t k0 = ti == 1 ? 0 : ti == 2 ? 1 : 2;
+            TTINTriangle* t = list->At(i);
+            TTINTriangle* n = t->fNeighbors[k0];
+            uint8_t& tn = tie[n->fIDNum - 1];
+            const int16_t j = n->NabrIdx(t);
+            if (tn == (1u << j)) {
+                tie[i] = static_cast<uint8_t>(ti | 8u);
+                tn = static_cast<uint8_t>(tn | 8u);
+                const int32_t r[4] = {rank[t->fVtxs[k0]->fOrd], rank[t->fVtxs[RotateIdx(k0, 1)]->fOrd],
+                                      rank[t->fVtxs[RotateIdx(k0, 2)]->fOrd], rank[n->fVtxs[RotateIdx(j, 2)]->fOrd]};
+                if (r[0] < 0 && r[1] < 0 && r[2] < 0 && r[3] < 0) {
+                    *gaveUp = true;
+                    return 0;
+                }
+                if (std::max(r[0], r[1]) > std::max(r[2], r[3])) {
+                    TTINTriangle* pair[2] = {t, n};
+                    SwapPairOfTriangles(pair);
+                }
+                continue;
+            }
+        }
+        cell.Clear();
+        sides.Clear();
+        stack.Clear();
+        tie[i] = static_cast<uint8_t>(tie[i] | 8u);
+        if (!stack.Push(list->At(i))) return kErrNoMemWorkList;
+        while (!stack.Empty()) {
+            TTINTriangle* t = stack.Last();
+            stack.Pop();
+            if (!cell.Push(t)) return kErrNoMemWorkList;
+            for (int16_t k = 0; k < 3; ++k) {
+                TTINTriangle* n = t->fNeighbors[k];
+                if ((tie[t->fIDNum - 1] >> k) & 1) {
+                    uint8_t& nt = tie[n->fIDNum - 1];
+                    if (nt & 8) continue;
+                    nt = static_cast<uint8_t>(nt | 8u);
+                    if (!stack.Push(n)) return kErrNoMemWorkList;
+                } else if (!sides.Push(Side{t->fVtxs[k], t->fVtxs[RotateIdx(k, 1)], n, n ? n->NabrIdx(t) : int16_t(-1)})) {
+                    return kErrNoMemWorkList;
+                }
+            }
+        }
+        // A triangulated convex polygon: k sides, k - 2 triangles, the sides
+        // one closed chain.
+        const int32_t k = sides.Count();
+        if (k != cell.Count() + 2) {
+            *gaveUp = true;
+            return 0;
+        }
+        for (int32_t m = 0; m + 1 < k; ++m) {
+            int32_t s = m + 1;
+            while (s < k && sides[s].a != sides[m].b) ++s;
+            if (s == k) {
+                *gaveUp = true;
+                return 0;
+            }
+            std::swap(sides[m + 1], sides[s]);
+        }
+        if (sides[k - 1].b != sides[0].a) {
+            *gaveUp = true;
+            return 0;
+        }
+        auto rankAt = [&](int32_t m) { return rank[sides[m].a->fOrd]; };
+        int32_t hull = 0;
+        if (!order.Resize(k) || !in.Resize(k)) return kErrNoMemWorkList;
+        for (int32_t m = 0; m < k; ++m) {
+            order[m] = m;
+            in[m] = 0;
+            if (rankAt(m) < 0) ++hull;
+        }
+        if (hull > 3) {
+            *gaveUp = true;
+            return 0;
+        }
+        std::sort(order.Data(), order.Data() + k, [&](int32_t x, int32_t y) {
+            return rankAt(x) != rankAt(y) ? rankAt(x) < rankAt(y) : x < y;
+        });
+        want.Clear();
+        {
+            int32_t f[3] = {order[0], order[1], order[2]};
+            std::sort(f, f + 3);
+            if (!want.Push(Tri{{f[0], f[1], f[2]}})) return kErrNoMemWorkList;
+            for (int32_t x : f) in[x] = 1;
+        }
+        for (int32_t r = 3; r < k; ++r) {
+            int32_t p = order[r];
+            int32_t pred = (p + k - 1) % k, succ = (p + 1) % k;
+            while (!in[pred]) pred = (pred + k - 1) % k;
+            while (!in[succ]) succ = (succ + 1) % k;
+            if (!want.Push(Tri{{pred, p, succ}}.Canonical())) return kErrNoMemWorkList;
+            in[p] = 1;
+        }
+        auto posOf = [&](const TTINVtx* v) {
+            for (int32_t m = 0; m < k; ++m)
+                if (sides[m].a == v) return m;
+            return int32_t(-1);
+        };
+        have.Clear();
+        for (int32_t j = 0; j < cell.Count(); ++j) {
+            Tri h{{posOf(cell[j]->fVtxs[0]), posOf(cell[j]->fVtxs[1]), posOf(cell[j]->fVtxs[2])}};
+            if (!have.Push(h.Canonical())) return kErrNoMemWorkList;
+        }
+        if (!sortedWant.Resize(want.Count())) return kErrNoMemWorkList;
+        for (int32_t j = 0; j < want.Count(); ++j) sortedWant[j] = want[j];
+        std::sort(sortedWant.Data(), sortedWant.Data() + k - 2);
+        std::sort(have.Data(), have.Data() + k - 2);
+        bool same = true;
+        for (int32_t j = 0; j < k - 2 && same; ++j) same = !(sortedWant[j] != have[j]);
+        if (same) continue;
+
+        // The group's records take the wanted triangles.
+        for (int32_t j = 0; j < k - 2; ++j) {
+            TTINTriangle* r = cell[j];
+            for (int e = 0; e < 3; ++e) r->fVtxs[e] = sides[want[j].p[e]].a;
+            r->ClearEdgeChecked();
+        }
+        for (int32_t j = 0; j < k - 2; ++j) {
+            TTINTriangle* r = cell[j];
+            for (int e = 0; e < 3; ++e) {
+                int32_t x = want[j].p[e], y = want[j].p[(e + 1) % 3];
+                if (y == (x + 1) % k) {
+                    const Side& s = sides[x];
+                    r->fNeighbors[e] = s.outer;
+                    if (s.outer) s.outer->fNeighbors[s.back] = r;
+                    continue;
+                }
+                TTINTriangle* other = nullptr;
+                for (int32_t j2 = 0; j2 < k - 2 && !other; ++j2)
+                    for (int e2 = 0; e2 < 3; ++e2)
+                        if (j2 != j && want[j2].p[e2] == y && want[j2].p[(e2 + 1) % 3] == x) other = cell[j2];
+                r->fNeighbors[e] = other;
+            }
+        }
+        for (int32_t m = 0; m < k; ++m) {
+            TTINVtx* v = sides[m].a;
+            if (v->fHighestTri && v->fHighestTri->GetVtxIdx(v) >= 0) continue;
+            for (int32_t j = 0; j < k - 2; ++j)
+                if (cell[j]->GetVtxIdx(v) >= 0) {
+                    v->SetHighest(cell[j], 1);
+                    break;
+                }
+        }
+    }
+    return 0;
 }
 
 int32_t TTIN::TriangulateFromScratch() {
     if (PlanOrderReady()) {
+        fCircleTies = 0;
         int32_t status = fTINVtxTriMgr->TriangulateConvexHull();
         if (!status) status = DelauneyizeFirstTrianglesOfHull();
         if (!status) status = fTINVtxTriMgr->AssignAllTrisToAllVtxs();
         bool gaveUp = false;
         if (!status) status = AddVerticesInPlanOrder(&gaveUp);
-        if (!status && !gaveUp && DelaunayIsUnique()) {
+        if (!status && !gaveUp) status = SettleCircleTies(&gaveUp);
+        if (!status && !gaveUp) {
             // The flips tested only the edges facing each new vertex; every
             // inner edge has passed the test now: marked on both sides, as
             // the hull phase leaves its edges.
@@ -113,8 +392,8 @@ int32_t TTIN::TriangulateFromScratch() {
             return 0;
         }
         if (status) return status;
-        // Points on one circle left a choice of triangles, and the elevation
-        // order makes it: start again in that order.
+        // A group of points on one circle that the rule above cannot settle:
+        // start again in the elevation order.
         delete fTINTriangleList;
         fTINTriangleList = nullptr;
         TVtxSeqIter it(fTINVtxListByZ->Seq());

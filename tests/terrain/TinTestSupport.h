@@ -189,15 +189,25 @@ inline std::vector<std::vector<Pt>> TriangleSet(const TTIN* tin) {
     return out;
 }
 
+// Two builds of one source made the same records: triangles in list order
+// with their corners in order, and each vertex's high triangle.
+inline void ExpectSameRecords(const TTIN* a, const TTIN* b) {
+    EXPECT_TRUE(TriangleSet(a) == TriangleSet(b));
+    auto va = Vertices(a), vb = Vertices(b);
+    ASSERT_EQ(va.size(), vb.size());
+    for (size_t i = 0; i < va.size(); ++i) {
+        EXPECT_EQ(va[i]->fOrd, vb[i]->fOrd);
+        EXPECT_EQ(va[i]->fHighestDir, vb[i]->fHighestDir);
+        EXPECT_EQ(va[i]->fHighestTri->fIDNum, vb[i]->fHighestTri->fIDNum);
+    }
+}
+
 struct TINDeleter {
     void operator()(TTIN* t) const { delete t; }
 };
 typedef std::unique_ptr<TTIN, TINDeleter> TINPtr;
 
-inline TINPtr BuildFromPoints(const std::vector<CoordPt3>& pts, int32_t* status, bool shortcuts = true) {
-    TTINSource src;
-    src.loci = pts.data();
-    src.lociCount = static_cast<int32_t>(pts.size());
+inline TINPtr BuildWithShortcuts(const TTINSource& src, int32_t* status, bool shortcuts) {
     // Built by hand to choose the shortcuts before the build starts.
     static const uint8_t name[] = {3, 'T', 'I', 'N'};
     TTIN* tin = new TTIN;
@@ -217,6 +227,13 @@ inline TINPtr BuildFromPoints(const std::vector<CoordPt3>& pts, int32_t* status,
     *status = tin->MakeSomethingOfMyself();
     tin->SetSource(nullptr);
     return TINPtr(tin);
+}
+
+inline TINPtr BuildFromPoints(const std::vector<CoordPt3>& pts, int32_t* status, bool shortcuts = true) {
+    TTINSource src;
+    src.loci = pts.data();
+    src.lociCount = static_cast<int32_t>(pts.size());
+    return BuildWithShortcuts(src, status, shortcuts);
 }
 
 inline TINPtr BuildFromSource(const TTINSource& src, int32_t* status, bool breaklines = true) {

@@ -72,10 +72,11 @@ std::vector<CoordPt3> ExactGrid(int side) {
     return p;
 }
 
-// 64-bit FNV-1a over the triangles, each from its least corner on (the
-// clockwise order kept), sorted.
-uint64_t Digest(const TTIN* tin) {
-    std::vector<std::array<int64_t, 6>> tris;
+typedef std::array<int64_t, 6> Corners;
+
+// Each triangle from its least corner on (the clockwise order kept), sorted.
+std::vector<Corners> SortedTriangles(const TTIN* tin) {
+    std::vector<Corners> tris;
     for (const TTINTriangle* t : Triangles(tin)) {
         std::array<Pt, 3> c;
         for (int i = 0; i < 3; ++i) c[i] = Pt{t->fVtxs[i]->x, t->fVtxs[i]->y};
@@ -83,8 +84,13 @@ uint64_t Digest(const TTIN* tin) {
         tris.push_back({c[0].x, c[0].y, c[1].x, c[1].y, c[2].x, c[2].y});
     }
     std::sort(tris.begin(), tris.end());
+    return tris;
+}
+
+// 64-bit FNV-1a over the sorted triangles.
+uint64_t Digest(const TTIN* tin) {
     uint64_t h = 0xCBF29CE484222325ull;
-    for (const auto& t : tris)
+    for (const Corners& t : SortedTriangles(tin))
         for (int64_t v : t)
             for (int b = 0; b < 8; ++b) {
                 h ^= static_cast<uint64_t>(v >> (8 * b)) & 0xFF;
@@ -111,6 +117,90 @@ TEST(TerrainTINDigest, LargeSetsKeepTheirTriangles) {
         ASSERT_EQ(status, 0);
         EXPECT_EQ(Digest(tin.get()), c.digest) << std::hex << "0x" << Digest(tin.get());
     }
+}
+
+// Large sets whose points share circles everywhere, so that the insertion
+// order chooses among triangulations: the build of large sets must make the
+// choices of the elevation order, as the build without shortcuts does.
+TEST(TerrainTINDigest, SharedCirclesGetTheElevationOrdersTriangles) {
+    struct Case {
+        const char* name;
+        std::vector<CoordPt3> pts;
+    };
+    std::vector<Case> cases;
+    {
+        // Squares everywhere; few elevations, so that the list's order among
+        // equal ones decides.
+        Rng r{4};
+        std::vector<CoordPt3> p;
+        for (int i = 0; i < 182; ++i)
+            for (int j = 0; j < 182; ++j) p.push_back(CoordPt3(i * 1000, j * 1000, r.Below(8)));
+        cases.push_back({"grid, eight elevations", p});
+    }
+    {
+        // About half of a lattice: empty circles through five to a dozen
+        // lattice points.
+        Rng r{5};
+        std::vector<CoordPt3> p;
+        for (int i = 0; i < 260; ++i)
+            for (int j = 0; j < 260; ++j)
+                if (r.Below(100) < 55) p.push_back(CoordPt3(i * 7, j * 7, r.Below(50)));
+        cases.push_back({"half a lattice", p});
+    }
+    {
+        // Random points with only a handful of shared circles.
+        Rng r{14};
+        std::vector<CoordPt3> p;
+        for (int i = 0; i < 34000; ++i) p.push_back(CoordPt3(r.Below(8000), r.Below(8000), r.Below(100000)));
+        cases.push_back({"a few shared circles", p});
+    }
+    {
+        // Five hull corners on one empty circle (the hull's first triangles
+        // are the fan's there), above them a tall strip of points.
+        Rng r{6};
+        std::vector<CoordPt3> p = {CoordPt3(-80, -60, 5), CoordPt3(-60, -80, 1), CoordPt3(0, -100, 4),
+                                   CoordPt3(60, -80, 2), CoordPt3(80, -60, 3)};
+        while (p.size() < 34000) p.push_back(CoordPt3(r.Below(181) - 90, 300 + r.Below(2000000), r.Below(1000)));
+        cases.push_back({"hull corners on a circle", p});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int32_t s1, s2;
+        TINPtr fast = BuildFromPoints(c.pts, &s1, true);
+        TINPtr plain = BuildFromPoints(c.pts, &s2, false);
+        ASSERT_EQ(s1, 0);
+        ASSERT_EQ(s2, 0);
+        ExpectSoundTIN(fast.get());
+        EXPECT_TRUE(SortedTriangles(fast.get()) == SortedTriangles(plain.get()));
+    }
+}
+
+// With breaklines the flat-area fill follows the build and visits the
+// triangles in list order: on shared circles a large set keeps the
+// elevation order's build, list and high triangles included.
+TEST(TerrainTINDigest, SharedCirclesWithBreaklinesKeepTheElevationOrdersList) {
+    Rng r{7};
+    std::vector<CoordPt3> pts;
+    for (int i = 0; i < 182; ++i)
+        for (int j = 0; j < 182; ++j) pts.push_back(CoordPt3(i * 1000, j * 1000, r.Below(8)));
+    // A level ring on grid points: flat triangles along it for the fill.
+    std::vector<CoordPt3> ring;
+    for (int i = 40; i < 140; ++i) ring.push_back(CoordPt3(i * 1000, 40000, 3));
+    for (int j = 40; j < 140; ++j) ring.push_back(CoordPt3(140000, j * 1000, 3));
+    for (int i = 140; i > 40; --i) ring.push_back(CoordPt3(i * 1000, 140000, 3));
+    for (int j = 140; j > 40; --j) ring.push_back(CoordPt3(40000, j * 1000, 3));
+    TTINSourcePoly poly{ring.data(), static_cast<int32_t>(ring.size()), true};
+    TTINSource src;
+    src.polys = &poly;
+    src.polyCount = 1;
+    src.loci = pts.data();
+    src.lociCount = static_cast<int32_t>(pts.size());
+    int32_t s1, s2;
+    TINPtr fast = BuildWithShortcuts(src, &s1, true);
+    TINPtr plain = BuildWithShortcuts(src, &s2, false);
+    ASSERT_EQ(s1, 0);
+    ASSERT_EQ(s2, 0);
+    ExpectSameRecords(fast.get(), plain.get());
 }
 
 }  // namespace

@@ -71,14 +71,7 @@ TEST(TerrainTIN, ShortcutsGiveTheSameTriangles) {
         TINPtr plain = BuildFromPoints(c.pts, &s2, false);
         ASSERT_EQ(s1, 0);
         ASSERT_EQ(s2, 0);
-        EXPECT_TRUE(TriangleSet(fast.get()) == TriangleSet(plain.get()));
-        auto a = Vertices(fast.get()), b = Vertices(plain.get());
-        ASSERT_EQ(a.size(), b.size());
-        for (size_t i = 0; i < a.size(); ++i) {
-            EXPECT_EQ(a[i]->fOrd, b[i]->fOrd);
-            EXPECT_EQ(a[i]->fHighestDir, b[i]->fHighestDir);
-            EXPECT_EQ(a[i]->fHighestTri->fIDNum, b[i]->fHighestTri->fIDNum);
-        }
+        ExpectSameRecords(fast.get(), plain.get());
     }
 }
 
