@@ -58,6 +58,7 @@ public:
 
     using FieldOut::Raw;
     void Raw(const std::string& s) { fBuf += s; }
+    void Base64(const uint8_t* data, size_t size) { Base64Append(fBuf, data, size); }
     void Char(char c) { fBuf += c; }
     void Indent(int depth) { fBuf.append(static_cast<size_t>(depth) * 2, ' '); }
 };
@@ -340,7 +341,7 @@ private:
             // copy of a block of many megabytes held whole.
             const size_t size = static_cast<size_t>(b->size), piece = size_t(3) << 18;
             for (size_t at = 0; at < size; at += piece) {
-                fOut.Raw(Base64Encode(b->data + at, std::min(piece, size - at)));
+                fOut.Base64(b->data + at, std::min(piece, size - at));
                 fOut.MaybeFlush();
             }
             fOut.Char('"');

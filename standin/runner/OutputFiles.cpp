@@ -23,20 +23,9 @@ public:
     explicit FdBuf(int fd) : fFd(fd) { setp(fBuf, fBuf + sizeof fBuf); }
     int Errno() const { return fErrno; }
     bool Drain() {
-        const char* p = pbase();
-        size_t n = static_cast<size_t>(pptr() - pbase());
-        while (n > 0 && fErrno == 0) {
-            ssize_t w = ::write(fFd, p, n);
-            if (w < 0) {
-                if (errno == EINTR) continue;
-                fErrno = errno;
-            } else {
-                p += w;
-                n -= static_cast<size_t>(w);
-            }
-        }
+        const bool ok = WriteAll(pbase(), static_cast<size_t>(pptr() - pbase()));
         setp(fBuf, fBuf + sizeof fBuf);
-        return fErrno == 0;
+        return ok;
     }
 
 protected:
@@ -49,8 +38,35 @@ protected:
         return traits_type::not_eof(c);
     }
     int sync() override { return Drain() ? 0 : -1; }
+    // Writers hand over text a megabyte at a time: what does not fit goes to
+    // the file as it stands, not copied through the buffer first.
+    std::streamsize xsputn(const char* s, std::streamsize count) override {
+        if (count <= 0) return 0;
+        const size_t n = static_cast<size_t>(count);
+        if (n > static_cast<size_t>(epptr() - pptr())) {
+            if (!Drain()) return 0;
+            if (n >= sizeof fBuf) return WriteAll(s, n) ? count : 0;
+        }
+        std::memcpy(pptr(), s, n);
+        pbump(static_cast<int>(n));
+        return count;
+    }
 
 private:
+    bool WriteAll(const char* p, size_t n) {
+        while (n > 0 && fErrno == 0) {
+            ssize_t w = ::write(fFd, p, n);
+            if (w < 0) {
+                if (errno == EINTR) continue;
+                fErrno = errno;
+            } else {
+                p += w;
+                n -= static_cast<size_t>(w);
+            }
+        }
+        return fErrno == 0;
+    }
+
     int fFd;
     int fErrno = 0;
     char fBuf[1 << 16];

@@ -7,25 +7,31 @@ namespace {
 const char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 }
 
-std::string Base64Encode(const uint8_t* data, size_t size) {
-    std::string out;
-    out.reserve((size + 2) / 3 * 4);
+void Base64Append(std::string& out, const uint8_t* data, size_t size) {
+    const size_t start = out.size();
+    out.resize(start + (size + 2) / 3 * 4);
+    char* o = &out[start];
     size_t i = 0;
-    for (; i + 2 < size; i += 3) {
+    for (; i + 2 < size; i += 3, o += 4) {
         uint32_t v = (uint32_t(data[i]) << 16) | (uint32_t(data[i + 1]) << 8) | data[i + 2];
-        out += kB64[v >> 18];
-        out += kB64[(v >> 12) & 63];
-        out += kB64[(v >> 6) & 63];
-        out += kB64[v & 63];
+        o[0] = kB64[v >> 18];
+        o[1] = kB64[(v >> 12) & 63];
+        o[2] = kB64[(v >> 6) & 63];
+        o[3] = kB64[v & 63];
     }
     if (i < size) {
         uint32_t v = uint32_t(data[i]) << 16;
         if (i + 1 < size) v |= uint32_t(data[i + 1]) << 8;
-        out += kB64[v >> 18];
-        out += kB64[(v >> 12) & 63];
-        out += i + 1 < size ? kB64[(v >> 6) & 63] : '=';
-        out += '=';
+        o[0] = kB64[v >> 18];
+        o[1] = kB64[(v >> 12) & 63];
+        o[2] = i + 1 < size ? kB64[(v >> 6) & 63] : '=';
+        o[3] = '=';
     }
+}
+
+std::string Base64Encode(const uint8_t* data, size_t size) {
+    std::string out;
+    Base64Append(out, data, size);
     return out;
 }
 

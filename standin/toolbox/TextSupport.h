@@ -12,6 +12,8 @@ namespace standin {
 
 // Helpers shared by the drawing files, the session reader and the SVG writer.
 std::string Base64Encode(const uint8_t* data, size_t size);
+// The same text added to the end of `out`.
+void Base64Append(std::string& out, const uint8_t* data, size_t size);
 bool Base64Decode(const std::string& text, std::string& bytes);  // false on a bad character or length
 bool ValidUtf8(const std::string& s);
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -722,6 +723,40 @@ TEST(DrawingFile, ARunThatDiesMidWriteLeavesNoTemporary) {
         for (const std::string& f : left) std::remove((dir + "/" + f).c_str());
         ::rmdir(dir.c_str());
     }
+}
+
+// Pieces of every size a writer hands over (single characters, short runs,
+// runs longer than any buffer, a megabyte) reach the file whole and in order.
+TEST(DrawingFile, AnOutputHoldsEveryPieceInOrder) {
+    char dirTemplate[] = "/tmp/velmora-pieces-XXXXXX";
+    ASSERT_NE(::mkdtemp(dirTemplate), nullptr);
+    const std::string path = std::string(dirTemplate) + "/out.txt";
+    std::string expected;
+    uint32_t seed = 7;
+    auto piece = [&](size_t n) {
+        std::string p(n, ' ');
+        for (char& c : p) c = static_cast<char>('a' + (seed = seed * 1664525u + 1013904223u) % 26);
+        return p;
+    };
+    std::vector<std::string> pieces;
+    for (size_t n : {size_t(1), size_t(3), size_t(65535), size_t(1), size_t(65536), size_t(65537), size_t(0),
+                     size_t(70000), size_t(2), size_t(1) << 20, size_t(5), size_t(131072), size_t(9)}) {
+        pieces.push_back(piece(n));
+        expected += pieces.back();
+    }
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(path, [&](std::ostream& out) {
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            if (pieces[i].size() == 1) out.put(pieces[i][0]);
+            else out.write(pieces[i].data(), static_cast<std::streamsize>(pieces[i].size()));
+        }
+    }, error)) << error;
+    std::ifstream in(path, std::ios::binary);
+    const std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected);
+    std::remove(path.c_str());
+    ::rmdir(dirTemplate);
 }
 
 // Each key once is a valid object; each key twice is refused, however many
