@@ -899,8 +899,12 @@ int32_t TTINVtxTriMgr::AssignHighTrianglesToVertices() {
             const TTINTriangle* ahead = list->At(i + 8);
             for (int k = 0; k < 3; ++k) {
                 const TTINVtx* a = ahead->fVtxs[k];
-                if (cached && a->fOrd >= 0 && a->fOrd < made) __builtin_prefetch(&offered[a->fOrd]);
-                else __builtin_prefetch(a->fHighestTri);
+                // A vertex met for the first time reads the triangle the
+                // insertion left on it: that is the miss to hide.
+                if (cached && a->fOrd >= 0 && a->fOrd < made && isKept(a->fOrd))
+                    __builtin_prefetch(&offered[a->fOrd]);
+                else
+                    __builtin_prefetch(a->fHighestTri);
             }
         }
         TTINTriangle* t = list->At(i);
