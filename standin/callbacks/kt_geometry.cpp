@@ -106,6 +106,10 @@ bool TurnStaysInside(Host& host, const Object& o, const Turn& turn, const char* 
 
 bool PolygonVertices(const Object& o, std::vector<Vertex>& verts, bool& closed) {
     if (!KindOf(o).Has(kToPolygon)) return false;
+    if (PlainCorners(o, verts)) {
+        closed = o.closed;
+        return true;
+    }
     std::vector<XCoordPt> pts;
     if (!Flatten(o, pts, closed)) return false;
     verts = CornersOf(pts, closed);

@@ -517,6 +517,8 @@ bool SplitTouching(std::vector<ClipperLib::Path>& rings) {
         if (first == m) continue;  // every point met twice: no place to start from
         split = true;
         stack.clear();
+        stack.reserve(m);
+        stackPlace.reserve(m);
         stackPlace.clear();
         onStack.assign(count.size(), kOff);
         for (size_t j = 0; j < m; ++j) {
@@ -673,12 +675,13 @@ bool BandedUnion(const Ring& ring, size_t bands, std::vector<Ring>& out) {
     }
     std::vector<Ring> result;
     size_t walked = 0;
+    Ring joined;  // one buffer for the walks: each ring is then stored at its size
     for (size_t b0 = 0; b0 < count; ++b0)
         for (size_t r0 = 0; r0 < rings[b0].size(); ++r0)
             for (size_t i0 = 0; i0 < rings[b0][r0].size(); ++i0) {
                 const ClipperLib::cInt y = rings[b0][r0][i0].Y;
                 if (seen[b0][r0][i0] || y <= cut[b0] || y > cut[b0 + 1]) continue;
-                Ring joined;
+                joined.clear();
                 size_t b = b0, r = r0, i = i0;
                 while (!seen[b][r][i]) {
                     seen[b][r][i] = 1;
@@ -703,8 +706,11 @@ bool BandedUnion(const Ring& ring, size_t bands, std::vector<Ring>& out) {
                 const auto low = std::min_element(joined.begin(), joined.end(), [](const Pt& a, const Pt& c) {
                     return a.Y != c.Y ? a.Y < c.Y : a.X < c.X;
                 });
-                std::rotate(joined.begin(), low, joined.end());
-                result.push_back(std::move(joined));
+                Ring found;
+                found.reserve(joined.size());
+                found.insert(found.end(), low, joined.end());
+                found.insert(found.end(), joined.begin(), low);
+                result.push_back(std::move(found));
             }
     if (walked != own) return false;
     out = std::move(result);
@@ -726,9 +732,14 @@ ClipperLib::cInt TwiceAreaOf(const Ring& ring) {
 // the ring there bounds the space the ring stands in.
 std::vector<long> Nesting(const std::vector<Ring>& rings) {
     const size_t count = rings.size();
+    // An edge by where it starts: a long outline has a million of them.
     struct Edge2 {
-        Pt a, b;
-        size_t ring;
+        uint32_t ring, at;
+    };
+    auto from = [&](const Edge2& e) -> const Pt& { return rings[e.ring][e.at]; };
+    auto to = [&](const Edge2& e) -> const Pt& {
+        const Ring& ring = rings[e.ring];
+        return ring[e.at + 1 == ring.size() ? 0 : e.at + 1];
     };
     std::vector<Edge2> edges;
     size_t corners = 0;
@@ -739,7 +750,7 @@ std::vector<long> Nesting(const std::vector<Ring>& rings) {
         for (size_t i = 0, n = rings[r].size(); i < n; ++i) {
             const Pt &a = rings[r][i], &b = rings[r][(i + 1) % n];
             if (a.Y == b.Y) continue;  // no half-unit row crosses it
-            edges.push_back(Edge2{a, b, r});
+            edges.push_back(Edge2{static_cast<uint32_t>(r), static_cast<uint32_t>(i)});
             y0 = std::min(y0, a.Y);
             y1 = std::max(y1, a.Y);
         }
@@ -760,8 +771,9 @@ std::vector<long> Nesting(const std::vector<Ring>& rings) {
             fill.assign(start.begin(), start.end() - 1);
         }
         for (size_t e = 0; e < edges.size(); ++e) {
-            const double lo = static_cast<double>(std::min(edges[e].a.Y, edges[e].b.Y));
-            const double hi = static_cast<double>(std::max(edges[e].a.Y, edges[e].b.Y));
+            const ClipperLib::cInt ay = from(edges[e]).Y, by = to(edges[e]).Y;
+            const double lo = static_cast<double>(std::min(ay, by));
+            const double hi = static_cast<double>(std::max(ay, by));
             for (size_t s = slabOf(lo); s <= slabOf(hi); ++s) {
                 if (pass == 0) ++start[s + 1];
                 else listed[fill[s]++] = e;
@@ -769,11 +781,11 @@ std::vector<long> Nesting(const std::vector<Ring>& rings) {
         }
     }
     // Where edge e crosses the row y + 1/2, as a fraction over its height.
-    auto crossX = [&](const Edge2& e, ClipperLib::cInt y) {
-        const double t = (static_cast<double>(y - e.a.Y) + 0.5) / static_cast<double>(e.b.Y - e.a.Y);
-        return static_cast<double>(e.a.X) + t * static_cast<double>(e.b.X - e.a.X);
+    auto crossX = [](const Pt& a, const Pt& b, ClipperLib::cInt y) {
+        const double t = (static_cast<double>(y - a.Y) + 0.5) / static_cast<double>(b.Y - a.Y);
+        return static_cast<double>(a.X) + t * static_cast<double>(b.X - a.X);
     };
-    auto crosses = [](const Edge2& e, ClipperLib::cInt y) { return std::min(e.a.Y, e.b.Y) <= y && std::max(e.a.Y, e.b.Y) > y; };
+    auto crosses = [](const Pt& a, const Pt& b, ClipperLib::cInt y) { return std::min(a.Y, b.Y) <= y && std::max(a.Y, b.Y) > y; };
     // The ring's neighbour on the left and whether the space between them is
     // filled; the neighbour is -1 when there is none.
     std::vector<long> left(count, -1);
@@ -785,19 +797,21 @@ std::vector<long> Nesting(const std::vector<Ring>& rings) {
         for (const Pt& p : ring) y = std::min(y, p.Y);
         double x = std::numeric_limits<double>::infinity();
         for (size_t i = 0, n = ring.size(); i < n; ++i) {
-            const Edge2 e{ring[i], ring[(i + 1) % n], r};
-            if (e.a.Y != e.b.Y && crosses(e, y)) x = std::min(x, crossX(e, y));
+            const Pt &a = ring[i], &b = ring[(i + 1) % n];
+            if (a.Y != b.Y && crosses(a, b, y)) x = std::min(x, crossX(a, b, y));
         }
         const size_t s = slabOf(static_cast<double>(y) + 0.5);
         double best = -std::numeric_limits<double>::infinity();
         for (size_t k = start[s]; k < start[s + 1]; ++k) {
             const Edge2& e = edges[listed[k]];
-            if (e.ring == r || !crosses(e, y)) continue;
-            const double ex = crossX(e, y);
+            if (e.ring == r) continue;
+            const Pt &a = from(e), &b = to(e);
+            if (!crosses(a, b, y)) continue;
+            const double ex = crossX(a, b, y);
             if (ex < x && ex > best) {
                 best = ex;
                 left[r] = static_cast<long>(e.ring);
-                filled[r] = e.b.Y < e.a.Y;  // running down: filled on its right
+                filled[r] = b.Y < a.Y;  // running down: filled on its right
             }
         }
     }

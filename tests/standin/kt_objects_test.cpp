@@ -492,6 +492,54 @@ TEST_F(KtObjects, ConvertToPolygon) {
     EXPECT_EQ(host.Transcript().faults, 0u);
 }
 
+// Polylines whose vertices bend nothing become polygons of their own
+// points: repeats (a closing one too) dropped, every corner plain; a
+// single point stays a point.
+TEST_F(KtObjects, ConvertToPolygonKeepsAStraightPolylinesOwnCorners) {
+    struct V {
+        int32_t x, y;
+        int16_t type;
+        int32_t radius;
+    };
+    struct Case {
+        std::vector<V> in;
+        bool closed;
+        std::vector<CoordPt> want;
+    } cases[] = {
+        {{{0, 0, kVertexCorner, 0}, {10, 0, kVertexCorner, 0}, {10, 0, kVertexCorner, 0}, {10, 7, kVertexContour, 5},
+          {0, 0, kVertexCorner, 0}},
+         true,
+         {CoordPt(0, 0), CoordPt(10, 0), CoordPt(10, 7)}},
+        // Open: the end back on the start is an edge, not a repeat.
+        {{{0, 0, kVertexCorner, 0}, {10, 0, kVertexContour, 3}, {0, 0, kVertexCorner, 0}},
+         false,
+         {CoordPt(0, 0), CoordPt(10, 0), CoordPt(0, 0)}},
+        {{{-3, 4, kVertexCorner, 0}, {-3, 4, kVertexCorner, 0}, {-3, 4, kVertexContour, 0}}, true, {CoordPt(-3, 4)}},
+    };
+    for (const Case& c : cases) {
+        ObjectHandle pl = KT_CreatePolyshape(cbp);
+        for (const V& v : c.in) {
+            CoordPt p(v.x, v.y);
+            KT_AddVertex(cbp, pl, &p, v.type, v.radius);
+        }
+        KT_SetPolyShapeClose(cbp, pl, c.closed);
+        ASSERT_EQ(KT_ConvertToPolygon(cbp, pl, 0), pl);
+        EXPECT_EQ(KT_GetObjectType(cbp, pl), kObjPolygon);
+        EXPECT_EQ(KT_GetPolyShapeClose(cbp, pl), static_cast<Boolean>(c.closed));
+        ASSERT_EQ(KT_CountVertices(cbp, pl), static_cast<int32_t>(c.want.size()));
+        for (size_t i = 0; i < c.want.size(); ++i) {
+            CoordPt p;
+            int16_t type = -1;
+            int32_t radius = -1;
+            KT_GetVertex(cbp, pl, static_cast<int32_t>(i + 1), &p, &type, &radius);
+            EXPECT_EQ(p, c.want[i]) << i;
+            EXPECT_EQ(type, kVertexCorner) << i;
+            EXPECT_EQ(radius, 0) << i;
+        }
+    }
+    EXPECT_EQ(host.Transcript().faults, 0u);
+}
+
 TEST_F(KtObjects, SelectionAndGrouping) {
     ObjectHandle a = Rect(0, 10, 10, 0), b = Line(20, 20, 30, 40), c = Rect(-5, 0, 0, -5);
     KT_DeselectAll(cbp);

@@ -125,6 +125,10 @@ bool ClosedShape(const Object& o);
 // tells whether the last point joins the first. False when the kind has no
 // outline.
 bool Flatten(const Object& o, std::vector<XCoordPt>& pts, bool& closed);
+// A polygon's or polyline's flattened outline when every vertex is a plain
+// corner: its points, repeats dropped, found without building its path.
+// False for any other object, or when fewer than two corners are left.
+bool PlainCorners(const Object& o, std::vector<Vertex>& corners);
 // Whether p lies inside the closed polygon (even-odd rule).
 bool InsidePolygon(const std::vector<XCoordPt>& poly, const XCoordPt& p);
 // Degrees brought into [0, 360).

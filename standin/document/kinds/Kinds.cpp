@@ -281,8 +281,29 @@ void FlattenPart(const PathPart& p, std::vector<XCoordPt>& out) {
 
 }  // namespace
 
+bool PlainCorners(const Object& o, std::vector<Vertex>& corners) {
+    if (!KindOf(o).Has(kPolyshape)) return false;
+    // Any of these may bend the outline between its points.
+    for (const Vertex& v : o.verts)
+        if (v.type == kVertexBezier || v.type == kVertexCubic || v.type == kVertexArc) return false;
+    corners.clear();
+    corners.reserve(o.verts.size());
+    for (const Vertex& v : o.verts)
+        if (corners.empty() || corners.back().p != v.p) corners.push_back(Vertex{v.p});
+    if (o.closed && corners.size() > 1 && corners.front().p == corners.back().p) corners.pop_back();
+    // Fewer are no outline: the general way decides what stands in for it.
+    return corners.size() >= 2;
+}
+
 bool Flatten(const Object& o, std::vector<XCoordPt>& pts, bool& closed) {
     pts.clear();
+    std::vector<Vertex> corners;
+    if (PlainCorners(o, corners)) {
+        closed = o.closed;
+        pts.reserve(corners.size());
+        for (const Vertex& v : corners) pts.emplace_back(v.p.x, v.p.y);
+        return true;
+    }
     const Kind& k = KindOf(o);
     Path path = k.outline(o);
     closed = ClosedShape(o) || path.closed;
