@@ -21,6 +21,7 @@
 #include "standin/DrawingIO.h"
 #include "standin/IndexPage.h"
 #include "standin/OutputFiles.h"
+#include "standin/ProcessMemory.h"
 #include "standin/Session.h"
 #include "standin/IsoSvg.h"
 #include "standin/Svg.h"
@@ -345,6 +346,7 @@ int RunSession(const RunArgs& args, Session& session) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    KeepFreedMemory();
     if (argc > 1 && std::string(argv[1]) == "describe")
         return DescribeMain(std::vector<std::string>(argv + 2, argv + argc), ProgramDir(argv[0]) + "/plugins", std::cout,
                             std::cerr);
