@@ -346,7 +346,6 @@ int RunSession(const RunArgs& args, Session& session) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    KeepFreedMemory();
     if (argc > 1 && std::string(argv[1]) == "describe")
         return DescribeMain(std::vector<std::string>(argv + 2, argv + argc), ProgramDir(argv[0]) + "/plugins", std::cout,
                             std::cerr);
@@ -363,5 +362,7 @@ int main(int argc, char** argv) {
     if (args.name.empty()) args.name = DefaultName(session, args.sessionPath);
     if (args.shiftSweep) return ShiftSweep(session, args.drawingPath, args.plugInDir, ShiftSweepOptions(), std::cout);
     if (args.sweep) return FailSweep(session, args.drawingPath, args.plugInDir, args.sweepOptions, std::cout);
+    // One session, then exit: freed memory is worth more kept than returned.
+    KeepFreedMemory();
     return RunSession(args, session);
 }
