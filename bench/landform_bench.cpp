@@ -3,10 +3,11 @@
 // New TIN dialog's defaults (build, contours at the default interval,
 // triangles and contours drawn, every TIN written into DTM0), and writes the
 // drawing, its SVGs and the log. For each size it prints the runner's CPU
-// time and peak memory (targets: under 1 s at 100,000 points; under 10 s
-// and 1 GB at 1,000,000), then the same work in this process, phase by
-// phase: reading the drawing, the plug-in (TIN, drawing objects through the
-// host), writing the drawing, the plan SVG and the 3D SVG.
+// time, peak memory (targets: under 1 s at 100,000 points; under 10 s and
+// 1 GB at 1,000,000) and minor page faults, then the same work in this
+// process, phase by phase, with each phase's page faults: reading the
+// drawing, the plug-in (TIN, drawing objects through the host), writing the
+// drawing, the plan SVG and the 3D SVG.
 //
 //   build/bench/landform_bench [points ...] [--dir FOLDER] [--velmora PROGRAM --plugins DIR] [--keep]
 //
