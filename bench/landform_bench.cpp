@@ -3,10 +3,11 @@
 // New TIN dialog's defaults (build, contours at the default interval,
 // triangles and contours drawn, every TIN written into DTM0), and writes the
 // drawing, its SVGs and the log. For each size it prints the runner's CPU
-// time and peak memory (targets: under 1 s at 100,000 points; under 10 s
-// and 1 GB at 1,000,000), then the same work in this process, phase by
-// phase: reading the drawing, the plug-in (TIN, drawing objects through the
-// host), writing the drawing, the plan SVG and the 3D SVG.
+// time, peak memory (targets: under 1 s at 100,000 points; under 10 s and
+// 1 GB at 1,000,000) and minor page faults, then the same work in this
+// process, phase by phase, with each phase's page faults: reading the
+// drawing, the plug-in (TIN, drawing objects through the host), writing the
+// drawing, the plan SVG and the 3D SVG.
 //
 //   build/bench/landform_bench [points ...] [--dir FOLDER] [--velmora PROGRAM --plugins DIR] [--keep]
 //
@@ -28,6 +29,7 @@
 
 #include "standin/DrawingIO.h"
 #include "standin/IsoSvg.h"
+#include "standin/ProcessMemory.h"
 #include "standin/Session.h"
 #include "standin/Svg.h"
 #include "standin/kinds/DataObjectData.h"
@@ -48,9 +50,18 @@ double Cpu() {
     return ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6 + ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6;
 }
 
-// This process's resident and peak resident memory in MB: memory touched
-// for the first time costs more than most work on some machines.
-std::string Memory() {
+// Minor page faults of this process so far: each is a page touched for the
+// first time (or again after it went back to the system), which on some
+// machines costs more than most work on it.
+long Faults() {
+    struct rusage ru {};
+    ::getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_minflt;
+}
+
+// The page faults since `faults0`, then this process's resident and peak
+// resident memory in MB.
+std::string Memory(long faults0) {
     long pages = 0, resident = 0;
     if (FILE* f = std::fopen("/proc/self/statm", "r")) {
         if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
@@ -58,9 +69,9 @@ std::string Memory() {
     }
     struct rusage ru {};
     ::getrusage(RUSAGE_SELF, &ru);
-    char text[64];
-    std::snprintf(text, sizeof text, "[%.0f MB resident, %.0f MB peak]", resident * (::sysconf(_SC_PAGESIZE) / 1e6),
-                  ru.ru_maxrss / 1024.0);
+    char text[96];
+    std::snprintf(text, sizeof text, "[%7ld faults, %.0f MB resident, %.0f MB peak]", Faults() - faults0,
+                  resident * (::sysconf(_SC_PAGESIZE) / 1e6), ru.ru_maxrss / 1024.0);
     return text;
 }
 
@@ -93,10 +104,12 @@ void Survey(Host& host, long n) {
 const char* kSession =
     R"({"name": "landform_bench", "steps": [{"menu": "Landform", "item": 1, "dialogs": ["confirm"]}]})";
 
-// Runs the velmora program on the files; its CPU seconds (user + system)
-// and peak resident memory in MB, or false when it could not run or failed.
+// Runs the velmora program on the files; its CPU seconds (user + system),
+// peak resident memory in MB and minor page faults, or false when it could
+// not run or failed.
 bool RunVelmora(const std::string& velmora, const std::string& plugins, const std::string& session,
-                const std::string& drawing, const std::string& out, double& cpu, double& peakMB, double& wall) {
+                const std::string& drawing, const std::string& out, double& cpu, double& peakMB, double& wall,
+                long& faults) {
     const auto t0 = Clock::now();
     pid_t pid = ::fork();
     if (pid < 0) return false;
@@ -112,6 +125,7 @@ bool RunVelmora(const std::string& velmora, const std::string& plugins, const st
     wall = Since(t0);
     cpu = ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6 + ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6;
     peakMB = ru.ru_maxrss / 1024.0;  // kilobytes on Linux
+    faults = ru.ru_minflt;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -141,11 +155,13 @@ bool Phases(const std::string& drawing, const std::string& plugins, const Sessio
     std::string error;
     Host host;
     double t0 = Cpu();
+    long f0 = Faults();
     if (!LoadDrawingFile(host, drawing, error)) return std::fprintf(stderr, "%s\n", error.c_str()), false;
-    std::printf("  read drawing        %7.3f s CPU  %s\n", Cpu() - t0, Memory().c_str());
+    std::printf("  read drawing        %7.3f s CPU  %s\n", Cpu() - t0, Memory(f0).c_str());
 
     std::ostringstream log;
     t0 = Cpu();
+    f0 = Faults();
     const size_t objectsBefore = host.Doc().ObjectCount();
     SvgOptions svgOptions;
     svgOptions.overlay = true;
@@ -162,15 +178,16 @@ bool Phases(const std::string& drawing, const std::string& plugins, const Sessio
     for (ObjectHandle h : host.Doc().AuxObjects(host.Doc().Header()))
         if (host.Doc().Obj(h)->Data<DataObjectData>().tag == 0x44544D30) dtm = host.Memory().Blk(h)->size;
     std::printf("  create TIN          %7.3f s CPU  (%zu objects drawn, DTM0 %.1f MB) %s\n", Cpu() - t0,
-                host.Doc().ObjectCount() - objectsBefore, dtm / 1e6, Memory().c_str());
+                host.Doc().ObjectCount() - objectsBefore, dtm / 1e6, Memory(f0).c_str());
 
     // Written nowhere: the phase's own work, not the disk's or a growing buffer's.
     auto timed = [&](const char* what, auto write) {
         CountingBuf buf;
         std::ostream os(&buf);
         const double t = Cpu();
+        const long faults0 = Faults();
         write(os);
-        std::printf("  %-19s %7.3f s CPU  (%.1f MB) %s\n", what, Cpu() - t, buf.count / 1e6, Memory().c_str());
+        std::printf("  %-19s %7.3f s CPU  (%.1f MB) %s\n", what, Cpu() - t, buf.count / 1e6, Memory(faults0).c_str());
     };
     timed("write drawing", [&](std::ostream& os) { SaveDrawing(host, os); });
     timed("plan SVG", [&](std::ostream& os) { WriteSvg(host, os, svgOptions); });
@@ -181,6 +198,7 @@ bool Phases(const std::string& drawing, const std::string& plugins, const Sessio
 }  // namespace
 
 int main(int argc, char** argv) {
+    KeepFreedMemory();  // as the velmora program does: the phases below are its work
     std::vector<long> sizes;
     std::string dir = "/tmp";
     std::string velmora = VELMORA_PROGRAM;
@@ -210,10 +228,11 @@ int main(int argc, char** argv) {
         }
         std::printf("%ld points (drawing %.1f MB)\n", n, FileSize(in) / 1e6);
         double cpu = 0, peak = 0, wall = 0;
-        if (!RunVelmora(velmora, plugins, sessionFile, in, out, cpu, peak, wall))
+        long faults = 0;
+        if (!RunVelmora(velmora, plugins, sessionFile, in, out, cpu, peak, wall, faults))
             return std::fprintf(stderr, "velmora failed; see %s/landform_bench.log\n", out.c_str()), 1;
-        std::printf("  end to end (velmora) %6.2f s CPU  %7.1f MB peak  (%.2f s wall; target %s)\n", cpu, peak, wall,
-                    n <= 100000 ? "< 1 s" : "< 10 s, < 1000 MB");
+        std::printf("  end to end (velmora) %6.2f s CPU  %7.1f MB peak  %ld faults  (%.2f s wall; target %s)\n", cpu,
+                    peak, faults, wall, n <= 100000 ? "< 1 s" : "< 10 s, < 1000 MB");
         const char* outputs[] = {".json", ".svg", ".before.svg", ".iso.svg"};
         std::printf("  outputs:");
         for (const char* o : outputs) std::printf(" %s %.1f MB", o + 1, FileSize(out + "/landform_bench" + o) / 1e6);

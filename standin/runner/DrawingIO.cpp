@@ -16,6 +16,7 @@
 #include <initializer_list>
 #include <limits>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <unordered_map>
 #include <vector>
@@ -532,7 +533,7 @@ public:
         MarkEnd();
         fSegs.pop_back();
         if (!fDom.empty()) return DomEnd();
-        if (fFrames.back().topLevel && !fFrames.back().aux) fLayersWhere = Here() + Pointer();
+        if (fFrames.back().topLevel && !fFrames.back().aux) fLayersPlace = HerePlace();
         fFrames.pop_back();
         return true;
     }
@@ -589,7 +590,7 @@ private:
     const std::string& fSource;
     const char* fPos;
     size_t fEnd = 0;
-    std::string fLayersWhere;
+    std::optional<Place> fLayersPlace;  // the layers' list, once read
     std::string fError;
     std::vector<Frame> fFrames;
     std::vector<Seg> fSegs;
@@ -602,7 +603,7 @@ private:
     bool fHaveUnits = false;
     Document::Defaults fDefaults;
     std::string fDefaultClass;  // the defaults' class by name, resolved with the classes
-    std::string fDefaultClassWhere;
+    Place fDefaultClassPlace{};
     CoordPt fUserOrigin{0, 0};
     CoordPt fViewCentre{0, 0};
     CoordPt fGrid{0, 0};
@@ -611,7 +612,7 @@ private:
     bool fPageSet = false, fSheetShown = false;
     CoordRect fPage{0, 0, 0, 0};
     int64_t fEditingId = 0;
-    std::string fEditingWhere;
+    Place fEditingPlace{};
     ObjectHandle fNewEditing = 0;
     int32_t fUnitsPerInch = 1;
     double fUnitsScale = 1.0;
@@ -620,9 +621,9 @@ private:
     std::vector<std::string> fNewClasses;             // not yet in the host
     std::map<std::string, int32_t> fClassIds;          // every class the file may name
     json fCurrentLayer;
-    std::string fCurrentLayerWhere;
+    Place fCurrentLayerPlace{};
     json fActiveSymbol;
-    std::string fActiveSymbolWhere;
+    Place fActiveSymbolPlace{};
     ObjectHandle fNewActive = 0;
     std::vector<Pending> fPendingClasses;
     std::vector<PendingRef> fPendingRefs;
@@ -837,7 +838,7 @@ private:
     void ReadDefaultClassValue(const json& x) {
         if (x.is_number_integer()) fDefaults.classId = static_cast<int32_t>(WholeNumber(x, 0, INT32_MAX, "class", "/class"));
         else fDefaultClass = Text(x, "class");
-        fDefaultClassWhere = Here() + Pointer() + "/class";
+        fDefaultClassPlace = HerePlace("/class");
     }
 
     void ReadUserOrigin(const json& v) {
@@ -919,17 +920,17 @@ private:
     }
     void ReadEditing(const json& v) {
         fEditingId = WholeNumber(v, 1, INT64_MAX, "editing (a symbol definition's id)");
-        fEditingWhere = Here() + Pointer();
+        fEditingPlace = HerePlace();
     }
     void ReadActiveSymbol(const json& v) {
         if (!v.is_string() && !v.is_number_integer()) throw Bad{"", "activeSymbol must be a symbol definition's name or id"};
         fActiveSymbol = v;
-        fActiveSymbolWhere = Here() + Pointer();
+        fActiveSymbolPlace = HerePlace();
     }
     void ReadCurrentLayer(const json& v) {
         if (!v.is_string() && !v.is_number_integer()) throw Bad{"", "currentLayer must be a layer name or a position in layers"};
         fCurrentLayer = v;
-        fCurrentLayerWhere = Here() + Pointer();
+        fCurrentLayerPlace = HerePlace();
     }
 
     void ResolveClass(ObjectHandle h, const std::string& name, const Place& where) {
@@ -1110,7 +1111,7 @@ private:
                     break;
                 }
             if (!firstLayer) {
-                fError = (fLayersWhere.empty() ? Here() : fLayersWhere + ": ") + "a drawing needs at least one layer";
+                fError = (fLayersPlace ? Where(*fLayersPlace) + ": " : Here()) + "a drawing needs at least one layer";
                 return false;
             }
             fNewCurrent = firstLayer;
@@ -1126,13 +1127,13 @@ private:
                         break;
                     }
                 if (!fNewCurrent) {
-                    fError = fCurrentLayerWhere + ": no layer is named \"" + name + "\"";
+                    fError = Where(fCurrentLayerPlace) + ": no layer is named \"" + name + "\"";
                     return false;
                 }
             } else if (fCurrentLayer.is_number_integer()) {
                 int64_t i = fCurrentLayer.get<int64_t>();
                 if (i < 0 || static_cast<uint64_t>(i) >= top.size() || fHost.Doc().Obj(top[static_cast<size_t>(i)])->type != kObjLayer) {
-                    fError = fCurrentLayerWhere + ": layers has no layer at position " + std::to_string(i);
+                    fError = Where(fCurrentLayerPlace) + ": layers has no layer at position " + std::to_string(i);
                     return false;
                 }
                 fNewCurrent = top[static_cast<size_t>(i)];
@@ -1170,7 +1171,7 @@ private:
         } else {
             return true;
         }
-        if (!fNewActive) fError = fActiveSymbolWhere + ": no symbol definition is " + fActiveSymbol.dump();
+        if (!fNewActive) fError = Where(fActiveSymbolPlace) + ": no symbol definition is " + fActiveSymbol.dump();
         return fNewActive != 0;
     }
 
@@ -1186,7 +1187,7 @@ private:
         if (fDefaultClass.empty()) return true;
         auto it = fClassIds.find(fDefaultClass);
         if (it == fClassIds.end() && fDefaultClass != "None") {
-            fError = fDefaultClassWhere + ": class \"" + fDefaultClass + "\" is not in the drawing's classes";
+            fError = Where(fDefaultClassPlace) + ": class \"" + fDefaultClass + "\" is not in the drawing's classes";
             return false;
         }
         fDefaults.classId = it == fClassIds.end() ? 0 : it->second;
@@ -1197,7 +1198,7 @@ private:
         if (!fEditingId) return true;
         auto it = fIds.find(fEditingId);
         if (it != fIds.end() && fHost.Doc().Obj(it->second)->type == kObjSymbolDef) fNewEditing = it->second;
-        if (!fNewEditing) fError = fEditingWhere + ": no symbol definition has id " + std::to_string(fEditingId);
+        if (!fNewEditing) fError = Where(fEditingPlace) + ": no symbol definition has id " + std::to_string(fEditingId);
         return fNewEditing != 0;
     }
 

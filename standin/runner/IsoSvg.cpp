@@ -17,26 +17,41 @@ namespace {
 bool IsIso(const Object& o) { return o.type == kObjPoly3D || o.type == kObjLocus3D; }
 
 // Every visible 3D polygon and locus of the visible layers, groups walked
-// into, in drawing order.
+// into, in drawing order, until `fn` gives false. The member links are
+// walked themselves: a layer of millions copied into a list first, for each
+// of the picture's passes, cost more than the walk.
 template <typename Fn>
-void ForEachIso(const Host& host, Fn fn) {
-    std::vector<ObjectHandle> stack;
-    for (ObjectHandle l : host.Doc().Layers()) {
-        const Object& layer = *host.Doc().Obj(l);
+void WalkIso(const Host& host, Fn fn) {
+    const Document& doc = host.Doc();
+    std::vector<ObjectHandle> resume;  // where each group walked into was left
+    for (ObjectHandle l : doc.Layers()) {
+        const Object& layer = *doc.Obj(l);
         if (!layer.visible) continue;
-        std::vector<ObjectHandle> members = host.Doc().Members(l);
-        stack.assign(members.rbegin(), members.rend());
-        while (!stack.empty()) {
-            const Object& o = *host.Doc().Obj(stack.back());
-            stack.pop_back();
+        ObjectHandle h = layer.firstMember;
+        while (h || !resume.empty()) {
+            if (!h) {
+                h = resume.back();
+                resume.pop_back();
+                continue;
+            }
+            const Object& o = *doc.Obj(h);
+            h = o.next;
             if (!o.visible) continue;
-            if (IsIso(o) && !o.pts3.empty()) fn(o);
+            if (IsIso(o) && !o.pts3.empty() && !fn(o)) return;
             if (o.type == kObjGroup) {
-                std::vector<ObjectHandle> inner = host.Doc().Members(o.handle);
-                stack.insert(stack.end(), inner.rbegin(), inner.rend());
+                resume.push_back(h);
+                h = o.firstMember;
             }
         }
     }
+}
+
+template <typename Fn>
+void ForEachIso(const Host& host, Fn fn) {
+    WalkIso(host, [&](const Object& o) {
+        fn(o);
+        return true;
+    });
 }
 
 // A 3D point as a set member: the corners loci are left out on.
@@ -63,7 +78,10 @@ IsoPt IsoProject(const CoordPt3& p, double exaggeration) {
 
 bool HasIsoContent(const Host& host) {
     bool any = false;
-    ForEachIso(host, [&](const Object&) { any = true; });
+    WalkIso(host, [&](const Object&) {
+        any = true;
+        return false;  // one is enough
+    });
     return any;
 }
 

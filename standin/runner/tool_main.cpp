@@ -21,6 +21,7 @@
 #include "standin/DrawingIO.h"
 #include "standin/IndexPage.h"
 #include "standin/OutputFiles.h"
+#include "standin/ProcessMemory.h"
 #include "standin/Session.h"
 #include "standin/IsoSvg.h"
 #include "standin/Svg.h"
@@ -361,5 +362,7 @@ int main(int argc, char** argv) {
     if (args.name.empty()) args.name = DefaultName(session, args.sessionPath);
     if (args.shiftSweep) return ShiftSweep(session, args.drawingPath, args.plugInDir, ShiftSweepOptions(), std::cout);
     if (args.sweep) return FailSweep(session, args.drawingPath, args.plugInDir, args.sweepOptions, std::cout);
+    // One session, then exit: freed memory is worth more kept than returned.
+    KeepFreedMemory();
     return RunSession(args, session);
 }

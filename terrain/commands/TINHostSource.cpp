@@ -13,8 +13,11 @@ int32_t TTINHostSource::Gather(CallBackBlock* cbp, ObjectHandle dataLayer) {
     fPolys.Clear();
     fLoci.Clear();
     if (dataLayer) {
+        int32_t loci = 0;
         for (ObjectHandle h = KT_FirstMemberObj(cbp, dataLayer); h; h = KT_NextObject(cbp, h)) {
-            if (KT_GetObjectType(cbp, h) != kObjPoly3D) continue;
+            const int16_t type = KT_GetObjectType(cbp, h);
+            if (type == kObjLocus3D) ++loci;
+            if (type != kObjPoly3D) continue;
             int32_t n = KT_CountVertices(cbp, h);
             if (!fPolyStart.Push(fPolyPts.Count()) || !fPolyClosed.Push(KT_GetPolyShapeClose(cbp, h) ? 1 : 0))
                 return kErrNoMemSource;
@@ -25,6 +28,9 @@ int32_t TTINHostSource::Gather(CallBackBlock* cbp, ObjectHandle dataLayer) {
             }
             ShowBusyCursor();
         }
+        // The loci in one block sized once: a million points grown step by
+        // step are copied, and faulted in, several times over.
+        if (!fLoci.Reserve(loci)) return kErrNoMemSource;
         for (ObjectHandle h = KT_FirstMemberObj(cbp, dataLayer); h; h = KT_NextObject(cbp, h)) {
             if (KT_GetObjectType(cbp, h) != kObjLocus3D) continue;
             CoordPt3 p(0, 0, 0);
@@ -34,6 +40,7 @@ int32_t TTINHostSource::Gather(CallBackBlock* cbp, ObjectHandle dataLayer) {
         }
     }
     // The polygons point into one block, fixed once it stops growing.
+    if (!fPolys.Reserve(fPolyStart.Count())) return kErrNoMemSource;
     for (int32_t i = 0; i < fPolyStart.Count(); ++i) {
         int32_t end = i + 1 < fPolyStart.Count() ? fPolyStart[i + 1] : fPolyPts.Count();
         TTINSourcePoly poly{fPolyPts.Data() + fPolyStart[i], end - fPolyStart[i], fPolyClosed[i] != 0};

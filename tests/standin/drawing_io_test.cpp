@@ -496,6 +496,13 @@ const BadDrawing kBadDrawings[] = {
      "bad.json:2:31: /aux/0/tag: a tag is four characters or a number"},
     {"no layer", "{\n  \"layers\": [{\"type\": \"symbolDefinition\"}]\n}\n",
      "bad.json:2:42: /layers: a drawing needs at least one layer"},
+    // Places kept while reading and put into words only at the end.
+    {"default class not listed", "{\"defaults\": {\n  \"class\": \"Wall\"}, \"layers\": [{}]}",
+     "bad.json:2:18: /defaults/class: class \"Wall\" is not in the drawing's classes"},
+    {"editing no definition", "{\"layers\": [{}],\n  \"editing\": 7}",
+     "bad.json:2:14: /editing: no symbol definition has id 7"},
+    {"active symbol unknown", "{\"layers\": [{}],\n  \"activeSymbol\": \"Door\"}",
+     "bad.json:2:24: /activeSymbol: no symbol definition is \"Door\""},
     {"current layer unknown", "{\"layers\": [{\"name\": \"A\"}],\n  \"currentLayer\": \"B\"}",
      "bad.json:2:21: /currentLayer: no layer is named \"B\""},
     {"current layer not a layer", "{\"layers\": [{\"name\": \"A\"}, {\"type\": \"symbolDefinition\"}],\n  \"currentLayer\": 1}",

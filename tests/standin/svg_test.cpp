@@ -603,6 +603,46 @@ TEST(IsoSvg, OnlyVisible3DObjectsCount) {
     EXPECT_TRUE(HasIsoContent(host));
 }
 
+// Painted in drawing order: a group's members, groups within groups, in
+// their place among the layer's objects; hidden groups and layers left out.
+TEST(IsoSvg, PaintedInDrawingOrderThroughGroups) {
+    Host host;
+    // Each polygon starts at (x, 0, 0): its path's first number tells it.
+    auto poly = [&](int32_t x, ObjectHandle container) {
+        Add(host, kObjPoly3D, container).pts3 = {CoordPt3(x, 0, 0), CoordPt3(x + 50, 0, 0), CoordPt3(x, 50, 0)};
+    };
+    const ObjectHandle first = host.Doc().CurrentLayer();
+    poly(0, first);
+    Object& outer = Add(host, kObjGroup, first);
+    const ObjectHandle outerHandle = outer.handle;
+    poly(100, outerHandle);
+    Object& inner = Add(host, kObjGroup, outerHandle);
+    poly(200, inner.handle);
+    Object& innermost = Add(host, kObjGroup, inner.handle);  // last in its group: the walk climbs two levels
+    poly(300, innermost.handle);
+    poly(400, outerHandle);
+    Object& hidden = Add(host, kObjGroup, first);
+    hidden.visible = false;
+    poly(900, hidden.handle);
+    poly(500, first);
+    const ObjectHandle second = host.Doc().AddLayer("Second");
+    poly(600, second);
+    const ObjectHandle off = host.Doc().AddLayer("Off");
+    host.Doc().Obj(off)->visible = false;
+    poly(1000, off);
+
+    Element root = ParseSvg(RenderIso(host));
+    std::vector<const Element*> all;
+    Collect(root, all);
+    std::vector<double> starts;
+    for (const Element* e : all)
+        if (e->name == "path") starts.push_back(PathNumbers(e->attrs.at("d")).at(0));
+    const std::vector<int32_t> order = {0, 100, 200, 300, 400, 500, 600};
+    ASSERT_EQ(starts.size(), order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        EXPECT_NEAR(starts[i], IsoProject(CoordPt3(order[i], 0, 0)).x, 0.001) << i;
+}
+
 // A polygon is one closed path through its projected points (y down the
 // page), a 3D locus a cross; the picture frames them all.
 TEST(IsoSvg, PolygonsAndLociWhereTheyProject) {
