@@ -17,6 +17,13 @@
 
 namespace standin {
 
+// Blocks of up to this many bytes (a triangle's points, a line's ends) come
+// from the drawing objects' pool: millions of them cost less there than in
+// the general heap, and sit on the pool's huge pages.
+constexpr std::size_t kPooledBlockBytes = 64;
+void* TakePooledBlock(std::size_t bytes);                  // ObjectPool.cpp
+void GivePooledBlock(void* p, std::size_t bytes) noexcept;  // of the size it was taken at
+
 template <class T>
 class CompactVector {
     static_assert(std::is_trivially_copyable<T>::value && std::is_trivially_destructible<T>::value,
@@ -225,9 +232,16 @@ private:
         fSize = static_cast<uint32_t>(n);
     }
 
-    static T* Allocate(size_type n) { return static_cast<T*>(::operator new(n * sizeof(T))); }
+    static_assert(alignof(T) <= alignof(void*), "pooled blocks are aligned for a pointer");
+    static T* Allocate(size_type n) {
+        const size_type bytes = n * sizeof(T);
+        return static_cast<T*>(bytes <= kPooledBlockBytes ? TakePooledBlock(bytes) : ::operator new(bytes));
+    }
     static void Free(T* p, uint32_t cap) {
-        if (p) ::operator delete(p, cap * sizeof(T));
+        if (!p) return;
+        const size_type bytes = size_type(cap) * sizeof(T);
+        if (bytes <= kPooledBlockBytes) GivePooledBlock(p, bytes);
+        else ::operator delete(p, bytes);
     }
 
     // Doubling, as std::vector grows.

@@ -129,6 +129,10 @@ private:
 
 std::ostream& operator<<(std::ostream& out, const ObjectName& name);
 
+// Bytes of the objects' pool in live objects and arrays (slots and all; 0
+// where the pool is not used).
+std::size_t PooledBytesInUse();
+
 struct Object {
     // Taken from large pooled blocks: a drawing may hold millions of objects,
     // and one allocation (and page) each costs more than the work on them.
