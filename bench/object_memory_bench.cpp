@@ -1,6 +1,7 @@
 // What one drawing object of each common kind costs the host: a drawing of
-// many objects of the kind is loaded, and the heap it keeps afterwards plus
-// the objects' pooled slots is shared out among them.
+// many objects of the kind is loaded, and the heap and the pooled slots it
+// keeps afterwards (the objects and their small arrays) are shared out
+// among them.
 //
 //   build/bench/object_memory_bench [objects per kind, default 200000]
 #include <malloc.h>
@@ -54,18 +55,20 @@ std::string Drawing(const Case& c, long n) {
 
 int main(int argc, char** argv) {
     const long n = argc > 1 ? std::atol(argv[1]) : 200000;
-    const size_t slot = (sizeof(Object) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
-    std::printf("sizeof(Object) %zu, pooled slot %zu bytes\n", sizeof(Object), slot);
-    std::printf("%-12s %12s %12s %12s\n", "kind", "heap/object", "slot", "bytes/object");
+    std::printf("sizeof(Object) %zu bytes\n", sizeof(Object));
+    std::printf("%-12s %12s %12s %12s\n", "kind", "heap/object", "pool/object", "bytes/object");
     for (const Case& c : kCases) {
         const std::string text = Drawing(c, n);
         std::string error;
         Host host;
         malloc_trim(0);
-        const size_t before = HeapInUse();
+        const size_t before = HeapInUse(), pooledBefore = PooledBytesInUse();
         if (!LoadDrawing(host, text, c.kind, error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
-        const double heap = (static_cast<double>(HeapInUse()) - static_cast<double>(before)) / static_cast<double>(n);
-        std::printf("%-12s %12.1f %12zu %12.1f\n", c.kind, heap, slot, heap + static_cast<double>(slot));
+        auto per = [n](size_t after, size_t before) {
+            return (static_cast<double>(after) - static_cast<double>(before)) / static_cast<double>(n);
+        };
+        const double heap = per(HeapInUse(), before), pool = per(PooledBytesInUse(), pooledBefore);
+        std::printf("%-12s %12.1f %12.1f %12.1f\n", c.kind, heap, pool, heap + pool);
     }
     return 0;
 }

@@ -30,7 +30,7 @@ void TVLPolygon::RemoveDuplicateVertices() {
     KT_HOST(fCBP, );
     KT_OBJ(o, fHandle, );
     if (!standin::kt::Is(host, *o, "TVLPolygon::RemoveDuplicateVertices", "a polygon or polyline", standin::kPolyshape)) return;
-    std::vector<Vertex>& v = o->verts;
+    auto& v = o->verts;
     v.erase(std::unique(v.begin(), v.end(), [](const Vertex& a, const Vertex& b) { return a.p == b.p; }), v.end());
     if (o->closed && v.size() > 1 && v.front().p == v.back().p) v.pop_back();
 }
@@ -57,7 +57,7 @@ ObjectHandle TVLPolygon::OffsetPoly(double d) {
     const bool closed = o->closed;
     std::vector<Vertex> verts;
     std::vector<offset::OffsetPart> parts;
-    if (closed ? !offset::OffsetRegion(o->verts, d, parts) : !offset::OffsetVertices(o->verts, false, d, verts)) return 0;
+    if (closed ? !offset::OffsetRegion(o->verts.ToStd(), d, parts) : !offset::OffsetVertices(o->verts.ToStd(), false, d, verts)) return 0;
     if (!closed) parts.push_back(offset::OffsetPart{std::move(verts), {}});
     ObjectHandle h;
     Object* made = Create(host, parts.size() == 1 ? type : static_cast<int16_t>(kObjGroup), h);  // o may move now
@@ -88,7 +88,7 @@ void TVLPolygon::DrawCoordPoly() {
     KT_HOST(fCBP, );
     KT_OBJ(o, fHandle, );
     if (!standin::kt::Is(host, *o, "TVLPolygon::DrawCoordPoly", "a polygon or polyline", standin::kPolyshape)) return;
-    const std::vector<Vertex> v = o->verts;
+    const std::vector<Vertex> v = o->verts.ToStd();
     const size_t n = v.size();
     const size_t lines = n < 2 ? 0 : o->closed ? n : n - 1;
     for (size_t i = 0; i < lines; ++i) KT_DrawCoordLine(fCBP, &v[i].p, &v[(i + 1) % n].p);

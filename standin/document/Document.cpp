@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 
 #include "standin/kinds/Kind.h"
 #include "standin/kinds/LayerData.h"
 
 namespace standin {
+
+std::ostream& operator<<(std::ostream& out, const ObjectName& name) { return out << name.str(); }
 
 Document::Document(DataBlocks& blocks) : fBlocks(blocks) {
     fObjects.emplace_back();  // handle 0 is none

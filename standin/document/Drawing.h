@@ -6,9 +6,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
+
+#include "standin/CompactVector.h"
 
 #include "frame/Geometry.h"
 #include "host/HostTypes.h"
@@ -72,6 +77,62 @@ struct KindDataList {
     std::unique_ptr<KindData> head;
 };
 
+// An object's name, which most objects leave empty: one pointer, null
+// while empty, read as a std::string.
+class ObjectName {
+public:
+    ObjectName() = default;
+    ObjectName(const ObjectName& o) { Set(o.str()); }
+    ObjectName(ObjectName&&) noexcept = default;
+    ObjectName(std::string s) { Set(std::move(s)); }
+    ObjectName(const char* s) { Set(s); }
+    ObjectName& operator=(const ObjectName& o) {
+        if (this != &o) Set(o.str());
+        return *this;
+    }
+    ObjectName& operator=(ObjectName&&) noexcept = default;
+    ObjectName& operator=(std::string s) {
+        Set(std::move(s));
+        return *this;
+    }
+    ObjectName& operator=(const char* s) {
+        Set(s);
+        return *this;
+    }
+
+    const std::string& str() const { return fText ? *fText : Empty(); }
+    operator const std::string&() const { return str(); }
+    operator std::string_view() const { return str(); }
+    bool empty() const { return !fText; }
+    std::size_t size() const { return fText ? fText->size() : 0; }
+    const char* c_str() const { return str().c_str(); }
+    const char* data() const { return str().data(); }
+
+    friend bool operator==(const ObjectName& a, const ObjectName& b) { return a.str() == b.str(); }
+    friend bool operator==(const ObjectName& a, const std::string& b) { return a.str() == b; }
+    friend bool operator==(const std::string& a, const ObjectName& b) { return a == b.str(); }
+    friend bool operator==(const ObjectName& a, const char* b) { return a.str() == b; }
+    friend bool operator!=(const ObjectName& a, const ObjectName& b) { return !(a == b); }
+    friend bool operator!=(const ObjectName& a, const std::string& b) { return !(a == b); }
+    friend bool operator!=(const std::string& a, const ObjectName& b) { return !(a == b); }
+    friend bool operator!=(const ObjectName& a, const char* b) { return !(a == b); }
+
+private:
+    static const std::string& Empty() {
+        static const std::string empty;
+        return empty;
+    }
+    void Set(std::string s) { fText = s.empty() ? nullptr : std::make_unique<std::string>(std::move(s)); }
+
+    std::unique_ptr<std::string> fText;
+};
+
+std::ostream& operator<<(std::ostream& out, const ObjectName& name);
+
+// Bytes of the objects' pool in live objects and arrays (slots and all; 0
+// where the pool is not used).
+std::size_t PooledBytesInUse();
+
 struct Object {
     // Taken from large pooled blocks: a drawing may hold millions of objects,
     // and one allocation (and page) each costs more than the work on them.
@@ -101,15 +162,15 @@ struct Object {
     ObjectHandle firstMember = 0, lastMember = 0;
     ObjectHandle firstAux = 0, lastAux = 0;
 
-    std::string name;
+    ObjectName name;
 
     // The geometry the host moves, turns and bounds for every kind, and all
     // that the many plain objects of a large drawing have: plan vertices
     // (line 2, locus 1, polygon / polyline), 3D points (3D polygon, 3D
     // locus, light) and the box (rectangle, oval, round rectangle, arcs,
     // text, symbol).
-    std::vector<Vertex> verts;
-    std::vector<CoordPt3> pts3;
+    CompactVector<Vertex> verts;
+    CompactVector<CoordPt3> pts3;
     CoordRect rect{0, 0, 0, 0};
 
     bool IsContainer() const;  // its kind holds members (kinds/Kind.h)

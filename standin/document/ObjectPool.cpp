@@ -1,7 +1,8 @@
 // Objects live in large blocks carved into equal slots, one free list per
 // slot size. Blocks are asked for huge pages: filling a drawing of millions
 // of objects then touches a few hundred pages instead of a million.
-// Slots are reused, never handed back to the system before exit.
+// Slots are reused, never handed back to the system before exit. The small
+// blocks of objects' point arrays are pooled the same way.
 #include <sys/mman.h>
 
 #include <cstddef>
@@ -28,8 +29,9 @@ constexpr bool kPooled = true;
 constexpr bool kPooled = true;
 #endif
 
-// Slots only ever hold objects: their own alignment is enough, and a
-// drawing of millions saves the padding to sixteen bytes.
+// Slots only ever hold objects and their small arrays: the objects' own
+// alignment is enough, and a drawing of millions saves the padding to
+// sixteen bytes.
 constexpr size_t kAlign = alignof(Object);
 static_assert(kAlign >= alignof(void*), "a free slot holds a link");
 constexpr size_t kHuge = size_t(2) << 20;
@@ -39,6 +41,7 @@ public:
     void* Take(size_t size) {
         std::lock_guard<std::mutex> lock(fMutex);
         Shelf& shelf = ShelfFor(size);
+        fInUse += shelf.size;
         if (shelf.free) {
             Slot* s = shelf.free;
             shelf.free = s->next;
@@ -54,6 +57,7 @@ public:
     void Give(void* p, size_t size) {
         std::lock_guard<std::mutex> lock(fMutex);
         Shelf& shelf = ShelfFor(size);
+        fInUse -= shelf.size;
         Slot* s = static_cast<Slot*>(p);
         s->next = shelf.free;
         shelf.free = s;
@@ -71,8 +75,16 @@ private:
         size_t nextBlock = kHuge;
     };
 
+public:
+    size_t InUse() {
+        std::lock_guard<std::mutex> lock(fMutex);
+        return fInUse;
+    }
+
+private:
     std::mutex fMutex;
     std::vector<Shelf> fShelves;
+    size_t fInUse = 0;  // bytes of the slots taken and not given back
 
     Shelf& ShelfFor(size_t size) {
         size = (size + kAlign - 1) / kAlign * kAlign;
@@ -120,5 +132,11 @@ void Object::operator delete(void* p, std::size_t size) noexcept {
     if (!kPooled) return ::operator delete(p);
     ThePool().Give(p, size);
 }
+
+void* TakePooledBlock(std::size_t bytes) { return Object::operator new(bytes); }
+
+void GivePooledBlock(void* p, std::size_t bytes) noexcept { Object::operator delete(p, bytes); }
+
+size_t PooledBytesInUse() { return kPooled ? ThePool().InUse() : 0; }
 
 }  // namespace standin

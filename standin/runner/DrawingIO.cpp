@@ -1155,7 +1155,7 @@ private:
         const Object& def = *fHost.Doc().Obj(fHost.Doc().Obj(symbol)->Data<SymbolData>().definition);
         for (const PendingRef& r : fPendingRefs)
             if (r.handle == symbol) {
-                fError = Where(r.where) + ": this symbol of \"" + def.name + "\" " + why;
+                fError = Where(r.where) + ": this symbol of \"" + def.name.str() + "\" " + why;
                 break;
             }
         return false;

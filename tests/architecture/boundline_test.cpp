@@ -88,7 +88,7 @@ protected:
             ADD_FAILURE() << objs.size() << " objects in the layer";
             return {};
         }
-        return host.Doc().Obj(objs[0])->verts;
+        return host.Doc().Obj(objs[0])->verts.ToStd();
     }
     // The traverse's vertices while the dialog is open, recorded at this point of the script.
     void Record(std::vector<Vertex>& out) {

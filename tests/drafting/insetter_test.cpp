@@ -27,7 +27,7 @@ namespace {
 
 using testgeom::V;
 
-std::string Str(const std::vector<Vertex>& v) {
+std::string Str(const CompactVector<Vertex>& v) {
     std::string s;
     for (const Vertex& x : v) s += "(" + std::to_string(x.p.x) + "," + std::to_string(x.p.y) + ")";
     return s;
@@ -590,7 +590,7 @@ TEST_F(InsetterTest, AnOutlineWhosePartsMeetOrComeApartGivesItsOffsetRegion) {
         {"out by 400", 0.4, CoordPt(-500, 1000), {4800.0 * 2800}, false},
         {"in by 400", 0.4, CoordPt(500, 500), {1100.0 * 1200, 1100.0 * 1200}, true},
     };
-    auto area = [](const std::vector<Vertex>& v) {
+    auto area = [](const CompactVector<Vertex>& v) {
         long long twice = 0;
         for (size_t i = 0; i < v.size(); ++i) {
             const CoordPt a = v[i].p, b = v[(i + 1) % v.size()].p;

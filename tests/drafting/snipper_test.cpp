@@ -209,7 +209,7 @@ protected:
         EXPECT_EQ(p.parent, host.Doc().CurrentLayer());
     }
 
-    std::vector<Vertex> Verts(ObjectHandle h) const { return host.Doc().Obj(h)->verts; }
+    std::vector<Vertex> Verts(ObjectHandle h) const { return host.Doc().Obj(h)->verts.ToStd(); }
 
     std::vector<UndoEntry::Kind> Registered() const {
         std::vector<UndoEntry::Kind> out;

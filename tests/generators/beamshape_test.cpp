@@ -252,7 +252,7 @@ std::vector<double> Crossings(const std::vector<XCoordPt>& p, double at, bool ho
 
 // The corner polygon's area with each fillet's area taken off a convex
 // corner or added at a re-entrant one: r^2 (tan(a/2) - a/2), a the turn.
-double FilletedArea(const std::vector<Vertex>& v) {
+double FilletedArea(const CompactVector<Vertex>& v) {
     std::vector<XCoordPt> corners;
     for (const Vertex& x : v) corners.push_back(XCoordPt(x.p.x, x.p.y));
     const double a = SignedArea(corners);

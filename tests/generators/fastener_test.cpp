@@ -615,7 +615,7 @@ TEST_F(FastenerTest, MetricScrewsMeasureTheirSizesInWholeCoordinates) {
         ASSERT_NE(g, 0u);
         const std::vector<const Object*> polys = Polyshapes(g);
         ASSERT_FALSE(polys.empty());
-        const std::vector<Vertex>& v = polys[0]->verts;  // the thread
+        const auto& v = polys[0]->verts;  // the thread
         const int32_t tip = X + 40 * perMm;
         EXPECT_EQ(v[0].p.x, tip);
         ASSERT_EQ((v.size() - 3) % 4, 0u);

@@ -42,4 +42,25 @@ TEST(ObjectPool, NewObjectsAreAlignedDistinctAndFreshAfterReuse) {
     for (const auto& o : objects) EXPECT_TRUE(live.insert(o.get()).second);
 }
 
+// Point arrays of every small size side by side, some freed and taken
+// again: each keeps its own points.
+TEST(ObjectPool, SmallArraysKeepTheirPointsSideBySide) {
+    std::vector<standin::CompactVector<CoordPt3>> arrays(3000);
+    auto fill = [](standin::CompactVector<CoordPt3>& a, int32_t i) {
+        a.clear();
+        for (int32_t k = 0; k <= i % 7; ++k) a.push_back(CoordPt3(i, k, -i));
+    };
+    auto holds = [](const standin::CompactVector<CoordPt3>& a, int32_t i) {
+        if (a.size() != static_cast<size_t>(i % 7 + 1)) return false;
+        for (int32_t k = 0; k <= i % 7; ++k)
+            if (!(a[static_cast<size_t>(k)] == CoordPt3(i, k, -i))) return false;
+        return true;
+    };
+    for (size_t i = 0; i < arrays.size(); ++i) fill(arrays[i], static_cast<int32_t>(i));
+    for (size_t i = 0; i < arrays.size(); i += 3) arrays[i] = standin::CompactVector<CoordPt3>();
+    for (size_t i = 0; i < arrays.size(); i += 3) fill(arrays[i], static_cast<int32_t>(i + 5));
+    for (size_t i = 0; i < arrays.size(); ++i)
+        EXPECT_TRUE(holds(arrays[i], static_cast<int32_t>(i % 3 ? i : i + 5))) << "array " << i;
+}
+
 }  // namespace

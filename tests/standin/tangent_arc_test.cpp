@@ -104,7 +104,7 @@ TEST(TangentArcVertex, TrimmingACloudSideKeepsItsArc) {
     Object cloud;
     cloud.type = kObjPolyline;
     cloud.verts = {V(0, 0), A0(500, -2000), V(1000, 0), A0(3000, 500), V(1000, 1000)};
-    const Path whole = PolyPath(cloud.verts, false);
+    const Path whole = PolyPath(cloud.verts.ToStd(), false);
     ASSERT_EQ(whole.parts.size(), 2u);
     const PathPart bulge = whole.parts[0], beside = whole.parts[1];
     ASSERT_TRUE(bulge.Circular());

@@ -249,7 +249,7 @@ TEST_F(DrawContours, OwnSmoothingPutsControlPairsAroundEveryBend) {
     for (int32_t i = 0; i < map->Count(); ++i) {
         SCOPED_TRACE(i);
         const TTINContourPolyline* p = map->At(i);
-        const std::vector<standin::Vertex>& v = O(shapes[i]).verts;
+        const auto& v = O(shapes[i]).verts;
         ASSERT_FALSE(p->GetClosedFlag());
         ASSERT_GE(v.size(), 2u);
         // Corner ends on the polyline's ends; inside, corners where the line

@@ -5,7 +5,7 @@
 namespace standin {
 namespace {
 
-Path Outline(const Object& o) { return PolyPath(o.verts, o.closed); }
+Path Outline(const Object& o) { return PolyPath(o.verts.ToStd(), o.closed); }
 
 const uint32_t kTraits = kClosable | kPolyshape | kToPolygon;
 
