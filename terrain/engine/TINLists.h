@@ -251,8 +251,23 @@ public:
     TTINTriangle* At(int32_t i) const { return fPool.At(i); }
     TTINTriangle* First() const { return fPool.Count() ? fPool.At(0) : nullptr; }
 
+    // What the drawing passes work out per triangle (the contour spacing, or
+    // the slope in degrees), kept apart from the records, which the build
+    // reads all the time and never needs it. By list position; 0 until set.
+    // False when there is no room for every triangle's value.
+    bool MakeRoomForSlopes() { return fSlopes.Resize(fPool.Count()); }
+    double Slope(const TTINTriangle* t) const {
+        const int32_t i = t->fIDNum - 1;
+        return i >= 0 && i < fSlopes.Count() ? fSlopes[i] : 0;
+    }
+    void SetSlope(const TTINTriangle* t, double s) {
+        const int32_t i = t->fIDNum - 1;
+        if (i >= 0 && i < fSlopes.Count()) fSlopes[i] = s;
+    }
+
 private:
     TRecPool<TTINTriangle> fPool;
+    TArr<double> fSlopes;
 };
 
 // The hull vertices, clockwise; does not own them.

@@ -59,7 +59,6 @@ public:
     TTINTriangle()
         : fNeighbors{nullptr, nullptr, nullptr},
           fVtxs{nullptr, nullptr, nullptr},
-          fSlope(0),
           fIDNum(0),
           fFlags(0),
           fSpare(0),
@@ -132,13 +131,13 @@ public:
 
     TRecRef<TTINTriangle> fNeighbors[3];
     TRecRef<TTINVtx> fVtxs[3];
-    double fSlope;
     int32_t fIDNum;  // list position + 1, given when the triangle joins its list
     uint8_t fFlags;  // edge marks (bits 0-2), contours done (3), horizontal (4)
     uint8_t fSpare;
     uint16_t fMark;  // visit stamp of the fill's chain search
 };
-static_assert(sizeof(TTINTriangle) == 40, "a triangle record holds no padding");
+// Half a cache line: the insertion reads a triangle's links in one line.
+static_assert(sizeof(TTINTriangle) == 32, "a triangle record holds no padding");
 
 // A chain of vertices the triangulation must follow.
 class TBrkln : public TTerrainAlloc {

@@ -66,7 +66,7 @@ TEST(TriangleSlopes, PlaneSlopeIsTheAngleOfItsGradient) {
         int32_t n = tin->fTINTriangleList->Count(), close = 0, checked = 0;
         for (int32_t i = 0; i < n; ++i) {
             TTINTriangle* t = tin->fTINTriangleList->At(i);
-            double slope = t->fSlope;
+            double slope = tin->fTINTriangleList->Slope(t);
             EXPECT_EQ(CalcSlope(t), slope);
             double tol = SlopeTolerance(t, gradient);
             if (tol < 0) continue;
@@ -106,7 +106,7 @@ TEST(TriangleSlopes, TercilesAreTheSlopesAtAThirdAndTwoThirds) {
     ASSERT_TRUE(tin.Built());
     ASSERT_EQ(AssignTriSlopes(tin->fTINVtxTriMgr), 0);
     std::vector<double> s;
-    for (int32_t i = 0; i < tin->fTINTriangleList->Count(); ++i) s.push_back(tin->fTINTriangleList->At(i)->fSlope);
+    for (int32_t i = 0; i < tin->fTINTriangleList->Count(); ++i) s.push_back(tin->fTINTriangleList->Slope(tin->fTINTriangleList->At(i)));
     std::sort(s.begin(), s.end());
     size_t n = s.size();
     EXPECT_EQ(tin->fTINVtxTriMgr->fLowTercileSlope, s[n / 3]);
@@ -171,7 +171,7 @@ TEST_F(DrawTriangles, ColourBySlopeAgainstTheThreshold) {
     // The threshold is the slope of one sloping triangle: that one is not above it.
     std::vector<double> slopes;
     for (int32_t i = 0; i < tin->fTINTriangleList->Count(); ++i)
-        if (tin->fTINTriangleList->At(i)->fSlope > 0) slopes.push_back(tin->fTINTriangleList->At(i)->fSlope);
+        if (double s = tin->fTINTriangleList->Slope(tin->fTINTriangleList->At(i)); s > 0) slopes.push_back(s);
     std::sort(slopes.begin(), slopes.end());
     ASSERT_GE(slopes.size(), 3u);
     tin->fParams.slopeThreshold = slopes[slopes.size() / 2];
@@ -187,7 +187,7 @@ TEST_F(DrawTriangles, ColourBySlopeAgainstTheThreshold) {
             EXPECT_EQ(o.fillPat, 1);
         } else {
             EXPECT_EQ(o.fillPat, 2);
-            bool above = t->fSlope > tin->fParams.slopeThreshold;
+            bool above = tin->fTINTriangleList->Slope(t) > tin->fParams.slopeThreshold;
             (above ? steep : gentle) += 1;
             EXPECT_EQ(o.color.fillFore, above ? 216 : 210);
         }
