@@ -139,7 +139,7 @@ int32_t MakeOnePolyForEachTriangle(const TTINDrawEnv& env, TTIN* tin, ObjectHand
 
 int32_t MakeGroupAndPolysForTriangles(const TTINDrawEnv& env, TTIN* tin) {
     int32_t status = tin->fTINVtxTriMgr ? AssignTriSlopes(tin->fTINVtxTriMgr) : 0;
-    if (!tin->fTINTriangleList || tin->fTINTriangleList->Empty()) return status;
+    if (status || !tin->fTINTriangleList || tin->fTINTriangleList->Empty()) return status;
     CallBackBlock* cbp = env.cbp;
     ObjectHandle current = KT_GetCurrentLayer(cbp);
     // Both layers before anything is made in either.

@@ -162,6 +162,26 @@ TEST_F(DrawTriangles, TwoDLineWeightFollowsDrawTwoDTriangles) {
     EXPECT_FALSE(Layer("TIN-3D"));
 }
 
+TEST_F(DrawTriangles, SlopesWithoutMemoryStopBeforeAnyTriangle) {
+    Tin tin(Mixed());
+    ASSERT_TRUE(tin.Built());
+    Prepare(tin, true, false, false);
+    tin->fParams.colorBySlope = 1;
+    {
+        TerrainMem::FailureScope fail(1);
+        EXPECT_EQ(MakeGroupAndPolysForTriangles(env, tin.get()), kErrDrawTriMemLow);
+    }
+    EXPECT_FALSE(Layer("TIN-2D"));
+    EXPECT_EQ(KT_GetCurrentLayer(cbp), startLayer);
+    // With memory the same TIN draws, every triangle keeping its own slope.
+    ASSERT_EQ(MakeGroupAndPolysForTriangles(env, tin.get()), 0);
+    EXPECT_EQ(static_cast<int32_t>(Members(Layer("TIN-2D"), kObjPolygon).size()), tin->fTINTriangleList->Count());
+    for (int32_t i = 0; i < tin->fTINTriangleList->Count(); ++i) {
+        const TTINTriangle* t = tin->fTINTriangleList->At(i);
+        EXPECT_EQ(tin->fTINTriangleList->Slope(t), CalcSlope(t)) << i;
+    }
+}
+
 TEST_F(DrawTriangles, ColourBySlopeAgainstTheThreshold) {
     Tin tin(Mixed());
     ASSERT_TRUE(tin.Built());
