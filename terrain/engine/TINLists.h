@@ -223,6 +223,19 @@ public:
     // The same vertices in the order they lie in memory.
     TTINVtx* MadeInMemoryOrder(int32_t i) const { return fPool.At(i); }
 
+    // A vertex's number in the stored form, as read or as the last save gave
+    // it; 0 for one never numbered.
+    int32_t IDNum(const TTINVtx* v) const {
+        return v->fOrd >= 0 && v->fOrd < fIDNums.Count() ? fIDNums[v->fOrd] : 0;
+    }
+    // Room for the number of every vertex made so far; false when there is
+    // none (the numbers given stay).
+    bool MakeRoomForIDNums() { return fIDNums.Resize(fPool.Count()); }
+    // Only within the room made.
+    void SetIDNum(const TTINVtx* v, int32_t id) {
+        if (v->fOrd >= 0 && v->fOrd < fIDNums.Count()) fIDNums[v->fOrd] = id;
+    }
+
     // Moves the vertices made so far so that vertices near each other in
     // plan lie near each other in memory: the triangulation visits them in
     // elevation order, all over the plan, and reads each one's neighbours.
@@ -239,6 +252,7 @@ private:
     TRecPool<TTINVtx> fPool;
     TRecPool<TTINVtx> fOldPool;
     TArr<int32_t> fSlotOfOrd;  // empty until laid out; later vertices: slot = number
+    TArr<int32_t> fIDNums;     // by creation number
 };
 
 // All triangles of a TIN in list order; owns them. A triangle's fIDNum is

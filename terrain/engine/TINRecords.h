@@ -23,7 +23,7 @@ struct TXYDouble {
 // One terrain point.
 class TTINVtx {
 public:
-    TTINVtx() : fIDNum(0), x(0), y(0), z(0), fHighestTri(nullptr), fHighestDir(999), fContDone(0), fOnHull(0), fOrd(-1) {}
+    TTINVtx() : x(0), y(0), z(0), fHighestTri(nullptr), fHighestDir(999), fContDone(0), fOnHull(0), fOrd(-1) {}
 
     CoordPt GetXY() const { return CoordPt(x, y); }
     int32_t GetZ() const { return z; }
@@ -40,7 +40,6 @@ public:
     void SetContDone(uint8_t v) { fContDone = v; }
     bool IsOnHull() const { return fOnHull != 0; }
 
-    int32_t fIDNum;
     int32_t x;
     int32_t y;
     int32_t z;
@@ -50,7 +49,10 @@ public:
     uint8_t fOnHull;  // the vertex is on the convex hull list
     int32_t fOrd;     // creation number within its TIN, 0-based
 };
-static_assert(sizeof(TTINVtx) == 28, "a vertex record holds no padding");
+// The stored form's vertex number is kept by the vertex list (IDNum): the
+// triangulation reads these records all over the plan, and the smaller they
+// are the more of them share a cache line.
+static_assert(sizeof(TTINVtx) == 24, "a vertex record holds no padding");
 
 // One triangle: corners clockwise seen from above; neighbour i lies across
 // the edge from corner i to corner i+1.
