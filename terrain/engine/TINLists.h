@@ -347,8 +347,9 @@ public:
     int32_t InitTavoXYAndHdlArray(const TTINVtxListByZ& universe);
 
     // 0, or 0x10019 when the index cannot grow (nothing is entered then).
-    // Over a vertex set, entries wait until a query needs them: most builds
-    // ask seldom or never.
+    // `xy` is the position of `v`, a vertex of a list's pool, which stays
+    // readable while the index answers. Over a vertex set, entries wait until
+    // a query needs them: most builds ask seldom or never.
     int32_t AddXYAndHdl(const TXYPair& xy, TTINVtx* v);
     TTINVtx* Find(const TXYPair& xy);
     // A hint that Find or an entry at xy follows soon (exact lookups only).
@@ -360,10 +361,13 @@ public:
     bool Failed() const { return fFailed; }
 
 private:
+    // An exact-lookup slot: the high half of the position's hash (the low
+    // bits pick the slot) and the vertex, whose own position settles a
+    // match. Eight bytes: a million points fill the table's fresh pages
+    // with half the bytes of position and pointer.
     struct Slot {
-        int32_t x;
-        int32_t y;
-        TTINVtx* v;
+        uint32_t tag;
+        TRecRef<TTINVtx> v;
     };
     // One node of the k-d tree over the vertex set, in one 16-byte cell:
     // whether any vertex of its subtree is entered, its split axis, and
