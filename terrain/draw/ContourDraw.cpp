@@ -72,7 +72,8 @@ int32_t MakeOnePolyForEachContourPolyline(const TTINDrawEnv& env, TTIN* tin, Obj
     TContourSpacing spacing(tin);
     bool smooth = !draw3D && vtxType == 4;
     if (smooth) {
-        AssignContourSpacings(tin, tin->fParams.contourInterval);
+        if (int32_t s = AssignContourSpacings(tin, tin->fParams.contourInterval))
+            return FinishContainer(env, parent, parentType, s);
         spacing.Init();
     } else {
         tin->fLeastContourSpacing = 0;

@@ -118,11 +118,12 @@ int32_t MakeOnePolyForEachTriangle(const TTINDrawEnv& env, TTIN* tin, ObjectHand
             KT_SetObjectClass(cbp, h, cls);
             if (mode == 0) {
                 KT_SetLineWeight(cbp, h, prm.draw2DTriangles ? 15 : 0);
-                if (prm.colorBySlope && steep && t->fSlope > 0) {
+                const double slope = list->Slope(t);
+                if (prm.colorBySlope && steep && slope > 0) {
                     KT_SetFillPat(cbp, h, 2);
                     ObjectColor c;
                     KT_GetColor(cbp, h, &c);
-                    c.fillFore = t->fSlope > prm.slopeThreshold ? kFillSteep : kFillGentle;
+                    c.fillFore = slope > prm.slopeThreshold ? kFillSteep : kFillGentle;
                     KT_SetColor(cbp, h, c);
                 } else {
                     KT_SetFillPat(cbp, h, 1);
@@ -138,7 +139,7 @@ int32_t MakeOnePolyForEachTriangle(const TTINDrawEnv& env, TTIN* tin, ObjectHand
 
 int32_t MakeGroupAndPolysForTriangles(const TTINDrawEnv& env, TTIN* tin) {
     int32_t status = tin->fTINVtxTriMgr ? AssignTriSlopes(tin->fTINVtxTriMgr) : 0;
-    if (!tin->fTINTriangleList || tin->fTINTriangleList->Empty()) return status;
+    if (status || !tin->fTINTriangleList || tin->fTINTriangleList->Empty()) return status;
     CallBackBlock* cbp = env.cbp;
     ObjectHandle current = KT_GetCurrentLayer(cbp);
     // Both layers before anything is made in either.

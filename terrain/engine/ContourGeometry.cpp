@@ -44,7 +44,7 @@ void BendControlPoints(const CoordPt& centre, double c, double d, double e, Coor
     *mirror = CoordPt(mx, my);
 }
 
-double CalcContourSpacing(TTINTriangle* t, double interval) {
+double CalcContourSpacing(const TTINTriangle* t, double interval) {
     double gradient = 0;
     if (!t->GetHoriz()) {
         int16_t o[3];
@@ -63,19 +63,21 @@ double CalcContourSpacing(TTINTriangle* t, double interval) {
         }
         gradient = (static_cast<double>(hi->z) - lo->z) / d;
     }
-    t->fSlope = gradient > 0 ? interval / gradient : 0;
-    return t->fSlope;
+    return gradient > 0 ? interval / gradient : 0;
 }
 
-double AssignContourSpacings(TTIN* tin, double interval) {
+int32_t AssignContourSpacings(TTIN* tin, double interval) {
     double least = 0;
-    const TTINTriangleList* list = tin->fTINTriangleList;
+    TTINTriangleList* list = tin->fTINTriangleList;
+    if (list && !list->MakeRoomForSlopes()) return kErrNoMemContour;
     for (int32_t i = 0; list && i < list->Count(); ++i) {
-        double s = CalcContourSpacing(list->At(i), interval);
+        const TTINTriangle* t = list->At(i);
+        double s = CalcContourSpacing(t, interval);
+        list->SetSlope(t, s);
         if (s > 0 && (least == 0 || s < least)) least = s;
     }
     tin->fLeastContourSpacing = least;
-    return least;
+    return 0;
 }
 
 bool TContourSpacing::Init() {
@@ -116,15 +118,16 @@ double TContourSpacing::GetDistToNextCont(const CoordPt& a, const CoordPt& b) {
         TTINTriangle* t = FindTriWithEdge(fTIN->fTINTriangleList, va, vb);
         if (!t) t = FindTriWithEdge(fTIN->fTINTriangleList, vb, va);
         if (t) {
-            s = t->fSlope;
+            const TTINTriangleList* list = fTIN->fTINTriangleList;
+            s = list->Slope(t);
             const TTINTriangle* n = t->fNeighbors[t->GetVtxIdx(va)];
-            if (n && n->fSlope > 0 && n->fSlope < s) s = n->fSlope;
+            if (n && list->Slope(n) > 0 && list->Slope(n) < s) s = list->Slope(n);
         }
     } else if (fTIN->fTINVtxTriMgr) {
         CoordPt m(WrapAdd(Half(a.x), Half(b.x)), WrapAdd(Half(a.y), Half(b.y)));
         int16_t edge;
         TTINTriangle* t = fTIN->fTINVtxTriMgr->GetTriangleInWhichXYFalls(m, &edge);
-        if (t) s = t->fSlope;
+        if (t) s = fTIN->fTINTriangleList->Slope(t);
     }
     if (s == 0) s = fTIN->fLeastContourSpacing;
     return s;
@@ -174,7 +177,7 @@ bool MakeSmoothedContourVertices(const TTINContourPolyline& poly, TContourSpacin
     return true;
 }
 
-double CalcSlope(TTINTriangle* t) {
+double CalcSlope(const TTINTriangle* t) {
     int16_t o[3];
     t->SortVtxIdxsByZ(o);
     const TTINVtx* lo = t->fVtxs[o[0]];
@@ -197,19 +200,21 @@ double CalcSlope(TTINTriangle* t) {
         slope = std::atan(rise / run) * 180.0 / kPi;
         if (std::isnan(slope)) slope = 0;
     }
-    t->fSlope = slope;
     return slope;
 }
 
 int32_t AssignTriSlopes(TTINVtxTriMgr* mgr) {
     mgr->fLowTercileSlope = mgr->fHighTercileSlope = mgr->fSteepestSlope = 0;
-    const TTINTriangleList* list = mgr->fTIN->fTINTriangleList;
+    TTINTriangleList* list = mgr->fTIN->fTINTriangleList;
     int32_t n = list ? list->Count() : 0;
+    if (list && !list->MakeRoomForSlopes()) return kErrDrawTriMemLow;
     TArr<double> slopes;
     bool keep = slopes.Reserve(n);
     double steepest = 0;
     for (int32_t i = 0; i < n; ++i) {
-        double s = CalcSlope(list->At(i));
+        const TTINTriangle* t = list->At(i);
+        double s = CalcSlope(t);
+        list->SetSlope(t, s);
         if (keep) slopes.Push(s);
         if (s > steepest) steepest = s;
     }

@@ -15,11 +15,12 @@ void LimitBendOffset(double a, double b, double c, double d, double e, double f,
 void BendControlPoints(const CoordPt& centre, double c, double d, double e, CoordPt* mirror, CoordPt* point);
 
 // The horizontal distance between contours one interval apart in this
-// triangle; stored in the triangle's fSlope and returned (0 when flat).
-double CalcContourSpacing(TTINTriangle* t, double interval);
-// Every triangle's spacing; the least positive one (0 when none) becomes
-// the TIN's least contour spacing.
-double AssignContourSpacings(TTIN* tin, double interval);
+// triangle (0 when flat).
+double CalcContourSpacing(const TTINTriangle* t, double interval);
+// Every triangle's spacing, kept as its slope in the triangle list; the least
+// positive one (0 when none) becomes the TIN's least contour spacing. 0, or
+// kErrNoMemContour (nothing changed) when the spacings cannot be kept.
+int32_t AssignContourSpacings(TTIN* tin, double interval);
 
 // The spacing that governs a contour segment a-b. Built once per drawing:
 // vertices are found by position through a map instead of a list scan.
@@ -46,10 +47,11 @@ struct TContourVertex {
 // ends of an open polyline, a control-point pair around every bend.
 bool MakeSmoothedContourVertices(const TTINContourPolyline& poly, TContourSpacing* spacing, TArr<TContourVertex>* out);
 
-// Slope of a triangle in degrees (also stored in fSlope).
-double CalcSlope(TTINTriangle* t);
-// Every triangle's slope, the low and high terciles and the steepest slope
-// into the manager. Always 0.
+// Slope of a triangle in degrees.
+double CalcSlope(const TTINTriangle* t);
+// Every triangle's slope (kept in the triangle list), the low and high
+// terciles and the steepest slope into the manager. 0, or kErrDrawTriMemLow
+// when the slopes cannot be kept (then only the three figures are reset).
 int32_t AssignTriSlopes(TTINVtxTriMgr* mgr);
 // Least and greatest hull coordinates and their difference, all {x, y};
 // zero without a hull. Always 0.

@@ -712,17 +712,18 @@ bool TXYAndHdlArray::TableInsert(const TXYPair& xy, TTINVtx* v) {
         uint64_t mask = static_cast<uint64_t>(bigger.Count() - 1);
         for (int32_t i = 0; i < fTable.Count(); ++i) {
             const Slot& s = fTable[i];
-            if (!s.v) continue;
-            uint64_t h = HashXY(s.x, s.y) & mask;
-            while (bigger[static_cast<int32_t>(h)].v) h = (h + 1) & mask;
+            if (s.v == nullptr) continue;
+            uint64_t h = HashXY(s.v->x, s.v->y) & mask;
+            while (bigger[static_cast<int32_t>(h)].v != nullptr) h = (h + 1) & mask;
             bigger[static_cast<int32_t>(h)] = s;
         }
         fTable.Swap(bigger);
     }
     uint64_t mask = static_cast<uint64_t>(fTable.Count() - 1);
-    uint64_t h = HashXY(xy.x, xy.y) & mask;
-    while (fTable[static_cast<int32_t>(h)].v) h = (h + 1) & mask;
-    fTable[static_cast<int32_t>(h)] = Slot{xy.x, xy.y, v};
+    const uint64_t hash = HashXY(xy.x, xy.y);
+    uint64_t h = hash & mask;
+    while (fTable[static_cast<int32_t>(h)].v != nullptr) h = (h + 1) & mask;
+    fTable[static_cast<int32_t>(h)] = Slot{static_cast<uint32_t>(hash >> 32), TRecRef<TTINVtx>(v)};
     return true;
 }
 
@@ -803,13 +804,15 @@ TTINVtx* TXYAndHdlArray::Find(const TXYPair& xy) {
     if (!fNearest) {
         if (fTable.Count() == 0) return nullptr;
         uint64_t mask = static_cast<uint64_t>(fTable.Count() - 1);
-        uint64_t h = HashXY(xy.x, xy.y) & mask;
-        while (const TTINVtx* v = fTable[static_cast<int32_t>(h)].v) {
+        const uint64_t hash = HashXY(xy.x, xy.y);
+        const uint32_t tag = static_cast<uint32_t>(hash >> 32);
+        for (uint64_t h = hash & mask;; h = (h + 1) & mask) {
             const Slot& s = fTable[static_cast<int32_t>(h)];
-            if (s.x == xy.x && s.y == xy.y) return const_cast<TTINVtx*>(v);
-            h = (h + 1) & mask;
+            if (s.v == nullptr) return nullptr;
+            if (s.tag != tag) continue;
+            TTINVtx* v = s.v;
+            if (v->x == xy.x && v->y == xy.y) return v;
         }
-        return nullptr;
     }
     bool exact = false;
     TTINVtx* v = GetHdlByXYNearest(xy, &exact);

@@ -223,6 +223,19 @@ public:
     // The same vertices in the order they lie in memory.
     TTINVtx* MadeInMemoryOrder(int32_t i) const { return fPool.At(i); }
 
+    // A vertex's number in the stored form, as read or as the last save gave
+    // it; 0 for one never numbered.
+    int32_t IDNum(const TTINVtx* v) const {
+        return v->fOrd >= 0 && v->fOrd < fIDNums.Count() ? fIDNums[v->fOrd] : 0;
+    }
+    // Room for the number of every vertex made so far; false when there is
+    // none (the numbers given stay).
+    bool MakeRoomForIDNums() { return fIDNums.Resize(fPool.Count()); }
+    // Only within the room made.
+    void SetIDNum(const TTINVtx* v, int32_t id) {
+        if (v->fOrd >= 0 && v->fOrd < fIDNums.Count()) fIDNums[v->fOrd] = id;
+    }
+
     // Moves the vertices made so far so that vertices near each other in
     // plan lie near each other in memory: the triangulation visits them in
     // elevation order, all over the plan, and reads each one's neighbours.
@@ -239,6 +252,7 @@ private:
     TRecPool<TTINVtx> fPool;
     TRecPool<TTINVtx> fOldPool;
     TArr<int32_t> fSlotOfOrd;  // empty until laid out; later vertices: slot = number
+    TArr<int32_t> fIDNums;     // by creation number
 };
 
 // All triangles of a TIN in list order; owns them. A triangle's fIDNum is
@@ -251,8 +265,23 @@ public:
     TTINTriangle* At(int32_t i) const { return fPool.At(i); }
     TTINTriangle* First() const { return fPool.Count() ? fPool.At(0) : nullptr; }
 
+    // What the drawing passes work out per triangle (the contour spacing, or
+    // the slope in degrees), kept apart from the records, which the build
+    // reads all the time and never needs it. By list position; 0 until set.
+    // False when there is no room for every triangle's value.
+    bool MakeRoomForSlopes() { return fSlopes.Resize(fPool.Count()); }
+    double Slope(const TTINTriangle* t) const {
+        const int32_t i = t->fIDNum - 1;
+        return i >= 0 && i < fSlopes.Count() ? fSlopes[i] : 0;
+    }
+    void SetSlope(const TTINTriangle* t, double s) {
+        const int32_t i = t->fIDNum - 1;
+        if (i >= 0 && i < fSlopes.Count()) fSlopes[i] = s;
+    }
+
 private:
     TRecPool<TTINTriangle> fPool;
+    TArr<double> fSlopes;
 };
 
 // The hull vertices, clockwise; does not own them.
@@ -318,8 +347,9 @@ public:
     int32_t InitTavoXYAndHdlArray(const TTINVtxListByZ& universe);
 
     // 0, or 0x10019 when the index cannot grow (nothing is entered then).
-    // Over a vertex set, entries wait until a query needs them: most builds
-    // ask seldom or never.
+    // `xy` is the position of `v`, a vertex of a list's pool, which stays
+    // readable while the index answers. Over a vertex set, entries wait until
+    // a query needs them: most builds ask seldom or never.
     int32_t AddXYAndHdl(const TXYPair& xy, TTINVtx* v);
     TTINVtx* Find(const TXYPair& xy);
     // A hint that Find or an entry at xy follows soon (exact lookups only).
@@ -331,10 +361,13 @@ public:
     bool Failed() const { return fFailed; }
 
 private:
+    // An exact-lookup slot: the high half of the position's hash (the low
+    // bits pick the slot) and the vertex, whose own position settles a
+    // match. Eight bytes: a million points fill the table's fresh pages
+    // with half the bytes of position and pointer.
     struct Slot {
-        int32_t x;
-        int32_t y;
-        TTINVtx* v;
+        uint32_t tag;
+        TRecRef<TTINVtx> v;
     };
     // One node of the k-d tree over the vertex set, in one 16-byte cell:
     // whether any vertex of its subtree is entered, its split axis, and

@@ -23,7 +23,7 @@ struct TXYDouble {
 // One terrain point.
 class TTINVtx {
 public:
-    TTINVtx() : fIDNum(0), x(0), y(0), z(0), fHighestTri(nullptr), fHighestDir(999), fContDone(0), fOnHull(0), fOrd(-1) {}
+    TTINVtx() : x(0), y(0), z(0), fHighestTri(nullptr), fHighestDir(999), fContDone(0), fOnHull(0), fOrd(-1) {}
 
     CoordPt GetXY() const { return CoordPt(x, y); }
     int32_t GetZ() const { return z; }
@@ -40,7 +40,6 @@ public:
     void SetContDone(uint8_t v) { fContDone = v; }
     bool IsOnHull() const { return fOnHull != 0; }
 
-    int32_t fIDNum;
     int32_t x;
     int32_t y;
     int32_t z;
@@ -50,7 +49,10 @@ public:
     uint8_t fOnHull;  // the vertex is on the convex hull list
     int32_t fOrd;     // creation number within its TIN, 0-based
 };
-static_assert(sizeof(TTINVtx) == 28, "a vertex record holds no padding");
+// The stored form's vertex number is kept by the vertex list (IDNum): the
+// triangulation reads these records all over the plan, and the smaller they
+// are the more of them share a cache line.
+static_assert(sizeof(TTINVtx) == 24, "a vertex record holds no padding");
 
 // One triangle: corners clockwise seen from above; neighbour i lies across
 // the edge from corner i to corner i+1.
@@ -59,7 +61,6 @@ public:
     TTINTriangle()
         : fNeighbors{nullptr, nullptr, nullptr},
           fVtxs{nullptr, nullptr, nullptr},
-          fSlope(0),
           fIDNum(0),
           fFlags(0),
           fSpare(0),
@@ -132,13 +133,13 @@ public:
 
     TRecRef<TTINTriangle> fNeighbors[3];
     TRecRef<TTINVtx> fVtxs[3];
-    double fSlope;
     int32_t fIDNum;  // list position + 1, given when the triangle joins its list
     uint8_t fFlags;  // edge marks (bits 0-2), contours done (3), horizontal (4)
     uint8_t fSpare;
     uint16_t fMark;  // visit stamp of the fill's chain search
 };
-static_assert(sizeof(TTINTriangle) == 40, "a triangle record holds no padding");
+// Half a cache line: the insertion reads a triangle's links in one line.
+static_assert(sizeof(TTINTriangle) == 32, "a triangle record holds no padding");
 
 // A chain of vertices the triangulation must follow.
 class TBrkln : public TTerrainAlloc {

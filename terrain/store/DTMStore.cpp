@@ -130,7 +130,6 @@ int32_t ReadVertices(TDTMReader& r, const TDTMUnits& u, TTINVtxListByZ* vl, TGeo
         if (!r.Ok()) return r.Status();
         TTINVtx* v = vl->NewVtx(x, y, z);
         if (!v || !vl->Append(v)) return kErrDTMListSlot;
-        v->fIDNum = id;
         v->fHighestDir = dir;
         if (dir != 1 && dir != -1 && dir != 999) g->bad = true;
         if (z < lastZ) g->bad = true;  // the section must be in elevation order
@@ -139,6 +138,9 @@ int32_t ReadVertices(TDTMReader& r, const TDTMUnits& u, TTINVtxListByZ* vl, TGeo
         g->highNum[i] = high;
         ShowBusyCursor();
     }
+    // The stored numbers stay with the vertices.
+    if (!vl->MakeRoomForIDNums()) return kErrDTMVtxIndex;
+    for (int32_t i = 0; i < nv; ++i) vl->SetIDNum(vl->Made(i), keys[i]);
     bool repeated;
     if (!g->vIdx.Build(keys, &repeated)) return kErrDTMVtxIndex;
     if (repeated) g->bad = true;
@@ -405,8 +407,8 @@ struct TWriteSet {
     }
 };
 
-// Numbers the vertices 1..v in list order (into fIDNum, and by pool position
-// for the links) as their records are written; triangles are numbered by
+// Numbers the vertices 1..v in list order (kept by the list, and by pool
+// position for the links) as their records are written; triangles are numbered by
 // their list position + 1, which their fIDNum already holds. An empty,
 // foreign or repeated entry gives 1.
 class TGeometryWriter {
@@ -416,7 +418,7 @@ public:
 
     int32_t Write() {
         int32_t made = fVl ? fVl->MadeCount() : 0;
-        if (!fNumAtPos.Resize(made)) return kErrDTMNoMemImage;
+        if (!fNumAtPos.Resize(made) || (fVl && !fVl->MakeRoomForIDNums())) return kErrDTMNoMemImage;
         if (fVl && !fVtxs.Build(made, [this](int32_t i) { return fVl->MadeInMemoryOrder(i); })) return kErrDTMNoMemImage;
         if (fTl && !fTris.Build(fTl->Count(), [this](int32_t i) { return fTl->At(i); })) return kErrDTMNoMemImage;
         // The pools are laid out in chunks; were they not, nothing could be
@@ -439,7 +441,7 @@ public:
                     int32_t ord = VtxPos(v);
                     if (ord < 0 || fNumAtPos[ord]) return kErrDTMListSlot;
                     fNumAtPos[ord] = ++k;
-                    v->fIDNum = k;
+                    fVl->SetIDNum(v, k);
                     int32_t high = TriNum(v->fHighestTri);
                     if (!high) return kErrDTMListSlot;
                     fW.I32(k);
@@ -514,7 +516,7 @@ private:
     TDTMWriter& fW;
     const TDTMUnits& fU;
     const TTIN* fTin;
-    const TTINVtxListByZ* fVl;
+    TTINVtxListByZ* fVl;  // numbered as it is written
     const TTINTriangleList* fTl;
     TVtxPoolIndex fVtxs;
     TTriPoolIndex fTris;

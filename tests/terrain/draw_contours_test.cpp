@@ -335,6 +335,18 @@ TEST(ContourSmoothing, LimitBendOffset) {
     }
 }
 
+TEST_F(DrawContours, SmoothingWithoutMemoryForSpacingsStopsBeforeAnyContour) {
+    Tin tin(PlanePoints());
+    ASSERT_TRUE(tin.Built());
+    ASSERT_EQ(tin.Contour(0, 2000, 0, 30000, 3), 0);
+    {
+        TerrainMem::FailureScope fail(1);
+        EXPECT_EQ(MakeGroupAndPolysForContourPolylines(env, tin.get(), 4, true, false, false, false), kErrNoMemContour);
+    }
+    EXPECT_TRUE(!Layer("TIN-2D") || Shapes2D(Layer("TIN-2D")).empty());
+    EXPECT_EQ(KT_GetCurrentLayer(cbp), startLayer);
+}
+
 TEST_F(DrawContours, LowMemoryStopsWithItsStatusAndRestoresTheLayer) {
     Tin tin(ConePoints());
     ASSERT_TRUE(tin.Built());

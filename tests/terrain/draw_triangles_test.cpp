@@ -66,7 +66,7 @@ TEST(TriangleSlopes, PlaneSlopeIsTheAngleOfItsGradient) {
         int32_t n = tin->fTINTriangleList->Count(), close = 0, checked = 0;
         for (int32_t i = 0; i < n; ++i) {
             TTINTriangle* t = tin->fTINTriangleList->At(i);
-            double slope = t->fSlope;
+            double slope = tin->fTINTriangleList->Slope(t);
             EXPECT_EQ(CalcSlope(t), slope);
             double tol = SlopeTolerance(t, gradient);
             if (tol < 0) continue;
@@ -106,7 +106,7 @@ TEST(TriangleSlopes, TercilesAreTheSlopesAtAThirdAndTwoThirds) {
     ASSERT_TRUE(tin.Built());
     ASSERT_EQ(AssignTriSlopes(tin->fTINVtxTriMgr), 0);
     std::vector<double> s;
-    for (int32_t i = 0; i < tin->fTINTriangleList->Count(); ++i) s.push_back(tin->fTINTriangleList->At(i)->fSlope);
+    for (int32_t i = 0; i < tin->fTINTriangleList->Count(); ++i) s.push_back(tin->fTINTriangleList->Slope(tin->fTINTriangleList->At(i)));
     std::sort(s.begin(), s.end());
     size_t n = s.size();
     EXPECT_EQ(tin->fTINVtxTriMgr->fLowTercileSlope, s[n / 3]);
@@ -162,6 +162,26 @@ TEST_F(DrawTriangles, TwoDLineWeightFollowsDrawTwoDTriangles) {
     EXPECT_FALSE(Layer("TIN-3D"));
 }
 
+TEST_F(DrawTriangles, SlopesWithoutMemoryStopBeforeAnyTriangle) {
+    Tin tin(Mixed());
+    ASSERT_TRUE(tin.Built());
+    Prepare(tin, true, false, false);
+    tin->fParams.colorBySlope = 1;
+    {
+        TerrainMem::FailureScope fail(1);
+        EXPECT_EQ(MakeGroupAndPolysForTriangles(env, tin.get()), kErrDrawTriMemLow);
+    }
+    EXPECT_FALSE(Layer("TIN-2D"));
+    EXPECT_EQ(KT_GetCurrentLayer(cbp), startLayer);
+    // With memory the same TIN draws, every triangle keeping its own slope.
+    ASSERT_EQ(MakeGroupAndPolysForTriangles(env, tin.get()), 0);
+    EXPECT_EQ(static_cast<int32_t>(Members(Layer("TIN-2D"), kObjPolygon).size()), tin->fTINTriangleList->Count());
+    for (int32_t i = 0; i < tin->fTINTriangleList->Count(); ++i) {
+        const TTINTriangle* t = tin->fTINTriangleList->At(i);
+        EXPECT_EQ(tin->fTINTriangleList->Slope(t), CalcSlope(t)) << i;
+    }
+}
+
 TEST_F(DrawTriangles, ColourBySlopeAgainstTheThreshold) {
     Tin tin(Mixed());
     ASSERT_TRUE(tin.Built());
@@ -171,7 +191,7 @@ TEST_F(DrawTriangles, ColourBySlopeAgainstTheThreshold) {
     // The threshold is the slope of one sloping triangle: that one is not above it.
     std::vector<double> slopes;
     for (int32_t i = 0; i < tin->fTINTriangleList->Count(); ++i)
-        if (tin->fTINTriangleList->At(i)->fSlope > 0) slopes.push_back(tin->fTINTriangleList->At(i)->fSlope);
+        if (double s = tin->fTINTriangleList->Slope(tin->fTINTriangleList->At(i)); s > 0) slopes.push_back(s);
     std::sort(slopes.begin(), slopes.end());
     ASSERT_GE(slopes.size(), 3u);
     tin->fParams.slopeThreshold = slopes[slopes.size() / 2];
@@ -187,7 +207,7 @@ TEST_F(DrawTriangles, ColourBySlopeAgainstTheThreshold) {
             EXPECT_EQ(o.fillPat, 1);
         } else {
             EXPECT_EQ(o.fillPat, 2);
-            bool above = t->fSlope > tin->fParams.slopeThreshold;
+            bool above = tin->fTINTriangleList->Slope(t) > tin->fParams.slopeThreshold;
             (above ? steep : gentle) += 1;
             EXPECT_EQ(o.color.fillFore, above ? 216 : 210);
         }

@@ -496,7 +496,7 @@ TEST(DTMStore, StoredNumbersNeedNotBeOneToN) {
     ASSERT_EQ(Read(b, &got, &rep), 0);
     EXPECT_EQ(rep.geometryDropped, 0);
     ExpectSameShape(got[0], tin.get());
-    EXPECT_EQ(got[0]->fTINVtxListByZ->At(0)->fIDNum, vmap(1));
+    EXPECT_EQ(got[0]->fTINVtxListByZ->IDNum(got[0]->fTINVtxListByZ->At(0)), vmap(1));
     // Saved again, everything is numbered 1..n.
     EXPECT_EQ(Image({got[0]}), Image({tin.get()}));
 }
@@ -637,7 +637,7 @@ TEST(DTMStore, NumberingAtSave) {
     EXPECT_EQ(Get32(bytes, second + 2), 2);
     EXPECT_EQ(Get32(bytes, second + 6), 1);
     EXPECT_EQ(Get32(bytes, second + 10), -1);
-    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(a->fTINVtxListByZ->At(i)->fIDNum, i + 1);
+    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(a->fTINVtxListByZ->IDNum(a->fTINVtxListByZ->At(i)), i + 1);
 }
 
 // Whichever allocation fails, a read ends in a status with nothing kept,
