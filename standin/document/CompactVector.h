@@ -241,7 +241,7 @@ private:
         if (!p) return;
         const size_type bytes = size_type(cap) * sizeof(T);
         if (bytes <= kPooledBlockBytes) GivePooledBlock(p, bytes);
-        else ::operator delete(p, bytes);
+        else ::operator delete(p);  // unsized: not every compiler enables sized deallocation
     }
 
     // Doubling, as std::vector grows.
