@@ -11,23 +11,14 @@
 #include <new>
 #include <vector>
 
+#include "standin/AddressSanitizer.h"
 #include "standin/Drawing.h"
 
 namespace standin {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooled = false;  // the sanitizer sees each object's own allocation
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
-#else
-constexpr bool kPooled = true;
-#endif
+constexpr bool kPooled = !kAddressSanitizer;  // the sanitizer sees each object's own allocation
 
 // Slots only ever hold objects and their small arrays: the objects' own
 // alignment is enough, and a drawing of millions saves the padding to

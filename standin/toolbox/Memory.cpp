@@ -9,12 +9,9 @@
 #include "host/KTEmul.h"
 #include "standin/ToolboxHost.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "standin/AddressSanitizer.h"
+#if VELMORA_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/asan_interface.h>
-#endif
 #endif
 
 namespace standin {

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "host/HostTypes.h"
+#include "standin/AddressSanitizer.h"
 
 namespace standin {
 
@@ -16,17 +17,7 @@ namespace standin {
 // as a debugging allocator's do, so that a write even one byte past either
 // end is found when the memory is released or checked (CheckGuards). Under
 // AddressSanitizer the guards are poisoned instead: the write itself stops.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kGuardsPoisoned = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kGuardsPoisoned = true;
-#else
-inline constexpr bool kGuardsPoisoned = false;
-#endif
-#else
-inline constexpr bool kGuardsPoisoned = false;
-#endif
+inline constexpr bool kGuardsPoisoned = kAddressSanitizer;
 uint8_t* GuardedAlloc(size_t size);  // zeroed; nullptr when there is no memory
 void GuardedFree(uint8_t* p);
 // Empty while both guards of the `size` bytes at p are intact; else which

@@ -8,21 +8,12 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "standin/AddressSanitizer.h"
 #include "standin/ProcessMemory.h"
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kOwnAllocator = true;  // the sanitizer's allocator ignores the setting
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kOwnAllocator = true;
-#else
-constexpr bool kOwnAllocator = false;
-#endif
-#else
-constexpr bool kOwnAllocator = false;
-#endif
+constexpr bool kOwnAllocator = standin::kAddressSanitizer;  // its allocator ignores the setting
 
 long MinorFaults() {
     struct rusage ru {};
