@@ -1,0 +1,55 @@
+// The union of a long moved outline taken band by band must be the union
+// taken in one piece, also where an edge of it runs from one band far into
+// another past everything the first band holds of the outline.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "standin/OffsetBands.h"
+
+using namespace standin;
+
+namespace {
+
+using ClipperLib::IntPoint;
+using ClipperLib::Path;
+
+std::string Str(const Path& ring) {
+    std::string s;
+    for (const IntPoint& p : ring) s += "(" + std::to_string(p.X) + "," + std::to_string(p.Y) + ")";
+    return s;
+}
+
+// A 1000 x 10000 rectangle, counter-clockwise, whose upright sides are runs
+// of collinear edges 10 high, and an arm [300, 1500] x [7000, 7100] that
+// reaches out through its right side: a loop of its own the outline goes
+// out to and back from along one line. The union merges each run into one
+// edge, so the right side's lower edge runs from the bottom to the arm, and
+// only a band that holds the arm tells where it ends.
+Path RectangleWithArm() {
+    Path r;
+    for (int y = 0; y <= 10000; y += 10) r.emplace_back(1000, y);
+    for (int y = 10000; y >= 7050; y -= 10) r.emplace_back(0, y);
+    for (int y = 7050; y >= 7000; y -= 10) r.emplace_back(300, y);
+    for (int y = 7000; y <= 7100; y += 10) r.emplace_back(1500, y);
+    for (int y = 7100; y >= 7050; y -= 10) r.emplace_back(300, y);
+    for (int y = 7050; y >= 0; y -= 10) r.emplace_back(0, y);
+    return r;
+}
+
+TEST(OffsetBands, AnEdgeRunningPastABandsOutlineStillJoinsTheBands) {
+    const Path expected{{0, 0},       {1000, 0},    {1000, 7000}, {1500, 7000},
+                        {1500, 7100}, {1000, 7100}, {1000, 10000}, {0, 10000}};
+    const Path ring = RectangleWithArm();
+    // Cuts below, through and above the arm's rows, and bands of few rows.
+    for (size_t bands : {2, 3, 7, 10, 40}) {
+        SCOPED_TRACE(bands);
+        std::vector<Path> out;
+        ASSERT_TRUE(offset::UnionInBands(ring, bands, out));
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(Str(out[0]), Str(expected));
+    }
+}
+
+}  // namespace
