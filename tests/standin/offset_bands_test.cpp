@@ -3,6 +3,8 @@
 // another past everything the first band holds of the outline.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,60 @@ TEST(OffsetBands, AnEdgeRunningPastABandsOutlineStillJoinsTheBands) {
         ASSERT_TRUE(offset::UnionInBands(ring, bands, out));
         ASSERT_EQ(out.size(), 1u);
         EXPECT_EQ(Str(out[0]), Str(expected));
+    }
+}
+
+// A star polygon {points/step} of radius r, each edge a run of `pieces`
+// collinear edges: long runs that cross each other in many bands.
+Path Star(int points, int step, double r, int pieces) {
+    std::vector<IntPoint> tips;
+    for (int k = 0; k < points; ++k) {
+        const double a = 2 * 3.141592653589793 * (k * step % points) / points;
+        // On multiples of `pieces`, so that every cut of a run is a whole point.
+        tips.emplace_back(pieces * std::llround(r * std::cos(a) / pieces), pieces * std::llround(r * std::sin(a) / pieces));
+    }
+    Path ring;
+    for (int k = 0; k < points; ++k) {
+        const IntPoint &a = tips[k], &b = tips[(k + 1) % points];
+        for (int j = 0; j < pieces; ++j)
+            ring.emplace_back(a.X + (b.X - a.X) / pieces * j, a.Y + (b.Y - a.Y) / pieces * j);
+    }
+    return ring;
+}
+
+// Each ring from its lowest point, then leftmost, and the rings in order.
+std::vector<std::string> Canonical(std::vector<Path> rings) {
+    std::vector<std::string> out;
+    for (Path& ring : rings) {
+        std::rotate(ring.begin(), std::min_element(ring.begin(), ring.end(), [](const IntPoint& a, const IntPoint& b) {
+                        return a.Y != b.Y ? a.Y < b.Y : a.X < b.X;
+                    }), ring.end());
+        out.push_back(Str(ring));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(OffsetBands, BandsGiveTheRingsOfTheUnionInOnePiece) {
+    const struct {
+        const char* name;
+        Path ring;
+    } cases[] = {
+        {"star 7/3", Star(7, 3, 1e6, 400)},
+        {"star 11/4", Star(11, 4, 3e6, 300)},
+        {"rectangle with arm", RectangleWithArm()},
+    };
+    for (const auto& c : cases) {
+        ClipperLib::Clipper clipper;
+        ClipperLib::Paths whole;
+        ASSERT_TRUE(clipper.AddPath(c.ring, ClipperLib::ptSubject, true));
+        ASSERT_TRUE(clipper.Execute(ClipperLib::ctUnion, whole, ClipperLib::pftPositive, ClipperLib::pftPositive));
+        for (size_t bands : {2, 5, 13, 40}) {
+            SCOPED_TRACE(std::string(c.name) + ", bands " + std::to_string(bands));
+            std::vector<Path> out;
+            ASSERT_TRUE(offset::UnionInBands(c.ring, bands, out));
+            EXPECT_EQ(Canonical(out), Canonical(whole));
+        }
     }
 }
 
