@@ -683,7 +683,7 @@ bool BandedUnion(const Ring& ring, size_t bands, std::vector<Ring>& out) {
 
     // Each band's own corners, walked round; an edge out of the band's rows
     // carries on in the band it enters. False where the bands do not fit,
-    // with the bands at fault marked.
+    // with the bands at fault marked where a wider reach may mend it.
     std::vector<char> suspect(count);
     auto join = [&]() {
         // Per band, the edges that enter its rows from outside: where each leads.
@@ -699,10 +699,9 @@ bool BandedUnion(const Ring& ring, size_t bands, std::vector<Ring>& out) {
                     const Pt &a = p[(i + n - 1) % n], &q = p[i];
                     const bool in = mine(b, q.Y);
                     own += in;
-                    if (in && !mine(b, a.Y) && !entries[b].emplace(EdgeKey{a, q}, Entry{r, i}).second) {
-                        suspect[b] = 1;
-                        return false;
-                    }
+                    // Two rings entering along one edge leave the walk no
+                    // way to tell them apart, however far the bands reach.
+                    if (in && !mine(b, a.Y) && !entries[b].emplace(EdgeKey{a, q}, Entry{r, i}).second) return false;
                 }
             }
         std::vector<std::vector<std::vector<char>>> seen(count);
@@ -769,7 +768,7 @@ bool BandedUnion(const Ring& ring, size_t bands, std::vector<Ring>& out) {
     for (int retry = 0;; ++retry) {
         std::fill(suspect.begin(), suspect.end(), 0);
         if (join()) return true;
-        if (retry == kRetries) return false;
+        if (retry == kRetries || std::find(suspect.begin(), suspect.end(), 1) == suspect.end()) return false;
         for (size_t b = 0; b < count; ++b) {
             if (!suspect[b]) continue;
             lo[b] = cut[b] - 2 * (cut[b] - lo[b]);
