@@ -662,16 +662,22 @@ bool BandedUnion(const Ring& ring, size_t bands, std::vector<Ring>& out) {
             rings[b] = std::move(paths);
             // Each edge into or out of the rows must end strictly within the
             // reach (a rounded crossing with a stand-in may fall on its
-            // bound); else the reach grows past its end, and at least twice
-            // as far as it went, so that few unions follow a long run.
+            // bound), and so must the edge beyond that end: whether the end
+            // stays a corner or is merged away as a straight one hangs on it.
+            // Else the reach grows past them, and at least twice as far as it
+            // went, so that few unions follow a long run.
             ClipperLib::cInt below = lo[b], above = hi[b];
+            auto reach = [&](ClipperLib::cInt y) {
+                if (y <= lo[b]) below = std::min(below, y - tall - 1);
+                else if (y >= hi[b]) above = std::max(above, y + tall + 1);
+            };
             for (const Ring& p : rings[b])
                 for (size_t i = 0, n = p.size(); i < n; ++i) {
                     const Pt &a = p[(i + n - 1) % n], &q = p[i];
                     if (mine(b, a.Y) == mine(b, q.Y)) continue;
-                    const ClipperLib::cInt y = mine(b, a.Y) ? q.Y : a.Y;
-                    if (y <= lo[b]) below = std::min(below, y - tall - 1);
-                    else if (y >= hi[b]) above = std::max(above, y + tall + 1);
+                    const bool out = mine(b, a.Y);
+                    reach(out ? q.Y : a.Y);
+                    reach(out ? p[(i + 1) % n].Y : p[(i + n - 2) % n].Y);
                 }
             if (below == lo[b] && above == hi[b]) return true;
             if (below < lo[b]) lo[b] = std::min(below, cut[b] - 2 * (cut[b] - lo[b]));
