@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "standin/OffsetBands.h"
+#include "standin/OffsetGeometry.h"
+#include "tests/support/vertices.h"
 
 using namespace standin;
 
@@ -24,19 +26,19 @@ std::string Str(const Path& ring) {
 }
 
 // A 1000 x 10000 rectangle, counter-clockwise, whose upright sides are runs
-// of collinear edges 10 high, and an arm [300, 1500] x [7000, 7100] that
+// of collinear edges `step` high, and an arm [300, 1500] x [7000, 7100] that
 // reaches out through its right side: a loop of its own the outline goes
 // out to and back from along one line. The union merges each run into one
 // edge, so the right side's lower edge runs from the bottom to the arm, and
 // only a band that holds the arm tells where it ends.
-Path RectangleWithArm() {
+Path RectangleWithArm(int step = 10) {
     Path r;
-    for (int y = 0; y <= 10000; y += 10) r.emplace_back(1000, y);
-    for (int y = 10000; y >= 7050; y -= 10) r.emplace_back(0, y);
-    for (int y = 7050; y >= 7000; y -= 10) r.emplace_back(300, y);
-    for (int y = 7000; y <= 7100; y += 10) r.emplace_back(1500, y);
-    for (int y = 7100; y >= 7050; y -= 10) r.emplace_back(300, y);
-    for (int y = 7050; y >= 0; y -= 10) r.emplace_back(0, y);
+    for (int y = 0; y <= 10000; y += step) r.emplace_back(1000, y);
+    for (int y = 10000; y >= 7050; y -= step) r.emplace_back(0, y);
+    for (int y = 7050; y >= 7000; y -= step) r.emplace_back(300, y);
+    for (int y = 7000; y <= 7100; y += step) r.emplace_back(1500, y);
+    for (int y = 7100; y >= 7050; y -= step) r.emplace_back(300, y);
+    for (int y = 7050; y >= 0; y -= step) r.emplace_back(0, y);
     return r;
 }
 
@@ -52,6 +54,24 @@ TEST(OffsetBands, AnEdgeRunningPastABandsOutlineStillJoinsTheBands) {
         ASSERT_EQ(out.size(), 1u);
         EXPECT_EQ(Str(out[0]), Str(expected));
     }
+}
+
+// The same outline in unit steps, long enough for the offset region to be
+// united in bands, grown by 100: the rectangle and the arm grown, the bridge
+// and the loop's inner part swallowed.
+TEST(OffsetBands, AGrownOutlineWhoseEdgesRunPastTheBandsIsTheClosedForm) {
+    std::vector<Vertex> outline;
+    for (const IntPoint& p : RectangleWithArm(1))
+        outline.push_back(testgeom::V(static_cast<int32_t>(p.X), static_cast<int32_t>(p.Y)));
+    ASSERT_GE(outline.size(), 2 * offset::kBandCorners);
+    std::vector<offset::OffsetPart> parts;
+    ASSERT_TRUE(offset::OffsetRegion(outline, 100, parts));
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_TRUE(parts[0].holes.empty());
+    // From the corner of the first source vertex, the source's way round.
+    std::string got;
+    for (const Vertex& v : parts[0].outline) got += "(" + std::to_string(v.p.x) + "," + std::to_string(v.p.y) + ")";
+    EXPECT_EQ(got, "(1100,-100)(1100,6900)(1600,6900)(1600,7200)(1100,7200)(1100,10100)(-100,10100)(-100,-100)");
 }
 
 // A star polygon {points/step} of radius r, each edge a run of `pieces`
