@@ -1,13 +1,17 @@
 #!/bin/sh
 # Two builds of the offset engine ring for ring: offset_region_bench's
-# digests of the same outlines, grown and shrunk, from each build.
+# digests of the same outlines, grown and shrunk, from each build. The small
+# growths make, at a million vertices, union edges that run past the bands'
+# first reach.
 #   bench/offset_region_compare.sh OLD_BENCH NEW_BENCH [vertices ...]
+# Each bench loads the engine from its own build folder's libraries: a copied
+# bench runs that folder's current engine, not the one it was built with.
 set -e
 old=$1 new=$2
 shift 2
 counts=${*:-20000 50000 100000 300000 1000000}
 status=0
-for d in 10000000 1000000 -3000000; do
+for d in 10000000 1000000 -3000000 300000 100000; do
     for n in $counts; do
         a=$("$old" "$n" --distance "$d" | sed 's/, [0-9.]* s processor.*//')
         b=$("$new" "$n" --distance "$d" | sed 's/, [0-9.]* s processor.*//')

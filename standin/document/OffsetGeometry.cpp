@@ -1,4 +1,5 @@
 #include "standin/OffsetGeometry.h"
+#include "standin/OffsetBands.h"
 
 #include <polyclipping/clipper.hpp>
 
@@ -603,10 +604,16 @@ Ring Banded(const Ring& ring, const std::vector<size_t>& in, const std::vector<c
 // The rings of the positive-winding union of `ring`, not strictly simple,
 // worked out in `bands` bands of rows, each with only its own part of the
 // outline, and joined again along the edges that cross from one band into
-// the next. Each band reaches past its rows by the tallest edge, so an edge
-// that crosses out of them is whole in both bands. False when the bands do
-// not fit together (a straight run of corners that the union merges into an
-// edge taller than that); the caller then takes the union in one piece.
+// the next. A band holds the corners within its reach, at first its rows and
+// the tallest edge either side, so an edge that crosses out of the rows is
+// whole in it; beyond the reach the outline is stood in for, and the band's
+// union is the whole one's only within the reach. The union merges a
+// straight run of corners into one edge, which may end beyond the reach,
+// where only edges the band does not hold tell where: the band then reaches
+// past that end and is united again. Where two bands still disagree on an
+// edge between them, both reach twice as far and are united again, a few
+// times; false when they do not fit then, and the caller takes the union in
+// one piece.
 bool BandedUnion(const Ring& ring, size_t bands, std::vector<Ring>& out) {
     const size_t m = ring.size();
     ClipperLib::cInt tall = 0, y0 = ring[0].Y, y1 = ring[0].Y;
@@ -632,89 +639,149 @@ bool BandedUnion(const Ring& ring, size_t bands, std::vector<Ring>& out) {
     auto bandOf = [&](ClipperLib::cInt y) {
         return static_cast<size_t>(std::lower_bound(cut.begin() + 1, cut.end(), y) - cut.begin() - 1);
     };
+    auto mine = [&](size_t b, ClipperLib::cInt y) { return y > cut[b] && y <= cut[b + 1]; };
     std::vector<char> straight(m);
     for (size_t i = 0; i < m; ++i) straight[i] = CrossOf(ring[(i + m - 1) % m], ring[i], ring[(i + 1) % m]) == 0;
 
+    // Band b's reach: the rows lo[b] <= y <= hi[b]. The stand-ins beyond it
+    // lie wholly beyond, so within it the winding is the whole ring's.
+    std::vector<ClipperLib::cInt> lo(count), hi(count);
+    for (size_t b = 0; b < count; ++b) lo[b] = cut[b] - tall - 1, hi[b] = cut[b + 1] + tall + 1;
     std::vector<std::vector<Ring>> rings(count);
-    // Per band, the edges that enter its rows from outside: where each leads.
-    struct Entry {
-        size_t ring, at;
+    auto unite = [&](size_t b) {
+        for (;;) {
+            ClipperLib::Clipper clipper;
+            ClipperLib::Paths paths;
+            auto from = std::lower_bound(byY.begin(), byY.end(), lo[b], [&](size_t i, ClipperLib::cInt y) { return ring[i].Y < y; });
+            auto to = std::upper_bound(byY.begin(), byY.end(), hi[b], [&](ClipperLib::cInt y, size_t i) { return y < ring[i].Y; });
+            std::vector<size_t> in(from, to);
+            std::sort(in.begin(), in.end());
+            if (!clipper.AddPath(Banded(ring, in, straight), ClipperLib::ptSubject, true) ||
+                !clipper.Execute(ClipperLib::ctUnion, paths, ClipperLib::pftPositive, ClipperLib::pftPositive))
+                return false;
+            rings[b] = std::move(paths);
+            // Each edge into or out of the rows must end strictly within the
+            // reach (a rounded crossing with a stand-in may fall on its
+            // bound), and so must the edge beyond that end: whether the end
+            // stays a corner or is merged away as a straight one hangs on it.
+            // Else the reach grows past them, and at least twice as far as it
+            // went, so that few unions follow a long run.
+            ClipperLib::cInt below = lo[b], above = hi[b];
+            auto reach = [&](ClipperLib::cInt y) {
+                if (y <= lo[b]) below = std::min(below, y - tall - 1);
+                else if (y >= hi[b]) above = std::max(above, y + tall + 1);
+            };
+            for (const Ring& p : rings[b])
+                for (size_t i = 0, n = p.size(); i < n; ++i) {
+                    const Pt &a = p[(i + n - 1) % n], &q = p[i];
+                    if (mine(b, a.Y) == mine(b, q.Y)) continue;
+                    const bool out = mine(b, a.Y);
+                    reach(out ? q.Y : a.Y);
+                    reach(out ? p[(i + 1) % n].Y : p[(i + n - 2) % n].Y);
+                }
+            if (below == lo[b] && above == hi[b]) return true;
+            if (below < lo[b]) lo[b] = std::min(below, cut[b] - 2 * (cut[b] - lo[b]));
+            if (above > hi[b]) hi[b] = std::max(above, cut[b + 1] + 2 * (hi[b] - cut[b + 1]));
+        }
     };
-    std::vector<std::unordered_map<EdgeKey, Entry, EdgeKeyHash>> entries(count);
-    size_t own = 0;  // corners of the bands' rings within their own rows
-    for (size_t b = 0; b < count; ++b) {
-        ClipperLib::Clipper clipper;
-        ClipperLib::Paths paths;
-        // Its rows and the tallest edge either side, whose corners in order.
-        const ClipperLib::cInt lo = cut[b] - tall - 1, hi = cut[b + 1] + tall + 1;
-        auto from = std::lower_bound(byY.begin(), byY.end(), lo, [&](size_t i, ClipperLib::cInt y) { return ring[i].Y < y; });
-        auto to = std::upper_bound(byY.begin(), byY.end(), hi, [&](ClipperLib::cInt y, size_t i) { return y < ring[i].Y; });
-        std::vector<size_t> in(from, to);
-        std::sort(in.begin(), in.end());
-        if (!clipper.AddPath(Banded(ring, in, straight), ClipperLib::ptSubject, true) ||
-            !clipper.Execute(ClipperLib::ctUnion, paths, ClipperLib::pftPositive, ClipperLib::pftPositive))
-            return false;
-        rings[b] = std::move(paths);
-        for (size_t r = 0; r < rings[b].size(); ++r) {
-            const Ring& p = rings[b][r];
-            for (size_t i = 0, n = p.size(); i < n; ++i) {
-                const Pt &a = p[(i + n - 1) % n], &q = p[i];
-                const bool in = q.Y > cut[b] && q.Y <= cut[b + 1];
-                own += in;
-                if (in && !(a.Y > cut[b] && a.Y <= cut[b + 1]) && !entries[b].emplace(EdgeKey{a, q}, Entry{r, i}).second)
-                    return false;
+    for (size_t b = 0; b < count; ++b)
+        if (!unite(b)) return false;
+
+    // Each band's own corners, walked round; an edge out of the band's rows
+    // carries on in the band it enters. False where the bands do not fit,
+    // with the bands at fault marked where a wider reach may mend it.
+    std::vector<char> suspect(count);
+    auto join = [&]() {
+        // Per band, the edges that enter its rows from outside: where each leads.
+        struct Entry {
+            size_t ring, at;
+        };
+        std::vector<std::unordered_map<EdgeKey, Entry, EdgeKeyHash>> entries(count);
+        size_t own = 0;  // corners of the bands' rings within their own rows
+        for (size_t b = 0; b < count; ++b)
+            for (size_t r = 0; r < rings[b].size(); ++r) {
+                const Ring& p = rings[b][r];
+                for (size_t i = 0, n = p.size(); i < n; ++i) {
+                    const Pt &a = p[(i + n - 1) % n], &q = p[i];
+                    const bool in = mine(b, q.Y);
+                    own += in;
+                    // Two rings entering along one edge leave the walk no
+                    // way to tell them apart, however far the bands reach.
+                    if (in && !mine(b, a.Y) && !entries[b].emplace(EdgeKey{a, q}, Entry{r, i}).second) return false;
+                }
             }
+        std::vector<std::vector<std::vector<char>>> seen(count);
+        for (size_t b = 0; b < count; ++b) {
+            seen[b].resize(rings[b].size());
+            for (size_t r = 0; r < rings[b].size(); ++r) seen[b][r].assign(rings[b][r].size(), 0);
+        }
+        std::vector<Ring> result;
+        size_t walked = 0;
+        Ring joined;  // one buffer for the walks: each ring is then stored at its size
+        for (size_t b0 = 0; b0 < count; ++b0)
+            for (size_t r0 = 0; r0 < rings[b0].size(); ++r0)
+                for (size_t i0 = 0; i0 < rings[b0][r0].size(); ++i0) {
+                    if (seen[b0][r0][i0] || !mine(b0, rings[b0][r0][i0].Y)) continue;
+                    joined.clear();
+                    size_t b = b0, r = r0, i = i0;
+                    while (!seen[b][r][i]) {
+                        seen[b][r][i] = 1;
+                        const Ring& p = rings[b][r];
+                        joined.push_back(p[i]);
+                        ++walked;
+                        const Pt& q = p[(i + 1) % p.size()];
+                        if (mine(b, q.Y)) {
+                            i = (i + 1) % p.size();
+                            continue;
+                        }
+                        const size_t nb = bandOf(q.Y);
+                        auto it = entries[nb].find(EdgeKey{p[i], q});
+                        if (it == entries[nb].end()) {
+                            suspect[b] = suspect[nb] = 1;
+                            return false;
+                        }
+                        b = nb;
+                        r = it->second.ring;
+                        i = it->second.at;
+                    }
+                    if (b != b0 || r != r0 || i != i0) {
+                        suspect[b] = suspect[b0] = 1;
+                        return false;
+                    }
+                    // From its lowest point (then leftmost), as the bands found it
+                    // wherever: the passes after take a ring from where it starts.
+                    const auto low = std::min_element(joined.begin(), joined.end(), [](const Pt& a, const Pt& c) {
+                        return a.Y != c.Y ? a.Y < c.Y : a.X < c.X;
+                    });
+                    Ring found;
+                    found.reserve(joined.size());
+                    found.insert(found.end(), low, joined.end());
+                    found.insert(found.end(), joined.begin(), low);
+                    result.push_back(std::move(found));
+                }
+        if (walked != own) {
+            // Corners no walk reached: their bands are at fault.
+            for (size_t b = 0; b < count; ++b)
+                for (size_t r = 0; r < rings[b].size(); ++r)
+                    for (size_t i = 0; i < rings[b][r].size(); ++i)
+                        if (!seen[b][r][i] && mine(b, rings[b][r][i].Y)) suspect[b] = 1;
+            return false;
+        }
+        out = std::move(result);
+        return true;
+    };
+    constexpr int kRetries = 3;
+    for (int retry = 0;; ++retry) {
+        std::fill(suspect.begin(), suspect.end(), 0);
+        if (join()) return true;
+        if (retry == kRetries || std::find(suspect.begin(), suspect.end(), 1) == suspect.end()) return false;
+        for (size_t b = 0; b < count; ++b) {
+            if (!suspect[b]) continue;
+            lo[b] = cut[b] - 2 * (cut[b] - lo[b]);
+            hi[b] = cut[b + 1] + 2 * (hi[b] - cut[b + 1]);
+            if (!unite(b)) return false;
         }
     }
-    // Each band's own corners, walked round; an edge out of the band's rows
-    // carries on in the band it enters.
-    std::vector<std::vector<std::vector<char>>> seen(count);
-    for (size_t b = 0; b < count; ++b) {
-        seen[b].resize(rings[b].size());
-        for (size_t r = 0; r < rings[b].size(); ++r) seen[b][r].assign(rings[b][r].size(), 0);
-    }
-    std::vector<Ring> result;
-    size_t walked = 0;
-    Ring joined;  // one buffer for the walks: each ring is then stored at its size
-    for (size_t b0 = 0; b0 < count; ++b0)
-        for (size_t r0 = 0; r0 < rings[b0].size(); ++r0)
-            for (size_t i0 = 0; i0 < rings[b0][r0].size(); ++i0) {
-                const ClipperLib::cInt y = rings[b0][r0][i0].Y;
-                if (seen[b0][r0][i0] || y <= cut[b0] || y > cut[b0 + 1]) continue;
-                joined.clear();
-                size_t b = b0, r = r0, i = i0;
-                while (!seen[b][r][i]) {
-                    seen[b][r][i] = 1;
-                    const Ring& p = rings[b][r];
-                    joined.push_back(p[i]);
-                    ++walked;
-                    const Pt& q = p[(i + 1) % p.size()];
-                    if (q.Y > cut[b] && q.Y <= cut[b + 1]) {
-                        i = (i + 1) % p.size();
-                        continue;
-                    }
-                    const size_t nb = bandOf(q.Y);
-                    auto it = entries[nb].find(EdgeKey{p[i], q});
-                    if (it == entries[nb].end()) return false;
-                    b = nb;
-                    r = it->second.ring;
-                    i = it->second.at;
-                }
-                if (b != b0 || r != r0 || i != i0) return false;
-                // From its lowest point (then leftmost), as the bands found it
-                // wherever: the passes after take a ring from where it starts.
-                const auto low = std::min_element(joined.begin(), joined.end(), [](const Pt& a, const Pt& c) {
-                    return a.Y != c.Y ? a.Y < c.Y : a.X < c.X;
-                });
-                Ring found;
-                found.reserve(joined.size());
-                found.insert(found.end(), low, joined.end());
-                found.insert(found.end(), joined.begin(), low);
-                result.push_back(std::move(found));
-            }
-    if (walked != own) return false;
-    out = std::move(result);
-    return true;
 }
 
 // Twice the signed area of a ring, exactly.
@@ -846,6 +913,10 @@ std::vector<long> Nesting(const std::vector<Ring>& rings) {
 }
 
 }  // namespace
+
+bool UnionInBands(const ClipperLib::Path& ring, size_t bands, std::vector<ClipperLib::Path>& out) {
+    return BandedUnion(ring, bands, out);
+}
 
 bool OffsetRegion(const std::vector<Vertex>& raw, double d, std::vector<OffsetPart>& out) {
     if (!std::isfinite(d)) return false;

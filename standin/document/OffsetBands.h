@@ -1,0 +1,20 @@
+// The union a long moved outline is taken with, band by band: open to the
+// tests, which give it fewer corners and more bands than OffsetRegion does.
+#pragma once
+
+#include <polyclipping/clipper.hpp>
+
+#include <cstddef>
+#include <vector>
+
+namespace standin {
+namespace offset {
+
+// The rings of the positive-winding union of the closed `ring` (not strictly
+// simple; each from its lowest point, then leftmost), worked out in about
+// `bands` bands of rows and joined again. False when the bands do not fit,
+// and `out` untouched: the union is then to be taken in one piece.
+bool UnionInBands(const ClipperLib::Path& ring, size_t bands, std::vector<ClipperLib::Path>& out);
+
+}  // namespace offset
+}  // namespace standin
