@@ -590,6 +590,12 @@ Ring Banded(const Ring& ring, const std::vector<size_t>& in, const std::vector<c
         // Round a point beyond both that makes no straight line with their
         // neighbours (the union would merge such edges).
         const Pt &u = at(first), &v = at(back);
+        // A run that comes back to the point it left closes on itself:
+        // nothing stands in for it (and no point makes a turn with both).
+        if (u == v) {
+            for (size_t t = back + 1; t < run; ++t) out.push_back(at(t));
+            continue;
+        }
         const bool above = u.Y > ring[i].Y;
         Pt w(std::max(u.X, v.X) + 1, above ? std::max(u.Y, v.Y) + 1 : std::min(u.Y, v.Y) - 1);
         while (CrossOf(out[out.size() - 2], u, w) == 0 || CrossOf(w, v, at(back + 1)) == 0 || CrossOf(u, w, v) == 0)

@@ -230,13 +230,19 @@ std::vector<CoordPt> SortedCorners(const std::vector<Vertex>& v) {
 // The ways of cutting the C's edges: none; the bottom edge into more corners
 // than the union's own splitting of touching rings takes; every edge, into
 // more corners than the union takes in one piece (its straight sides come
-// out longer than a band, so the bands give way to one union here).
+// out longer than a band, so the bands give way to one union here); every
+// edge more finely, so that bands end within the mouth, where a stretch of
+// the outline beyond a band leaves the mouth's side and comes back to the
+// same point on the other side.
 struct Cut {
     const char* name;
     int32_t step;
     bool everyEdge;
 };
-const Cut kCuts[] = {{"few corners", 0, false}, {"bottom edge cut", 2, false}, {"every edge cut", 8, true}};
+const Cut kCuts[] = {{"few corners", 0, false},
+                     {"bottom edge cut", 2, false},
+                     {"every edge cut", 8, true},
+                     {"every edge cut finely", 2, true}};
 
 // A C grown until its mouth closes: the enclosed gap is a hole, and where
 // the mouth's sides meet exactly the slit between them goes. However the
