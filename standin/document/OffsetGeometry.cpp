@@ -723,6 +723,34 @@ bool BandedUnion(const Ring& ring, size_t bands, std::vector<Ring>& out) {
     return true;
 }
 
+// Items holding rings put in an order that hangs only on the rings: by each
+// ring's lowest (then leftmost) point, then corner by corner.
+template <class T, class RingOf>
+void InRingOrder(std::vector<T>& items, RingOf ringOf) {
+    auto lower = [](const CoordPt& a, const CoordPt& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; };
+    std::vector<std::pair<CoordPt, size_t>> keys;
+    keys.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const std::vector<Vertex>& r = ringOf(items[i]);
+        CoordPt low = r.empty() ? CoordPt() : r[0].p;
+        for (const Vertex& x : r)
+            if (lower(x.p, low)) low = x.p;
+        keys.emplace_back(low, i);
+    }
+    std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+        if (!(a.first == b.first)) return lower(a.first, b.first);
+        const std::vector<Vertex>&ra = ringOf(items[a.second]), &rb = ringOf(items[b.second]);
+        return std::lexicographical_compare(ra.begin(), ra.end(), rb.begin(), rb.end(), [&](const Vertex& u, const Vertex& w) {
+            if (!(u.p == w.p)) return lower(u.p, w.p);
+            return u.type != w.type ? u.type < w.type : u.radius < w.radius;
+        });
+    });
+    std::vector<T> sorted;
+    sorted.reserve(items.size());
+    for (const auto& k : keys) sorted.push_back(std::move(items[k.second]));
+    items = std::move(sorted);
+}
+
 // Twice the signed area of a ring, exactly.
 ClipperLib::cInt TwiceAreaOf(const Ring& ring) {
     ClipperLib::cInt a = 0;
@@ -905,7 +933,8 @@ bool OffsetRegion(const std::vector<Vertex>& raw, double d, std::vector<OffsetPa
     // again. The two differ only in where a crossing rounds to.
     const bool longRing = ring.size() > kStrictlySimpleLimit;
     Rings rings;
-    if (ring.size() >= 2 * kBandCorners && BandedUnion(ring, ring.size() / kBandCorners, rings.path)) {
+    const bool banded = ring.size() >= kBandedLimit;
+    if (banded && BandedUnion(ring, ring.size() / kBandCorners, rings.path)) {
         SplitTouching(rings.path);
         rings.parent = Nesting(rings.path);
     } else {
@@ -959,6 +988,11 @@ bool OffsetRegion(const std::vector<Vertex>& raw, double d, std::vector<OffsetPa
                     parts.end());
     }
     if (parts.empty()) return false;
+    if (banded) {
+        for (OffsetPart& part : parts)
+            InRingOrder(part.holes, [](const std::vector<Vertex>& h) -> const std::vector<Vertex>& { return h; });
+        InRingOrder(parts, [](const OffsetPart& p) -> const std::vector<Vertex>& { return p.outline; });
+    }
     out = std::move(parts);
     return true;
 }
