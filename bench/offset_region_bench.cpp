@@ -2,9 +2,12 @@
 // 1e8 with 7 waves of a fifth of that, grown by 1e7): the time of each count
 // and a digest of the rings it gives, part by part, outline then holes,
 // vertex by vertex (point, type, radius), so two builds of the engine can be
-// compared ring for ring. --dump FILE writes the rings themselves as text.
+// compared ring for ring, and a digest of the same rings taken in no order
+// (parts sorted, each part's holes sorted). --dump FILE writes the rings
+// themselves as text.
 //
 //   build/bench/offset_region_bench [vertices ...] [--distance D] [--dump FILE]
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -33,6 +36,38 @@ struct Digest {
 
 double Since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+uint64_t RingDigest(const std::vector<Vertex>& ring) {
+    Digest dg;
+    dg.Add(static_cast<int64_t>(ring.size()));
+    for (const Vertex& v : ring) {
+        dg.Add(v.p.x);
+        dg.Add(v.p.y);
+        dg.Add(v.type);
+        dg.Add(v.radius);
+    }
+    return dg.h;
+}
+
+// The same rings whatever their order: each part's outline with its holes'
+// digests sorted, then the parts' digests sorted.
+uint64_t SetDigest(const std::vector<offset::OffsetPart>& parts) {
+    std::vector<uint64_t> byPart;
+    for (const offset::OffsetPart& part : parts) {
+        std::vector<uint64_t> holes;
+        for (const std::vector<Vertex>& hole : part.holes) holes.push_back(RingDigest(hole));
+        std::sort(holes.begin(), holes.end());
+        Digest dg;
+        dg.Add(static_cast<int64_t>(RingDigest(part.outline)));
+        dg.Add(static_cast<int64_t>(holes.size()));
+        for (uint64_t h : holes) dg.Add(static_cast<int64_t>(h));
+        byPart.push_back(dg.h);
+    }
+    std::sort(byPart.begin(), byPart.end());
+    Digest dg;
+    for (uint64_t h : byPart) dg.Add(static_cast<int64_t>(h));
+    return dg.h;
 }
 
 void AddRing(Digest& dg, std::FILE* dump, const char* what, const std::vector<Vertex>& ring) {
@@ -89,8 +124,9 @@ int main(int argc, char** argv) {
                 ++holes;
             }
         }
-        std::printf("%8ld vertices, offset %.0f: %s, %zu parts, %zu holes, %zu points, digest %016llx, %.3f s processor, %.3f s wall",
-                    n, d, made ? "made" : "none", parts.size(), holes, points, static_cast<unsigned long long>(dg.h), s, wall);
+        std::printf("%8ld vertices, offset %.0f: %s, %zu parts, %zu holes, %zu points, digest %016llx, set %016llx, %.3f s processor, %.3f s wall",
+                    n, d, made ? "made" : "none", parts.size(), holes, points, static_cast<unsigned long long>(dg.h),
+                    static_cast<unsigned long long>(SetDigest(parts)), s, wall);
         if (lastN > 0 && lastT > 0)
             std::printf("  (growth exponent %.2f)", std::log(s / lastT) / std::log(static_cast<double>(n) / lastN));
         std::printf("\n");

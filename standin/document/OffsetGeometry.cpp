@@ -591,6 +591,12 @@ Ring Banded(const Ring& ring, const std::vector<size_t>& in, const std::vector<c
         // Round a point beyond both that makes no straight line with their
         // neighbours (the union would merge such edges).
         const Pt &u = at(first), &v = at(back);
+        // A run that comes back to the point it left closes on itself:
+        // nothing stands in for it (and no point makes a turn with both).
+        if (u == v) {
+            for (size_t t = back + 1; t < run; ++t) out.push_back(at(t));
+            continue;
+        }
         const bool above = u.Y > ring[i].Y;
         Pt w(std::max(u.X, v.X) + 1, above ? std::max(u.Y, v.Y) + 1 : std::min(u.Y, v.Y) - 1);
         while (CrossOf(out[out.size() - 2], u, w) == 0 || CrossOf(w, v, at(back + 1)) == 0 || CrossOf(u, w, v) == 0)
@@ -784,6 +790,34 @@ bool BandedUnion(const Ring& ring, size_t bands, std::vector<Ring>& out) {
     }
 }
 
+// Items holding rings put in an order that hangs only on the rings: by each
+// ring's lowest (then leftmost) point, then corner by corner.
+template <class T, class RingOf>
+void InRingOrder(std::vector<T>& items, RingOf ringOf) {
+    auto lower = [](const CoordPt& a, const CoordPt& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; };
+    std::vector<std::pair<CoordPt, size_t>> keys;
+    keys.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const std::vector<Vertex>& r = ringOf(items[i]);
+        CoordPt low = r.empty() ? CoordPt() : r[0].p;
+        for (const Vertex& x : r)
+            if (lower(x.p, low)) low = x.p;
+        keys.emplace_back(low, i);
+    }
+    std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+        if (!(a.first == b.first)) return lower(a.first, b.first);
+        const std::vector<Vertex>&ra = ringOf(items[a.second]), &rb = ringOf(items[b.second]);
+        return std::lexicographical_compare(ra.begin(), ra.end(), rb.begin(), rb.end(), [&](const Vertex& u, const Vertex& w) {
+            if (!(u.p == w.p)) return lower(u.p, w.p);
+            return u.type != w.type ? u.type < w.type : u.radius < w.radius;
+        });
+    });
+    std::vector<T> sorted;
+    sorted.reserve(items.size());
+    for (const auto& k : keys) sorted.push_back(std::move(items[k.second]));
+    items = std::move(sorted);
+}
+
 // Twice the signed area of a ring, exactly.
 ClipperLib::cInt TwiceAreaOf(const Ring& ring) {
     ClipperLib::cInt a = 0;
@@ -970,7 +1004,8 @@ bool OffsetRegion(const std::vector<Vertex>& raw, double d, std::vector<OffsetPa
     // again. The two differ only in where a crossing rounds to.
     const bool longRing = ring.size() > kStrictlySimpleLimit;
     Rings rings;
-    if (ring.size() >= 2 * kBandCorners && BandedUnion(ring, ring.size() / kBandCorners, rings.path)) {
+    const bool banded = ring.size() >= kBandedLimit;
+    if (banded && BandedUnion(ring, ring.size() / kBandCorners, rings.path)) {
         SplitTouching(rings.path);
         rings.parent = Nesting(rings.path);
     } else {
@@ -1024,6 +1059,11 @@ bool OffsetRegion(const std::vector<Vertex>& raw, double d, std::vector<OffsetPa
                     parts.end());
     }
     if (parts.empty()) return false;
+    if (banded) {
+        for (OffsetPart& part : parts)
+            InRingOrder(part.holes, [](const std::vector<Vertex>& h) -> const std::vector<Vertex>& { return h; });
+        InRingOrder(parts, [](const OffsetPart& p) -> const std::vector<Vertex>& { return p.outline; });
+    }
     out = std::move(parts);
     return true;
 }

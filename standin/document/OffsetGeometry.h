@@ -47,10 +47,16 @@ bool OffsetRegion(const std::vector<Vertex>& verts, double d, std::vector<Offset
 // crossing rounds to may differ by a unit between the two.
 constexpr size_t kStrictlySimpleLimit = 10000;
 
-// Moved outlines of at least twice this many corners are united in bands of
-// rows holding about this many corners each: the union's cost grows with the
-// square of the corners it holds at once where the outline turns round often.
-constexpr size_t kBandCorners = 8192;
+// Moved outlines of at least this many corners are united in bands of rows:
+// the union's cost grows with the square of the corners it holds at once
+// where the outline turns round often. Their parts come in the order of
+// their outlines' lowest (then leftmost) points, and each part's holes
+// likewise, whatever the bands.
+constexpr size_t kBandedLimit = 16384;
+
+// About this many corners a band: the union walks the output ring it grows
+// each time it joins another to it, so a band costs the square of its size.
+constexpr size_t kBandCorners = 2048;
 
 // The rectangle's signed distance: outside positive, inside negative.
 double SignedDistance(const CoordRect& r, const CoordPt& q);

@@ -230,13 +230,19 @@ std::vector<CoordPt> SortedCorners(const std::vector<Vertex>& v) {
 // The ways of cutting the C's edges: none; the bottom edge into more corners
 // than the union's own splitting of touching rings takes; every edge, into
 // more corners than the union takes in one piece (its straight sides come
-// out longer than a band, so the bands give way to one union here).
+// out longer than a band, so the bands give way to one union here); every
+// edge more finely, so that bands end within the mouth, where a stretch of
+// the outline beyond a band leaves the mouth's side and comes back to the
+// same point on the other side.
 struct Cut {
     const char* name;
     int32_t step;
     bool everyEdge;
 };
-const Cut kCuts[] = {{"few corners", 0, false}, {"bottom edge cut", 2, false}, {"every edge cut", 8, true}};
+const Cut kCuts[] = {{"few corners", 0, false},
+                     {"bottom edge cut", 2, false},
+                     {"every edge cut", 8, true},
+                     {"every edge cut finely", 2, true}};
 
 // A C grown until its mouth closes: the enclosed gap is a hole, and where
 // the mouth's sides meet exactly the slit between them goes. However the
@@ -257,7 +263,7 @@ TEST(OffsetGeometry, AClosedGapIsAHoleHoweverManyCornersTheOutlineHas) {
                     ASSERT_GT(outline.size(), offset::kStrictlySimpleLimit);
                 }
                 if (cut.everyEdge) {
-                    ASSERT_GE(outline.size(), 2 * offset::kBandCorners);
+                    ASSERT_GE(outline.size(), offset::kBandedLimit);
                 }
                 std::vector<offset::OffsetPart> parts;
                 ASSERT_TRUE(offset::OffsetRegion(outline, 1000, parts));
@@ -362,7 +368,7 @@ TEST(OffsetGeometry, GrownPocketsOfAFinelyDrawnDiscBecomeRoundHoles) {
         for (bool reversed : {false, true}) {
             SCOPED_TRACE("R " + std::to_string(s.R) + (reversed ? ", clockwise" : ""));
             std::vector<Vertex> outline = PocketDiscOutline(s);
-            ASSERT_GE(outline.size(), 2 * offset::kBandCorners);
+            ASSERT_GE(outline.size(), offset::kBandedLimit);
             if (reversed) outline = Reversed(outline);
             std::vector<offset::OffsetPart> parts;
             ASSERT_TRUE(offset::OffsetRegion(outline, d, parts));
@@ -428,7 +434,7 @@ TEST(OffsetGeometry, ShrunkBeadsOnAThreadLeaveOnlyTheBigOnesSquare) {
         SCOPED_TRACE("step " + std::to_string(step));
         std::vector<Vertex> outline = BeadRow(beads, big, small, thread, gap, step);
         if (step > 0) {
-            ASSERT_GE(outline.size(), 2 * offset::kBandCorners);
+            ASSERT_GE(outline.size(), offset::kBandedLimit);
         }
         std::vector<offset::OffsetPart> parts;
         ASSERT_TRUE(offset::OffsetRegion(outline, -d, parts));
@@ -451,6 +457,34 @@ TEST(OffsetGeometry, ShrunkBeadsOnAThreadLeaveOnlyTheBigOnesSquare) {
     }
 }
 
+// The big beads left by shrinking a long row of them come in the order of
+// their lowest, then leftmost, corners: left to right along a row lying
+// down, bottom to top along the same row stood up (turned a quarter round
+// counter-clockwise, so that it still runs counter-clockwise).
+TEST(OffsetGeometry, PartsOfALongOutlineComeLowestFirstThenLeftmost) {
+    const int beads = 41;
+    const int32_t big = 4000, small = 1000, thread = 200, gap = 1000, d = 520;
+    const int32_t pitch = big + small + 2 * gap;  // from one big bead to the next
+    for (bool standing : {false, true}) {
+        SCOPED_TRACE(standing ? "standing" : "lying");
+        std::vector<Vertex> outline = BeadRow(beads, big, small, thread, gap, 8);
+        ASSERT_GE(outline.size(), offset::kBandedLimit);
+        if (standing)
+            for (Vertex& v : outline) v.p = CoordPt(-v.p.y, v.p.x);
+        std::vector<offset::OffsetPart> parts;
+        ASSERT_TRUE(offset::OffsetRegion(outline, -d, parts));
+        ASSERT_EQ(parts.size(), static_cast<size_t>(beads / 2 + 1));
+        for (size_t k = 0; k < parts.size(); ++k) {
+            const std::vector<CoordPt> c = SortedCorners(parts[k].outline);
+            ASSERT_EQ(c.size(), 4u) << Str(parts[k].outline);
+            // Bead k's near side, along the row.
+            const int32_t along = static_cast<int32_t>(k) * pitch + d;
+            if (standing) EXPECT_EQ(std::min({c[0].y, c[1].y, c[2].y, c[3].y}), along) << "part " << k;
+            else EXPECT_EQ(c[0].x, along) << "part " << k;
+        }
+    }
+}
+
 // A square of many corners shrunk to just short of its middle is a small
 // square; shrunk just past it, the moved outline comes round the same way
 // as a small square whose corners lie barely nearer the source than the
@@ -458,7 +492,7 @@ TEST(OffsetGeometry, ShrunkBeadsOnAThreadLeaveOnlyTheBigOnesSquare) {
 TEST(OffsetGeometry, AFinelyCutSquareShrunkPastItsMiddleIsGone) {
     const int32_t s = 100000, step = 8;
     const std::vector<Vertex> square = BeadRow(1, s, s, 0, 0, step);
-    ASSERT_GE(square.size(), 2 * offset::kBandCorners);
+    ASSERT_GE(square.size(), offset::kBandedLimit);
     std::vector<offset::OffsetPart> parts;
     ASSERT_TRUE(offset::OffsetRegion(square, -(s / 2 - 100), parts));
     ASSERT_EQ(parts.size(), 1u);
