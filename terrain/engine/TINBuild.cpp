@@ -39,7 +39,11 @@ int32_t TTIN::AddVerticesInPlanOrder(bool* gaveUp) {
     *gaveUp = false;
     const bool keepElevationOrder = BreaklinesFollow();
     fTriLastFoundIn = nullptr;
-    fSymMarks = true;
+    // The flips facing each new vertex test every edge they meet (its
+    // triangles are new or remade, their marks clear), and every inner edge
+    // is marked once all points are in: the marks across each edge need no
+    // upkeep, which spares a read of every neighbour of a remade triangle.
+    fSymMarks = false;
     fFlipFacingOnly = true;
     TTINTriangle* last = fTINTriangleList->First();
     int32_t status = 0;
@@ -103,7 +107,6 @@ int32_t TTIN::AddVerticesInPlanOrder(bool* gaveUp) {
             break;
         }
     }
-    fSymMarks = false;
     fFlipFacingOnly = false;
     fTriLastFoundIn = nullptr;
     return status;
@@ -587,7 +590,7 @@ int32_t TTIN::FlipFacing(TTINVtx* v, TTINTriangle* const* made, int32_t count) {
         bool already;
         if (TrianglePairIsDelaunay(pair, &already, &fCircleTies)) continue;
         // Both triangles of the new diagonal have V as a corner.
-        SwapPairOfTriangles(pair, true);
+        SwapPairOfTriangles(pair, fSymMarks);
         if (!fFacingStack.Push(pair[0]) || !fFacingStack.Push(pair[1])) return kErrNoMemWorkList;
     }
     return 0;
