@@ -452,6 +452,18 @@ bool TTINVtxListByZ::BeginPlanLayout() {
     return true;
 }
 
+bool TVtxPositions::Make(const TTINVtxListByZ& list) {
+    const int32_t n = list.MadeCount(), per = TRecPool<TTINVtx>::kPerChunk;
+    uint32_t top = 0;
+    for (int32_t i = 0; i < n; i += per)
+        top = std::max(top, TRecRef<TTINVtx>::IdOf(list.MadeInMemoryOrder(i)) >> TerrainRecChunks::kSlotBits);
+    if (!fFirst.Resize(static_cast<int32_t>(top) + 1)) return false;
+    for (int32_t c = 0; c < fFirst.Count(); ++c) fFirst[c] = -1;
+    for (int32_t i = 0; i < n; i += per)
+        fFirst[TRecRef<TTINVtx>::IdOf(list.MadeInMemoryOrder(i)) >> TerrainRecChunks::kSlotBits] = i;
+    return true;
+}
+
 TTINTriangle* TTINTriangleList::NewTri() {
     TTINTriangle* t = fPool.New();
     if (t) t->fIDNum = fPool.Count();

@@ -255,6 +255,24 @@ private:
     TArr<int32_t> fIDNums;     // by creation number
 };
 
+// The memory position (0 .. MadeCount() - 1) of a list's vertices from their
+// links, without reading the vertex: a table from the pool's chunk numbers to
+// the first position of each. Valid while no vertex is made.
+class TVtxPositions {
+public:
+    // False when there is no memory for the table.
+    bool Make(const TTINVtxListByZ& list);
+    // -1 for a link to no vertex of the list.
+    int32_t Of(TRecRef<TTINVtx> r) const {
+        const uint32_t id = r.Id(), c = id >> TerrainRecChunks::kSlotBits;
+        if (c >= static_cast<uint32_t>(fFirst.Count()) || fFirst[c] < 0) return -1;
+        return fFirst[c] + static_cast<int32_t>(id & TerrainRecChunks::kSlotMask);
+    }
+
+private:
+    TArr<int32_t> fFirst;  // by chunk number; -1 for another pool's chunk
+};
+
 // All triangles of a TIN in list order; owns them. A triangle's fIDNum is
 // its position + 1 from the moment it is made.
 class TTINTriangleList : public TTerrainAlloc {
