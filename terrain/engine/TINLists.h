@@ -27,15 +27,15 @@ public:
 
     T* New() {
         if (fCount == fChunks.Count() * kPerChunk) {
-            void* c = TerrainMem::AllocAligned(TerrainRecChunks::kChunkBytes, TerrainRecChunks::kChunkBytes);
+            void* c = TerrainRecChunks::NewBlock();
             if (!c) return nullptr;
             if (!TerrainRecChunks::Acquire(c)) {
-                TerrainMem::Free(c);
+                TerrainRecChunks::DeleteBlock(c);
                 return nullptr;
             }
             if (!fChunks.Push(First(c))) {
                 TerrainRecChunks::Release(c);
-                TerrainMem::Free(c);
+                TerrainRecChunks::DeleteBlock(c);
                 return nullptr;
             }
         }
@@ -55,7 +55,7 @@ public:
         for (int32_t i = 0; i < fChunks.Count(); ++i) {
             void* block = reinterpret_cast<char*>(fChunks[i]) - TerrainRecChunks::kHeaderBytes;
             TerrainRecChunks::Release(block);
-            TerrainMem::Free(block);
+            TerrainRecChunks::DeleteBlock(block);
         }
         fChunks.Release();
         fCount = 0;
