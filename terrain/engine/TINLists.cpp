@@ -253,6 +253,8 @@ bool TTINVtxListByZ::InsertAll(TTINVtx* const* vs, int32_t m) {
     uint64_t* aux = bufB.Data();
     uint32_t minZ = UINT32_MAX, maxZ = 0;
     for (int32_t i = 0; i < m; ++i) {
+        // The vertices need not lie in the order given.
+        if (i + 16 < m) __builtin_prefetch(vs[i + 16]);
         uint32_t z = static_cast<uint32_t>(vs[i]->z) ^ 0x80000000u;  // signed order as unsigned
         minZ = z < minZ ? z : minZ;
         maxZ = z > maxZ ? z : maxZ;
@@ -443,6 +445,8 @@ bool TTINVtxListByZ::BeginPlanLayout() {
             fSlotOfOrd.Release();
             return false;
         }
+        // The old records are read in curve order, all over their pool.
+        if (s + 16 < n) __builtin_prefetch(fPool.At(static_cast<int32_t>(keys[s + 16] & 0xFFFFFFFFu)));
         int32_t ord = static_cast<int32_t>(keys[s] & 0xFFFFFFFFu);
         *v = *fPool.At(ord);
         fSlotOfOrd[ord] = s;
