@@ -213,8 +213,9 @@ public:
     // elevation order or drops the list. False when the list could not grow.
     bool Append(TTINVtx* v) { return fSeq.InsertAt(fSeq.Count(), v); }
     // The same as inserting the m vertices one by one, in order, computed
-    // for all of them at once.
-    bool InsertAll(TTINVtx* const* vs, int32_t m);
+    // for all of them at once. `work`, when given, is two arrays it sorts
+    // in, kept for the caller (see BeginPlanLayout).
+    bool InsertAll(TTINVtx* const* vs, int32_t m, TArr<uint64_t>* work = nullptr);
     // A new vertex, not yet listed; 0 when there is no memory.
     TTINVtx* NewVtx(int32_t x, int32_t y, int32_t z);
     // Vertices made so far (listed or not), by creation number.
@@ -242,8 +243,10 @@ public:
     // Creation numbers stay. Until EndPlanLayout the old records remain
     // readable and MovedTo gives each one's new place; every pointer held
     // elsewhere must be replaced in between. False (nothing moved) when
-    // there is no memory for it or it was done before.
-    bool BeginPlanLayout();
+    // there is no memory for it or it was done before. `work`, when given,
+    // is two arrays it sorts in, kept for the caller: InsertAll sorts as many
+    // words in them again without fresh memory.
+    bool BeginPlanLayout(TArr<uint64_t>* work = nullptr);
     TTINVtx* MovedTo(const TTINVtx* old) const { return Made(old->fOrd); }
     void EndPlanLayout() { fOldPool.Release(); }
     bool LaidOutInPlan() const { return fSlotOfOrd.Count() > 0; }
