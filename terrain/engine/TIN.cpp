@@ -165,6 +165,7 @@ int32_t TTIN::GetSelBoundaryPoly(ObjectHandle* out) {
 }
 
 int32_t TTIN::BuildSteps() {
+    TerrainRecChunks::KeepBlocks reuse;
     if (!fTINVtxTriMgr && !CreateVtxTriMgr()) return kErrNoMemTriList;
     int32_t status = fTINVtxTriMgr->MakeVtxList();
     if (!status) status = fTINVtxTriMgr->MakeConvexHullVtxList();

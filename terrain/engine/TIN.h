@@ -171,8 +171,9 @@ private:
     TArr<FlipFrame> fFlipStack;
     TArr<TTINTriangle*> fFillStack;
     uint32_t fChainStamp;
-    // While vertices are inserted every edge mark is kept equal on both
-    // sides, so a marked edge is known done without reading the neighbour.
+    // While vertices are inserted in elevation order every edge mark is kept
+    // equal on both sides, so a marked edge is known done without reading
+    // the neighbour.
     bool fSymMarks;
     // Where recent insertions landed, by grids over the plan from fine to
     // coarse (each halves the last): a walk from the finest cell that has a

@@ -39,7 +39,11 @@ int32_t TTIN::AddVerticesInPlanOrder(bool* gaveUp) {
     *gaveUp = false;
     const bool keepElevationOrder = BreaklinesFollow();
     fTriLastFoundIn = nullptr;
-    fSymMarks = true;
+    // The flips facing each new vertex test every edge they meet (its
+    // triangles are new or remade, their marks clear), and every inner edge
+    // is marked once all points are in: the marks across each edge need no
+    // upkeep, which spares a read of every neighbour of a remade triangle.
+    fSymMarks = false;
     fFlipFacingOnly = true;
     TTINTriangle* last = fTINTriangleList->First();
     int32_t status = 0;
@@ -103,7 +107,6 @@ int32_t TTIN::AddVerticesInPlanOrder(bool* gaveUp) {
             break;
         }
     }
-    fSymMarks = false;
     fFlipFacingOnly = false;
     fTriLastFoundIn = nullptr;
     return status;
@@ -587,7 +590,7 @@ int32_t TTIN::FlipFacing(TTINVtx* v, TTINTriangle* const* made, int32_t count) {
         bool already;
         if (TrianglePairIsDelaunay(pair, &already, &fCircleTies)) continue;
         // Both triangles of the new diagonal have V as a corner.
-        SwapPairOfTriangles(pair, true);
+        SwapPairOfTriangles(pair, fSymMarks);
         if (!fFacingStack.Push(pair[0]) || !fFacingStack.Push(pair[1])) return kErrNoMemWorkList;
     }
     return 0;
@@ -871,22 +874,42 @@ int32_t TTIN::SplitAndFlip(TTINVtx* v, TTINTriangle* t, int16_t e, bool located)
 int32_t TTINVtxTriMgr::AssignHighTrianglesToVertices() {
     TTINTriangleList* list = fTIN->fTINTriangleList;
     if (!list || list->Empty()) return kErrHighEmptyTriList;
-    // Once a vertex has been given a triangle in this pass, the elevation
-    // that triangle offers is kept by creation number (with a bit saying it
-    // is kept), so later triangles compare with it instead of reading the
-    // triangle and its corner again. Without the memory for it every
+    // The elevation each vertex is offered so far is kept by its memory
+    // position (with a bit saying it is kept), so a triangle compares with it
+    // instead of reading the vertex's triangle and its corner again. The
+    // positions follow the plan where the vertices were laid out along it,
+    // as the triangles' corners do. Without the memory for it every
     // comparison reads them.
-    const int32_t made = fTIN->fTINVtxListByZ ? fTIN->fTINVtxListByZ->MadeCount() : 0;
+    const TTINVtxListByZ* vl = fTIN->fTINVtxListByZ;
+    const int32_t made = vl ? vl->MadeCount() : 0;
+    TVtxPositions pos;
     TArr<int32_t> offered;
     TArr<uint64_t> kept;
-    if (offered.Resize(made) && kept.Resize((made + 63) / 64))
-        for (int32_t k = 0; k < kept.Count(); ++k) kept[k] = 0;
-    const bool cached = offered.Count() == made && kept.Count() == (made + 63) / 64 && made > 0;
-    auto isKept = [&](int32_t ord) { return (kept[ord >> 6] >> (ord & 63)) & 1; };
-    auto keep = [&](int32_t ord, int32_t z) {
-        offered[ord] = z;
-        kept[ord >> 6] |= uint64_t(1) << (ord & 63);
+    const bool cached =
+        made > 0 && pos.Make(*vl) && offered.Resize(made) && kept.Resize((made + 63) / 64);
+    auto isKept = [&](int32_t at) { return (kept[at >> 6] >> (at & 63)) & 1; };
+    auto keep = [&](int32_t at, int32_t z) {
+        offered[at] = z;
+        kept[at >> 6] |= uint64_t(1) << (at & 63);
     };
+    // What the triangle the insertion left on each vertex offers, read once
+    // in memory order: the first comparison at each vertex starts from it.
+    auto firstOffer = [](const TTINVtx* v, int32_t* z) {
+        const TTINTriangle* s = v->fHighestTri;
+        const int16_t sIdx = s ? s->GetVtxIdx(v) : -1;
+        const int16_t d = v->fHighestDir;
+        if (!s || sIdx < 0 || (d != 1 && d != -1)) return false;
+        *z = s->fVtxs[RotateIdx(sIdx, d)]->z;
+        return true;
+    };
+    if (cached) {
+        for (int32_t k = 0; k < kept.Count(); ++k) kept[k] = 0;
+        for (int32_t at = 0; at < made; ++at) {
+            if (at + 16 < made) __builtin_prefetch(vl->MadeInMemoryOrder(at + 16)->fHighestTri);
+            int32_t z;
+            if (firstOffer(vl->MadeInMemoryOrder(at), &z)) keep(at, z);
+        }
+    }
     const int32_t count = list->Count();
     for (int32_t i = 0; i < count; ++i) {
         // The corners lie anywhere in memory: ask for them a few triangles
@@ -895,16 +918,11 @@ int32_t TTINVtxTriMgr::AssignHighTrianglesToVertices() {
             const TTINTriangle* ahead = list->At(i + 16);
             for (int k = 0; k < 3; ++k) __builtin_prefetch(ahead->fVtxs[k]);
         }
-        if (i + 8 < count) {
+        if (cached && i + 8 < count) {
             const TTINTriangle* ahead = list->At(i + 8);
             for (int k = 0; k < 3; ++k) {
-                const TTINVtx* a = ahead->fVtxs[k];
-                // A vertex met for the first time reads the triangle the
-                // insertion left on it: that is the miss to hide.
-                if (cached && a->fOrd >= 0 && a->fOrd < made && isKept(a->fOrd))
-                    __builtin_prefetch(&offered[a->fOrd]);
-                else
-                    __builtin_prefetch(a->fHighestTri);
+                const int32_t at = pos.Of(ahead->fVtxs[k]);
+                if (at >= 0) __builtin_prefetch(&offered[at]);
             }
         }
         TTINTriangle* t = list->At(i);
@@ -914,24 +932,22 @@ int32_t TTINVtxTriMgr::AssignHighTrianglesToVertices() {
             int16_t vi = o[r];
             TTINVtx* v = t->fVtxs[vi];
             TTINVtx* cand = t->fVtxs[r < 2 ? o[2] : o[1]];
-            const bool mine = cached && v->fOrd >= 0 && v->fOrd < made;
+            const int32_t at = cached ? pos.Of(t->fVtxs[vi]) : -1;
             bool take;
-            if (mine && isKept(v->fOrd)) {
-                take = cand->z > offered[v->fOrd];
+            if (at >= 0 && isKept(at)) {
+                take = cand->z > offered[at];
             } else {
-                TTINTriangle* s = v->fHighestTri;
-                int16_t sIdx = s ? s->GetVtxIdx(v) : -1;
-                int16_t d = v->fHighestDir;
-                take = !s || sIdx < 0 || (d != 1 && d != -1) || cand->z > s->fVtxs[RotateIdx(sIdx, d)]->z;
-                if (mine && !take) keep(v->fOrd, s->fVtxs[RotateIdx(sIdx, d)]->z);
+                int32_t z;
+                take = !firstOffer(v, &z) || cand->z > z;
+                if (at >= 0 && !take) keep(at, z);
             }
             if (take) {
                 v->SetHighest(t, t->fVtxs[RotateIdx(vi, 1)] == cand ? 1 : -1);
                 // A triangle with a repeated corner may name another corner
                 // next time: leave that to the full comparison.
-                if (mine) {
-                    if (t->IsClockwise()) keep(v->fOrd, cand->z);
-                    else kept[v->fOrd >> 6] &= ~(uint64_t(1) << (v->fOrd & 63));
+                if (at >= 0) {
+                    if (t->IsClockwise()) keep(at, cand->z);
+                    else kept[at >> 6] &= ~(uint64_t(1) << (at & 63));
                 }
             }
         }

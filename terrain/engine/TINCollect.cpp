@@ -125,14 +125,17 @@ int32_t TTINVtxTriMgr::CollectPlain() {
     TTINVtxListByZ* list = fTIN->fTINVtxListByZ;
     // Nothing but the pending array and the breaklines holds a vertex yet;
     // the plan-position index is not asked again before it is deleted.
-    if (!status && pending.Count() == list->MadeCount() && list->BeginPlanLayout()) {
+    // The layout and the elevation order sort as many words each: in the
+    // same two arrays.
+    TArr<uint64_t> work[2];
+    if (!status && pending.Count() == list->MadeCount() && list->BeginPlanLayout(work)) {
         for (int32_t i = 0; i < pending.Count(); ++i) pending[i] = list->MovedTo(pending[i]);
         if (TBrklnList* brk = fTIN->fBrklnList)
             for (int32_t i = 0; i < brk->Count(); ++i)
                 brk->At(i)->ReplaceVtxs([list](TTINVtx* v) { return list->MovedTo(v); });
         list->EndPlanLayout();
     }
-    if (!status && !list->InsertAll(pending.Data(), pending.Count())) status = kErrNoMemVtxList;
+    if (!status && !list->InsertAll(pending.Data(), pending.Count(), work)) status = kErrNoMemVtxList;
     if (!status && fTIN->fTINVtxListByZ->Count() < 3) status = kErrTooFewVertices;
     return status;
 }

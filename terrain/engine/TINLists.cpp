@@ -232,7 +232,7 @@ TTINVtxListByZ::TTINVtxListByZ() : TTavoSortedLList(KeyZ, TVtxChunkSeq::kByZ) {}
 
 bool TTINVtxListByZ::Insert(TTINVtx* v) { return InsertByKey(v->z, v); }
 
-bool TTINVtxListByZ::InsertAll(TTINVtx* const* vs, int32_t m) {
+bool TTINVtxListByZ::InsertAll(TTINVtx* const* vs, int32_t m, TArr<uint64_t>* work) {
     if (fSeq.Count() != 0) {
         for (int32_t i = 0; i < m; ++i)
             if (!Insert(vs[i])) return false;
@@ -247,12 +247,16 @@ bool TTINVtxListByZ::InsertAll(TTINVtx* const* vs, int32_t m) {
     // insertion order, without comparisons. The two buffers of the sort are
     // then reused: one for each insertion's rank and place, the other for
     // the offsets.
-    TArr<uint64_t> bufA, bufB;
+    TArr<uint64_t> ownA, ownB;
+    TArr<uint64_t>& bufA = work ? work[0] : ownA;
+    TArr<uint64_t>& bufB = work ? work[1] : ownB;
     if (!bufA.Reserve(m) || !bufB.Reserve(m)) return false;
     uint64_t* r = bufA.Data();
     uint64_t* aux = bufB.Data();
     uint32_t minZ = UINT32_MAX, maxZ = 0;
     for (int32_t i = 0; i < m; ++i) {
+        // The vertices need not lie in the order given.
+        if (i + 16 < m) __builtin_prefetch(vs[i + 16]);
         uint32_t z = static_cast<uint32_t>(vs[i]->z) ^ 0x80000000u;  // signed order as unsigned
         minZ = z < minZ ? z : minZ;
         maxZ = z > maxZ ? z : maxZ;
@@ -405,7 +409,7 @@ uint32_t CurveKey(uint32_t x, uint32_t y) {
 }
 }  // namespace
 
-bool TTINVtxListByZ::BeginPlanLayout() {
+bool TTINVtxListByZ::BeginPlanLayout(TArr<uint64_t>* work) {
     const int32_t n = fPool.Count();
     if (n < 2 || fSlotOfOrd.Count() || fOldPool.Count()) return false;
     int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
@@ -419,7 +423,9 @@ bool TTINVtxListByZ::BeginPlanLayout() {
     const int64_t w = maxX - minX + 1, h = maxY - minY + 1;
     // Curve position above, creation number below; sorted by position with
     // a stable radix sort, four bytes.
-    TArr<uint64_t> keys, spare;
+    TArr<uint64_t> ownKeys, ownSpare;
+    TArr<uint64_t>& keys = work ? work[0] : ownKeys;
+    TArr<uint64_t>& spare = work ? work[1] : ownSpare;
     if (!keys.Resize(n) || !spare.Resize(n)) return false;
     for (int32_t i = 0; i < n; ++i) {
         const TTINVtx* v = fPool.At(i);
@@ -434,7 +440,7 @@ bool TTINVtxListByZ::BeginPlanLayout() {
         for (int32_t i = 0; i < n; ++i) spare[count[(keys[i] >> shift) & 0xFF]++] = keys[i];
         keys.Swap(spare);
     }
-    spare.Release();
+    if (!work) spare.Release();
     TRecPool<TTINVtx> moved;
     if (!fSlotOfOrd.Resize(n)) return false;
     for (int32_t s = 0; s < n; ++s) {
@@ -443,12 +449,26 @@ bool TTINVtxListByZ::BeginPlanLayout() {
             fSlotOfOrd.Release();
             return false;
         }
+        // The old records are read in curve order, all over their pool.
+        if (s + 16 < n) __builtin_prefetch(fPool.At(static_cast<int32_t>(keys[s + 16] & 0xFFFFFFFFu)));
         int32_t ord = static_cast<int32_t>(keys[s] & 0xFFFFFFFFu);
         *v = *fPool.At(ord);
         fSlotOfOrd[ord] = s;
     }
     fOldPool.Swap(fPool);
     fPool.Swap(moved);
+    return true;
+}
+
+bool TVtxPositions::Make(const TTINVtxListByZ& list) {
+    const int32_t n = list.MadeCount(), per = TRecPool<TTINVtx>::kPerChunk;
+    uint32_t top = 0;
+    for (int32_t i = 0; i < n; i += per)
+        top = std::max(top, TRecRef<TTINVtx>::IdOf(list.MadeInMemoryOrder(i)) >> TerrainRecChunks::kSlotBits);
+    if (!fFirst.Resize(static_cast<int32_t>(top) + 1)) return false;
+    for (int32_t c = 0; c < fFirst.Count(); ++c) fFirst[c] = -1;
+    for (int32_t i = 0; i < n; i += per)
+        fFirst[TRecRef<TTINVtx>::IdOf(list.MadeInMemoryOrder(i)) >> TerrainRecChunks::kSlotBits] = i;
     return true;
 }
 

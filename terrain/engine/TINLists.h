@@ -27,15 +27,15 @@ public:
 
     T* New() {
         if (fCount == fChunks.Count() * kPerChunk) {
-            void* c = TerrainMem::AllocAligned(TerrainRecChunks::kChunkBytes, TerrainRecChunks::kChunkBytes);
+            void* c = TerrainRecChunks::NewBlock();
             if (!c) return nullptr;
             if (!TerrainRecChunks::Acquire(c)) {
-                TerrainMem::Free(c);
+                TerrainRecChunks::DeleteBlock(c);
                 return nullptr;
             }
             if (!fChunks.Push(First(c))) {
                 TerrainRecChunks::Release(c);
-                TerrainMem::Free(c);
+                TerrainRecChunks::DeleteBlock(c);
                 return nullptr;
             }
         }
@@ -55,7 +55,7 @@ public:
         for (int32_t i = 0; i < fChunks.Count(); ++i) {
             void* block = reinterpret_cast<char*>(fChunks[i]) - TerrainRecChunks::kHeaderBytes;
             TerrainRecChunks::Release(block);
-            TerrainMem::Free(block);
+            TerrainRecChunks::DeleteBlock(block);
         }
         fChunks.Release();
         fCount = 0;
@@ -213,8 +213,9 @@ public:
     // elevation order or drops the list. False when the list could not grow.
     bool Append(TTINVtx* v) { return fSeq.InsertAt(fSeq.Count(), v); }
     // The same as inserting the m vertices one by one, in order, computed
-    // for all of them at once.
-    bool InsertAll(TTINVtx* const* vs, int32_t m);
+    // for all of them at once. `work`, when given, is two arrays it sorts
+    // in, kept for the caller (see BeginPlanLayout).
+    bool InsertAll(TTINVtx* const* vs, int32_t m, TArr<uint64_t>* work = nullptr);
     // A new vertex, not yet listed; 0 when there is no memory.
     TTINVtx* NewVtx(int32_t x, int32_t y, int32_t z);
     // Vertices made so far (listed or not), by creation number.
@@ -242,8 +243,10 @@ public:
     // Creation numbers stay. Until EndPlanLayout the old records remain
     // readable and MovedTo gives each one's new place; every pointer held
     // elsewhere must be replaced in between. False (nothing moved) when
-    // there is no memory for it or it was done before.
-    bool BeginPlanLayout();
+    // there is no memory for it or it was done before. `work`, when given,
+    // is two arrays it sorts in, kept for the caller: InsertAll sorts as many
+    // words in them again without fresh memory.
+    bool BeginPlanLayout(TArr<uint64_t>* work = nullptr);
     TTINVtx* MovedTo(const TTINVtx* old) const { return Made(old->fOrd); }
     void EndPlanLayout() { fOldPool.Release(); }
     bool LaidOutInPlan() const { return fSlotOfOrd.Count() > 0; }
@@ -253,6 +256,24 @@ private:
     TRecPool<TTINVtx> fOldPool;
     TArr<int32_t> fSlotOfOrd;  // empty until laid out; later vertices: slot = number
     TArr<int32_t> fIDNums;     // by creation number
+};
+
+// The memory position (0 .. MadeCount() - 1) of a list's vertices from their
+// links, without reading the vertex: a table from the pool's chunk numbers to
+// the first position of each. Valid while no vertex is made.
+class TVtxPositions {
+public:
+    // False when there is no memory for the table.
+    bool Make(const TTINVtxListByZ& list);
+    // -1 for a link to no vertex of the list.
+    int32_t Of(TRecRef<TTINVtx> r) const {
+        const uint32_t id = r.Id(), c = id >> TerrainRecChunks::kSlotBits;
+        if (c >= static_cast<uint32_t>(fFirst.Count()) || fFirst[c] < 0) return -1;
+        return fFirst[c] + static_cast<int32_t>(id & TerrainRecChunks::kSlotMask);
+    }
+
+private:
+    TArr<int32_t> fFirst;  // by chunk number; -1 for another pool's chunk
 };
 
 // All triangles of a TIN in list order; owns them. A triangle's fIDNum is

@@ -33,6 +33,24 @@ void Release(void* block);
 // A record outside any chunk was linked: a programming fault.
 [[noreturn]] void Foreign();
 
+// A block for a new chunk (kChunkBytes on a kChunkBytes boundary): one kept
+// by a KeepBlocks on this thread, else a new one; 0 without memory.
+void* NewBlock();
+// Takes back a released chunk's block: kept while a KeepBlocks lives on
+// this thread, else freed.
+void DeleteBlock(void* block);
+// While one lives, the blocks given back on its thread serve the next chunks
+// made there; the outermost frees what is left. A build drops the vertex
+// records of its collection and then makes its triangles: taking the same
+// blocks again spares the first touch of fresh pages.
+class KeepBlocks {
+public:
+    KeepBlocks();
+    ~KeepBlocks();
+    KeepBlocks(const KeepBlocks&) = delete;
+    KeepBlocks& operator=(const KeepBlocks&) = delete;
+};
+
 }  // namespace TerrainRecChunks
 
 template <class T>

@@ -186,4 +186,29 @@ void Release(void* block) {
 
 void Foreign() { __builtin_trap(); }
 
+namespace {
+// Blocks kept on this thread; beyond the cap they are freed as usual.
+const int kKeptCap = 64;
+thread_local int tKeepDepth = 0;
+thread_local int tKeptCount = 0;
+thread_local void* tKept[kKeptCap];
+}  // namespace
+
+void* NewBlock() {
+    if (tKeptCount) return tKept[--tKeptCount];
+    return TerrainMem::AllocAligned(kChunkBytes, kChunkBytes);
+}
+
+void DeleteBlock(void* block) {
+    if (tKeepDepth && tKeptCount < kKeptCap) tKept[tKeptCount++] = block;
+    else TerrainMem::Free(block);
+}
+
+KeepBlocks::KeepBlocks() { ++tKeepDepth; }
+
+KeepBlocks::~KeepBlocks() {
+    if (--tKeepDepth) return;
+    while (tKeptCount) TerrainMem::Free(tKept[--tKeptCount]);
+}
+
 }  // namespace TerrainRecChunks

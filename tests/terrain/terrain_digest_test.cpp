@@ -119,6 +119,32 @@ TEST(TerrainTINDigest, LargeSetsKeepTheirTriangles) {
     }
 }
 
+// Every inner edge has passed the in-circle test when the build ends, and a
+// hull edge has nothing to test against: the marks later flips rely on say
+// exactly that, on both sides of each edge, whichever order built the set.
+TEST(TerrainTINDigest, BuildsEndWithEveryInnerEdgeMarked) {
+    struct Case {
+        const char* name;
+        std::vector<CoordPt3> pts;
+    };
+    const Case cases[] = {{"uniform 40k", Uniform(40000)}, {"exact grid 200 x 200", ExactGrid(200)}};
+    for (const Case& c : cases)
+        for (bool shortcuts : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (shortcuts ? ", plan order" : ", elevation order"));
+            TTINSource src;
+            src.loci = c.pts.data();
+            src.lociCount = static_cast<int32_t>(c.pts.size());
+            int32_t status;
+            TINPtr tin = BuildWithShortcuts(src, &status, shortcuts);
+            ASSERT_EQ(status, 0);
+            int wrong = 0;
+            for (const TTINTriangle* t : Triangles(tin.get()))
+                for (int k = 0; k < 3; ++k)
+                    if (t->EdgeChecked(k) != (t->fNeighbors[k] != nullptr)) ++wrong;
+            EXPECT_EQ(wrong, 0);
+        }
+}
+
 // Large sets whose points share circles everywhere, so that the insertion
 // order chooses among triangulations: the build of large sets must make the
 // choices of the elevation order, as the build without shortcuts does.

@@ -61,23 +61,34 @@ TEST(TerrainLists, ElevationListMatchesTheOriginalOrder) {
                            {"full width", 3000, 2000000000, -1000000000}};
     for (const ZCase& c : cases) {
         std::mt19937 rng(7);
-        TTINVtxListByZ one, bulk;
-        std::vector<TTINVtx*> model, made;
+        TTINVtxListByZ one, bulk, laidOut;
+        std::vector<TTINVtx*> model, made, moved;
         for (int i = 0; i < c.count; ++i) {
             int32_t z = c.zFrom + static_cast<int32_t>(rng() % static_cast<uint32_t>(c.zRange));
             TTINVtx* v = one.NewVtx(i, i, z);
             TTINVtx* w = bulk.NewVtx(i, i, z);
+            // Spread over the plan, so that the layout moves them.
+            moved.push_back(laidOut.NewVtx((i * 7919) % 1000, (i * 104729) % 997, z));
             ASSERT_TRUE(one.Insert(v));
             ModelInsert(model, v);
             made.push_back(w);
         }
         ASSERT_TRUE(bulk.InsertAll(made.data(), static_cast<int32_t>(made.size())));
-        std::vector<TTINVtx*> got = ListOrder(one), gotBulk = ListOrder(bulk);
+        // As a build does it: laid out along the plan first, the elevation
+        // order then sorted in the arrays the layout sorted in.
+        TArr<uint64_t> work[2];
+        ASSERT_TRUE(laidOut.BeginPlanLayout(work));
+        for (TTINVtx*& v : moved) v = laidOut.MovedTo(v);
+        laidOut.EndPlanLayout();
+        ASSERT_TRUE(laidOut.InsertAll(moved.data(), static_cast<int32_t>(moved.size()), work));
+        std::vector<TTINVtx*> got = ListOrder(one), gotBulk = ListOrder(bulk), gotLaidOut = ListOrder(laidOut);
         ASSERT_EQ(got.size(), model.size());
         ASSERT_EQ(gotBulk.size(), model.size());
+        ASSERT_EQ(gotLaidOut.size(), model.size());
         for (size_t i = 0; i < model.size(); ++i) {
             EXPECT_EQ(got[i], model[i]) << c.name << " at " << i;
             EXPECT_EQ(gotBulk[i]->fOrd, model[i]->fOrd) << c.name << " (all at once) at " << i;
+            EXPECT_EQ(gotLaidOut[i]->fOrd, model[i]->fOrd) << c.name << " (laid out) at " << i;
         }
         // Random access agrees with the walk.
         for (int i = 0; i < c.count; i += 97) EXPECT_EQ(one.At(i), model[i]);

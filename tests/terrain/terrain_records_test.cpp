@@ -226,4 +226,55 @@ TEST(TerrainRecords, ChunkNumbersServeAgainAfterRelease) {
     EXPECT_EQ(link.Get(), w);
 }
 
+// Allocations asked for by the first record of a new pool.
+template <class T>
+uint64_t AllocationsOfFirstRecord(TRecPool<T>* pool, T** made) {
+    const uint64_t before = TerrainMem::AllocationCount();
+    *made = pool->New();
+    return TerrainMem::AllocationCount() - before;
+}
+
+// Within a build the block of dropped records serves the next records made,
+// of any kind, without asking the allocator for it; the records start as new
+// ones and their links name them. Nested scopes keep blocks for the
+// outermost. Without a scope a dropped block goes back to the allocator.
+TEST(TerrainRecords, KeptBlocksServeTheNextRecords) {
+    uint64_t fresh;
+    {
+        TRecPool<TTINTriangle> tris;
+        TTINTriangle* t;
+        fresh = AllocationsOfFirstRecord(&tris, &t);
+        ASSERT_NE(t, nullptr);
+    }
+    {
+        TRecPool<TTINTriangle> tris;
+        TTINTriangle* t;
+        EXPECT_EQ(AllocationsOfFirstRecord(&tris, &t), fresh);
+    }
+    TerrainRecChunks::KeepBlocks outer;
+    uintptr_t dropped = 0;
+    {
+        TerrainRecChunks::KeepBlocks inner;
+        TRecPool<TTINVtx> vtxs;
+        TTINVtx* v = vtxs.New();
+        ASSERT_NE(v, nullptr);
+        v->x = 7;
+        v->fOrd = 7;
+        dropped = reinterpret_cast<uintptr_t>(v);
+    }
+    TRecPool<TTINTriangle> tris;
+    TTINTriangle* t;
+    EXPECT_EQ(AllocationsOfFirstRecord(&tris, &t) + 1, fresh);
+    ASSERT_NE(t, nullptr);
+    const uintptr_t chunk = ~(uintptr_t(TerrainRecChunks::kChunkBytes) - 1);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(t) & chunk, dropped & chunk);
+    EXPECT_EQ(t->fIDNum, 0);
+    EXPECT_EQ(t->fFlags, 0);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_TRUE(t->fNeighbors[k] == nullptr);
+        EXPECT_TRUE(t->fVtxs[k] == nullptr);
+    }
+    EXPECT_EQ(TRecRef<TTINTriangle>(t).Get(), t);
+}
+
 }  // namespace
