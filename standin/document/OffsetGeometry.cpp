@@ -826,11 +826,11 @@ ClipperLib::cInt TwiceAreaOf(const Ring& ring) {
 }
 
 // The nesting of a union's rings (outlines counter-clockwise, holes
-// clockwise, the filled side on the left of each edge; rings may touch at
-// points but never cross): each hole's parent is the outline round it, each
-// outline's parent the hole it stands in (-1 for none). Found along a row
-// half a unit above a ring's lowest corner: the nearest edge to the left of
-// the ring there bounds the space the ring stands in.
+// clockwise, the filled side on the left of each edge; rings may touch, and
+// slivers the rounding made may lie over their neighbours): each hole's
+// parent is the outline round it, each outline's parent the hole it stands
+// in (-1 for none). Found along a row half a unit above a ring's lowest
+// corner, whatever order the rings come in.
 std::vector<long> Nesting(const std::vector<Ring>& rings) {
     const size_t count = rings.size();
     // An edge by where it starts: a long outline has a million of them.
@@ -881,67 +881,75 @@ std::vector<long> Nesting(const std::vector<Ring>& rings) {
             }
         }
     }
-    // Where edge e crosses the row y + 1/2, as a fraction over its height.
-    auto crossX = [](const Pt& a, const Pt& b, ClipperLib::cInt y) {
-        const double t = (static_cast<double>(y - a.Y) + 0.5) / static_cast<double>(b.Y - a.Y);
-        return static_cast<double>(a.X) + t * static_cast<double>(b.X - a.X);
+    // Where an edge crosses the row y + 1/2, exactly: rings that meet there
+    // give equal crossings, which rounding must not put in either order.
+    struct Crossing {
+        __int128 num;
+        __int128 den;  // > 0
     };
+    auto crossAt = [](const Pt& a, const Pt& b, ClipperLib::cInt y) {
+        const __int128 dy = b.Y - a.Y;
+        Crossing c{2 * static_cast<__int128>(a.X) * dy + static_cast<__int128>(2 * (y - a.Y) + 1) * (b.X - a.X), 2 * dy};
+        if (c.den < 0) c.num = -c.num, c.den = -c.den;
+        return c;
+    };
+    auto before = [](const Crossing& p, const Crossing& q) { return p.num * q.den < q.num * p.den; };
     auto crosses = [](const Pt& a, const Pt& b, ClipperLib::cInt y) { return std::min(a.Y, b.Y) <= y && std::max(a.Y, b.Y) > y; };
-    // The ring's neighbour on the left and whether the space between them is
-    // filled; the neighbour is -1 when there is none.
-    std::vector<long> left(count, -1);
-    std::vector<char> filled(count, 0);
+    // Each ring's lowest (then leftmost) corner, kind and size.
+    auto lower = [](const Pt& p, const Pt& q) { return p.Y != q.Y ? p.Y < q.Y : p.X < q.X; };
+    std::vector<Pt> lowest(count);
+    std::vector<ClipperLib::cInt> size(count);
+    std::vector<char> outline(count);
+    for (size_t r = 0; r < count; ++r) {
+        const ClipperLib::cInt a = TwiceAreaOf(rings[r]);
+        outline[r] = a > 0;
+        size[r] = a < 0 ? -a : a;
+        if (rings[r].empty()) continue;
+        lowest[r] = rings[r][0];
+        for (const Pt& p : rings[r])
+            if (lower(p, lowest[r])) lowest[r] = p;
+    }
+    // The ring's parent is the smallest ring of the other kind round the
+    // point just left of the ring, and larger than the ring: the rounding of
+    // the union lays sliver rings over their neighbours where mitres
+    // overshoot, so the nearest edge, or the nearest ring round the point,
+    // may belong to a sliver that cannot hold the ring. A ring holds the
+    // point when an odd number of its edges cross the row to its left.
+    std::vector<char> odd(count, 0);
+    std::vector<size_t> met;
     for (size_t r = 0; r < count; ++r) {
         const Ring& ring = rings[r];
         if (ring.size() < 3) continue;
-        ClipperLib::cInt y = ring[0].Y;
-        for (const Pt& p : ring) y = std::min(y, p.Y);
-        double x = std::numeric_limits<double>::infinity();
+        const ClipperLib::cInt y = lowest[r].Y;
+        bool have = false;
+        Crossing x{0, 1};
         for (size_t i = 0, n = ring.size(); i < n; ++i) {
             const Pt &a = ring[i], &b = ring[(i + 1) % n];
-            if (a.Y != b.Y && crosses(a, b, y)) x = std::min(x, crossX(a, b, y));
+            if (a.Y == b.Y || !crosses(a, b, y)) continue;
+            const Crossing c = crossAt(a, b, y);
+            if (!have || before(c, x)) x = c, have = true;
         }
+        if (!have) continue;
         const size_t s = slabOf(static_cast<double>(y) + 0.5);
-        double best = -std::numeric_limits<double>::infinity();
+        met.clear();
         for (size_t k = start[s]; k < start[s + 1]; ++k) {
             const Edge2& e = edges[listed[k]];
-            if (e.ring == r) continue;
+            if (e.ring == r || outline[e.ring] == outline[r] || size[e.ring] <= size[r]) continue;
             const Pt &a = from(e), &b = to(e);
-            if (!crosses(a, b, y)) continue;
-            const double ex = crossX(a, b, y);
-            if (ex < x && ex > best) {
-                best = ex;
-                left[r] = static_cast<long>(e.ring);
-                filled[r] = b.Y < a.Y;  // running down: filled on its right
-            }
+            if (!crosses(a, b, y) || !before(crossAt(a, b, y), x)) continue;
+            if (!odd[e.ring]) met.push_back(e.ring);
+            odd[e.ring] ^= 1;
         }
-    }
-    // A neighbour that is an outline with the filled space on our side, or a
-    // hole with the open space on our side, holds the ring; otherwise the
-    // ring stands where its neighbour stands.
-    std::vector<char> outline(count), done(count, 0);
-    for (size_t r = 0; r < count; ++r) outline[r] = TwiceAreaOf(rings[r]) > 0;
-    std::vector<size_t> chain;
-    for (size_t r = 0; r < count; ++r) {
-        chain.clear();
-        size_t at = r;
-        long p = -1;
-        for (;;) {
-            if (done[at]) {
-                p = parent[at];
-                break;
+        long best = -1;
+        for (size_t m : met) {
+            if (odd[m]) {
+                const size_t b = static_cast<size_t>(best);
+                if (best < 0 || size[m] < size[b] || (size[m] == size[b] && lower(lowest[m], lowest[b])))
+                    best = static_cast<long>(m);
             }
-            if (done[at] == 0 && chain.size() > count) break;  // no way round: left at the top
-            chain.push_back(at);
-            const long n = left[at];
-            if (n < 0) break;
-            if (outline[static_cast<size_t>(n)] == filled[at]) {
-                p = n;
-                break;
-            }
-            at = static_cast<size_t>(n);
+            odd[m] = 0;
         }
-        for (size_t c : chain) parent[c] = p, done[c] = 1;
+        parent[r] = best;
     }
     return parent;
 }
@@ -951,6 +959,8 @@ std::vector<long> Nesting(const std::vector<Ring>& rings) {
 bool UnionInBands(const ClipperLib::Path& ring, size_t bands, std::vector<ClipperLib::Path>& out) {
     return BandedUnion(ring, bands, out);
 }
+
+std::vector<long> NestingOf(const std::vector<ClipperLib::Path>& rings) { return Nesting(rings); }
 
 bool OffsetRegion(const std::vector<Vertex>& raw, double d, std::vector<OffsetPart>& out) {
     if (!std::isfinite(d)) return false;

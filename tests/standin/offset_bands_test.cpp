@@ -128,4 +128,71 @@ TEST(OffsetBands, BandsGiveTheRingsOfTheUnionInOnePiece) {
     }
 }
 
+// An axis-aligned box as a ring: counter-clockwise for an outline,
+// clockwise for a hole.
+Path Box(int x0, int y0, int x1, int y1, bool outline) {
+    Path r{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    if (!outline) std::reverse(r.begin(), r.end());
+    return r;
+}
+
+// Rings of a union that touch, or that rounding laid over each other: each
+// must get the parent round it, in every order the rings can come in. The
+// outline O is [0, 100] x [0, 100].
+TEST(OffsetBands, TouchingRingsNestTheSameInEveryOrder) {
+    constexpr long kTop = -1, kAnyOfItsKind = -2;
+    const struct {
+        const char* name;
+        std::vector<Path> rings;
+        std::vector<long> parent;  // by place in `rings`
+    } cases[] = {
+        // Holes A and B share a side; the island I in B stands a side's
+        // length from that shared side.
+        {"two holes sharing a side, an island in one",
+         {Box(0, 0, 100, 100, true), Box(10, 10, 40, 60, false), Box(40, 10, 70, 60, false), Box(50, 20, 60, 30, true)},
+         {kTop, 0, 0, 2}},
+        // A and B meet at (40, 40); the island I in A touches A's left side
+        // at (10, 25).
+        {"two holes touching at a corner, an island touching its hole",
+         {Box(0, 0, 100, 100, true), Box(10, 10, 40, 40, false), Box(40, 40, 70, 70, false),
+          Path{{10, 25}, {20, 20}, {20, 30}}},
+         {kTop, 0, 0, 1}},
+        // The hole R, and two slivers over its left side as rounding leaves
+        // them: a thin hole T across it and a tiny outline S on it. R is a gap
+        // in O whatever lies over its side, and so is T.
+        {"slivers over a hole's side",
+         {Box(0, 0, 100, 100, true), Box(50, 20, 80, 50, false), Path{{44, 20}, {45, 21}, {58, 21}},
+          Path{{48, 20}, {52, 20}, {49, 21}}},
+         {kTop, 0, 0, kAnyOfItsKind}},
+    };
+    for (const auto& c : cases) {
+        std::vector<bool> outline;
+        for (const Path& r : c.rings) outline.push_back(ClipperLib::Orientation(r));
+        std::vector<size_t> order(c.rings.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        do {
+            std::string trace = std::string(c.name) + ", order";
+            for (size_t i : order) trace += " " + std::to_string(i);
+            SCOPED_TRACE(trace);
+            std::vector<Path> given;
+            for (size_t i : order) given.push_back(c.rings[i]);
+            const std::vector<long> got = offset::NestingOf(given);
+            ASSERT_EQ(got.size(), given.size());
+            for (size_t k = 0; k < order.size(); ++k) {
+                const size_t ring = order[k];
+                const long p = got[k] < 0 ? kTop : static_cast<long>(order[static_cast<size_t>(got[k])]);
+                if (c.parent[ring] != kAnyOfItsKind) {
+                    EXPECT_EQ(p, c.parent[ring]) << "ring " << ring;
+                }
+                // A hole stands in an outline; an outline in a hole or alone.
+                if (!outline[ring]) {
+                    EXPECT_TRUE(p >= 0 && outline[static_cast<size_t>(p)]) << "ring " << ring;
+                } else {
+                    EXPECT_TRUE(p < 0 || !outline[static_cast<size_t>(p)]) << "ring " << ring;
+                }
+            }
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
+}
+
 }  // namespace
