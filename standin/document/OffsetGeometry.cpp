@@ -418,6 +418,79 @@ private:
     std::vector<std::pair<uint64_t, size_t>> byKey_;  // by key, then by when added
 };
 
+// How far the moved edge e runs along itself between its corners with the
+// moved edges before and after it, over its length: below zero it runs
+// backwards (the corners overshoot each other).
+double Along(const Edge& before, const Edge& e, const Edge& after) {
+    bool two = false;
+    P second;
+    const P s = Meet(before, e, two, second);
+    const P from = two ? second : s;
+    const P t = Meet(e, after, two, second);
+    return Dot(t - from, e.dir) / e.length;
+}
+
+constexpr uint32_t kDropped = UINT32_MAX;
+
+// The edges of the closed outline `src` kept once the edges the move turns
+// round are dropped, linked both ways (`prev[k]` is kDropped for a dropped
+// edge). Left in, each makes a loop of the moved outline over its
+// neighbours, and a run of them, where rounding noise turns a curve's edges
+// by more than their length over the distance, makes a field of loops over
+// loops whose crossings round into false holes and islands. The edge that
+// runs backwards most goes first (on a tie the lower index); a drop changes
+// only its neighbours' corners. False when every edge left runs backwards
+// or fewer than three are left: the outline turns inside out.
+bool DropReversed(const std::vector<P>& src, double left, std::vector<uint32_t>& prev, std::vector<uint32_t>& next) {
+    const size_t n = src.size();
+    if (n >= kDropped) return false;
+    constexpr double kBackwards = -1e-9;
+    prev.resize(n);
+    next.resize(n);
+    std::vector<double> along(n);
+    using Entry = std::pair<double, uint32_t>;
+    std::vector<Entry> heap;
+    Edge a = MovedEdge(src, n - 1, left), b = MovedEdge(src, 0, left);
+    for (size_t k = 0; k < n; ++k) {
+        const Edge c = MovedEdge(src, (k + 1) % n, left);
+        prev[k] = static_cast<uint32_t>((k + n - 1) % n);
+        next[k] = static_cast<uint32_t>((k + 1) % n);
+        along[k] = Along(a, b, c);
+        if (along[k] < kBackwards) heap.emplace_back(along[k], static_cast<uint32_t>(k));
+        a = b;
+        b = c;
+    }
+    // The top is the edge running backwards most, then the lowest index.
+    auto later = [](const Entry& x, const Entry& y) { return x.first > y.first || (x.first == y.first && x.second > y.second); };
+    std::make_heap(heap.begin(), heap.end(), later);
+    size_t kept = n, reversed = heap.size();
+    while (!heap.empty()) {
+        if (reversed == kept) return false;
+        std::pop_heap(heap.begin(), heap.end(), later);
+        const Entry top = heap.back();
+        heap.pop_back();
+        const uint32_t k = top.second;
+        if (prev[k] == kDropped || along[k] != top.first) continue;  // gone, or its corners moved since
+        const uint32_t p = prev[k], q = next[k];
+        next[p] = q;
+        prev[q] = p;
+        prev[k] = next[k] = kDropped;
+        --reversed;
+        if (--kept < 3) return false;
+        for (const uint32_t j : {p, q}) {
+            const bool was = along[j] < kBackwards;
+            along[j] = Along(MovedEdge(src, prev[j], left), MovedEdge(src, j, left), MovedEdge(src, next[j], left));
+            const bool is = along[j] < kBackwards;
+            reversed = reversed + is - was;
+            if (is) {
+                heap.emplace_back(along[j], j);
+                std::push_heap(heap.begin(), heap.end(), later);
+            }
+        }
+    }
+    return true;
+}
+
 // A ring of the union back as vertices: the corners of the moved outline
 // keep their types, points where it crossed itself are plain corners. It
 // runs the source's way round, from the corner of the lowest source vertex.
@@ -977,7 +1050,9 @@ bool OffsetRegion(const std::vector<Vertex>& raw, double d, std::vector<OffsetPa
 
     // The moved outline, every corner where its neighbouring moved edges
     // meet (two points where they run back on each other), counter-clockwise
-    // for the union; edges the move turns round make loops the union drops.
+    // for the union, without the edges the move turns round.
+    std::vector<uint32_t> prev, next;
+    if (!DropReversed(src, left, prev, next)) return false;
     ClipperLib::Path ring;
     ring.reserve(n + n / 8);
     KeptCorners kept;
@@ -991,9 +1066,13 @@ bool OffsetRegion(const std::vector<Vertex>& raw, double d, std::vector<OffsetPa
         return true;
     };
     // Each edge made as the walk reaches it, the one before it kept: a
-    // long outline's edges are never all held at once.
-    Edge e = MovedEdge(src, n - 1, left);
-    for (size_t k = 0; k < n; ++k) {
+    // long outline's edges are never all held at once. A corner stands for
+    // the source vertex that opens its edge.
+    size_t k0 = 0;
+    while (prev[k0] == kDropped) ++k0;
+    Edge e = MovedEdge(src, prev[k0], left);
+    for (size_t k = k0; k < n; ++k) {
+        if (prev[k] == kDropped) continue;
         const Edge f = MovedEdge(src, k, left);
         bool two = false;
         P second;
