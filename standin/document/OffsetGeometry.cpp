@@ -82,13 +82,6 @@ Edge MovedEdge(const std::vector<P>& src, size_t i, double left) {
     return e;
 }
 
-std::vector<Edge> MovedEdges(const std::vector<P>& src, size_t count, double left) {
-    std::vector<Edge> edges;
-    edges.reserve(count);
-    for (size_t i = 0; i < count; ++i) edges.push_back(MovedEdge(src, i, left));
-    return edges;
-}
-
 // The corner p of the moved outline standing for the source vertex `from`,
 // where the outline turns by `turn` (its sign), the edges moved by `left`:
 // its type kept, an arc vertex's radius following the move. False when it
@@ -102,6 +95,118 @@ bool MovedVertex(P p, const Vertex& from, double turn, double left, Vertex& x) {
         const double r = turn > 0 ? from.radius - left : turn < 0 ? from.radius + left : from.radius;
         if (!RoundCoord(std::max(0.0, r), &x.radius)) return false;
     }
+    return true;
+}
+
+// How far the moved edge e runs along itself between its corners, over its
+// length: below zero it runs backwards (its corners overshoot each other).
+// `before` and `after` are its neighbours; null at an open end.
+double Along(const Edge* before, const Edge& e, const Edge* after) {
+    bool two = false;
+    P second;
+    P from = e.a;
+    if (before) {
+        const P s = Meet(*before, e, two, second);
+        from = two ? second : s;
+    }
+    const P to = after ? Meet(e, *after, two, second) : e.b;
+    return Dot(to - from, e.dir) / e.length;
+}
+
+// The moved edges src[i] to src[i + 1] (wrapping round when closed), i below
+// `count`, that are left once those the move turns round are dropped, in
+// order. Left in, a backwards edge makes a loop of the moved outline over
+// its neighbours; on a finely drawn curve, where rounding noise turns short
+// edges by more than their length over the distance, runs of them make
+// fields of loops over loops. Round by round, every edge that runs
+// backwards more than both its neighbours goes (on a tie the lower index);
+// a drop changes only its neighbours' corners, so only they and theirs are
+// looked at again. False when fewer edges than a shape needs are left, or
+// every edge of a closed outline runs backwards (it turns inside out).
+bool KeptEdges(const std::vector<P>& src, size_t count, bool closed, double left, std::vector<uint32_t>& kept) {
+    constexpr uint32_t kNone = UINT32_MAX;
+    constexpr double kBackwards = -1e-9;
+    const size_t minEdges = closed ? 3 : 1;
+    if (count < minEdges || count >= kNone) return false;
+    const uint32_t m = static_cast<uint32_t>(count);
+    std::vector<uint32_t> prev(m), next(m);
+    std::vector<double> ratio(m, 0.0);  // below zero: runs backwards
+    std::vector<char> gone(m, 0);
+    for (uint32_t k = 0; k < m; ++k) {
+        prev[k] = k > 0 ? k - 1 : closed ? m - 1 : kNone;
+        next[k] = k + 1 < m ? k + 1 : closed ? 0 : kNone;
+    }
+    auto edge = [&](uint32_t k) { return MovedEdge(src, k, left); };
+    auto measure = [&](uint32_t k) {
+        const Edge e = edge(k);
+        Edge b, a;
+        if (prev[k] != kNone) b = edge(prev[k]);
+        if (next[k] != kNone) a = edge(next[k]);
+        const double along = Along(prev[k] != kNone ? &b : nullptr, e, next[k] != kNone ? &a : nullptr);
+        ratio[k] = along < kBackwards ? along : 0.0;
+    };
+    std::vector<uint32_t> look;  // edges whose standing may have changed
+    size_t reversed = 0, alive = m;
+    {
+        // One pass with the edges made as the walk reaches them.
+        Edge b = edge(closed ? m - 1 : 0), e = edge(0);
+        for (uint32_t k = 0; k < m; ++k) {
+            const bool hasAfter = next[k] != kNone;
+            const Edge a = hasAfter ? edge(next[k]) : e;
+            const double along = Along(prev[k] != kNone ? &b : nullptr, e, hasAfter ? &a : nullptr);
+            if (along < kBackwards) {
+                ratio[k] = along;
+                look.push_back(k);
+                ++reversed;
+            }
+            b = e;
+            e = a;
+        }
+    }
+    // Worse than a neighbour: the lower ratio, on a tie the lower index.
+    auto worse = [&](uint32_t k, uint32_t j) { return ratio[k] < ratio[j] || (ratio[k] == ratio[j] && k < j); };
+    std::vector<uint32_t> drops, touched;
+    std::vector<uint32_t> seen(m, 0);  // the round an edge was last listed in
+    uint32_t round = 0;
+    while (reversed > 0) {
+        if (closed && reversed == alive) return false;
+        ++round;
+        drops.clear();
+        for (const uint32_t k : look) {
+            if (gone[k] || ratio[k] == 0 || seen[k] == round) continue;
+            seen[k] = round;
+            const uint32_t p = prev[k], q = next[k];
+            if ((p == kNone || p == k || worse(k, p)) && (q == kNone || q == k || worse(k, q))) drops.push_back(k);
+        }
+        touched.clear();
+        for (const uint32_t k : drops) {
+            const uint32_t p = prev[k], q = next[k];
+            if (p != kNone) next[p] = q;
+            if (q != kNone) prev[q] = p;
+            gone[k] = 1;
+            --reversed;
+            --alive;
+            touched.push_back(p);
+            touched.push_back(q);
+        }
+        if (alive < minEdges) return false;
+        ++round;
+        look.clear();
+        for (const uint32_t j : touched) {
+            if (j == kNone || gone[j] || seen[j] == round) continue;
+            seen[j] = round;
+            const bool was = ratio[j] != 0;
+            measure(j);
+            reversed = reversed + (ratio[j] != 0) - was;
+            look.push_back(j);
+            if (prev[j] != kNone) look.push_back(prev[j]);
+            if (next[j] != kNone) look.push_back(next[j]);
+        }
+    }
+    kept.clear();
+    kept.reserve(alive);
+    for (uint32_t k = 0; k < m; ++k)
+        if (!gone[k]) kept.push_back(k);
     return true;
 }
 
@@ -258,7 +363,6 @@ bool OffsetVertices(const std::vector<Vertex>& raw, bool closed, double d, std::
     if (!std::isfinite(d)) return false;
     const std::vector<Vertex> v = Distinct(raw, closed);
     const size_t n = v.size();
-    const size_t minEdges = closed ? 3 : 1;
     if (n < 2 || (closed && n < 3)) return false;
 
     std::vector<P> src(n);
@@ -274,7 +378,11 @@ bool OffsetVertices(const std::vector<Vertex>& raw, bool closed, double d, std::
     }
 
     const size_t count = closed ? n : n - 1;
-    std::vector<Edge> edges = MovedEdges(src, count, left);
+    std::vector<uint32_t> keptEdges;
+    if (!KeptEdges(src, count, closed, left, keptEdges)) return false;
+    std::vector<Edge> edges;
+    edges.reserve(keptEdges.size());
+    for (const uint32_t k : keptEdges) edges.push_back(MovedEdge(src, k, left));
 
     // The corner points of the moved edges: corner k opens edge k (for an
     // open shape corner k closes edge k - 1 as well; the last one closes the
@@ -286,7 +394,7 @@ bool OffsetVertices(const std::vector<Vertex>& raw, bool closed, double d, std::
         P second;
     };
     std::vector<Corner> corners;
-    auto build = [&]() {
+    {
         const size_t m = edges.size();
         corners.assign(closed ? m : m + 1, Corner());
         if (closed) {
@@ -297,45 +405,6 @@ bool OffsetVertices(const std::vector<Vertex>& raw, bool closed, double d, std::
             for (size_t k = 1; k < m; ++k) corners[k].p = Meet(edges[k - 1], edges[k], corners[k].two, corners[k].second);
             corners[m].p = edges[m - 1].b;
         }
-    };
-
-    // Drop the edges the move turns round, until none runs backwards. An
-    // edge goes first where it overshoots most among its neighbours; edges
-    // that are no neighbours go in one pass, as a drop changes only the
-    // corners of its neighbours.
-    std::vector<double> ratio;
-    std::vector<char> drop;
-    for (;;) {
-        if (edges.size() < minEdges) return false;
-        build();
-        const size_t m = edges.size();
-        ratio.assign(m, 0.0);
-        size_t reversed = 0;
-        for (size_t k = 0; k < m; ++k) {
-            const Corner& s = corners[k];
-            const Corner& t = corners[closed ? (k + 1) % m : k + 1];
-            const P from = s.two ? s.second : s.p;
-            const double along = Dot(t.p - from, edges[k].dir) / edges[k].length;
-            if (along < -1e-9) {
-                ratio[k] = along;
-                ++reversed;
-            }
-        }
-        if (reversed == 0) break;
-        if (closed && reversed == m) return false;
-        // Worse than a neighbour: the lower ratio, on a tie the lower index.
-        auto worse = [&](size_t k, size_t j) { return ratio[k] < ratio[j] || (ratio[k] == ratio[j] && k < j); };
-        drop.assign(m, 0);
-        for (size_t k = 0; k < m; ++k) {
-            if (ratio[k] == 0) continue;
-            const bool hasPrev = closed || k > 0, hasNext = closed || k + 1 < m;
-            const size_t prev = (k + m - 1) % m, next = (k + 1) % m;
-            if ((!hasPrev || prev == k || worse(k, prev)) && (!hasNext || next == k || worse(k, next))) drop[k] = 1;
-        }
-        size_t kept = 0;
-        for (size_t k = 0; k < m; ++k)
-            if (!drop[k]) edges[kept++] = edges[k];
-        edges.resize(kept);
     }
 
     // The new vertices, each with the type of the source vertex it stands
@@ -417,79 +486,6 @@ private:
     std::vector<KeptCorner> corners_;
     std::vector<std::pair<uint64_t, size_t>> byKey_;  // by key, then by when added
 };
-
-// How far the moved edge e runs along itself between its corners with the
-// moved edges before and after it, over its length: below zero it runs
-// backwards (the corners overshoot each other).
-double Along(const Edge& before, const Edge& e, const Edge& after) {
-    bool two = false;
-    P second;
-    const P s = Meet(before, e, two, second);
-    const P from = two ? second : s;
-    const P t = Meet(e, after, two, second);
-    return Dot(t - from, e.dir) / e.length;
-}
-
-constexpr uint32_t kDropped = UINT32_MAX;
-
-// The edges of the closed outline `src` kept once the edges the move turns
-// round are dropped, linked both ways (`prev[k]` is kDropped for a dropped
-// edge). Left in, each makes a loop of the moved outline over its
-// neighbours, and a run of them, where rounding noise turns a curve's edges
-// by more than their length over the distance, makes a field of loops over
-// loops whose crossings round into false holes and islands. The edge that
-// runs backwards most goes first (on a tie the lower index); a drop changes
-// only its neighbours' corners. False when every edge left runs backwards
-// or fewer than three are left: the outline turns inside out.
-bool DropReversed(const std::vector<P>& src, double left, std::vector<uint32_t>& prev, std::vector<uint32_t>& next) {
-    const size_t n = src.size();
-    if (n >= kDropped) return false;
-    constexpr double kBackwards = -1e-9;
-    prev.resize(n);
-    next.resize(n);
-    std::vector<double> along(n);
-    using Entry = std::pair<double, uint32_t>;
-    std::vector<Entry> heap;
-    Edge a = MovedEdge(src, n - 1, left), b = MovedEdge(src, 0, left);
-    for (size_t k = 0; k < n; ++k) {
-        const Edge c = MovedEdge(src, (k + 1) % n, left);
-        prev[k] = static_cast<uint32_t>((k + n - 1) % n);
-        next[k] = static_cast<uint32_t>((k + 1) % n);
-        along[k] = Along(a, b, c);
-        if (along[k] < kBackwards) heap.emplace_back(along[k], static_cast<uint32_t>(k));
-        a = b;
-        b = c;
-    }
-    // The top is the edge running backwards most, then the lowest index.
-    auto later = [](const Entry& x, const Entry& y) { return x.first > y.first || (x.first == y.first && x.second > y.second); };
-    std::make_heap(heap.begin(), heap.end(), later);
-    size_t kept = n, reversed = heap.size();
-    while (!heap.empty()) {
-        if (reversed == kept) return false;
-        std::pop_heap(heap.begin(), heap.end(), later);
-        const Entry top = heap.back();
-        heap.pop_back();
-        const uint32_t k = top.second;
-        if (prev[k] == kDropped || along[k] != top.first) continue;  // gone, or its corners moved since
-        const uint32_t p = prev[k], q = next[k];
-        next[p] = q;
-        prev[q] = p;
-        prev[k] = next[k] = kDropped;
-        --reversed;
-        if (--kept < 3) return false;
-        for (const uint32_t j : {p, q}) {
-            const bool was = along[j] < kBackwards;
-            along[j] = Along(MovedEdge(src, prev[j], left), MovedEdge(src, j, left), MovedEdge(src, next[j], left));
-            const bool is = along[j] < kBackwards;
-            reversed = reversed + is - was;
-            if (is) {
-                heap.emplace_back(along[j], j);
-                std::push_heap(heap.begin(), heap.end(), later);
-            }
-        }
-    }
-    return true;
-}
 
 // A ring of the union back as vertices: the corners of the moved outline
 // keep their types, points where it crossed itself are plain corners. It
@@ -1051,8 +1047,8 @@ bool OffsetRegion(const std::vector<Vertex>& raw, double d, std::vector<OffsetPa
     // The moved outline, every corner where its neighbouring moved edges
     // meet (two points where they run back on each other), counter-clockwise
     // for the union, without the edges the move turns round.
-    std::vector<uint32_t> prev, next;
-    if (!DropReversed(src, left, prev, next)) return false;
+    std::vector<uint32_t> keptEdges;
+    if (!KeptEdges(src, n, true, left, keptEdges)) return false;
     ClipperLib::Path ring;
     ring.reserve(n + n / 8);
     KeptCorners kept;
@@ -1068,11 +1064,8 @@ bool OffsetRegion(const std::vector<Vertex>& raw, double d, std::vector<OffsetPa
     // Each edge made as the walk reaches it, the one before it kept: a
     // long outline's edges are never all held at once. A corner stands for
     // the source vertex that opens its edge.
-    size_t k0 = 0;
-    while (prev[k0] == kDropped) ++k0;
-    Edge e = MovedEdge(src, prev[k0], left);
-    for (size_t k = k0; k < n; ++k) {
-        if (prev[k] == kDropped) continue;
+    Edge e = MovedEdge(src, keptEdges.back(), left);
+    for (const size_t k : keptEdges) {
         const Edge f = MovedEdge(src, k, left);
         bool two = false;
         P second;
