@@ -634,6 +634,102 @@ ClipperLib::cInt CrossOf(const Pt& o, const Pt& a, const Pt& b) {
     return (a.X - o.X) * (b.Y - o.Y) - (a.Y - o.Y) * (b.X - o.X);
 }
 
+// The sign of (a - o) x (b - o), exactly.
+int Turn(const Pt& o, const Pt& a, const Pt& b) {
+    const __int128 c = static_cast<__int128>(a.X - o.X) * (b.Y - o.Y) - static_cast<__int128>(a.Y - o.Y) * (b.X - o.X);
+    return (c > 0) - (c < 0);
+}
+
+// Whether the segments pq and uv share a point, exactly.
+bool SegmentsMeet(const Pt& p, const Pt& q, const Pt& u, const Pt& v) {
+    if (std::max(p.X, q.X) < std::min(u.X, v.X) || std::max(u.X, v.X) < std::min(p.X, q.X) ||
+        std::max(p.Y, q.Y) < std::min(u.Y, v.Y) || std::max(u.Y, v.Y) < std::min(p.Y, q.Y))
+        return false;
+    const int a = Turn(p, q, u), b = Turn(p, q, v), c = Turn(u, v, p), d = Turn(u, v, q);
+    if (a * b > 0 || c * d > 0) return false;
+    // On one line: the boxes overlap, so they share a stretch or an end.
+    return true;
+}
+
+// Whether the closed ring is simple: no edge meets another but where
+// consecutive edges share their corner, no corner repeats and none turns
+// straight back. Edges are checked pairwise, exactly, within the cells of a
+// grid about two edges wide; false (not shown simple) where the edges crowd
+// the cells too much for that to be cheap.
+bool IsSimple(const Ring& ring) {
+    const size_t n = ring.size();
+    if (n < 3 || n >= UINT32_MAX) return false;
+    double length = 0;
+    ClipperLib::cInt x0 = ring[0].X, y0 = ring[0].Y;
+    for (size_t i = 0; i < n; ++i) {
+        const Pt &a = ring[(i + n - 1) % n], &b = ring[i], &c = ring[(i + 1) % n];
+        if (b == c) return false;
+        // Straight back along itself.
+        if (Turn(a, b, c) == 0 && static_cast<double>(b.X - a.X) * static_cast<double>(c.X - b.X) +
+                                          static_cast<double>(b.Y - a.Y) * static_cast<double>(c.Y - b.Y) <
+                                      0)
+            return false;
+        length += std::hypot(static_cast<double>(c.X - b.X), static_cast<double>(c.Y - b.Y));
+        x0 = std::min(x0, b.X);
+        y0 = std::min(y0, b.Y);
+    }
+    const double cell = std::max(1.0, 2 * length / static_cast<double>(n));
+    auto at = [&](ClipperLib::cInt v, ClipperLib::cInt from) {
+        return static_cast<uint64_t>(static_cast<double>(v - from) / cell);
+    };
+    std::vector<std::pair<uint64_t, uint32_t>> inCell;
+    inCell.reserve(2 * n);
+    const size_t budget = 16 * n;
+    for (size_t i = 0; i < n; ++i) {
+        const Pt &a = ring[i], &b = ring[(i + 1) % n];
+        const uint64_t cx0 = at(std::min(a.X, b.X), x0), cx1 = at(std::max(a.X, b.X), x0);
+        const uint64_t cy0 = at(std::min(a.Y, b.Y), y0), cy1 = at(std::max(a.Y, b.Y), y0);
+        if ((cx1 - cx0 + 1) * (cy1 - cy0 + 1) > budget - std::min(budget, inCell.size())) return false;
+        for (uint64_t cx = cx0; cx <= cx1; ++cx)
+            for (uint64_t cy = cy0; cy <= cy1; ++cy) inCell.emplace_back(cx << 32 | cy, static_cast<uint32_t>(i));
+    }
+    std::sort(inCell.begin(), inCell.end());
+    size_t tests = 0;
+    for (size_t g = 0; g < inCell.size();) {
+        size_t e = g + 1;
+        while (e < inCell.size() && inCell[e].first == inCell[g].first) ++e;
+        for (size_t i = g; i < e; ++i)
+            for (size_t j = i + 1; j < e; ++j) {
+                const uint32_t u = inCell[i].second, v = inCell[j].second;  // u < v
+                if (v == u + 1 || (u == 0 && v == n - 1)) continue;      // they share a corner
+                if (++tests > budget) return false;
+                if (SegmentsMeet(ring[u], ring[(u + 1) % n], ring[v], ring[(v + 1) % n])) return false;
+            }
+        g = e;
+    }
+    return true;
+}
+
+// A simple ring without its corners that lie straight on between their
+// neighbours, as the union gives it.
+Ring WithoutStraightCorners(const Ring& ring) {
+    Ring out;
+    out.reserve(ring.size());
+    for (const Pt& p : ring) {
+        while (out.size() >= 2 && Turn(out[out.size() - 2], out.back(), p) == 0) out.pop_back();
+        out.push_back(p);
+    }
+    // Where the ring closes, against its start.
+    size_t first = 0;
+    for (bool changed = true; changed && out.size() - first >= 3;) {
+        changed = false;
+        if (Turn(out[out.size() - 2], out.back(), out[first]) == 0) {
+            out.pop_back();
+            changed = true;
+        } else if (Turn(out.back(), out[first], out[first + 1]) == 0) {
+            ++first;
+            changed = true;
+        }
+    }
+    out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(first));
+    return out;
+}
+
 // The ring's corners within the rows lo..hi (`in`, in the ring's order),
 // with every run of corners beyond those rows replaced by its first and last
 // corner joined round a point further out. The run and its stand-in close a
@@ -1087,7 +1183,11 @@ bool OffsetRegion(const std::vector<Vertex>& raw, double d, std::vector<OffsetPa
     const bool longRing = ring.size() > kStrictlySimpleLimit;
     Rings rings;
     const bool banded = ring.size() >= kBandedLimit;
-    if (banded && BandedUnion(ring, ring.size() / kBandCorners, rings.path)) {
+    if (IsSimple(ring) && ClipperLib::Area(ring) > 0) {
+        // Its own union: nothing crosses, nothing to split or nest.
+        rings.path.push_back(WithoutStraightCorners(ring));
+        rings.parent.push_back(-1);
+    } else if (banded && BandedUnion(ring, ring.size() / kBandCorners, rings.path)) {
         SplitTouching(rings.path);
         rings.parent = Nesting(rings.path);
     } else {
@@ -1106,7 +1206,11 @@ bool OffsetRegion(const std::vector<Vertex>& raw, double d, std::vector<OffsetPa
     // Outer rings with their holes; islands inside a hole are parts again.
     // Points the outline only passes straight through (where it ran into a
     // closed gap and out again) are dropped.
-    auto cleaned = [](const ClipperLib::Path& ring) {
+    // Cleaned from the ring's lowest (then leftmost) point: what the clean
+    // drops hangs on where it starts, which the union leaves to chance.
+    auto cleaned = [](ClipperLib::Path ring) {
+        auto lower = [](const Pt& a, const Pt& b) { return a.Y < b.Y || (a.Y == b.Y && a.X < b.X); };
+        std::rotate(ring.begin(), std::min_element(ring.begin(), ring.end(), lower), ring.end());
         ClipperLib::Path out;
         ClipperLib::CleanPolygon(ring, out, 0.5);
         return out;
