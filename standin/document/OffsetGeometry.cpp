@@ -27,6 +27,18 @@ P Of(const CoordPt& c) { return P{static_cast<double>(c.x), static_cast<double>(
 P Left(P unit) { return P{-unit.y, unit.x}; }
 
 // Consecutive repeats dropped, and a closing repeat of the first point.
+std::vector<Vertex> Distinct(const std::vector<Vertex>& verts, bool closed);
+
+// The same, `verts` itself where nothing repeats (else made in `own`): a
+// long outline is not copied for nothing.
+const std::vector<Vertex>& Distinct(const std::vector<Vertex>& verts, bool closed, std::vector<Vertex>& own) {
+    bool repeats = closed && verts.size() > 1 && verts.front().p == verts.back().p;
+    for (size_t i = 1; i < verts.size() && !repeats; ++i) repeats = verts[i].p == verts[i - 1].p;
+    if (!repeats) return verts;
+    own = Distinct(verts, closed);
+    return own;
+}
+
 std::vector<Vertex> Distinct(const std::vector<Vertex>& verts, bool closed) {
     std::vector<Vertex> v;
     v.reserve(verts.size());
@@ -306,7 +318,8 @@ bool FarEnough(const std::vector<P>& src, size_t count, double d, const std::vec
 }  // namespace
 
 double SignedDistance(const std::vector<Vertex>& raw, bool closed, const CoordPt& qc) {
-    const std::vector<Vertex> v = Distinct(raw, closed);
+    std::vector<Vertex> own;
+    const std::vector<Vertex>& v = Distinct(raw, closed, own);
     const size_t n = v.size();
     if (n < 2) return 0;
     const size_t edges = closed ? n : n - 1;
@@ -361,7 +374,8 @@ bool OffsetVertices(const std::vector<Vertex>& raw, bool closed, double d, std::
         return true;
     }
     if (!std::isfinite(d)) return false;
-    const std::vector<Vertex> v = Distinct(raw, closed);
+    std::vector<Vertex> own;
+    const std::vector<Vertex>& v = Distinct(raw, closed, own);
     const size_t n = v.size();
     if (n < 2 || (closed && n < 3)) return false;
 
@@ -1129,7 +1143,8 @@ std::vector<long> NestingOf(const std::vector<ClipperLib::Path>& rings) { return
 
 bool OffsetRegion(const std::vector<Vertex>& raw, double d, std::vector<OffsetPart>& out) {
     if (!std::isfinite(d)) return false;
-    const std::vector<Vertex> v = Distinct(raw, true);
+    std::vector<Vertex> own;
+    const std::vector<Vertex>& v = Distinct(raw, true, own);
     const size_t n = v.size();
     if (n < 3) return false;
     std::vector<P> src(n);
