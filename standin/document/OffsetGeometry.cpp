@@ -233,21 +233,36 @@ public:
     EdgeBoxes(const std::vector<P>& src, size_t count, double reach) : src_(src), count_(count), reach_(reach) {
         // A box is skipped only when it lies a unit beyond the reach: the
         // measure of an edge within it cannot round below the reach then.
-        const double far = reach + 1.0;
-        far2_ = far * far;
+        far_ = reach + 1.0;
+        far2_ = far_ * far_;
         std::vector<Box> level((count + kFan - 1) / kFan);
         for (size_t b = 0; b < level.size(); ++b) {
             Box& box = level[b];
-            for (size_t i = b * kFan; i < std::min(count, (b + 1) * kFan); ++i) {
+            const size_t end = std::min(count, (b + 1) * kFan);
+            box.a = src[b * kFan];
+            box.b = src[end % src.size()];
+            for (size_t i = b * kFan; i < end; ++i) {
                 box.Add(src[i]);
                 box.Add(src[(i + 1) % src.size()]);
+                box.r = std::max(box.r, SegmentDistance(src[i], box.a, box.b));
             }
         }
         levels_.push_back(std::move(level));
         while (levels_.back().size() > 1) {
             const std::vector<Box>& below = levels_.back();
             std::vector<Box> above((below.size() + kFan - 1) / kFan);
-            for (size_t b = 0; b < below.size(); ++b) above[b / kFan].Add(below[b]);
+            for (size_t b = 0; b < above.size(); ++b) {
+                const size_t first = b * kFan, last = std::min(below.size(), first + kFan) - 1;
+                above[b].a = below[first].a;
+                above[b].b = below[last].b;
+            }
+            for (size_t b = 0; b < below.size(); ++b) {
+                Box& up = above[b / kFan];
+                up.Add(below[b]);
+                // The nearest point of a segment to a line lies at an end.
+                up.r = std::max(up.r, std::max(SegmentDistance(below[b].a, up.a, up.b), SegmentDistance(below[b].b, up.a, up.b)) +
+                                          below[b].r);
+            }
             levels_.push_back(std::move(above));
         }
     }
@@ -261,8 +276,22 @@ public:
 private:
     static constexpr size_t kFan = 16;
 
+    static double SegmentDistance2(P q, P a, P b) {
+        const P ab = b - a;
+        const double len2 = Dot(ab, ab);
+        const double t = len2 > 0 ? std::clamp(Dot(q - a, ab) / len2, 0.0, 1.0) : 0.0;
+        const P off = q - (a + t * ab);
+        return Dot(off, off);
+    }
+    static double SegmentDistance(P q, P a, P b) { return std::sqrt(SegmentDistance2(q, a, b)); }
+
+    // The runs' bounding box, and the chord from the run's first point to
+    // its last with how far the run strays from it: a curve drawn finely
+    // lies close along its chord, far closer than its box.
     struct Box {
         double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+        P a{}, b{};
+        double r = 0;
         void Add(P p) {
             x0 = std::min(x0, p.x);
             y0 = std::min(y0, p.y);
@@ -282,7 +311,8 @@ private:
     };
 
     bool Near(P q, bool squared, size_t level, size_t b) const {
-        if (levels_[level][b].Distance2(q) > far2_) return false;
+        const Box& box = levels_[level][b];
+        if (box.Distance2(q) > far2_ || SegmentDistance2(q, box.a, box.b) > (far_ + box.r) * (far_ + box.r)) return false;
         if (level > 0) {
             for (size_t c = b * kFan; c < std::min(levels_[level - 1].size(), (b + 1) * kFan); ++c)
                 if (Near(q, squared, level - 1, c)) return true;
@@ -300,7 +330,7 @@ private:
 
     const std::vector<P>& src_;
     size_t count_;
-    double reach_, far2_ = 0;
+    double reach_, far_ = 0, far2_ = 0;
     std::vector<std::vector<Box>> levels_;  // the runs' boxes first, one box last
 };
 
