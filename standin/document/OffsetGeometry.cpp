@@ -674,9 +674,6 @@ struct EdgeKeyHash {
     }
 };
 
-ClipperLib::cInt CrossOf(const Pt& o, const Pt& a, const Pt& b) {
-    return (a.X - o.X) * (b.Y - o.Y) - (a.Y - o.Y) * (b.X - o.X);
-}
 
 // The sign of (a - o) x (b - o), exactly.
 int Turn(const Pt& o, const Pt& a, const Pt& b) {
@@ -808,7 +805,7 @@ Ring Banded(const Ring& ring, const std::vector<size_t>& in, const std::vector<c
         }
         const bool above = u.Y > ring[i].Y;
         Pt w(std::max(u.X, v.X) + 1, above ? std::max(u.Y, v.Y) + 1 : std::min(u.Y, v.Y) - 1);
-        while (CrossOf(out[out.size() - 2], u, w) == 0 || CrossOf(w, v, at(back + 1)) == 0 || CrossOf(u, w, v) == 0)
+        while (Turn(out[out.size() - 2], u, w) == 0 || Turn(w, v, at(back + 1)) == 0 || Turn(u, w, v) == 0)
             ++w.X;
         out.push_back(w);
         for (size_t t = back; t < run; ++t) out.push_back(at(t));
@@ -856,7 +853,7 @@ bool BandedUnion(const Ring& ring, size_t bands, std::vector<Ring>& out) {
     };
     auto mine = [&](size_t b, ClipperLib::cInt y) { return y > cut[b] && y <= cut[b + 1]; };
     std::vector<char> straight(m);
-    for (size_t i = 0; i < m; ++i) straight[i] = CrossOf(ring[(i + m - 1) % m], ring[i], ring[(i + 1) % m]) == 0;
+    for (size_t i = 0; i < m; ++i) straight[i] = Turn(ring[(i + m - 1) % m], ring[i], ring[(i + 1) % m]) == 0;
 
     // Band b's reach: the rows lo[b] <= y <= hi[b]. The stand-ins beyond it
     // lie wholly beyond, so within it the winding is the whole ring's.
@@ -1027,10 +1024,14 @@ void InRingOrder(std::vector<T>& items, RingOf ringOf) {
     items = std::move(sorted);
 }
 
-// Twice the signed area of a ring, exactly.
-ClipperLib::cInt TwiceAreaOf(const Ring& ring) {
-    ClipperLib::cInt a = 0;
-    for (size_t i = 0, n = ring.size(); i < n; ++i) a += CrossOf(Pt(0, 0), ring[i], ring[(i + 1) % n]);
+// Twice the signed area of a ring, exactly: a ring as wide as the
+// coordinates passes 2^64.
+__int128 TwiceAreaOf(const Ring& ring) {
+    __int128 a = 0;
+    for (size_t i = 0, n = ring.size(); i < n; ++i) {
+        const Pt &p = ring[i], &q = ring[(i + 1) % n];
+        a += static_cast<__int128>(p.X) * q.Y - static_cast<__int128>(p.Y) * q.X;
+    }
     return a;
 }
 
@@ -1107,10 +1108,10 @@ std::vector<long> Nesting(const std::vector<Ring>& rings) {
     // Each ring's lowest (then leftmost) corner, kind and size.
     auto lower = [](const Pt& p, const Pt& q) { return p.Y != q.Y ? p.Y < q.Y : p.X < q.X; };
     std::vector<Pt> lowest(count);
-    std::vector<ClipperLib::cInt> size(count);
+    std::vector<__int128> size(count);
     std::vector<char> outline(count);
     for (size_t r = 0; r < count; ++r) {
-        const ClipperLib::cInt a = TwiceAreaOf(rings[r]);
+        const __int128 a = TwiceAreaOf(rings[r]);
         outline[r] = a > 0;
         size[r] = a < 0 ? -a : a;
         if (rings[r].empty()) continue;
