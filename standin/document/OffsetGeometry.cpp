@@ -725,7 +725,8 @@ bool IsSimple(const Ring& ring) {
         const Pt &a = ring[i], &b = ring[(i + 1) % n];
         const uint64_t cx0 = at(std::min(a.X, b.X), x0), cx1 = at(std::max(a.X, b.X), x0);
         const uint64_t cy0 = at(std::min(a.Y, b.Y), y0), cy1 = at(std::max(a.Y, b.Y), y0);
-        if ((cx1 - cx0 + 1) * (cy1 - cy0 + 1) > budget - std::min(budget, inCell.size())) return false;
+        const double cells = static_cast<double>(cx1 - cx0 + 1) * static_cast<double>(cy1 - cy0 + 1);
+        if (cells > static_cast<double>(budget - std::min(budget, inCell.size()))) return false;
         for (uint64_t cx = cx0; cx <= cx1; ++cx)
             for (uint64_t cy = cy0; cy <= cy1; ++cy) inCell.emplace_back(cx << 32 | cy, static_cast<uint32_t>(i));
     }
