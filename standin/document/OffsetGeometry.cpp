@@ -27,6 +27,18 @@ P Of(const CoordPt& c) { return P{static_cast<double>(c.x), static_cast<double>(
 P Left(P unit) { return P{-unit.y, unit.x}; }
 
 // Consecutive repeats dropped, and a closing repeat of the first point.
+std::vector<Vertex> Distinct(const std::vector<Vertex>& verts, bool closed);
+
+// The same, `verts` itself where nothing repeats (else made in `own`): a
+// long outline is not copied for nothing.
+const std::vector<Vertex>& Distinct(const std::vector<Vertex>& verts, bool closed, std::vector<Vertex>& own) {
+    bool repeats = closed && verts.size() > 1 && verts.front().p == verts.back().p;
+    for (size_t i = 1; i < verts.size() && !repeats; ++i) repeats = verts[i].p == verts[i - 1].p;
+    if (!repeats) return verts;
+    own = Distinct(verts, closed);
+    return own;
+}
+
 std::vector<Vertex> Distinct(const std::vector<Vertex>& verts, bool closed) {
     std::vector<Vertex> v;
     v.reserve(verts.size());
@@ -82,13 +94,6 @@ Edge MovedEdge(const std::vector<P>& src, size_t i, double left) {
     return e;
 }
 
-std::vector<Edge> MovedEdges(const std::vector<P>& src, size_t count, double left) {
-    std::vector<Edge> edges;
-    edges.reserve(count);
-    for (size_t i = 0; i < count; ++i) edges.push_back(MovedEdge(src, i, left));
-    return edges;
-}
-
 // The corner p of the moved outline standing for the source vertex `from`,
 // where the outline turns by `turn` (its sign), the edges moved by `left`:
 // its type kept, an arc vertex's radius following the move. False when it
@@ -105,6 +110,118 @@ bool MovedVertex(P p, const Vertex& from, double turn, double left, Vertex& x) {
     return true;
 }
 
+// How far the moved edge e runs along itself between its corners, over its
+// length: below zero it runs backwards (its corners overshoot each other).
+// `before` and `after` are its neighbours; null at an open end.
+double Along(const Edge* before, const Edge& e, const Edge* after) {
+    bool two = false;
+    P second;
+    P from = e.a;
+    if (before) {
+        const P s = Meet(*before, e, two, second);
+        from = two ? second : s;
+    }
+    const P to = after ? Meet(e, *after, two, second) : e.b;
+    return Dot(to - from, e.dir) / e.length;
+}
+
+// The moved edges src[i] to src[i + 1] (wrapping round when closed), i below
+// `count`, that are left once those the move turns round are dropped, in
+// order. Left in, a backwards edge makes a loop of the moved outline over
+// its neighbours; on a finely drawn curve, where rounding noise turns short
+// edges by more than their length over the distance, runs of them make
+// fields of loops over loops. Round by round, every edge that runs
+// backwards more than both its neighbours goes (on a tie the lower index);
+// a drop changes only its neighbours' corners, so only they and theirs are
+// looked at again. False when fewer edges than a shape needs are left, or
+// every edge of a closed outline runs backwards (it turns inside out).
+bool KeptEdges(const std::vector<P>& src, size_t count, bool closed, double left, std::vector<uint32_t>& kept) {
+    constexpr uint32_t kNone = UINT32_MAX;
+    constexpr double kBackwards = -1e-9;
+    const size_t minEdges = closed ? 3 : 1;
+    if (count < minEdges || count >= kNone) return false;
+    const uint32_t m = static_cast<uint32_t>(count);
+    std::vector<uint32_t> prev(m), next(m);
+    std::vector<double> ratio(m, 0.0);  // below zero: runs backwards
+    std::vector<char> gone(m, 0);
+    for (uint32_t k = 0; k < m; ++k) {
+        prev[k] = k > 0 ? k - 1 : closed ? m - 1 : kNone;
+        next[k] = k + 1 < m ? k + 1 : closed ? 0 : kNone;
+    }
+    auto edge = [&](uint32_t k) { return MovedEdge(src, k, left); };
+    auto measure = [&](uint32_t k) {
+        const Edge e = edge(k);
+        Edge b, a;
+        if (prev[k] != kNone) b = edge(prev[k]);
+        if (next[k] != kNone) a = edge(next[k]);
+        const double along = Along(prev[k] != kNone ? &b : nullptr, e, next[k] != kNone ? &a : nullptr);
+        ratio[k] = along < kBackwards ? along : 0.0;
+    };
+    std::vector<uint32_t> look;  // edges whose standing may have changed
+    size_t reversed = 0, alive = m;
+    {
+        // One pass with the edges made as the walk reaches them.
+        Edge b = edge(closed ? m - 1 : 0), e = edge(0);
+        for (uint32_t k = 0; k < m; ++k) {
+            const bool hasAfter = next[k] != kNone;
+            const Edge a = hasAfter ? edge(next[k]) : e;
+            const double along = Along(prev[k] != kNone ? &b : nullptr, e, hasAfter ? &a : nullptr);
+            if (along < kBackwards) {
+                ratio[k] = along;
+                look.push_back(k);
+                ++reversed;
+            }
+            b = e;
+            e = a;
+        }
+    }
+    // Worse than a neighbour: the lower ratio, on a tie the lower index.
+    auto worse = [&](uint32_t k, uint32_t j) { return ratio[k] < ratio[j] || (ratio[k] == ratio[j] && k < j); };
+    std::vector<uint32_t> drops, touched;
+    std::vector<uint32_t> seen(m, 0);  // the round an edge was last listed in
+    uint32_t round = 0;
+    while (reversed > 0) {
+        if (closed && reversed == alive) return false;
+        ++round;
+        drops.clear();
+        for (const uint32_t k : look) {
+            if (gone[k] || ratio[k] == 0 || seen[k] == round) continue;
+            seen[k] = round;
+            const uint32_t p = prev[k], q = next[k];
+            if ((p == kNone || p == k || worse(k, p)) && (q == kNone || q == k || worse(k, q))) drops.push_back(k);
+        }
+        touched.clear();
+        for (const uint32_t k : drops) {
+            const uint32_t p = prev[k], q = next[k];
+            if (p != kNone) next[p] = q;
+            if (q != kNone) prev[q] = p;
+            gone[k] = 1;
+            --reversed;
+            --alive;
+            touched.push_back(p);
+            touched.push_back(q);
+        }
+        if (alive < minEdges) return false;
+        ++round;
+        look.clear();
+        for (const uint32_t j : touched) {
+            if (j == kNone || gone[j] || seen[j] == round) continue;
+            seen[j] = round;
+            const bool was = ratio[j] != 0;
+            measure(j);
+            reversed = reversed + (ratio[j] != 0) - was;
+            look.push_back(j);
+            if (prev[j] != kNone) look.push_back(prev[j]);
+            if (next[j] != kNone) look.push_back(next[j]);
+        }
+    }
+    kept.clear();
+    kept.reserve(alive);
+    for (uint32_t k = 0; k < m; ++k)
+        if (!gone[k]) kept.push_back(k);
+    return true;
+}
+
 // The edges src[i] to src[i + 1] (wrapping round), i below `count`, in runs
 // of consecutive edges boxed level by level (kFan runs to a box above), so a
 // point is measured only against the edges in boxes that come within the
@@ -116,21 +233,36 @@ public:
     EdgeBoxes(const std::vector<P>& src, size_t count, double reach) : src_(src), count_(count), reach_(reach) {
         // A box is skipped only when it lies a unit beyond the reach: the
         // measure of an edge within it cannot round below the reach then.
-        const double far = reach + 1.0;
-        far2_ = far * far;
+        far_ = reach + 1.0;
+        far2_ = far_ * far_;
         std::vector<Box> level((count + kFan - 1) / kFan);
         for (size_t b = 0; b < level.size(); ++b) {
             Box& box = level[b];
-            for (size_t i = b * kFan; i < std::min(count, (b + 1) * kFan); ++i) {
+            const size_t end = std::min(count, (b + 1) * kFan);
+            box.a = src[b * kFan];
+            box.b = src[end % src.size()];
+            for (size_t i = b * kFan; i < end; ++i) {
                 box.Add(src[i]);
                 box.Add(src[(i + 1) % src.size()]);
+                box.r = std::max(box.r, SegmentDistance(src[i], box.a, box.b));
             }
         }
         levels_.push_back(std::move(level));
         while (levels_.back().size() > 1) {
             const std::vector<Box>& below = levels_.back();
             std::vector<Box> above((below.size() + kFan - 1) / kFan);
-            for (size_t b = 0; b < below.size(); ++b) above[b / kFan].Add(below[b]);
+            for (size_t b = 0; b < above.size(); ++b) {
+                const size_t first = b * kFan, last = std::min(below.size(), first + kFan) - 1;
+                above[b].a = below[first].a;
+                above[b].b = below[last].b;
+            }
+            for (size_t b = 0; b < below.size(); ++b) {
+                Box& up = above[b / kFan];
+                up.Add(below[b]);
+                // The nearest point of a segment to a line lies at an end.
+                up.r = std::max(up.r, std::max(SegmentDistance(below[b].a, up.a, up.b), SegmentDistance(below[b].b, up.a, up.b)) +
+                                          below[b].r);
+            }
             levels_.push_back(std::move(above));
         }
     }
@@ -144,8 +276,22 @@ public:
 private:
     static constexpr size_t kFan = 16;
 
+    static double SegmentDistance2(P q, P a, P b) {
+        const P ab = b - a;
+        const double len2 = Dot(ab, ab);
+        const double t = len2 > 0 ? std::clamp(Dot(q - a, ab) / len2, 0.0, 1.0) : 0.0;
+        const P off = q - (a + t * ab);
+        return Dot(off, off);
+    }
+    static double SegmentDistance(P q, P a, P b) { return std::sqrt(SegmentDistance2(q, a, b)); }
+
+    // The runs' bounding box, and the chord from the run's first point to
+    // its last with how far the run strays from it: a curve drawn finely
+    // lies close along its chord, far closer than its box.
     struct Box {
         double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+        P a{}, b{};
+        double r = 0;
         void Add(P p) {
             x0 = std::min(x0, p.x);
             y0 = std::min(y0, p.y);
@@ -165,7 +311,8 @@ private:
     };
 
     bool Near(P q, bool squared, size_t level, size_t b) const {
-        if (levels_[level][b].Distance2(q) > far2_) return false;
+        const Box& box = levels_[level][b];
+        if (box.Distance2(q) > far2_ || SegmentDistance2(q, box.a, box.b) > (far_ + box.r) * (far_ + box.r)) return false;
         if (level > 0) {
             for (size_t c = b * kFan; c < std::min(levels_[level - 1].size(), (b + 1) * kFan); ++c)
                 if (Near(q, squared, level - 1, c)) return true;
@@ -183,7 +330,7 @@ private:
 
     const std::vector<P>& src_;
     size_t count_;
-    double reach_, far2_ = 0;
+    double reach_, far_ = 0, far2_ = 0;
     std::vector<std::vector<Box>> levels_;  // the runs' boxes first, one box last
 };
 
@@ -201,7 +348,8 @@ bool FarEnough(const std::vector<P>& src, size_t count, double d, const std::vec
 }  // namespace
 
 double SignedDistance(const std::vector<Vertex>& raw, bool closed, const CoordPt& qc) {
-    const std::vector<Vertex> v = Distinct(raw, closed);
+    std::vector<Vertex> own;
+    const std::vector<Vertex>& v = Distinct(raw, closed, own);
     const size_t n = v.size();
     if (n < 2) return 0;
     const size_t edges = closed ? n : n - 1;
@@ -256,9 +404,9 @@ bool OffsetVertices(const std::vector<Vertex>& raw, bool closed, double d, std::
         return true;
     }
     if (!std::isfinite(d)) return false;
-    const std::vector<Vertex> v = Distinct(raw, closed);
+    std::vector<Vertex> own;
+    const std::vector<Vertex>& v = Distinct(raw, closed, own);
     const size_t n = v.size();
-    const size_t minEdges = closed ? 3 : 1;
     if (n < 2 || (closed && n < 3)) return false;
 
     std::vector<P> src(n);
@@ -274,7 +422,11 @@ bool OffsetVertices(const std::vector<Vertex>& raw, bool closed, double d, std::
     }
 
     const size_t count = closed ? n : n - 1;
-    std::vector<Edge> edges = MovedEdges(src, count, left);
+    std::vector<uint32_t> keptEdges;
+    if (!KeptEdges(src, count, closed, left, keptEdges)) return false;
+    std::vector<Edge> edges;
+    edges.reserve(keptEdges.size());
+    for (const uint32_t k : keptEdges) edges.push_back(MovedEdge(src, k, left));
 
     // The corner points of the moved edges: corner k opens edge k (for an
     // open shape corner k closes edge k - 1 as well; the last one closes the
@@ -286,7 +438,7 @@ bool OffsetVertices(const std::vector<Vertex>& raw, bool closed, double d, std::
         P second;
     };
     std::vector<Corner> corners;
-    auto build = [&]() {
+    {
         const size_t m = edges.size();
         corners.assign(closed ? m : m + 1, Corner());
         if (closed) {
@@ -297,45 +449,6 @@ bool OffsetVertices(const std::vector<Vertex>& raw, bool closed, double d, std::
             for (size_t k = 1; k < m; ++k) corners[k].p = Meet(edges[k - 1], edges[k], corners[k].two, corners[k].second);
             corners[m].p = edges[m - 1].b;
         }
-    };
-
-    // Drop the edges the move turns round, until none runs backwards. An
-    // edge goes first where it overshoots most among its neighbours; edges
-    // that are no neighbours go in one pass, as a drop changes only the
-    // corners of its neighbours.
-    std::vector<double> ratio;
-    std::vector<char> drop;
-    for (;;) {
-        if (edges.size() < minEdges) return false;
-        build();
-        const size_t m = edges.size();
-        ratio.assign(m, 0.0);
-        size_t reversed = 0;
-        for (size_t k = 0; k < m; ++k) {
-            const Corner& s = corners[k];
-            const Corner& t = corners[closed ? (k + 1) % m : k + 1];
-            const P from = s.two ? s.second : s.p;
-            const double along = Dot(t.p - from, edges[k].dir) / edges[k].length;
-            if (along < -1e-9) {
-                ratio[k] = along;
-                ++reversed;
-            }
-        }
-        if (reversed == 0) break;
-        if (closed && reversed == m) return false;
-        // Worse than a neighbour: the lower ratio, on a tie the lower index.
-        auto worse = [&](size_t k, size_t j) { return ratio[k] < ratio[j] || (ratio[k] == ratio[j] && k < j); };
-        drop.assign(m, 0);
-        for (size_t k = 0; k < m; ++k) {
-            if (ratio[k] == 0) continue;
-            const bool hasPrev = closed || k > 0, hasNext = closed || k + 1 < m;
-            const size_t prev = (k + m - 1) % m, next = (k + 1) % m;
-            if ((!hasPrev || prev == k || worse(k, prev)) && (!hasNext || next == k || worse(k, next))) drop[k] = 1;
-        }
-        size_t kept = 0;
-        for (size_t k = 0; k < m; ++k)
-            if (!drop[k]) edges[kept++] = edges[k];
-        edges.resize(kept);
     }
 
     // The new vertices, each with the type of the source vertex it stands
@@ -561,8 +674,102 @@ struct EdgeKeyHash {
     }
 };
 
-ClipperLib::cInt CrossOf(const Pt& o, const Pt& a, const Pt& b) {
-    return (a.X - o.X) * (b.Y - o.Y) - (a.Y - o.Y) * (b.X - o.X);
+
+// The sign of (a - o) x (b - o), exactly.
+int Turn(const Pt& o, const Pt& a, const Pt& b) {
+    const __int128 c = static_cast<__int128>(a.X - o.X) * (b.Y - o.Y) - static_cast<__int128>(a.Y - o.Y) * (b.X - o.X);
+    return (c > 0) - (c < 0);
+}
+
+// Whether the segments pq and uv share a point, exactly.
+bool SegmentsMeet(const Pt& p, const Pt& q, const Pt& u, const Pt& v) {
+    if (std::max(p.X, q.X) < std::min(u.X, v.X) || std::max(u.X, v.X) < std::min(p.X, q.X) ||
+        std::max(p.Y, q.Y) < std::min(u.Y, v.Y) || std::max(u.Y, v.Y) < std::min(p.Y, q.Y))
+        return false;
+    const int a = Turn(p, q, u), b = Turn(p, q, v), c = Turn(u, v, p), d = Turn(u, v, q);
+    if (a * b > 0 || c * d > 0) return false;
+    // On one line: the boxes overlap, so they share a stretch or an end.
+    return true;
+}
+
+// Whether the closed ring is simple: no edge meets another but where
+// consecutive edges share their corner, no corner repeats and none turns
+// straight back. Edges are checked pairwise, exactly, within the cells of a
+// grid about two edges wide; false (not shown simple) where the edges crowd
+// the cells too much for that to be cheap.
+bool IsSimple(const Ring& ring) {
+    const size_t n = ring.size();
+    if (n < 3 || n >= UINT32_MAX) return false;
+    double length = 0;
+    ClipperLib::cInt x0 = ring[0].X, y0 = ring[0].Y;
+    for (size_t i = 0; i < n; ++i) {
+        const Pt &a = ring[(i + n - 1) % n], &b = ring[i], &c = ring[(i + 1) % n];
+        if (b == c) return false;
+        // Straight back along itself.
+        if (Turn(a, b, c) == 0 && static_cast<double>(b.X - a.X) * static_cast<double>(c.X - b.X) +
+                                          static_cast<double>(b.Y - a.Y) * static_cast<double>(c.Y - b.Y) <
+                                      0)
+            return false;
+        length += std::hypot(static_cast<double>(c.X - b.X), static_cast<double>(c.Y - b.Y));
+        x0 = std::min(x0, b.X);
+        y0 = std::min(y0, b.Y);
+    }
+    const double cell = std::max(1.0, 2 * length / static_cast<double>(n));
+    auto at = [&](ClipperLib::cInt v, ClipperLib::cInt from) {
+        return static_cast<uint64_t>(static_cast<double>(v - from) / cell);
+    };
+    std::vector<std::pair<uint64_t, uint32_t>> inCell;
+    inCell.reserve(2 * n);
+    const size_t budget = 16 * n;
+    for (size_t i = 0; i < n; ++i) {
+        const Pt &a = ring[i], &b = ring[(i + 1) % n];
+        const uint64_t cx0 = at(std::min(a.X, b.X), x0), cx1 = at(std::max(a.X, b.X), x0);
+        const uint64_t cy0 = at(std::min(a.Y, b.Y), y0), cy1 = at(std::max(a.Y, b.Y), y0);
+        const double cells = static_cast<double>(cx1 - cx0 + 1) * static_cast<double>(cy1 - cy0 + 1);
+        if (cells > static_cast<double>(budget - std::min(budget, inCell.size()))) return false;
+        for (uint64_t cx = cx0; cx <= cx1; ++cx)
+            for (uint64_t cy = cy0; cy <= cy1; ++cy) inCell.emplace_back(cx << 32 | cy, static_cast<uint32_t>(i));
+    }
+    std::sort(inCell.begin(), inCell.end());
+    size_t tests = 0;
+    for (size_t g = 0; g < inCell.size();) {
+        size_t e = g + 1;
+        while (e < inCell.size() && inCell[e].first == inCell[g].first) ++e;
+        for (size_t i = g; i < e; ++i)
+            for (size_t j = i + 1; j < e; ++j) {
+                const uint32_t u = inCell[i].second, v = inCell[j].second;  // u < v
+                if (v == u + 1 || (u == 0 && v == n - 1)) continue;      // they share a corner
+                if (++tests > budget) return false;
+                if (SegmentsMeet(ring[u], ring[(u + 1) % n], ring[v], ring[(v + 1) % n])) return false;
+            }
+        g = e;
+    }
+    return true;
+}
+
+// A simple ring without its corners that lie straight on between their
+// neighbours, as the union gives it.
+Ring WithoutStraightCorners(const Ring& ring) {
+    Ring out;
+    out.reserve(ring.size());
+    for (const Pt& p : ring) {
+        while (out.size() >= 2 && Turn(out[out.size() - 2], out.back(), p) == 0) out.pop_back();
+        out.push_back(p);
+    }
+    // Where the ring closes, against its start.
+    size_t first = 0;
+    for (bool changed = true; changed && out.size() - first >= 3;) {
+        changed = false;
+        if (Turn(out[out.size() - 2], out.back(), out[first]) == 0) {
+            out.pop_back();
+            changed = true;
+        } else if (Turn(out.back(), out[first], out[first + 1]) == 0) {
+            ++first;
+            changed = true;
+        }
+    }
+    out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(first));
+    return out;
 }
 
 // The ring's corners within the rows lo..hi (`in`, in the ring's order),
@@ -599,7 +806,7 @@ Ring Banded(const Ring& ring, const std::vector<size_t>& in, const std::vector<c
         }
         const bool above = u.Y > ring[i].Y;
         Pt w(std::max(u.X, v.X) + 1, above ? std::max(u.Y, v.Y) + 1 : std::min(u.Y, v.Y) - 1);
-        while (CrossOf(out[out.size() - 2], u, w) == 0 || CrossOf(w, v, at(back + 1)) == 0 || CrossOf(u, w, v) == 0)
+        while (Turn(out[out.size() - 2], u, w) == 0 || Turn(w, v, at(back + 1)) == 0 || Turn(u, w, v) == 0)
             ++w.X;
         out.push_back(w);
         for (size_t t = back; t < run; ++t) out.push_back(at(t));
@@ -647,7 +854,7 @@ bool BandedUnion(const Ring& ring, size_t bands, std::vector<Ring>& out) {
     };
     auto mine = [&](size_t b, ClipperLib::cInt y) { return y > cut[b] && y <= cut[b + 1]; };
     std::vector<char> straight(m);
-    for (size_t i = 0; i < m; ++i) straight[i] = CrossOf(ring[(i + m - 1) % m], ring[i], ring[(i + 1) % m]) == 0;
+    for (size_t i = 0; i < m; ++i) straight[i] = Turn(ring[(i + m - 1) % m], ring[i], ring[(i + 1) % m]) == 0;
 
     // Band b's reach: the rows lo[b] <= y <= hi[b]. The stand-ins beyond it
     // lie wholly beyond, so within it the winding is the whole ring's.
@@ -818,10 +1025,14 @@ void InRingOrder(std::vector<T>& items, RingOf ringOf) {
     items = std::move(sorted);
 }
 
-// Twice the signed area of a ring, exactly.
-ClipperLib::cInt TwiceAreaOf(const Ring& ring) {
-    ClipperLib::cInt a = 0;
-    for (size_t i = 0, n = ring.size(); i < n; ++i) a += CrossOf(Pt(0, 0), ring[i], ring[(i + 1) % n]);
+// Twice the signed area of a ring, exactly: a ring as wide as the
+// coordinates passes 2^64.
+__int128 TwiceAreaOf(const Ring& ring) {
+    __int128 a = 0;
+    for (size_t i = 0, n = ring.size(); i < n; ++i) {
+        const Pt &p = ring[i], &q = ring[(i + 1) % n];
+        a += static_cast<__int128>(p.X) * q.Y - static_cast<__int128>(p.Y) * q.X;
+    }
     return a;
 }
 
@@ -898,10 +1109,10 @@ std::vector<long> Nesting(const std::vector<Ring>& rings) {
     // Each ring's lowest (then leftmost) corner, kind and size.
     auto lower = [](const Pt& p, const Pt& q) { return p.Y != q.Y ? p.Y < q.Y : p.X < q.X; };
     std::vector<Pt> lowest(count);
-    std::vector<ClipperLib::cInt> size(count);
+    std::vector<__int128> size(count);
     std::vector<char> outline(count);
     for (size_t r = 0; r < count; ++r) {
-        const ClipperLib::cInt a = TwiceAreaOf(rings[r]);
+        const __int128 a = TwiceAreaOf(rings[r]);
         outline[r] = a > 0;
         size[r] = a < 0 ? -a : a;
         if (rings[r].empty()) continue;
@@ -964,7 +1175,8 @@ std::vector<long> NestingOf(const std::vector<ClipperLib::Path>& rings) { return
 
 bool OffsetRegion(const std::vector<Vertex>& raw, double d, std::vector<OffsetPart>& out) {
     if (!std::isfinite(d)) return false;
-    const std::vector<Vertex> v = Distinct(raw, true);
+    std::vector<Vertex> own;
+    const std::vector<Vertex>& v = Distinct(raw, true, own);
     const size_t n = v.size();
     if (n < 3) return false;
     std::vector<P> src(n);
@@ -977,7 +1189,9 @@ bool OffsetRegion(const std::vector<Vertex>& raw, double d, std::vector<OffsetPa
 
     // The moved outline, every corner where its neighbouring moved edges
     // meet (two points where they run back on each other), counter-clockwise
-    // for the union; edges the move turns round make loops the union drops.
+    // for the union, without the edges the move turns round.
+    std::vector<uint32_t> keptEdges;
+    if (!KeptEdges(src, n, true, left, keptEdges)) return false;
     ClipperLib::Path ring;
     ring.reserve(n + n / 8);
     KeptCorners kept;
@@ -991,9 +1205,10 @@ bool OffsetRegion(const std::vector<Vertex>& raw, double d, std::vector<OffsetPa
         return true;
     };
     // Each edge made as the walk reaches it, the one before it kept: a
-    // long outline's edges are never all held at once.
-    Edge e = MovedEdge(src, n - 1, left);
-    for (size_t k = 0; k < n; ++k) {
+    // long outline's edges are never all held at once. A corner stands for
+    // the source vertex that opens its edge.
+    Edge e = MovedEdge(src, keptEdges.back(), left);
+    for (const size_t k : keptEdges) {
         const Edge f = MovedEdge(src, k, left);
         bool two = false;
         P second;
@@ -1015,7 +1230,11 @@ bool OffsetRegion(const std::vector<Vertex>& raw, double d, std::vector<OffsetPa
     const bool longRing = ring.size() > kStrictlySimpleLimit;
     Rings rings;
     const bool banded = ring.size() >= kBandedLimit;
-    if (banded && BandedUnion(ring, ring.size() / kBandCorners, rings.path)) {
+    if (IsSimple(ring) && ClipperLib::Area(ring) > 0) {
+        // Its own union: nothing crosses, nothing to split or nest.
+        rings.path.push_back(WithoutStraightCorners(ring));
+        rings.parent.push_back(-1);
+    } else if (banded && BandedUnion(ring, ring.size() / kBandCorners, rings.path)) {
         SplitTouching(rings.path);
         rings.parent = Nesting(rings.path);
     } else {
@@ -1034,7 +1253,11 @@ bool OffsetRegion(const std::vector<Vertex>& raw, double d, std::vector<OffsetPa
     // Outer rings with their holes; islands inside a hole are parts again.
     // Points the outline only passes straight through (where it ran into a
     // closed gap and out again) are dropped.
-    auto cleaned = [](const ClipperLib::Path& ring) {
+    // Cleaned from the ring's lowest (then leftmost) point: what the clean
+    // drops hangs on where it starts, which the union leaves to chance.
+    auto cleaned = [](ClipperLib::Path ring) {
+        auto lower = [](const Pt& a, const Pt& b) { return a.Y < b.Y || (a.Y == b.Y && a.X < b.X); };
+        std::rotate(ring.begin(), std::min_element(ring.begin(), ring.end(), lower), ring.end());
         ClipperLib::Path out;
         ClipperLib::CleanPolygon(ring, out, 0.5);
         return out;

@@ -164,6 +164,11 @@ TEST(OffsetBands, TouchingRingsNestTheSameInEveryOrder) {
          {Box(0, 0, 100, 100, true), Box(50, 20, 80, 50, false), Path{{44, 20}, {45, 21}, {58, 21}},
           Path{{48, 20}, {52, 20}, {49, 21}}},
          {kTop, 0, 0, kAnyOfItsKind}},
+        // Rings as wide as the coordinates go: twice their areas pass 2^64.
+        {"rings as wide as the coordinates",
+         {Box(-2147483647, -2147483647, 2147483647, 2147483647, true),
+          Box(-2147483000, -2147483000, 2147483000, 2147483000, false), Box(-10, -10, 10, 10, true)},
+         {kTop, 0, 1}},
     };
     for (const auto& c : cases) {
         std::vector<bool> outline;

@@ -485,6 +485,49 @@ TEST(OffsetGeometry, PartsOfALongOutlineComeLowestFirstThenLeftmost) {
     }
 }
 
+// A circle drawn finely and rounded to whole coordinates: the rounding
+// turns each short edge by up to about 1/length, so with a distance large
+// against the edges each corner's mitre overshoots its edges and most moved
+// edges run backwards. Grown or shrunk, it is still one clear ring near the
+// circle of radius R + d: no holes, no islands, every corner at least |d|
+// from the source less the rounding, none far out, the area that of the
+// circle.
+TEST(OffsetGeometry, ACircleWithRoundingNoiseMovesToOneClearRing) {
+    const double pi = std::acos(-1.0);
+    const struct {
+        double R;
+        int corners;
+        double d;
+    } cases[] = {{1e6, 12000, 9e5}, {1e6, 12000, -9e5}, {1e6, 30000, 4e5}, {1e6, 30000, -4e5}, {1e6, 30000, 2e6}, {1e6, 40000, 1e7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.corners) + " corners, d " + std::to_string(c.d));
+        std::vector<Vertex> circle;
+        for (int i = 0; i < c.corners; ++i) {
+            const double a = 2 * pi * i / c.corners;
+            circle.push_back(V(static_cast<int32_t>(std::lround(c.R * std::cos(a))),
+                               static_cast<int32_t>(std::lround(c.R * std::sin(a)))));
+        }
+        std::vector<offset::OffsetPart> parts;
+        ASSERT_TRUE(offset::OffsetRegion(circle, c.d, parts));
+        ASSERT_EQ(parts.size(), 1u);
+        EXPECT_TRUE(parts[0].holes.empty()) << parts[0].holes.size() << " holes";
+        const double rho = c.R + c.d;
+        double nearest = 1e300, farthest = 0;
+        for (const Vertex& x : parts[0].outline) {
+            const double r = std::hypot(x.p.x, x.p.y);
+            nearest = std::min(nearest, r);
+            farthest = std::max(farthest, r);
+        }
+        // The source's corners lie within half a diagonal of the circle;
+        // a mitre reaches past the circle by d (1 / cos(turn / 2) - 1), and
+        // the corners turn by hundredths of a radian.
+        const double mitre = 1e-4 * std::fabs(c.d);
+        EXPECT_GE(nearest, rho - 2 - (c.d < 0 ? mitre : 0));
+        EXPECT_LE(farthest, rho + 2 + (c.d > 0 ? mitre : 0));
+        EXPECT_NEAR(Area(parts[0].outline), pi * rho * rho, 2 * pi * rho * (2 + mitre));
+    }
+}
+
 // A square of many corners shrunk to just short of its middle is a small
 // square; shrunk just past it, the moved outline comes round the same way
 // as a small square whose corners lie barely nearer the source than the
