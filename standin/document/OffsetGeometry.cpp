@@ -674,7 +674,6 @@ struct EdgeKeyHash {
     }
 };
 
-
 // The sign of (a - o) x (b - o), exactly.
 int Turn(const Pt& o, const Pt& a, const Pt& b) {
     const __int128 c = static_cast<__int128>(a.X - o.X) * (b.Y - o.Y) - static_cast<__int128>(a.Y - o.Y) * (b.X - o.X);
@@ -706,10 +705,9 @@ bool IsSimple(const Ring& ring) {
         const Pt &a = ring[(i + n - 1) % n], &b = ring[i], &c = ring[(i + 1) % n];
         if (b == c) return false;
         // Straight back along itself.
-        if (Turn(a, b, c) == 0 && static_cast<double>(b.X - a.X) * static_cast<double>(c.X - b.X) +
-                                          static_cast<double>(b.Y - a.Y) * static_cast<double>(c.Y - b.Y) <
-                                      0)
-            return false;
+        const double dot = static_cast<double>(b.X - a.X) * static_cast<double>(c.X - b.X) +
+                           static_cast<double>(b.Y - a.Y) * static_cast<double>(c.Y - b.Y);
+        if (Turn(a, b, c) == 0 && dot < 0) return false;
         length += std::hypot(static_cast<double>(c.X - b.X), static_cast<double>(c.Y - b.Y));
         x0 = std::min(x0, b.X);
         y0 = std::min(y0, b.Y);
