@@ -52,7 +52,8 @@ void RemarkVertexTypes(CallBackBlock* cbp, ObjectHandle source, ObjectHandle cop
                 KT_SetVertex(cbp, copy, k, &cp, kVertexBezier, cradius);
                 KT_GetVertex(cbp, copy, ++k, &cp, &ctype, &cradius);
             }
-            KT_SetVertex(cbp, copy, k, &cp, kVertexCorner, cradius);
+            // Mostly a corner already: left as it is, no call.
+            if (ctype != kVertexCorner) KT_SetVertex(cbp, copy, k, &cp, kVertexCorner, cradius);
         }
         prev = sp;
     }

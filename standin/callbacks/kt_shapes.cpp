@@ -386,8 +386,11 @@ ObjectHandle KT_ConvertToPolygon(CallBackBlock* cbp, ObjectHandle h, Boolean kee
     KT_OBJ(o, h, 0);
     if (o->type == kObjPolygon) return h;
     std::vector<Vertex> verts;
-    bool closed = false;
-    if (!kt::PolygonVertices(*o, verts, closed)) return 0;
+    bool closed = o->closed;
+    // A polyline of plain corners becomes its own polygon without a copy of
+    // its vertices: a long one is converted at the cost of one pass.
+    const bool inPlace = !keepOriginal && standin::KindOf(*o).Has(standin::kToPolygon) && standin::MakePlainCorners(*o);
+    if (!inPlace && !kt::PolygonVertices(*o, verts, closed)) return 0;
 
     Object* target = o;
     ObjectHandle result = h;
@@ -410,7 +413,7 @@ ObjectHandle KT_ConvertToPolygon(CallBackBlock* cbp, ObjectHandle h, Boolean kee
     }
     target->type = kObjPolygon;
     target->arrows = standin::ArrowHeads();  // a polygon has no ends
-    target->verts = std::move(verts);
+    if (!inPlace) target->verts = std::move(verts);
     target->closed = closed;
     target->pts3.clear();
     return result;

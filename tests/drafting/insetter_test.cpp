@@ -281,6 +281,59 @@ TEST_F(InsetterTest, ACurvedPolylineKeepsItsCornersAndCurves) {
     (void)h;
 }
 
+// A 2000 x 1000 outline grown by 100: its corners go to the corners of the
+// 2200 x 1200 box round it. The made outline has a corner there for each
+// distinct corner of the source (repeats and a closing point on the first
+// make none of their own), in the source's order from its vertex 1; every
+// other point is on a curve the source bends, and is marked so. A corner
+// next to a flattened curve lands a few units off the box: the curve's
+// first chord leans.
+TEST_F(InsetterTest, AGrownPolylineHasACornerForEachCornerOfItsSource) {
+    const CoordPt a(-100, -100), b(2100, -100), c(2100, 1100), d(-100, 1100);
+    struct Case {
+        const char* what;
+        std::vector<Vertex> source;
+        std::vector<CoordPt> corners;
+    } cases[] = {
+        {"repeated corners, the last on the first",
+         {V(0, 0), V(2000, 0), V(2000, 0), V(2000, 1000), V(0, 1000), V(0, 1000), V(0, 0)},
+         {a, b, c, d}},
+        {"a control point", {V(0, 0), V(2000, 0), V(2000, 1000, kVertexBezier), V(0, 1000)}, {a, b, d}},
+        {"a repeated control point between repeated corners",
+         {V(0, 0), V(2000, 0), V(2000, 0), V(2000, 1000, kVertexBezier), V(2000, 1000, kVertexBezier), V(0, 1000),
+          V(0, 1000)},
+         {a, b, d}},
+        {"a rounded corner", {V(0, 0), V(2000, 0), V(2000, 1000, kVertexArc, 300), V(0, 1000)}, {a, b, d}},
+        {"two rounded corners in a row",
+         {V(0, 0), V(2000, 0, kVertexArc, 300), V(2000, 1000, kVertexArc, 200), V(0, 1000)},
+         {a, d}},
+    };
+    const int32_t lean = 5;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const ObjectHandle h = Poly(kObjPolyline, k.source, true);
+        const ObjectHandle made = ClickOne(CoordPt(1000, -50));
+        ASSERT_NE(made, 0u);
+        const Object& o = *host.Doc().Obj(made);
+        ASSERT_FALSE(o.verts.empty());
+        EXPECT_EQ(o.verts[0].p, a);
+        std::vector<CoordPt> corners;
+        for (const Vertex& v : o.verts) {
+            if (v.type == kVertexCorner) corners.push_back(v.p);
+            else EXPECT_EQ(v.type, kVertexBezier);
+        }
+        ASSERT_EQ(corners.size(), k.corners.size());
+        for (size_t i = 0; i < corners.size(); ++i) {
+            EXPECT_NEAR(corners[i].x, k.corners[i].x, lean) << i;
+            EXPECT_NEAR(corners[i].y, k.corners[i].y, lean) << i;
+        }
+        EXPECT_EQ(host.Doc().Obj(h)->verts.size(), k.source.size());  // the source as it was
+        // The next case starts from an empty layer.
+        host.Doc().DeleteTree(made);
+        host.Doc().DeleteTree(h);
+    }
+}
+
 // ------------------------------------------------------------ the selection, all objects, undo
 
 TEST_F(InsetterTest, OnlyTheFirstLineUnlessAllObjects) {

@@ -129,6 +129,9 @@ bool Flatten(const Object& o, std::vector<XCoordPt>& pts, bool& closed);
 // corner: its points, repeats dropped, found without building its path.
 // False for any other object, or when fewer than two corners are left.
 bool PlainCorners(const Object& o, std::vector<Vertex>& corners);
+// The same corners made in the object's own vertices, without a copy;
+// false, and the object untouched, where PlainCorners gives none.
+bool MakePlainCorners(Object& o);
 // Whether p lies inside the closed polygon (even-odd rule).
 bool InsidePolygon(const std::vector<XCoordPt>& poly, const XCoordPt& p);
 // Degrees brought into [0, 360).

@@ -281,18 +281,46 @@ void FlattenPart(const PathPart& p, std::vector<XCoordPt>& out) {
 
 }  // namespace
 
-bool PlainCorners(const Object& o, std::vector<Vertex>& corners) {
+namespace {
+
+// Whether o is a polygon or polyline whose vertices bend nowhere and hold
+// two points at least: fewer are no outline, and the general way decides
+// what stands in for them.
+bool HasPlainCorners(const Object& o) {
     if (!KindOf(o).Has(kPolyshape)) return false;
-    // Any of these may bend the outline between its points.
-    for (const Vertex& v : o.verts)
+    bool two = false;
+    for (const Vertex& v : o.verts) {
+        // Any of these may bend the outline between its points.
         if (v.type == kVertexBezier || v.type == kVertexCubic || v.type == kVertexArc) return false;
-    corners.clear();
-    corners.reserve(o.verts.size());
-    for (const Vertex& v : o.verts)
-        if (corners.empty() || corners.back().p != v.p) corners.push_back(Vertex{v.p});
-    if (o.closed && corners.size() > 1 && corners.front().p == corners.back().p) corners.pop_back();
-    // Fewer are no outline: the general way decides what stands in for it.
-    return corners.size() >= 2;
+        two = two || v.p != o.verts[0].p;
+    }
+    return two;
+}
+
+// v[0, n) made plain corners where they stand: repeats dropped (on a closed
+// shape a last point on the first too). The number kept; two at least when
+// the points are not all one.
+size_t KeepCorners(Vertex* v, size_t n, bool closed) {
+    size_t k = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (k == 0 || v[k - 1].p != v[i].p) v[k++] = Vertex{v[i].p};
+    if (closed && k > 1 && v[0].p == v[k - 1].p) --k;
+    return k;
+}
+
+}  // namespace
+
+bool PlainCorners(const Object& o, std::vector<Vertex>& corners) {
+    if (!HasPlainCorners(o)) return false;
+    corners.assign(o.verts.begin(), o.verts.end());
+    corners.resize(KeepCorners(corners.data(), corners.size(), o.closed));
+    return true;
+}
+
+bool MakePlainCorners(Object& o) {
+    if (!HasPlainCorners(o)) return false;
+    o.verts.resize(KeepCorners(o.verts.data(), o.verts.size(), o.closed));
+    return true;
 }
 
 bool Flatten(const Object& o, std::vector<XCoordPt>& pts, bool& closed) {
