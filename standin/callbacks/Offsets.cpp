@@ -40,6 +40,9 @@ double TVLPolygon::Offset(const CoordPt& pt) {
     KT_HOST(fCBP, 0);
     KT_OBJ(o, fHandle, 0);
     if (!standin::kt::Is(host, *o, "TVLPolygon::Offset", "a polygon or polyline", standin::kPolyshape)) return 0;
+    // Plain corners are measured where they lie: the measure passes over
+    // repeats as the corner list would drop them.
+    if (standin::HasPlainCorners(*o)) return offset::SignedDistance(o->verts.data(), o->verts.size(), o->closed, pt);
     std::vector<Vertex> outline;
     bool closed = false;
     if (!standin::kt::PolygonVertices(*o, outline, closed)) return 0;
@@ -57,7 +60,9 @@ ObjectHandle TVLPolygon::OffsetPoly(double d) {
     const bool closed = o->closed;
     std::vector<Vertex> verts;
     std::vector<offset::OffsetPart> parts;
-    if (closed ? !offset::OffsetRegion(o->verts.ToStd(), d, parts) : !offset::OffsetVertices(o->verts.ToStd(), false, d, verts)) return 0;
+    if (closed ? !offset::OffsetRegion(o->verts.data(), o->verts.size(), d, parts)
+               : !offset::OffsetVertices(o->verts.data(), o->verts.size(), false, d, verts))
+        return 0;
     if (!closed) parts.push_back(offset::OffsetPart{std::move(verts), {}});
     ObjectHandle h;
     Object* made = Create(host, parts.size() == 1 ? type : static_cast<int16_t>(kObjGroup), h);  // o may move now

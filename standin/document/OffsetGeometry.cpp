@@ -26,26 +26,33 @@ double Len(P a) { return std::hypot(a.x, a.y); }
 P Of(const CoordPt& c) { return P{static_cast<double>(c.x), static_cast<double>(c.y)}; }
 P Left(P unit) { return P{-unit.y, unit.x}; }
 
+// Vertices read where they lie.
+struct Verts {
+    const Vertex* data = nullptr;
+    size_t count = 0;
+    size_t size() const { return count; }
+    const Vertex& operator[](size_t i) const { return data[i]; }
+};
+
 // Consecutive repeats dropped, and a closing repeat of the first point.
-std::vector<Vertex> Distinct(const std::vector<Vertex>& verts, bool closed);
-
-// The same, `verts` itself where nothing repeats (else made in `own`): a
-// long outline is not copied for nothing.
-const std::vector<Vertex>& Distinct(const std::vector<Vertex>& verts, bool closed, std::vector<Vertex>& own) {
-    bool repeats = closed && verts.size() > 1 && verts.front().p == verts.back().p;
-    for (size_t i = 1; i < verts.size() && !repeats; ++i) repeats = verts[i].p == verts[i - 1].p;
-    if (!repeats) return verts;
-    own = Distinct(verts, closed);
-    return own;
-}
-
-std::vector<Vertex> Distinct(const std::vector<Vertex>& verts, bool closed) {
+std::vector<Vertex> Distinct(Verts verts, bool closed) {
     std::vector<Vertex> v;
     v.reserve(verts.size());
-    for (const Vertex& x : verts)
-        if (v.empty() || !(v.back().p == x.p)) v.push_back(x);
+    for (size_t i = 0; i < verts.size(); ++i)
+        if (v.empty() || !(v.back().p == verts[i].p)) v.push_back(verts[i]);
     if (closed && v.size() > 1 && v.front().p == v.back().p) v.pop_back();
     return v;
+}
+
+// The same, `verts` themselves where nothing repeats (else made in `own`):
+// a long outline is not copied for nothing.
+Verts Distinct(Verts verts, bool closed, std::vector<Vertex>& own) {
+    const size_t n = verts.size();
+    bool repeats = closed && n > 1 && verts[0].p == verts[n - 1].p;
+    for (size_t i = 1; i < n && !repeats; ++i) repeats = verts[i].p == verts[i - 1].p;
+    if (!repeats) return verts;
+    own = Distinct(verts, closed);
+    return Verts{own.data(), own.size()};
 }
 
 // Twice the signed area: positive counter-clockwise.
@@ -347,9 +354,13 @@ bool FarEnough(const std::vector<P>& src, size_t count, double d, const std::vec
 
 }  // namespace
 
-double SignedDistance(const std::vector<Vertex>& raw, bool closed, const CoordPt& qc) {
+double SignedDistance(const std::vector<Vertex>& verts, bool closed, const CoordPt& q) {
+    return SignedDistance(verts.data(), verts.size(), closed, q);
+}
+
+double SignedDistance(const Vertex* verts, size_t count, bool closed, const CoordPt& qc) {
     std::vector<Vertex> own;
-    const std::vector<Vertex>& v = Distinct(raw, closed, own);
+    const Verts v = Distinct(Verts{verts, count}, closed, own);
     const size_t n = v.size();
     if (n < 2) return 0;
     const size_t edges = closed ? n : n - 1;
@@ -395,17 +406,21 @@ double SignedDistance(const std::vector<Vertex>& raw, bool closed, const CoordPt
     return Dot(q - at, normal) < 0 ? -best : best;
 }
 
-bool OffsetVertices(const std::vector<Vertex>& raw, bool closed, double d, std::vector<Vertex>& out) {
+bool OffsetVertices(const std::vector<Vertex>& verts, bool closed, double d, std::vector<Vertex>& out) {
+    return OffsetVertices(verts.data(), verts.size(), closed, d, out);
+}
+
+bool OffsetVertices(const Vertex* verts, size_t vertexCount, bool closed, double d, std::vector<Vertex>& out) {
     if (closed) {
         // One outline without holes, or none.
         std::vector<OffsetPart> parts;
-        if (!OffsetRegion(raw, d, parts) || parts.size() != 1 || !parts[0].holes.empty()) return false;
+        if (!OffsetRegion(verts, vertexCount, d, parts) || parts.size() != 1 || !parts[0].holes.empty()) return false;
         out = std::move(parts[0].outline);
         return true;
     }
     if (!std::isfinite(d)) return false;
     std::vector<Vertex> own;
-    const std::vector<Vertex>& v = Distinct(raw, closed, own);
+    const Verts v = Distinct(Verts{verts, vertexCount}, closed, own);
     const size_t n = v.size();
     if (n < 2 || (closed && n < 3)) return false;
 
@@ -474,7 +489,7 @@ bool OffsetVertices(const std::vector<Vertex>& raw, bool closed, double d, std::
     }
 
     // Rounding may repeat a point; a closed outline must keep its turn.
-    std::vector<Vertex> result = Distinct(made, closed);
+    std::vector<Vertex> result = Distinct(Verts{made.data(), made.size()}, closed);
     if (result.size() < (closed ? 3u : 2u)) return false;
     // Every corner of an offset lies at least |d| from the whole source;
     // one nearer means parts of the offset ran over each other (a part
@@ -1171,10 +1186,14 @@ bool UnionInBands(const ClipperLib::Path& ring, size_t bands, std::vector<Clippe
 
 std::vector<long> NestingOf(const std::vector<ClipperLib::Path>& rings) { return Nesting(rings); }
 
-bool OffsetRegion(const std::vector<Vertex>& raw, double d, std::vector<OffsetPart>& out) {
+bool OffsetRegion(const std::vector<Vertex>& verts, double d, std::vector<OffsetPart>& out) {
+    return OffsetRegion(verts.data(), verts.size(), d, out);
+}
+
+bool OffsetRegion(const Vertex* verts, size_t count, double d, std::vector<OffsetPart>& out) {
     if (!std::isfinite(d)) return false;
     std::vector<Vertex> own;
-    const std::vector<Vertex>& v = Distinct(raw, true, own);
+    const Verts v = Distinct(Verts{verts, count}, true, own);
     const size_t n = v.size();
     if (n < 3) return false;
     std::vector<P> src(n);

@@ -15,6 +15,7 @@ namespace offset {
 // signed by the rule above; 0 on the outline. A closed shape counts its
 // inside by the even-odd rule. Fewer than 2 vertices give 0.
 double SignedDistance(const std::vector<Vertex>& verts, bool closed, const CoordPt& q);
+double SignedDistance(const Vertex* verts, size_t count, bool closed, const CoordPt& q);
 
 // Each edge moved by d along its outward (closed) or left (open) normal,
 // the vertices where neighbouring moved edges meet; an edge the move turns
@@ -25,6 +26,7 @@ double SignedDistance(const std::vector<Vertex>& verts, bool closed, const Coord
 // coordinate range. Repeated points are passed over. A closed shape is
 // OffsetRegion's, when that is one outline without holes.
 bool OffsetVertices(const std::vector<Vertex>& verts, bool closed, double d, std::vector<Vertex>& out);
+bool OffsetVertices(const Vertex* verts, size_t count, bool closed, double d, std::vector<Vertex>& out);
 
 // One part of a closed shape's offset: its outline and its holes, each
 // running the way the source runs.
@@ -41,6 +43,7 @@ struct OffsetPart {
 // than a unit are left out. False, and `out` untouched, when nothing
 // remains or a vertex leaves the coordinate range.
 bool OffsetRegion(const std::vector<Vertex>& verts, double d, std::vector<OffsetPart>& out);
+bool OffsetRegion(const Vertex* verts, size_t count, double d, std::vector<OffsetPart>& out);
 
 // Moved outlines of more corners than this are split where they touch
 // themselves by a pass of their own, not the union's quadratic one; where a

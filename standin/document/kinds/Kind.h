@@ -129,6 +129,10 @@ bool Flatten(const Object& o, std::vector<XCoordPt>& pts, bool& closed);
 // corner: its points, repeats dropped, found without building its path.
 // False for any other object, or when fewer than two corners are left.
 bool PlainCorners(const Object& o, std::vector<Vertex>& corners);
+// Whether o is a polygon or polyline whose vertices bend nowhere and hold
+// two points at least: fewer are no outline, and the general way decides
+// what stands in for them.
+bool HasPlainCorners(const Object& o);
 // The same corners made in the object's own vertices, without a copy;
 // false, and the object untouched, where PlainCorners gives none.
 bool MakePlainCorners(Object& o);

@@ -281,11 +281,6 @@ void FlattenPart(const PathPart& p, std::vector<XCoordPt>& out) {
 
 }  // namespace
 
-namespace {
-
-// Whether o is a polygon or polyline whose vertices bend nowhere and hold
-// two points at least: fewer are no outline, and the general way decides
-// what stands in for them.
 bool HasPlainCorners(const Object& o) {
     if (!KindOf(o).Has(kPolyshape)) return false;
     bool two = false;
@@ -296,6 +291,8 @@ bool HasPlainCorners(const Object& o) {
     }
     return two;
 }
+
+namespace {
 
 // v[0, n) made plain corners where they stand: repeats dropped (on a closed
 // shape a last point on the first too). The number kept; two at least when
