@@ -23,6 +23,11 @@ namespace standin {
 constexpr std::size_t kPooledBlockBytes = 64;
 void* TakePooledBlock(std::size_t bytes);                  // ObjectPool.cpp
 void GivePooledBlock(void* p, std::size_t bytes) noexcept;  // of the size it was taken at
+// A fresh block about to be written whole, of this many bytes: from
+// kHugeCopyBytes up it is asked for huge pages, so that a copy of a long
+// outline takes a few page faults instead of thousands.
+constexpr std::size_t kHugeCopyBytes = std::size_t(4) << 20;
+void AdviseHugePages(void* p, std::size_t bytes) noexcept;  // ObjectPool.cpp
 
 template <class T>
 class CompactVector {
@@ -78,7 +83,13 @@ public:
     }
 
     // A copy as a std::vector, for code written against one.
-    std::vector<T> ToStd() const { return std::vector<T>(begin(), end()); }
+    std::vector<T> ToStd() const {
+        std::vector<T> v;
+        v.reserve(fSize);
+        AdviseHugePages(v.data(), fSize * sizeof(T));
+        v.assign(begin(), end());
+        return v;
+    }
 
     size_type size() const { return fSize; }
     bool empty() const { return fSize == 0; }
@@ -228,6 +239,7 @@ private:
     void CopyFrom(const T* p, size_type n) {
         if (!n) return;
         Reallocate(n);
+        AdviseHugePages(fData, n * sizeof(T));
         std::memcpy(static_cast<void*>(fData), p, n * sizeof(T));
         fSize = static_cast<uint32_t>(n);
     }

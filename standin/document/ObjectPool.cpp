@@ -130,4 +130,17 @@ void GivePooledBlock(void* p, std::size_t bytes) noexcept { Object::operator del
 
 size_t PooledBytesInUse() { return kPooled ? ThePool().InUse() : 0; }
 
+void AdviseHugePages(void* p, std::size_t bytes) noexcept {
+#ifdef MADV_HUGEPAGE
+    if (bytes < kHugeCopyBytes) return;
+    // Only the whole huge pages inside the block: its neighbours are not ours.
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t last = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kHuge - 1);
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)p;
+    (void)bytes;
+#endif
+}
+
 }  // namespace standin

@@ -309,6 +309,8 @@ size_t KeepCorners(Vertex* v, size_t n, bool closed) {
 
 bool PlainCorners(const Object& o, std::vector<Vertex>& corners) {
     if (!HasPlainCorners(o)) return false;
+    corners.reserve(o.verts.size());
+    AdviseHugePages(corners.data(), o.verts.size() * sizeof(Vertex));
     corners.assign(o.verts.begin(), o.verts.end());
     corners.resize(KeepCorners(corners.data(), corners.size(), o.closed));
     return true;
