@@ -26,7 +26,7 @@ void GivePooledBlock(void* p, std::size_t bytes) noexcept;  // of the size it wa
 // A fresh block about to be written whole, of this many bytes: from
 // kHugeCopyBytes up it is asked for huge pages, so that a copy of a long
 // outline takes a few page faults instead of thousands.
-constexpr std::size_t kHugeCopyBytes = std::size_t(4) << 20;
+constexpr std::size_t kHugeCopyBytes = std::size_t(2) << 20;
 void AdviseHugePages(void* p, std::size_t bytes) noexcept;  // ObjectPool.cpp
 
 template <class T>

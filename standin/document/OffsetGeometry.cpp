@@ -1,5 +1,6 @@
 #include "standin/OffsetGeometry.h"
 #include "standin/OffsetBands.h"
+#include "standin/CompactVector.h"
 
 #include <polyclipping/clipper.hpp>
 
@@ -25,6 +26,16 @@ double Cross(P a, P b) { return a.x * b.y - a.y * b.x; }
 double Len(P a) { return std::hypot(a.x, a.y); }
 P Of(const CoordPt& c) { return P{static_cast<double>(c.x), static_cast<double>(c.y)}; }
 P Left(P unit) { return P{-unit.y, unit.x}; }
+
+// v made n long, every element `value`, its fresh memory asked for huge
+// pages first: a long outline's tables take a few page faults, not
+// thousands.
+template <class T>
+void Fresh(std::vector<T>& v, size_t n, const T& value = T()) {
+    v.reserve(n);
+    AdviseHugePages(v.data(), n * sizeof(T));
+    v.assign(n, value);
+}
 
 // Vertices read where they lie.
 struct Verts {
@@ -148,9 +159,13 @@ bool KeptEdges(const std::vector<P>& src, size_t count, bool closed, double left
     const size_t minEdges = closed ? 3 : 1;
     if (count < minEdges || count >= kNone) return false;
     const uint32_t m = static_cast<uint32_t>(count);
-    std::vector<uint32_t> prev(m), next(m);
-    std::vector<double> ratio(m, 0.0);  // below zero: runs backwards
-    std::vector<char> gone(m, 0);
+    std::vector<uint32_t> prev, next;
+    Fresh(prev, m);
+    Fresh(next, m);
+    std::vector<double> ratio;  // below zero: runs backwards
+    Fresh(ratio, m);
+    std::vector<char> gone;
+    Fresh(gone, m);
     for (uint32_t k = 0; k < m; ++k) {
         prev[k] = k > 0 ? k - 1 : closed ? m - 1 : kNone;
         next[k] = k + 1 < m ? k + 1 : closed ? 0 : kNone;
@@ -165,6 +180,8 @@ bool KeptEdges(const std::vector<P>& src, size_t count, bool closed, double left
         ratio[k] = along < kBackwards ? along : 0.0;
     };
     std::vector<uint32_t> look;  // edges whose standing may have changed
+    look.reserve(m);
+    AdviseHugePages(look.data(), m * sizeof(uint32_t));
     size_t reversed = 0, alive = m;
     {
         // One pass with the edges made as the walk reaches them.
@@ -185,7 +202,8 @@ bool KeptEdges(const std::vector<P>& src, size_t count, bool closed, double left
     // Worse than a neighbour: the lower ratio, on a tie the lower index.
     auto worse = [&](uint32_t k, uint32_t j) { return ratio[k] < ratio[j] || (ratio[k] == ratio[j] && k < j); };
     std::vector<uint32_t> drops, touched;
-    std::vector<uint32_t> seen(m, 0);  // the round an edge was last listed in
+    std::vector<uint32_t> seen;  // the round an edge was last listed in
+    Fresh(seen, m);
     uint32_t round = 0;
     while (reversed > 0) {
         if (closed && reversed == alive) return false;
@@ -424,7 +442,8 @@ bool OffsetVertices(const Vertex* verts, size_t vertexCount, bool closed, double
     const size_t n = v.size();
     if (n < 2 || (closed && n < 3)) return false;
 
-    std::vector<P> src(n);
+    std::vector<P> src;
+    Fresh(src, n);
     for (size_t i = 0; i < n; ++i) src[i] = Of(v[i].p);
     // Edges move along their left normal by `left`: outside is on the right
     // of a counter-clockwise outline.
@@ -524,6 +543,8 @@ public:
     void Reserve(size_t n) {
         corners_.reserve(n);
         byKey_.reserve(n);
+        AdviseHugePages(corners_.data(), n * sizeof(KeptCorner));
+        AdviseHugePages(byKey_.data(), n * sizeof(byKey_[0]));
     }
     void Add(const KeptCorner& c) {
         byKey_.emplace_back(Key(c.v.p), corners_.size());
@@ -733,6 +754,7 @@ bool IsSimple(const Ring& ring) {
     };
     std::vector<std::pair<uint64_t, uint32_t>> inCell;
     inCell.reserve(2 * n);
+    AdviseHugePages(inCell.data(), inCell.capacity() * sizeof(inCell[0]));
     const size_t budget = 16 * n;
     for (size_t i = 0; i < n; ++i) {
         const Pt &a = ring[i], &b = ring[(i + 1) % n];
@@ -1196,7 +1218,8 @@ bool OffsetRegion(const Vertex* verts, size_t count, double d, std::vector<Offse
     const Verts v = Distinct(Verts{verts, count}, true, own);
     const size_t n = v.size();
     if (n < 3) return false;
-    std::vector<P> src(n);
+    std::vector<P> src;
+    Fresh(src, n);
     for (size_t i = 0; i < n; ++i) src[i] = Of(v[i].p);
     const double area = TwiceArea(src);
     if (area == 0) return false;
@@ -1211,6 +1234,7 @@ bool OffsetRegion(const Vertex* verts, size_t count, double d, std::vector<Offse
     if (!KeptEdges(src, n, true, left, keptEdges)) return false;
     ClipperLib::Path ring;
     ring.reserve(n + n / 8);
+    AdviseHugePages(ring.data(), ring.capacity() * sizeof(ring[0]));
     KeptCorners kept;
     kept.Reserve(n + n / 8);
     auto add = [&](P p, size_t k, double turn) {
