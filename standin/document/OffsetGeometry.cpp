@@ -27,6 +27,16 @@ double Len(P a) { return std::hypot(a.x, a.y); }
 P Of(const CoordPt& c) { return P{static_cast<double>(c.x), static_cast<double>(c.y)}; }
 P Left(P unit) { return P{-unit.y, unit.x}; }
 
+// q less its nearest point on the segment ab; `t` (when asked) says where
+// that point lies, 0 at a, 1 at b.
+P FromSegment(P q, P a, P b, double* t = nullptr) {
+    const P ab = b - a;
+    const double len2 = Dot(ab, ab);
+    const double at = len2 > 0 ? std::clamp(Dot(q - a, ab) / len2, 0.0, 1.0) : 0.0;
+    if (t) *t = at;
+    return q - (a + at * ab);
+}
+
 // v made n long, every element `value`, its fresh memory asked for huge
 // pages first: a long outline's tables take a few page faults, not
 // thousands.
@@ -302,10 +312,7 @@ private:
     static constexpr size_t kFan = 16;
 
     static double SegmentDistance2(P q, P a, P b) {
-        const P ab = b - a;
-        const double len2 = Dot(ab, ab);
-        const double t = len2 > 0 ? std::clamp(Dot(q - a, ab) / len2, 0.0, 1.0) : 0.0;
-        const P off = q - (a + t * ab);
+        const P off = FromSegment(q, a, b);
         return Dot(off, off);
     }
     static double SegmentDistance(P q, P a, P b) { return std::sqrt(SegmentDistance2(q, a, b)); }
@@ -345,9 +352,7 @@ private:
         }
         const size_t n = src_.size();
         for (size_t i = b * kFan; i < std::min(count_, (b + 1) * kFan); ++i) {
-            const P a = src_[i], ab = src_[(i + 1) % n] - a;
-            const double t = std::clamp(Dot(q - a, ab) / Dot(ab, ab), 0.0, 1.0);
-            const P off = q - (a + t * ab);
+            const P off = FromSegment(q, src_[i], src_[(i + 1) % n]);
             if (squared ? Dot(off, off) < reach_ * reach_ : Len(off) < reach_) return true;
         }
         return false;
@@ -387,10 +392,8 @@ double SignedDistance(const Vertex* verts, size_t count, bool closed, const Coor
     size_t bestEdge = 0;
     double bestT = 0;
     for (size_t i = 0; i < edges; ++i) {
-        const P a = Of(v[i].p), b = Of(v[(i + 1) % n].p);
-        const P ab = b - a;
-        const double t = std::clamp(Dot(q - a, ab) / Dot(ab, ab), 0.0, 1.0);
-        const double dist = Len(q - (a + t * ab));
+        double t = 0;
+        const double dist = Len(FromSegment(q, Of(v[i].p), Of(v[(i + 1) % n].p), &t));
         if (dist < best) {
             best = dist;
             bestEdge = i;
@@ -631,6 +634,9 @@ Rings FromTree(const ClipperLib::PolyTree& tree) {
     return r;
 }
 
+// The lowest, then leftmost, of two points: where a ring is read from.
+bool Lower(const ClipperLib::IntPoint& p, const ClipperLib::IntPoint& q) { return p.Y != q.Y ? p.Y < q.Y : p.X < q.X; }
+
 // Each ring split where it passes through a point twice, into rings that
 // touch there, until no ring repeats a point. Each ring is walked from its
 // lowest point met once (then the leftmost), so the split does not hang on
@@ -662,7 +668,7 @@ bool SplitTouching(std::vector<ClipperLib::Path>& rings) {
         size_t first = m;
         for (size_t k = 0; k < m; ++k)
             if (count[place[k]] == 1 &&
-                (first == m || a[k].Y < a[first].Y || (a[k].Y == a[first].Y && a[k].X < a[first].X)))
+                (first == m || Lower(a[k], a[first])))
                 first = k;
         if (first == m) continue;  // every point met twice: no place to start from
         split = true;
@@ -1142,7 +1148,6 @@ std::vector<long> Nesting(const std::vector<Ring>& rings) {
     auto before = [](const Crossing& p, const Crossing& q) { return p.num * q.den < q.num * p.den; };
     auto crosses = [](const Pt& a, const Pt& b, ClipperLib::cInt y) { return std::min(a.Y, b.Y) <= y && std::max(a.Y, b.Y) > y; };
     // Each ring's lowest (then leftmost) corner, kind and size.
-    auto lower = [](const Pt& p, const Pt& q) { return p.Y != q.Y ? p.Y < q.Y : p.X < q.X; };
     std::vector<Pt> lowest(count);
     std::vector<__int128> size(count);
     std::vector<char> outline(count);
@@ -1153,7 +1158,7 @@ std::vector<long> Nesting(const std::vector<Ring>& rings) {
         if (rings[r].empty()) continue;
         lowest[r] = rings[r][0];
         for (const Pt& p : rings[r])
-            if (lower(p, lowest[r])) lowest[r] = p;
+            if (Lower(p, lowest[r])) lowest[r] = p;
     }
     // The ring's parent is the smallest ring of the other kind round the
     // point just left of the ring, and larger than the ring: the rounding of
@@ -1190,7 +1195,7 @@ std::vector<long> Nesting(const std::vector<Ring>& rings) {
         for (size_t m : met) {
             if (odd[m]) {
                 const size_t b = static_cast<size_t>(best);
-                if (best < 0 || size[m] < size[b] || (size[m] == size[b] && lower(lowest[m], lowest[b])))
+                if (best < 0 || size[m] < size[b] || (size[m] == size[b] && Lower(lowest[m], lowest[b])))
                     best = static_cast<long>(m);
             }
             odd[m] = 0;
@@ -1297,8 +1302,7 @@ bool OffsetRegion(const Vertex* verts, size_t count, double d, std::vector<Offse
     // Cleaned from the ring's lowest (then leftmost) point: what the clean
     // drops hangs on where it starts, which the union leaves to chance.
     auto cleaned = [](ClipperLib::Path ring) {
-        auto lower = [](const Pt& a, const Pt& b) { return a.Y < b.Y || (a.Y == b.Y && a.X < b.X); };
-        std::rotate(ring.begin(), std::min_element(ring.begin(), ring.end(), lower), ring.end());
+        std::rotate(ring.begin(), std::min_element(ring.begin(), ring.end(), Lower), ring.end());
         ClipperLib::Path out;
         ClipperLib::CleanPolygon(ring, out, 0.5);
         return out;
