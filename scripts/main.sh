@@ -24,5 +24,14 @@ if ! cmake --build "$build" -j"$jobs" 2>&1 | tee "$build/main-build.log" | progr
 fi
 echo "main: built $build/velmora and the plug-ins in $build/plugins/"
 echo "main: playing every example in examples/ into out/"
-./scripts/run-examples.sh "$build" out
-echo "main: done. Open out/index.html in a web browser: every session's pictures before and after, its log and drawing."
+# Comparing with the stored outputs is the tests' work (scripts/test.sh); here a
+# difference is reported, and only a session that could not be played fails.
+status=0
+./scripts/run-examples.sh --brief "$build" out || status=$?
+case $status in
+  0) ;;
+  3) echo "main: some sessions differ from the outputs stored in examples/*/expected (named above); ./scripts/test.sh checks them" ;;
+  *) echo "main: some sessions could not be played (named above); their logs in out/ say why" >&2
+     exit 1 ;;
+esac
+echo "main: done. Open $(pwd)/out/index.html in a web browser: every session's pictures before and after, its log and drawing."

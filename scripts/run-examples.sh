@@ -14,15 +14,18 @@
 #
 # --update rewrites the expected outputs from this run instead of comparing:
 # for a change whose new outputs were reviewed (git diff examples/*/expected).
-# Every example is played even when one fails; the exit status says whether
-# all went well.
+# --brief names the sessions whose outputs differ without showing how.
+# Every example is played even when one fails. Exit status: 0 when every
+# session played and equals its expected outputs, 1 when a session could not
+# be played (or nothing could be), 3 when all played but some differ.
 set -uo pipefail
-usage="usage: scripts/run-examples.sh [--update] BUILD_DIR OUT_DIR"
+usage="usage: scripts/run-examples.sh [--update | --brief] BUILD_DIR OUT_DIR"
 update=0
-if [ "${1:-}" = "--update" ]; then
-  update=1
-  shift
-fi
+brief=0
+case "${1:-}" in
+  --update) update=1; shift ;;
+  --brief) brief=1; shift ;;
+esac
 build=${1:?$usage}
 out=${2:?$usage}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -31,9 +34,15 @@ if [ ! -x "$velmora" ]; then
   echo "run-examples: $velmora is missing; build first (cmake --build $build)" >&2
   exit 1
 fi
-mkdir -p "$out"
-build_abs=$(cd "$build" && pwd)
-out_abs=$(cd "$out" && pwd)
+mkdir -p "$out" || exit 1
+# Both folders absolute before anything is played: a chained session names the
+# drawing it starts from, and its log must read the same whether the folders
+# were given relative or absolute.
+build=$(cd "$build" && pwd)
+out=$(cd "$out" && pwd)
+velmora="$build/velmora"
+build_abs=$build
+out_abs=$out
 
 if [ $update -eq 1 ]; then
   rm -rf "$root"/examples/*/expected
@@ -42,10 +51,14 @@ fi
 # The log with the folders it names replaced by their placeholders; the
 # longest (innermost) folder first, so a build or out folder inside the
 # source folder keeps its own name.
+# Each folder in its given and its physical form (a folder reached through a
+# link may be named either way).
 normalised_log() {  # LOG
-  local pairs=("$build_abs" "<build>" "$out_abs" "<out>" "$root" "<root>")
+  local pairs=("$build_abs" "<build>" "$out_abs" "<out>" "$root" "<root>"
+               "$(cd "$build_abs" && pwd -P)" "<build>" "$(cd "$out_abs" && pwd -P)" "<out>"
+               "$(cd "$root" && pwd -P)" "<root>")
   local script="" i order
-  order=$(for i in 0 2 4; do echo "${#pairs[$i]} $i"; done | sort -rn | cut -d' ' -f2)
+  order=$(for i in 0 2 4 6 8 10; do echo "${#pairs[$i]} $i"; done | sort -rn | cut -d' ' -f2)
   for i in $order; do
     script+="s|$(printf '%s' "${pairs[$i]}" | sed 's/[][\.*^$|]/\\&/g')|${pairs[$((i + 1))]}|g;"
   done
@@ -82,8 +95,12 @@ check_expected() {  # NAME SESSION
       normalised_log "$out/$name.log" >"$got"
     fi
     if ! cmp -s "$want" "$got"; then
-      echo "  $name: the $what differs from $want (first lines of the difference):" >&2
-      diff -u "$want" "$got" | head -n 30 | sed 's/^/    /' >&2
+      if [ $brief -eq 1 ]; then
+        echo "  $name: the $what differs from the stored one" >&2
+      else
+        echo "  $name: the $what differs from $want (first lines of the difference):" >&2
+        diff -u "$want" "$got" | head -n 30 | sed 's/^/    /' >&2
+      fi
       ok=1
     fi
   done
@@ -134,10 +151,14 @@ echo "run-examples: played $played session(s) into $out"
 if [ $update -eq 1 ]; then
   echo "run-examples: expected outputs rewritten in examples/*/expected; review them with git diff"
 elif [ ${#differ[@]} -gt 0 ]; then
-  echo "run-examples: outputs differ from the expected ones: ${differ[*]}" >&2
-  echo "run-examples: if the change is intended, run scripts/run-examples.sh --update $build $out and review git diff examples/*/expected" >&2
+  echo "run-examples: ${#differ[@]} session(s) differ from the expected outputs: ${differ[*]}" >&2
+  [ $brief -eq 1 ] ||
+    echo "run-examples: if the change is intended, run scripts/run-examples.sh --update BUILD_DIR OUT_DIR and review git diff examples/*/expected" >&2
 fi
 if [ ${#failed[@]} -gt 0 ]; then
   echo "run-examples: failed: ${failed[*]}" >&2
+  exit 1
 fi
-[ ${#failed[@]} -eq 0 ] && [ ${#differ[@]} -eq 0 ]
+[ $played -gt 0 ] || exit 1
+[ ${#differ[@]} -eq 0 ] || exit 3
+exit 0
