@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
-#include <elf.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include "standin/DrawingIO.h"
 #include "standin/Host.h"
 #include "standin/Isolated.h"
+#include "standin/PluginImports.h"
 #include "standin/Session.h"
 
 namespace standin {
@@ -32,6 +32,7 @@ using Say = std::function<void(const std::string&)>;
 
 const char kLoad[] = "load";
 const char kExports[] = "exports";
+const char kImports[] = "imports";
 const char kResources[] = "resources";
 const char kResourceIds[] = "resource-ids";
 const char kProtocol[] = "protocol";
@@ -65,51 +66,6 @@ std::string ResourcePath(const std::string& path) { return path.substr(0, path.s
 bool FileExists(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// ---------------------------------------------------------------- exports
-
-// The names of the defined global symbols in the library's dynamic symbol
-// table; false with `error` when it is no 64-bit ELF file.
-bool DefinedExports(const std::string& path, std::vector<std::string>& names, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto fits = [&](uint64_t off, uint64_t size) { return off <= bytes.size() && size <= bytes.size() - off; };
-    Elf64_Ehdr eh;
-    if (!fits(0, sizeof eh)) {
-        error = "not an ELF file";
-        return false;
-    }
-    std::memcpy(&eh, bytes.data(), sizeof eh);
-    if (std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64 ||
-        eh.e_shentsize != sizeof(Elf64_Shdr) || !fits(eh.e_shoff, uint64_t{eh.e_shnum} * sizeof(Elf64_Shdr))) {
-        error = "not a 64-bit ELF file";
-        return false;
-    }
-    auto section = [&](size_t i) {
-        Elf64_Shdr sh;
-        std::memcpy(&sh, bytes.data() + eh.e_shoff + i * sizeof sh, sizeof sh);
-        return sh;
-    };
-    for (size_t i = 0; i < eh.e_shnum; ++i) {
-        Elf64_Shdr sh = section(i);
-        if (sh.sh_type != SHT_DYNSYM) continue;
-        if (sh.sh_link >= eh.e_shnum || !fits(sh.sh_offset, sh.sh_size)) break;
-        Elf64_Shdr str = section(sh.sh_link);
-        if (!fits(str.sh_offset, str.sh_size)) break;
-        for (uint64_t off = 0; off + sizeof(Elf64_Sym) <= sh.sh_size; off += sizeof(Elf64_Sym)) {
-            Elf64_Sym sym;
-            std::memcpy(&sym, bytes.data() + sh.sh_offset + off, sizeof sym);
-            int bind = ELF64_ST_BIND(sym.st_info);
-            if (sym.st_shndx == SHN_UNDEF || (bind != STB_GLOBAL && bind != STB_WEAK) || sym.st_name >= str.sh_size)
-                continue;
-            const char* name = bytes.data() + str.sh_offset + sym.st_name;
-            names.emplace_back(name, strnlen(name, str.sh_size - sym.st_name));
-        }
-        return true;
-    }
-    error = "has no dynamic symbol table";
-    return false;
 }
 
 // ---------------------------------------------------------------- drawings
@@ -538,7 +494,7 @@ PlugInKind DeclaredKind(const std::string& path, unsigned timeout) {
 }  // namespace
 
 const std::vector<std::string>& CheckNames() {
-    static const std::vector<std::string> names = {kLoad,    kExports,     kResources, kProtocol,      kUnknownActions,
+    static const std::vector<std::string> names = {kLoad,    kExports,  kImports,  kResources, kProtocol,      kUnknownActions,
                                                    kFailedCreate, kRecreate, kNoLeak,  kCursors,      kModeBar,
                                                    kSetupSetdown, kDrawings, kResourceIds};
     return names;
@@ -571,13 +527,14 @@ std::vector<CheckResult> ValidateLibrary(const std::string& path, PlugInKind kin
     });
     bool loads = out.back().outcome == CheckResult::Pass;
 
-    std::vector<std::string> names;
+    DynamicSymbols symbols;
     std::string error;
-    if (!DefinedExports(path, names, error)) {
+    if (!ReadDynamicSymbols(path, symbols, error)) {
         out.push_back(CheckResult{kExports, CheckResult::Fail, error});
+        out.push_back(CheckResult{kImports, CheckResult::Fail, error});
     } else {
         std::vector<std::string> others;
-        for (const std::string& n : names)
+        for (const std::string& n : symbols.defined)
             // AddressSanitizer adds an ODR indicator beside each exported variable.
             if (n != "main" && n.compare(0, 11, "__odr_asan.") != 0 &&
                 std::find(std::begin(kFrameExports), std::end(kFrameExports), n) == std::end(kFrameExports))
@@ -586,6 +543,11 @@ std::vector<CheckResult> ValidateLibrary(const std::string& path, PlugInKind kin
         for (const std::string& n : others) list += (list.empty() ? "" : ", ") + n;
         out.push_back(others.empty() ? CheckResult{kExports, CheckResult::Pass, ""}
                                      : CheckResult{kExports, CheckResult::Fail, "exports more than main: " + list});
+        std::string beyond;
+        for (const std::string& n : ImportsBeyondSdk(symbols)) beyond += (beyond.empty() ? "" : ", ") + n;
+        out.push_back(beyond.empty() ? CheckResult{kImports, CheckResult::Pass, ""}
+                                     : CheckResult{kImports, CheckResult::Fail,
+                                                   "needs more than the SDK and the C/C++ runtime: " + beyond});
     }
 
     std::string rsrc = ResourcePath(path);

@@ -35,6 +35,7 @@ const BrokenCase kBroken[] = {
     {"OverrunsByOne", "drawings"},
     {"OverrunsKeptBlock", "drawings"},
     {"HangsIgnoringAlarm", "unknown-actions"},
+    {"ReachesIntoHost", "imports"},
 };
 
 // Short, for the library that hangs; the others finish far within it.
@@ -229,7 +230,7 @@ TEST(Validator, UnknownKindSkipsTheRunningChecksAndSaysWhy) {
         }
         EXPECT_NE(r.reason.find("kind"), std::string::npos) << r.name;
     }
-    EXPECT_EQ(ran, 3u);  // load, exports, resources need no run
+    EXPECT_EQ(ran, 4u);  // load, exports, imports, resources need no run
 }
 
 TEST(Validator, CommandLineRefusesBadArguments) {

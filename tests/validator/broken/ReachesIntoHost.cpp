@@ -1,0 +1,17 @@
+// Breaks one rule: it calls the stand-in's own code instead of the SDK (a
+// library built outside our tree could; ours fail their link step).
+#include "frame/Entry.h"
+#include "standin/Host.h"
+
+namespace {
+struct Reaching {
+    static void Create(void**) {}
+    static void Dispose(void**) {}
+    static int32_t Run(void**, MenuMessage*) { return standin::Host::Current() ? 1 : 0; }
+};
+}  // namespace
+
+PLUGIN_MENU_MAIN(ReachingMain);
+int32_t ReachingMain(int32_t action, MenuMessage* message, void** userData, CallBackBlock* cbp) {
+    return frame::MenuMain<Reaching>(action, message, userData, cbp);
+}
