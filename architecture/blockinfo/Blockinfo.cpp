@@ -22,12 +22,12 @@ bool RunSymbolsDialog(TSymbolSelection* s, CallBackBlock* cbp) {
     bool applied = false;
     if (d->ISymbolDataDlg(s, cbp) && d->DoDialog() && !d->fFailed) {
         ObjectHandle replacement = 0;
-        CoordPt3 target(0, 0, 0);
+        TSymbolTarget target;
         double angle = 0;
         Boolean rotate = false;
         d->GetSymbolDataResults(&replacement, &target, &angle, &rotate);
-        s->ApplySymbolEdits(replacement, &target, &angle, rotate);
-        applied = true;
+        applied = s->ApplySymbolEdits(replacement, &target, &angle, rotate);
+        if (!applied) KT_PostNoteAlert(cbp, kNoteList, kNoteSymbolOutside);
     }
     d->Free();
     delete d;

@@ -1,8 +1,10 @@
 #include "architecture/blockinfo/SymbolDialogs.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "frame/Dialogs.h"
+#include "frame/Geometry.h"
 #include "frame/Lists.h"
 #include "host/KTPort.h"
 
@@ -63,17 +65,53 @@ Boolean TSymbolDataDlg::ISymbolDataDlg(TSymbolSelection* selection, CallBackBloc
     return true;
 }
 
-void TSymbolDataDlg::GetSymbolDataResults(ObjectHandle* replacement, CoordPt3* target, double* angle,
+void TSymbolDataDlg::GetSymbolDataResults(ObjectHandle* replacement, TSymbolTarget* target, double* angle,
                                           Boolean* rotate) {
     CoordPt origin(0, 0);
     KT_GetUserOrigin(fCBP, &origin);
     *replacement = fReplacement;
-    *target = CoordPt3(fX + origin.x, fY + origin.y, fZ);
+    target->x = fX + origin.x;
+    target->y = fY + origin.y;
+    target->z = fZ;
     *angle = fAngle;
     *rotate = ItemWasEdited(kDataAngle);
 }
 
 void TSymbolDataDlg::Free() { TVLDialog::Free(); }
+
+namespace {
+
+double CoordsPerUnit(CallBackBlock* cbp) {
+    UnitsRecord units;
+    KT_GetUnits(cbp, &units);
+    return units.fUnitsPerInch > 1 ? units.fUnitsPerInch : 1;
+}
+
+}  // namespace
+
+// A place beyond what a coordinate item holds is shown as a number of
+// drawing units.
+void TSymbolDataDlg::PutRelative(int16_t item, int64_t value) {
+    if (FitsCoord(value)) PutDlgCoord(item, static_cast<int32_t>(value));
+    else PutDlgDouble(item, static_cast<double>(value) / CoordsPerUnit(fCBP));
+}
+
+// The typed place read as a coordinate item reads it, or as such a number
+// of drawing units when it is beyond a coordinate but the user origin plus
+// it is not.
+bool TSymbolDataDlg::GetRelative(int16_t item, int64_t origin, int64_t& value) {
+    int32_t coord;
+    if (GetDlgCoord(item, coord)) {
+        value = coord;
+        return true;
+    }
+    double units;
+    if (!GetDlgDouble(item, units)) return false;
+    const double coords = std::round(units * CoordsPerUnit(fCBP));
+    if (!FitsCoord(coords + static_cast<double>(origin))) return false;
+    value = static_cast<int64_t>(coords);
+    return true;
+}
 
 Boolean TSymbolDataDlg::Prep() {
     SetHelpView(kDataHelp, kDataHelpList);
@@ -109,12 +147,12 @@ Boolean TSymbolDataDlg::ImportData() {
         KT_GetEntityMatrix(fCBP, s, &m);
         CoordPt origin(0, 0);
         KT_GetUserOrigin(fCBP, &origin);
-        fX = m.origin.x - origin.x;
-        fY = m.origin.y - origin.y;
+        fX = Diff64(m.origin.x, origin.x);
+        fY = Diff64(m.origin.y, origin.y);
         if (fSelection->fCount2D == 0) fZ = m.origin.z;
         else GrayZ(true);
-        PutDlgCoord(kDataX, fX);
-        PutDlgCoord(kDataY, fY);
+        PutRelative(kDataX, fX);
+        PutRelative(kDataY, fY);
         PutDlgCoord(kDataZ, fZ);
     } else {
         for (int16_t item : {kDataLabelPosition, kDataX, kDataY, kDataLabelX, kDataLabelY}) GrayItem(item, true);
@@ -160,9 +198,12 @@ void TSymbolDataDlg::DrawExtras() {
 
 // Only the items in use must read: grey ones were never filled.
 Boolean TSymbolDataDlg::AnyBadValues() {
-    int32_t x = fX, y = fY, z = fZ;
+    int64_t x = fX, y = fY;
+    int32_t z = fZ;
     double a = fAngle;
-    if (fPositionOn && (!GetDlgCoord(kDataX, x) || !GetDlgCoord(kDataY, y))) return true;
+    CoordPt origin(0, 0);
+    if (fPositionOn) KT_GetUserOrigin(fCBP, &origin);
+    if (fPositionOn && (!GetRelative(kDataX, origin.x, x) || !GetRelative(kDataY, origin.y, y))) return true;
     if (fZOn && !GetDlgCoord(kDataZ, z)) return true;
     if (fAngleOn && !GetDlgAngle(kDataAngle, a)) return true;
     fX = x;

@@ -65,7 +65,7 @@ ObjectHandle ChooseDefinition(CallBackBlock* cbp, ObjectHandle current, Boolean*
 class TSymbolDataDlg : public TVLDialog {
 public:
     Boolean ISymbolDataDlg(TSymbolSelection* selection, CallBackBlock* cbp);
-    void GetSymbolDataResults(ObjectHandle* replacement, CoordPt3* target, double* angle, Boolean* rotate);
+    void GetSymbolDataResults(ObjectHandle* replacement, TSymbolTarget* target, double* angle, Boolean* rotate);
 
     void Free() override;
     void DrawExtras() override;
@@ -75,7 +75,10 @@ public:
     void ItemHit(int16_t item) override;
 
     TSymbolSelection* fSelection = nullptr;
-    int32_t fX = 0, fY = 0, fZ = 0;  // x, y from the user origin
+    // x, y from the user origin: a symbol and a far origin can lie further
+    // apart than a coordinate reaches.
+    int64_t fX = 0, fY = 0;
+    int32_t fZ = 0;
     double fAngle = 0;
     ObjectHandle fReplacement = 0;
     ObjectHandle fCommonDef = 0;
@@ -92,6 +95,8 @@ public:
 
 private:
     void GrayZ(Boolean gray);
+    void PutRelative(int16_t item, int64_t value);
+    bool GetRelative(int16_t item, int64_t origin, int64_t& value);
 };
 
 // The folders from the library root down to the current one.

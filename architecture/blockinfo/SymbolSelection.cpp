@@ -144,7 +144,43 @@ Boolean TSymbolSelection::Scan() {
 
 // ---------------------------------------------------------------- the edits
 
-void TSymbolSelection::ApplySymbolEdits(ObjectHandle replacement, const CoordPt3* target, const double* angle,
+namespace {
+
+// Whether the symbol's insertion point and box, moved by (dx, dy, dz), stay
+// within the coordinates; z only when it moves in 3D.
+bool MoveStaysInside(CallBackBlock* cbp, ObjectHandle s, const CoordPt3& origin, int64_t dx, int64_t dy, int64_t dz,
+                     bool plan) {
+    if (!FitsCoord(origin.x + dx) || !FitsCoord(origin.y + dy) || (!plan && !FitsCoord(origin.z + dz))) return false;
+    CoordRect b;
+    KT_GetObjectBounds(cbp, s, &b);
+    if (!FitsCoord(b.left + dx) || !FitsCoord(b.right + dx) || !FitsCoord(b.bottom + dy) || !FitsCoord(b.top + dy))
+        return false;
+    if (plan) return true;
+    CoordPt3 high, low;
+    KT_GetObjectCube(cbp, s, &high, &low);
+    return FitsCoord(low.z + dz) && FitsCoord(high.z + dz);
+}
+
+// A move longer than a 32-bit step (from one edge of the coordinates toward
+// the other) in steps that each lie between the start and the checked end.
+void MoveBy(CallBackBlock* cbp, ObjectHandle s, int64_t dx, int64_t dy, int64_t dz, bool plan) {
+    auto step = [](int64_t& left) {
+        const int64_t most = kCoordMax;
+        const int64_t d = left > most ? most : left < -most ? -most : left;
+        left -= d;
+        return static_cast<int32_t>(d);
+    };
+    if (plan) dz = 0;
+    do {
+        const int32_t sx = step(dx), sy = step(dy), sz = step(dz);
+        if (plan) KT_MoveObject(cbp, s, sx, sy);
+        else KT_MoveObject3D(cbp, s, sx, sy, sz);
+    } while (dx != 0 || dy != 0 || dz != 0);
+}
+
+}  // namespace
+
+bool TSymbolSelection::ApplySymbolEdits(ObjectHandle replacement, const TSymbolTarget* target, const double* angle,
                                         Boolean rotate) {
     const int16_t n = fSymbols->NumItems();
     for (int16_t i = 0; i < n; ++i) {
@@ -163,20 +199,26 @@ void TSymbolSelection::ApplySymbolEdits(ObjectHandle replacement, const CoordPt3
                 for (int32_t& w : turned.mat[1]) w = -w;
             KT_SetEntityMatrix(fCBP, s, &turned);
         }
-        // A single symbol also goes where it was typed, turned or not.
+        // A single symbol also goes where it was typed, turned or not; the
+        // moved box is checked first, and one that would leave the
+        // coordinates takes the turn back and changes nothing.
         if (n == 1 && target) {
-            const int32_t dx = target->x - origin.x, dy = target->y - origin.y, dz = target->z - origin.z;
+            const int64_t dx = target->x - origin.x, dy = target->y - origin.y, dz = target->z - origin.z;
             const ObjectHandle def = KT_GetDefinition(fCBP, s);
             const int16_t kind = KT_GetSymbolDefinitionType(fCBP, def);
             const bool plan = kind == kSymbolDef2D ||
                               (kind == kSymbolDefHybrid && KT_GetProjection(fCBP, KT_GetCurrentLayer(fCBP)) == 6);
-            if (plan) KT_MoveObject(fCBP, s, dx, dy);
-            else KT_MoveObject3D(fCBP, s, dx, dy, dz);
+            if (!MoveStaysInside(fCBP, s, origin, dx, dy, dz, plan)) {
+                if (rotate) KT_SetEntityMatrix(fCBP, s, &m);
+                return false;
+            }
+            MoveBy(fCBP, s, dx, dy, dz, plan);
         }
         if (replacement) KT_SetDefinition(fCBP, s, replacement);
         KT_ResetObject(fCBP, s);
         KT_DrawObject(fCBP, s, 1);
     }
+    return true;
 }
 
 bool TSymbolSelection::ApplyWallSymbolEdits(ObjectHandle replacement, const int32_t* offset, const int32_t* height,

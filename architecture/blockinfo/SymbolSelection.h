@@ -12,7 +12,19 @@ namespace blockinfo {
 
 // Notes of string list 11100.
 const int16_t kNoteList = 11100;
-enum { kNoteNothing = 1, kNoteWallSymbolNotAlone = 2, kNoteNoMemory = 3, kNoteWallSymbolOutside = 4 };
+enum {
+    kNoteNothing = 1,
+    kNoteWallSymbolNotAlone = 2,
+    kNoteNoMemory = 3,
+    kNoteWallSymbolOutside = 4,
+    kNoteSymbolOutside = 5,
+};
+
+// Where a single symbol's insertion point is to go: the typed place plus
+// the user origin, which together can pass the coordinates.
+struct TSymbolTarget {
+    int64_t x = 0, y = 0, z = 0;
+};
 
 // The break being edited and where it lies: one record, so nothing relies
 // on how fields follow one another.
@@ -45,8 +57,9 @@ public:
     int16_t Count() const { return static_cast<int16_t>(fCount2D + fCount3D); }
     ObjectHandle SymbolAt(int16_t i);
 
-    // The symbols dialog accepted.
-    void ApplySymbolEdits(ObjectHandle replacement, const CoordPt3* target, const double* angle, Boolean rotate);
+    // The symbols dialog accepted; false, every symbol as it was, when the
+    // one symbol moved to `target` would leave the coordinates.
+    bool ApplySymbolEdits(ObjectHandle replacement, const TSymbolTarget* target, const double* angle, Boolean rotate);
     // The wall-symbol dialog accepted; false, the symbol as it was, when the
     // host will not place it there.
     bool ApplyWallSymbolEdits(ObjectHandle replacement, const int32_t* offset, const int32_t* height,

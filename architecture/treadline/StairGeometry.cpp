@@ -29,6 +29,15 @@ int16_t Clamp16(double v) {
     return static_cast<int16_t>(v);
 }
 
+// a / b as a count: lengths converted from typed units carry floating-point
+// error (3300 mm over 150 mm comes out 21.999999999999996), so a quotient
+// that misses a whole number by no more than that is the whole number.
+double Ratio(double a, double b) {
+    const double r = a / b;
+    const double nearest = std::round(r);
+    return std::fabs(r - nearest) <= TruncSlack(r) ? nearest : r;
+}
+
 double Length(DPt a, DPt b) { return std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y)); }
 
 }  // namespace
@@ -52,11 +61,15 @@ int16_t CountTreads(double run, double tread, bool fit, int16_t lo, int16_t hi) 
     if (lo < 0) lo = 0;
     if (hi < 0) hi = 0;
     if (!(run > 0) || !(tread > 0)) return fit ? lo : 0;
-    int16_t n = Clamp16(run / tread);
+    int16_t n = Clamp16(Ratio(run, tread));
     if (!fit) return n;
     if (n < lo) return lo;
     if (n > hi) return hi;
     return n;
+}
+
+bool MoreTreadsThanCount(double run, double tread) {
+    return run > 0 && tread > 0 && Ratio(run, tread) >= 32768;
 }
 
 TStairFlight MakeFlight(DPt q0, DPt q1, double depth, int16_t n, double width, double k) {
@@ -112,9 +125,9 @@ void UpdateTreadRange(TStairParams& p) {
     double rise = p.fGoingUp ? p.fEndElev - p.fStartElev : p.fStartElev - p.fEndElev;
     // In double all the way: a riser limit of a thousandth of an inch gives
     // counts far beyond 16 bits.
-    double x = p.fRiserMax != 0 ? rise / p.fRiserMax - 1 : 0;
+    double x = p.fRiserMax != 0 ? Ratio(rise, p.fRiserMax) - 1 : 0;
     double fewest = std::ceil(x);
-    double y = p.fRiserMin != 0 ? rise / p.fRiserMin - 1 : 0;
+    double y = p.fRiserMin != 0 ? Ratio(rise, p.fRiserMin) - 1 : 0;
     double most = std::trunc(y);
     p.fMinTreads = Clamp16(fewest);
     p.fMaxTreads = Clamp16(most);

@@ -24,8 +24,11 @@ uint32_t HeldToRange();
 // left side (alignment 1), centre (2) or right side (3).
 void OffsetStairLine(DPt p0, DPt p1, int16_t align, double width, DPt& q0, DPt& q1);
 
-// Whole treads in the run; under fit-to-rise held to lo..hi.
+// Whole treads in the run (a run a whole number of treads long within
+// floating-point error counts them all); under fit-to-rise held to lo..hi.
 int16_t CountTreads(double run, double tread, bool fit, int16_t lo, int16_t hi);
+// The run holds more whole treads than a count can hold (32,767).
+bool MoreTreadsThanCount(double run, double tread);
 
 // A flight of n treads of `depth` inches along q0-q1 (inches), `width`
 // wide. No treads when n < 1 or a step truncates to nothing.

@@ -16,6 +16,7 @@ const int16_t kStairAlertNoDialog = 21;     // its string: the settings could no
 const int16_t kStairAlertNoStair = 22;      // its string: the stair could not be built
 const int16_t kStairAlertNoTreads = 23;     // its string: a dragged flight has no treads
 const int16_t kStairAlertOutside = 24;      // its string: the stair would leave the coordinates
+const int16_t kStairAlertTooManyTreads = 25;  // its string: a flight needs more treads than a count holds
 const int16_t kStairHelpList = 11003;
 const int16_t kUndoStair = 21;
 
@@ -28,6 +29,7 @@ struct TStairFlight {
     CoordPt fLeft{0, 0};
     CoordPt fRight{0, 0};
     bool fOutside = false;  // a corner or step was held to the coordinate range
+    bool fTooMany = false;  // the run holds more treads than the count: it stops short
 };
 
 struct TStairParams {

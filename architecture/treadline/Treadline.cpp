@@ -78,19 +78,20 @@ void ComputeStairGeometry(TStairParams& p, const CoordPt& anchor, const CoordPt&
         OffsetStairLine(p0, p1, align, p.fWidth, q0, q1);
         int16_t n = CountTreads(L, p.fTread, p.fFitRise, p.fMinTreads, p.fMaxTreads);
         p.fFlight1 = MakeFlight(q0, q1, p.fTread, n, p.fWidth, U);
+        p.fFlight1.fTooMany = !p.fFitRise && MoreTreadsThanCount(L, p.fTread);
         return;
     }
     if (!p.fFirstLegDone) {
         OffsetStairLine(p0, p1, align, p.fWidth, q0, q1);
         int16_t hi = static_cast<int16_t>(p.fMaxTreads > 0 ? p.fMaxTreads - 1 : 0);
-        int16_t n;
-        if (landingMode == 1) n = L <= p.fWidth ? 0 : CountTreads(L - p.fWidth, p.fTread, p.fFitRise, 0, hi);
-        else n = CountTreads(L, p.fTread, p.fFitRise, 0, hi);
+        const double run = landingMode == 1 ? L - p.fWidth : L;
+        const int16_t n = landingMode == 1 && L <= p.fWidth ? 0 : CountTreads(run, p.fTread, p.fFitRise, 0, hi);
         if (p.fFitRise) {
             p.fFlight2MinTreads = static_cast<int16_t>(p.fMinTreads - n - 1);
             p.fFlight2MaxTreads = static_cast<int16_t>(p.fMaxTreads - n - 1);
         }
         p.fFlight1 = MakeFlight(q0, q1, p.fTread, n, p.fWidth, U);
+        p.fFlight1.fTooMany = !p.fFitRise && MoreTreadsThanCount(run, p.fTread);
         if (p.fFlight1.fCount < 1) {
             p.fLanding.fCount = 0;
         } else {
@@ -106,6 +107,7 @@ void ComputeStairGeometry(TStairParams& p, const CoordPt& anchor, const CoordPt&
     SecondFlightLine(p.fLanding, p.fWidth, p1, k, s0, s1, L2);
     int16_t n = CountTreads(L2, p.fTread, p.fFitRise, p.fFlight2MinTreads, p.fFlight2MaxTreads);
     p.fFlight2 = MakeFlight(s0, s1, p.fTread, n, p.fWidth, U);
+    p.fFlight2.fTooMany = !p.fFitRise && MoreTreadsThanCount(L2, p.fTread);
 }
 
 void DrawFlightPreview(CallBackBlock* cbp, const TStairFlight& f) {
@@ -202,12 +204,16 @@ bool RunStairTool(CallBackBlock* cbp) {
         }
         p.fSecondLegDone = true;
     }
+    const bool tooMany = p.fFlight1.fTooMany || (p.fTwoFlights && p.fFlight2.fTooMany);
     if (p.fFlight1.fCount < 1) {
         KT_DeselectAll(cbp);
         // A drag of some length that gives no tread (a tread shallower than
         // a coordinate, or deeper than the drag) must not pass in silence.
         if (t.fLastAnchor.x != t.fLastCurrent.x || t.fLastAnchor.y != t.fLastCurrent.y)
             KT_PostNoteAlert(cbp, kStairAlertList, kStairAlertNoTreads);
+    } else if (tooMany) {
+        // Cut at the count's limit the stair would stop short of the drag.
+        KT_PostNoteAlert(cbp, kStairAlertList, kStairAlertTooManyTreads);
     } else if (int16_t refused = CreateStairObject(cbp, p)) {
         KT_PostStopAlert(cbp, kStairAlertList, refused);
     }

@@ -27,11 +27,19 @@ int32_t StoredMode(void** userData) { return static_cast<int32_t>(reinterpret_ca
 
 // ---------------------------------------------------------------- oval cloud
 
+// The box of the drag so far; `beyond` when the drag has a length but its
+// box leaves the coordinates.
+struct OvalDrag {
+    CoordRect rect{0, 0, 0, 0};
+    bool beyond = false;
+};
+
 void I2DDrawOval(const CoordPt* anchor, const CoordPt* current, CallBackBlock* cbp, void* env) {
     TCallBackGuard guard(cbp);
-    CoordRect& rect = *static_cast<CoordRect*>(env);
-    rect = CenteredRect(*anchor, *current);
-    ForEachCloudArc(cbp, rect, kCloudStartDeg, kCloudArcs, kCloudBulge,
+    OvalDrag& drag = *static_cast<OvalDrag*>(env);
+    drag.rect = CenteredRect(*anchor, *current);
+    drag.beyond = drag.rect.IsZero() && *anchor != *current;
+    ForEachCloudArc(cbp, drag.rect, kCloudStartDeg, kCloudArcs, kCloudBulge,
                     [cbp](const CoordRect& frame, double start, double sweep) {
                         KT_DrawCoordArc(cbp, &frame, start, sweep);
                     });
@@ -40,8 +48,16 @@ void I2DDrawOval(const CoordPt* anchor, const CoordPt* current, CallBackBlock* c
 // The arcs are made first and registered once all are there: an arc the
 // host cannot make takes the others back, and the selection stays as it was.
 void DrawOvalCloud(CallBackBlock* cbp) {
-    CoordRect rect(0, 0, 0, 0);
-    KT_Interactive2DDraw(cbp, 0, 0, I2DDrawOval, &rect);
+    OvalDrag drag;
+    KT_Interactive2DDraw(cbp, 0, 0, I2DDrawOval, &drag);
+    const CoordRect rect = drag.rect;
+    // A cloud past the edge of the coordinates, or one that would lose an
+    // arc there, is not made (nor made with a gap).
+    if (drag.beyond || !ForEachCloudArc(cbp, rect, kCloudStartDeg, kCloudArcs, kCloudBulge,
+                                        [](const CoordRect&, double, double) {})) {
+        KT_PostNoteAlert(cbp, kAlertList, kAlertTooLarge);
+        return;
+    }
 
     ObjectHandle arcs[kCloudArcs];
     int32_t made = 0;
@@ -121,10 +137,32 @@ bool HasThreeCorners(CallBackBlock* cbp, ObjectHandle poly) {
 
 enum BulgeResult { kBulgesMade, kBulgeNoMemory, kBulgeTooFar };
 
+// Which way the outline runs, from the sign of its area: its total turning
+// would be thrown by a tiny closing side (a finish a unit beside the first
+// corner), whose two near half turns can cancel the rest. Exact: offsets
+// from the first corner in 64 bits, products summed in 128.
+bool RunsClockwise(CallBackBlock* cbp, ObjectHandle poly) {
+    const int32_t n = KT_CountVertices(cbp, poly);
+    CoordPt first, p;
+    int16_t type;
+    int32_t radius;
+    KT_GetVertex(cbp, poly, 1, &first, &type, &radius);
+    __int128 twiceArea = 0;
+    int64_t px = 0, py = 0;
+    for (int32_t i = 2; i <= n; ++i) {
+        KT_GetVertex(cbp, poly, i, &p, &type, &radius);
+        const int64_t qx = Diff64(p.x, first.x), qy = Diff64(p.y, first.y);
+        twiceArea += static_cast<__int128>(px) * qy - static_cast<__int128>(py) * qx;
+        px = qx;
+        py = qy;
+    }
+    return twiceArea < 0;
+}
+
 // An arc vertex before every corner from the second on, bulging outwards
 // whichever way the outline runs; none on the closing side.
 BulgeResult AddCloudBulges(CallBackBlock* cbp, ObjectHandle poly) {
-    const bool reverse = TVLPolygon(cbp, poly).TurnsThroughDeg() < 0.0;
+    const bool reverse = RunsClockwise(cbp, poly);
     CoordPt previous, p;
     int16_t type;
     int32_t radius;

@@ -35,11 +35,13 @@ inline CoordRect CenteredRect(const CoordPt& centre, const CoordPt& corner) {
 // lies on or inside the ellipse), each made an arc bulging outwards by
 // `factor`. The last chord ends on c + (trunc(a), 0), the first point for a
 // start of 0. Nothing for the zero box or no arcs; a chord of no length
-// (a box a few units across) gives no arc.
+// (a box a few units across) gives no arc. False when a chord of some length
+// gives none either: its circle would leave the coordinates, and the cloud
+// would have a gap.
 template <class ArcFn>
-void ForEachCloudArc(CallBackBlock* cbp, const CoordRect& rect, double startDeg, int32_t n, double factor,
+bool ForEachCloudArc(CallBackBlock* cbp, const CoordRect& rect, double startDeg, int32_t n, double factor,
                      ArcFn arc) {
-    if (rect.IsZero() || n <= 0) return;
+    if (rect.IsZero() || n <= 0) return true;
     const double start = startDeg * kPi / 180;
     const double a = (static_cast<double>(rect.right) - rect.left) / 2.0;
     const double b = (static_cast<double>(rect.top) - rect.bottom) / 2.0;
@@ -49,14 +51,17 @@ void ForEachCloudArc(CallBackBlock* cbp, const CoordRect& rect, double startDeg,
         return c + CoordPt(static_cast<int32_t>(std::cos(angle) * a), static_cast<int32_t>(std::sin(angle) * b));
     };
     CoordPt previous = pointAt(start);
+    bool whole = true;
     const double end = start + 2 * kPi;
     for (double angle = start + step; angle < end + kPi / n; angle += step) {
         const CoordPt p = std::fabs(angle - end) < kPi / n ? c + CoordPt(static_cast<int32_t>(a), 0) : pointAt(angle);
         CoordRect frame;
         double arcStart, sweep;
         if (TLine(previous, p).AsChord(cbp, factor, 0, frame, arcStart, sweep)) arc(frame, arcStart, sweep);
+        else if (p != previous) whole = false;
         previous = p;
     }
+    return whole;
 }
 
 // The bulge point of the side p -> q: from the side's midpoint (halved in

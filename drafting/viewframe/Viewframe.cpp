@@ -23,7 +23,7 @@ public:
 };
 
 const int16_t kAlertList = 11000;
-enum { kAlertNothingVisibleSelected = 1, kAlertCentreOutOfRange = 2 };
+enum { kAlertNothingVisibleSelected = 1, kAlertCentreOutOfRange = 2, kAlertEveryLayerHidden = 3 };
 
 // The union of the counted objects' bounds, in page coordinates (each
 // object's divided by its layer's scale, kept in doubles so that a small
@@ -34,10 +34,15 @@ struct FitBounds {
     double fTop = 0, fLeft = 0, fBottom = 0, fRight = 0;
     bool fHasBounds = false;
     bool fSelectedOnly = false;
+    // Some box was divided by a scale: its page coordinates are fractions
+    // even where a sum of two of them comes out whole.
+    bool fDivided = false;
+    bool fSawVisibleLayer = false;
 
     void Clear() {
         fTop = fLeft = fBottom = fRight = 0;
         fHasBounds = false;
+        fDivided = false;
     }
     void Add(double top, double left, double bottom, double right) {
         if (!fHasBounds) {
@@ -62,6 +67,7 @@ void WalkMembers(CallBackBlock* cbp, ObjectHandle container, double s, bool divi
         CoordRect b;
         KT_GetObjectBounds(cbp, h, &b);
         fit.Add(b.top / by, b.left / by, b.bottom / by, b.right / by);
+        if (by != 1) fit.fDivided = true;
     }
 }
 
@@ -69,6 +75,7 @@ void FELGetOneRect(ObjectHandle layer, CallBackBlock* cbp, void* env) {
     TCallBackGuard guard(cbp);
     FitBounds& fit = *static_cast<FitBounds*>(env);
     if (!KT_IsVisible(cbp, layer)) return;
+    fit.fSawVisibleLayer = true;
     if (!fit.fSelectedOnly && KT_NumSelectedObjects(cbp) > 0) {
         // What unselected objects gave so far no longer counts.
         fit.fSelectedOnly = true;
@@ -85,11 +92,12 @@ void GetContainerRect(CallBackBlock* cbp, ObjectHandle c, FitBounds& fit) {
     WalkMembers(cbp, c, s, s != 0, fit);
 }
 
-// Half-way between two page coordinates: whole ones halve as Half does
-// (floored), divided ones keep their fraction.
-double Middle(double a, double b) {
+// Half-way between two page coordinates: whole coordinates halve as Half
+// does (floored); divided ones keep their fraction, also when their sum is
+// whole (25/48 + 119/48 = 3).
+double Middle(double a, double b, bool divided) {
     const double sum = a + b;
-    return sum == std::floor(sum) ? std::floor(sum / 2) : sum / 2;
+    return divided ? sum / 2 : std::floor(sum / 2);
 }
 
 // Always false: the command reports 1 whether or not the view changed.
@@ -104,7 +112,8 @@ bool FitViewToObjects() {
 
     FitBounds fit;
     ObjectHandle c = KT_GetDefaultContainer(cbp);
-    if (KT_GetObjectType(cbp, c) != kObjSymbolDef) KT_ForEachLayer(cbp, FELGetOneRect, &fit);
+    const bool layers = KT_GetObjectType(cbp, c) != kObjSymbolDef;
+    if (layers) KT_ForEachLayer(cbp, FELGetOneRect, &fit);
     else GetContainerRect(cbp, c, fit);
 
     const double height = fit.fTop - fit.fBottom, width = fit.fRight - fit.fLeft;
@@ -121,10 +130,18 @@ bool FitViewToObjects() {
         KT_PostNoteAlert(cbp, kAlertList, kAlertNothingVisibleSelected);
         return false;
     }
+    // With every layer hidden there is nothing to frame either: the view
+    // stays where the user left it.
+    if (layers && !fit.fSawVisibleLayer) {
+        KT_PostNoteAlert(cbp, kAlertList, kAlertEveryLayerHidden);
+        return false;
+    }
     // The centre of the union (of nothing: the origin), back in the current
     // layer's coordinates; one the coordinates cannot hold changes nothing.
     CoordPt centre;
-    if (!RoundCoordPt(XCoordPt(Middle(fit.fLeft, fit.fRight) * s, Middle(fit.fTop, fit.fBottom) * s), &centre)) {
+    if (!RoundCoordPt(XCoordPt(Middle(fit.fLeft, fit.fRight, fit.fDivided) * s,
+                                Middle(fit.fTop, fit.fBottom, fit.fDivided) * s),
+                       &centre)) {
         KT_PostNoteAlert(cbp, kAlertList, kAlertCentreOutOfRange);
         return false;
     }

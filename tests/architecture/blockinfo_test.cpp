@@ -238,6 +238,75 @@ TEST_F(BlockinfoTest, OneSymbolShowsItsPlaceFromTheUserOrigin) {
     EXPECT_EQ(O("c1").Data<SymbolData>().angle, 0);
 }
 
+// A symbol typed from one edge of the coordinates toward the other goes
+// exactly where it was typed (the place plus the user origin); one whose
+// box (the chair reaches 20 either way) would pass the edge is not moved,
+// nor turned, and the user is told; the command was not carried out.
+TEST_F(BlockinfoTest, FarMovesGoWhereTypedOrAreRefused) {
+    const int64_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+    struct Case {
+        int64_t atX, atY;          // where the chair stands
+        int64_t originX, originY;  // the user origin
+        int64_t typedX, typedY;
+        bool moves;
+    } cases[] = {
+        {-2100000000, 7, 0, 0, 2100000000, -1900000000, true},
+        {2100000000, -2000000000, 0, 0, -2100000000, 2000000000, true},
+        {-2100000000, 0, 1000, -500, 2100000000 - 1000, 500, true},
+        {0, 0, 0, 0, kMax - 20, kMin + 20, true},                      // the box just touches both edges
+        {-2100000000, 7, 0, 0, kMax - 19, 0, false},                    // its right side would pass the top
+        {0, 0, 0, 0, 100, kMin + 19, false},                            // its bottom would pass the lowest
+        {-2100000000, 7, 2000000000, 0, 147483647 - 19, 0, false},     // the same, from a far origin
+    };
+    for (bool turn : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.atX << "," << c.atY << " typed " << c.typedX << "," << c.typedY
+                                            << " from " << c.originX << "," << c.originY << (turn ? " turned" : ""));
+            Drawing(R"({"type": "symbol", "name": "c", "definition": 1, "at": [)" + std::to_string(c.atX) + ", " +
+                        std::to_string(c.atY) + "]}",
+                    R"("userOrigin": [)" + std::to_string(c.originX) + ", " + std::to_string(c.originY) + "], ");
+            Select({"c"});
+            const std::string before = SaveDrawingToString(host);
+            host.Transcript().seen.clear();
+            host.Dialogs().In(kSymbolDataDialog).Type(kDataX, std::to_string(c.typedX)).Type(kDataY, std::to_string(c.typedY));
+            if (turn) host.Dialogs().Type(kDataAngle, "90");
+            host.Dialogs().Confirm();
+            EXPECT_EQ(Run(), c.moves ? 0 : 1);
+            if (c.moves) {
+                EXPECT_EQ(O("c").Data<SymbolData>().at,
+                          CoordPt3(static_cast<int32_t>(c.typedX + c.originX), static_cast<int32_t>(c.typedY + c.originY), 0));
+                EXPECT_NEAR(O("c").Data<SymbolData>().angle, turn ? 90 : 0, 1e-6);
+                EXPECT_TRUE(Notes().empty());
+            } else {
+                EXPECT_EQ(SaveDrawingToString(host), before);
+                EXPECT_EQ(Notes(), std::vector<int16_t>{kNoteSymbolOutside});
+            }
+        }
+    }
+    EXPECT_FALSE(p->Res().String(kNoteList, kNoteSymbolOutside).empty());
+}
+
+// A symbol further from the user origin than a coordinate reaches shows
+// its true distance, and an OK with nothing typed leaves it where it was;
+// a place typed there is taken from the origin too.
+TEST_F(BlockinfoTest, APlaceFarFromAFarUserOriginShowsItsTrueDistance) {
+    Drawing(R"({"type": "symbol", "name": "c", "definition": 1, "at": [-2000000000, 2100000000]})",
+            R"("userOrigin": [2000000000, -2000000000], )");
+    Select({"c"});
+    host.Dialogs().In(kSymbolDataDialog).Confirm();
+    EXPECT_EQ(Run(), 0);
+    const DialogSnapshot* d = host.Dialogs().Last(kSymbolDataDialog);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(Num(d->Text(kDataX)), -4000000000.0);
+    EXPECT_EQ(Num(d->Text(kDataY)), 4100000000.0);
+    EXPECT_EQ(O("c").Data<SymbolData>().at, CoordPt3(-2000000000, 2100000000, 0));
+
+    host.Dialogs().In(kSymbolDataDialog).Type(kDataX, "-4100000000").Type(kDataY, "3000000000").Confirm();
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(O("c").Data<SymbolData>().at, CoordPt3(-2100000000, 1000000000, 0));
+    EXPECT_TRUE(Notes().empty());
+}
+
 TEST_F(BlockinfoTest, TypedPositionMovesAndTypedAngleAlsoTurns) {
     Drawing(kFreeChairs, kOrigin);
     Select({"c1"});

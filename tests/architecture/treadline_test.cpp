@@ -623,6 +623,122 @@ TEST_F(TreadlineTest, TypedMillimetresComeOutExact) {
     }
 }
 
+// In a drawing of one coordinate a millimetre, a rise that is a whole number
+// of risers of a typed limit allows exactly that many: the range the dialog
+// shows against whole-number division, ceil(rise / most) - 1 to
+// floor(rise / least) - 1, for every rise from 600 to 4500 mm in steps of
+// 15 with limits that divide it and ones that do not.
+TEST_F(TreadlineTest, TreadRangeOfTypedMillimetresIsExact) {
+    host.Doc().unitsPerInch = 1;
+    host.Doc().unitsScale = 25.4;
+    struct Limits {
+        int lo, hi;
+    };
+    // Away from every value typed below: a typed value the same as the one
+    // shown keeps the setting's own, which need not be whole millimetres.
+    Params().fEndElev = Params().fRiserMin = Params().fRiserMax = 1;
+    std::vector<std::pair<int, Limits>> cases = {{3300, {150, 165}}, {1080, {150, 180}}};
+    for (int rise = 600; rise <= 4500; rise += 15)
+        for (int lo = 140; lo <= 190; ++lo)
+            for (int hi = lo + 1; hi <= 200; ++hi)
+                if (rise % lo == 0 && (rise % hi == 0 || hi == lo + 7)) cases.push_back({rise, {lo, hi}});
+    ASSERT_GT(cases.size(), 300u);
+    for (const auto& [rise, limits] : cases) {
+        SCOPED_TRACE(std::to_string(rise) + " over " + std::to_string(limits.lo) + ".." + std::to_string(limits.hi));
+        const int fewest = (rise + limits.hi - 1) / limits.hi - 1, most = rise / limits.lo - 1;
+        std::string want = "Treads: " + std::to_string(fewest);
+        if (most != fewest) want += "\xE2\x80\xA6" + std::to_string(most);
+        std::string shown;
+        host.Dialogs()
+            .In(kStairDialog)
+            .Click(kFitRise)
+            .Type(kEndElev, std::to_string(rise))
+            .Type(kRiserMin, std::to_string(limits.lo))
+            .Type(kRiserMax, std::to_string(limits.hi))
+            .Check([&](const DialogSnapshot& d) { shown = d.Shown(kRange); })
+            .Cancel();
+        tool->CallTool(kToolDoDoubleClick);
+        EXPECT_EQ(shown, want);
+    }
+}
+
+// What a drag draws with those settings: a long fitted drag gets the most
+// treads the limits allow, each riser the rise shared out exactly; a drag a
+// whole number of treads long gets every one of them.
+TEST_F(TreadlineTest, DraggedTreadsOfTypedMillimetresAreExact) {
+    host.Doc().unitsPerInch = 1;
+    host.Doc().unitsScale = 25.4;
+    struct Fitted {
+        int rise, lo, hi;
+    } fitted[] = {{3300, 150, 165}, {1080, 150, 180}, {2400, 160, 200}, {2730, 182, 210}};
+    Params().fTread = Params().fEndElev = Params().fRiserMin = Params().fRiserMax = 1;  // none of them typed below
+    bool first = true;
+    for (const Fitted& f : fitted) {
+        SCOPED_TRACE(std::to_string(f.rise) + " over " + std::to_string(f.lo) + ".." + std::to_string(f.hi));
+        host.Dialogs().In(kStairDialog);
+        if (first) host.Dialogs().Click(kFitRise);
+        host.Dialogs()
+            .Type(kTread, "250")
+            .Type(kEndElev, std::to_string(f.rise))
+            .Type(kRiserMin, std::to_string(f.lo))
+            .Type(kRiserMax, std::to_string(f.hi))
+            .Confirm();
+        if (first) EXPECT_EQ(tool->Click(CoordPt(0, 0)), 1);
+        else tool->CallTool(kToolDoDoubleClick);
+        first = false;
+        // A drag of one tread gets the fewest, a long one the most.
+        const int fewest = (f.rise + f.hi - 1) / f.hi - 1, most = f.rise / f.lo - 1;
+        for (int treads : {fewest, most}) {
+            const int32_t run = 250 * (treads == fewest ? 1 : most + 5);
+            ObjectHandle stair = Stair(CoordPt(0, 0), CoordPt(run, 0));
+            ASSERT_NE(stair, 0u);
+            EXPECT_EQ(All(stair, kObjLine).size(), static_cast<size_t>(treads - 1));
+            EXPECT_EQ(PlanBox(All(stair, kObjPolygon)).r, 250 * treads);
+            EXPECT_NE(LastDataBar().find("Treads " + std::to_string(treads)), std::string::npos) << LastDataBar();
+            const std::string riser = "Riser " + std::to_string(f.rise / (treads + 1));
+            EXPECT_NE(LastDataBar().find(riser), std::string::npos) << LastDataBar();
+        }
+    }
+
+    Params().fFitRise = false;
+    int failures = 0;
+    for (int tread = 150; tread <= 330; tread += 3) {
+        host.Dialogs().In(kStairDialog).Type(kTread, std::to_string(tread)).Confirm();
+        tool->CallTool(kToolDoDoubleClick);
+        for (int n = 2; n <= 9; ++n) {
+            SCOPED_TRACE(std::to_string(n) + " x " + std::to_string(tread));
+            ObjectHandle stair = Stair(CoordPt(0, 0), CoordPt(n * tread, 0));
+            ASSERT_NE(stair, 0u);
+            const size_t lines = All(stair, kObjLine).size();
+            EXPECT_EQ(lines, static_cast<size_t>(n - 1));
+            EXPECT_EQ(PlanBox(All(stair, kObjPolygon)).r, n * tread);
+            failures += lines != static_cast<size_t>(n - 1);
+            if (failures > 5) return;
+        }
+    }
+}
+
+// A run of more treads than a flight can count (32,767) is not cut short in
+// silence: nothing is drawn and the user is told.
+TEST_F(TreadlineTest, ARunOfMoreTreadsThanACountHoldsSaysSo) {
+    host.Doc().unitsPerInch = 1;
+    host.Doc().unitsScale = 25.4;
+    Setup({}, {{kTread, "1"}});
+    for (int32_t run : {40000, 32768}) {
+        SCOPED_TRACE(run);
+        host.Transcript().seen.clear();
+        EXPECT_EQ(Stair(CoordPt(0, 0), CoordPt(run, 0)), 0u);
+        EXPECT_EQ(NoteAlerts(kStairAlertList), std::vector<int16_t>{kStairAlertTooManyTreads});
+        EXPECT_TRUE(StopAlerts().empty());
+    }
+    EXPECT_FALSE(tool->Res().String(kStairAlertList, kStairAlertTooManyTreads).empty());
+    host.Transcript().seen.clear();
+    ObjectHandle stair = Stair(CoordPt(0, 0), CoordPt(0, 300));
+    ASSERT_NE(stair, 0u);
+    EXPECT_EQ(All(stair, kObjLine).size(), 299u);
+    EXPECT_TRUE(NoteAlerts(kStairAlertList).empty());
+}
+
 // A drag shorter than one tread lays out no flight: the user is told.
 TEST_F(TreadlineTest, ADragWithoutATreadSaysSo) {
     Setup({});

@@ -3,6 +3,7 @@
 // out by hand, undo, the mode pair, and clouds the host cannot make.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -169,6 +170,45 @@ TEST_F(BillowTest, ArcTheHostCannotMakeTakesTheCloudBack) {
     EXPECT_EQ(NoteAlerts(11001), (std::vector<int16_t>{1, 1, 1}));
 }
 
+// Near the edge of the coordinates an oval cloud is made whole, all twelve
+// arcs within the coordinates, or not at all and the user is told; never
+// with a gap where an arc would pass the edge. A drag whose box leaves the
+// coordinates is refused too.
+TEST_F(BillowTest, OvalCloudNearTheEdgeIsWholeOrRefused) {
+    const int32_t kMax = 2147483647;
+    struct Case {
+        CoordPt centre, corner;
+        bool made;
+    } cases[] = {
+        {CoordPt(kMax - 100000, 0), CoordPt(kMax - 99700, 200), true},     // far enough in
+        {CoordPt(kMax - 320, 0), CoordPt(kMax - 20, 200), false},          // the right arcs would pass the edge
+        {CoordPt(0, -kMax + 200), CoordPt(300, -kMax - 1), false},         // the lowest ones would
+        {CoordPt(-kMax + 300, 5), CoordPt(-kMax, 300), false},             // the box reaches the edge
+        {CoordPt(kMax - 300, 0), CoordPt(kMax - 1000, 300), false},        // the box leaves the coordinates
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.centre.x << "," << c.centre.y << " to " << c.corner.x << "," << c.corner.y);
+        host.Transcript().seen.clear();
+        host.Doc().viewCentre = c.centre;  // the drag within the window's pixels
+        Oval(c.centre, c.corner);
+        std::vector<ObjectHandle> top = TopLevel();
+        if (!c.made) {
+            EXPECT_TRUE(top.empty()) << (top.empty() ? 0 : host.Doc().Members(top[0]).size());
+            EXPECT_EQ(NoteAlerts(11001), std::vector<int16_t>{2});
+            continue;
+        }
+        ASSERT_EQ(top.size(), 1u);
+        EXPECT_EQ(host.Doc().Members(top[0]).size(), 12u);
+        for (ObjectHandle arc : host.Doc().Members(top[0])) {
+            const CoordRect& r = host.Doc().Obj(arc)->rect;
+            EXPECT_LT(r.left, r.right);
+            EXPECT_LT(r.bottom, r.top);
+        }
+        EXPECT_TRUE(NoteAlerts(11001).empty());
+        host.Doc().DeleteTree(top[0]);
+    }
+}
+
 // ------------------------------------------------------------ polygon clouds
 
 TEST_F(BillowTest, PolygonCloudBulgesEverySideButTheClosingOneOutwards) {
@@ -202,6 +242,91 @@ TEST_F(BillowTest, PolygonCloudDrawnClockwiseAlsoBulgesOutwards) {
         EXPECT_TRUE(mid.x < -100 || mid.x > 1100 || mid.y < -100 || mid.y > 1100) << mid.x << "," << mid.y;
     }
     EXPECT_EQ(arcs, 4u);
+}
+
+// Twice the signed area of the clicked corners, exact: positive when they
+// run counter-clockwise.
+long double TwiceArea(const std::vector<CoordPt>& p) {
+    long double a = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+        const CoordPt& u = p[i];
+        const CoordPt& w = p[(i + 1) % p.size()];
+        a += static_cast<long double>(static_cast<int64_t>(u.x) - p[0].x) * (static_cast<int64_t>(w.y) - p[0].y) -
+             static_cast<long double>(static_cast<int64_t>(u.y) - p[0].y) * (static_cast<int64_t>(w.x) - p[0].x);
+    }
+    return a;
+}
+
+// Whether q lies inside the polygon p (crossings of a ray to the right).
+bool Inside(const std::vector<CoordPt>& p, const XCoordPt& q) {
+    bool in = false;
+    for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+        const double xi = p[i].x, yi = p[i].y, xj = p[j].x, yj = p[j].y;
+        if ((yi > q.y) != (yj > q.y) && q.x < (xj - xi) * (q.y - yi) / (yj - yi) + xi) in = !in;
+    }
+    return in;
+}
+
+// Every side of a polygon cloud bulges outwards, whichever way the corners
+// were clicked and wherever, within the pixels that end the outline, the
+// finishing click falls: each arc runs from corner to corner and its middle
+// lies outside the polygon on the outer side of its own side, the side the
+// sign of the clicked outline's area gives.
+TEST_F(BillowTest, EveryFinishBesideTheFirstCornerBulgesEverySideOutwards) {
+    struct Shape {
+        const char* name;
+        std::vector<CoordPt> corners;  // clockwise
+    } shapes[] = {
+        {"square", {CoordPt(0, 0), CoordPt(0, 3000), CoordPt(3000, 3000), CoordPt(3000, 0)}},
+        {"triangle", {CoordPt(0, 0), CoordPt(1500, 2600), CoordPt(3000, 0)}},
+        {"L", {CoordPt(0, 0), CoordPt(0, 3000), CoordPt(1000, 3000), CoordPt(1000, 1000), CoordPt(3000, 1000),
+               CoordPt(3000, 0)}},
+        {"pentagon", {CoordPt(0, 0), CoordPt(-900, 1800), CoordPt(1000, 3000), CoordPt(2900, 1800), CoordPt(2000, 0)}},
+    };
+    const CoordPt finishes[] = {CoordPt(1, 1), CoordPt(1, 0), CoordPt(0, 1), CoordPt(-1, 1), CoordPt(1, -1),
+                                CoordPt(-1, -1), CoordPt(2, 1), CoordPt(-2, 0), CoordPt(0, -2), CoordPt(0, 0)};
+    const CoordPt places[] = {CoordPt(0, 0), CoordPt(2000000000, -2000000000), CoordPt(-2100000000, 2100000000)};
+    for (const Shape& shape : shapes) {
+        for (bool clockwise : {true, false}) {
+            std::vector<CoordPt> turn = shape.corners;
+            if (!clockwise) std::reverse(turn.begin() + 1, turn.end());
+            ASSERT_EQ(TwiceArea(turn) < 0, clockwise) << shape.name;
+            for (const CoordPt& at : places) {
+                std::vector<CoordPt> corners;
+                for (const CoordPt& c : turn) corners.push_back(CoordPt(c.x + at.x, c.y + at.y));
+                host.Doc().viewCentre = at;  // the clicks within the window's pixels
+                for (const CoordPt& f : finishes) {
+                    SCOPED_TRACE(testing::Message() << shape.name << (clockwise ? " clockwise" : " anticlockwise")
+                                                    << " at " << at.x << "," << at.y << " finished " << f.x << ","
+                                                    << f.y);
+                    std::vector<CoordPt> clicks = corners;
+                    clicks.push_back(CoordPt(at.x + f.x, at.y + f.y));
+                    Polygon(clicks);
+                    std::vector<ObjectHandle> top = TopLevel();
+                    ASSERT_EQ(top.size(), 1u);
+                    const Object& cloud = *host.Doc().Obj(top[0]);
+                    const Path outline = PathOf(cloud);
+                    size_t arcs = 0;
+                    for (const PathPart& part : outline.parts) {
+                        if (part.kind != PathPart::Arc) continue;
+                        const CoordPt& from = corners[arcs];
+                        const CoordPt& to = arcs + 1 < corners.size() ? corners[arcs + 1] : clicks.back();
+                        ++arcs;
+                        EXPECT_LE((part.At(0) - static_cast<XCoordPt>(from)).Length(), 1.5) << arcs;
+                        EXPECT_LE((part.At(1) - static_cast<XCoordPt>(to)).Length(), 1.5) << arcs;
+                        const XCoordPt mid = part.At(0.5) - static_cast<XCoordPt>(from);
+                        const XCoordPt side = static_cast<XCoordPt>(to) - static_cast<XCoordPt>(from);
+                        const double across = side.x * mid.y - side.y * mid.x;  // > 0: left of the side
+                        EXPECT_EQ(across > 0, clockwise) << "side " << arcs << " bulges inwards";
+                        EXPECT_FALSE(Inside(corners, part.At(0.5))) << "side " << arcs;
+                    }
+                    EXPECT_EQ(arcs, corners.size());
+                    EXPECT_TRUE(NoteAlerts(11001).empty());
+                    host.Doc().DeleteTree(top[0]);
+                }
+            }
+        }
+    }
 }
 
 TEST_F(BillowTest, OutlineEndsBesideThePreviousClickWithThatPointLast) {

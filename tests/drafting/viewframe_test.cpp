@@ -216,6 +216,59 @@ TEST_F(ViewframeTest, ASmallObjectOnALargeScaleLayerStaysInsideItsFit) {
     }
 }
 
+// Page coordinates are the layer's divided by its scale: fractions whose
+// sum can be whole (25/48 + 119/48 = 3), and whole ones whose half is not
+// (96/96 + 384/96 = 5). Either way the centre is the box's own, (l + r) / 2
+// in the layer's coordinates, and the box stays inside the window. One unit
+// an inch, so that each object spans only a few page units.
+TEST_F(ViewframeTest, TheCentreOfADividedBoxKeepsItsFraction) {
+    host.Doc().unitsPerInch = 1;
+    struct Case {
+        double scale;
+        int32_t l, b, r, t;
+    } cases[] = {
+        {48, 25, 0, 119, 94},    // the cabinet: page x sum 3, y sum 94/48
+        {96, 96, 0, 384, 96},    // the shelf: page sums 5 and 1
+        {4, 1, -6, 11, 2},       // sums 3 and -1
+        {10, -35, 5, 15, 45},    // sums -2 and 5
+        {2, 1, 1, 5, 9},         // sums 3 and 5
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "1:" << c.scale << " " << c.l << ".." << c.r << " x " << c.b << ".." << c.t);
+        Document& doc = host.Doc();
+        ObjectHandle layer = Layer(c.scale);
+        doc.SetCurrentLayer(layer);
+        Rect(layer, c.l, c.b, c.r, c.t);
+        EXPECT_EQ(p->CallMenu(kMenuActionRun), 1);
+        ExpectFits(c.l, c.b, c.r, c.t);
+        EXPECT_TRUE(NoteAlerts().empty());
+        doc.Obj(layer)->visible = false;  // out of the next case's way
+    }
+}
+
+// A file can hide every layer: nothing is framed, the view stays and the
+// user is told why. A drawing with a visible layer but no objects still
+// goes to zoom 1 at the origin.
+TEST_F(ViewframeTest, EveryLayerHiddenLeavesTheViewAndSaysSo) {
+    ObjectHandle a = Layer(1), b = Layer(48);
+    Rect(a, 0, 0, 1000, 100);
+    Rect(b, 4800, 4800, 9600, 9600);
+    for (ObjectHandle layer : host.Doc().Layers()) host.Doc().Obj(layer)->visible = false;
+    host.Doc().viewCentre = CoordPt(-7, 9);
+    host.Doc().viewUnitsPerPixel = 3;
+    EXPECT_EQ(p->CallMenu(kMenuActionRun), 1);
+    EXPECT_EQ(host.Doc().viewCentre, CoordPt(-7, 9));
+    EXPECT_EQ(host.Doc().viewUnitsPerPixel, 3);
+    EXPECT_EQ(NoteAlerts(), std::vector<int16_t>{3});
+    EXPECT_FALSE(p->Res().String(11000, 3).empty());
+
+    host.Doc().Obj(b)->visible = true;
+    host.Doc().SetCurrentLayer(b);
+    EXPECT_EQ(p->CallMenu(kMenuActionRun), 1);
+    ExpectFits(4800, 4800, 9600, 9600);
+    EXPECT_EQ(NoteAlerts(), std::vector<int16_t>{3});
+}
+
 // Objects far out are framed about their own centre; a centre the current
 // layer's coordinates cannot hold leaves the view as it was, and says so.
 TEST_F(ViewframeTest, FarObjectsAreFramedAndACentreBeyondTheRangeIsRefused) {
