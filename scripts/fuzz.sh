@@ -4,6 +4,8 @@
 # its seeds for a bounded time, one after the other:
 #   dtm_fuzz        the terrain data object (seeds: fuzz/seeds and its writer's output)
 #   drawing_fuzz    the runner's drawing files (seeds: the examples' drawings and what the runner saves)
+#   svg_fuzz        the plan picture of any drawing read, bounded however symbols nest (seeds: the
+#                   examples' drawings and fuzz/svg-seeds)
 #   session_fuzz    the runner's session files (seeds: the examples' sessions)
 #   resources_fuzz  the plug-ins' resource files (seeds: every *.rsrc.json)
 #   tables_fuzz     the size tables (seeds: every table installed beside a plug-in, behind a column-count byte)
@@ -20,7 +22,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build-dtm-fuzz}
 seconds=${FUZZ_SECONDS:-60}
-targets=(${FUZZ_TARGETS:-dtm_fuzz drawing_fuzz session_fuzz resources_fuzz tables_fuzz supo_fuzz plugins_fuzz})
+targets=(${FUZZ_TARGETS:-dtm_fuzz drawing_fuzz svg_fuzz session_fuzz resources_fuzz tables_fuzz supo_fuzz plugins_fuzz})
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" -DVELMORA_FUZZ=ON \
   -DVELMORA_SANITIZE=ON -DVELMORA_TESTS=OFF -DVELMORA_BENCHMARKS=OFF \
@@ -47,6 +49,9 @@ seeds() {  # TARGET DIR: the seed inputs, written by the writers where there is 
           >/dev/null 2>&1 || true
       done
       cp "$work"/saved/*.json "$dir"/ 2>/dev/null || true ;;
+    svg_fuzz)
+      for f in $(find examples -name drawing.json -size -64k); do cp "$f" "$dir/$(basename "$(dirname "$f")").json"; done
+      cp fuzz/svg-seeds/* "$dir"/ ;;
     session_fuzz) for f in examples/*/session*.json; do n=$((n + 1)); cp "$f" "$dir/s$n.json"; done ;;
     tables_fuzz)
       # The first byte chooses the column count: 7 covers every table here.

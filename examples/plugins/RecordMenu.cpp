@@ -3,6 +3,9 @@
 // rectangle round the selection, one margin wider than the frame before, and
 // leaves the selection as the user made it; with nothing selected it says so
 // and draws nothing.
+#include <algorithm>
+#include <cstdint>
+
 #include "frame/Entry.h"
 #include "host/KTESDK.h"
 
@@ -36,14 +39,16 @@ struct FrameSelection {
         }
         CoordRect b;
         KT_GetSelectionBounds(gCBP, &b);
-        int32_t m = kMargin * (r->frames + 1);
-        CoordRect frame(b.left - m, b.top + m, b.right + m, b.bottom - m);
+        // Frames reaching past the coordinates stop at their edge.
+        const int64_t m = int64_t{kMargin} * (int64_t{r->frames} + 1);
+        auto edge = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+        CoordRect frame(edge(b.left - m), edge(b.top + m), edge(b.right + m), edge(b.bottom - m));
         KT_SetUndoMethod(gCBP, kUndoSwap);
         ObjectHandle h = KT_CreateRectangle(gCBP, &frame);
         if (!h) return 1;
         KT_SelectObject(gCBP, h, false);
         KT_AddAfterSwapObject(gCBP, h);
-        ++r->frames;
+        if (r->frames < INT32_MAX) ++r->frames;
         return 0;
     }
 };

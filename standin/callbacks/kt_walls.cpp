@@ -67,6 +67,11 @@ ObjectHandle KT_PlaceSymbol(CallBackBlock* cbp, ObjectHandle definition, const C
     }
     // Refused like a failed creation: the instance would be drawn inside itself.
     if (standin::PlacingClosesSymbolCycle(host.Doc(), definition, host.Doc().CurrentLayer())) return 0;
+    // So is one whose box would leave the coordinates: the drawing could not be read again.
+    SymbolData placed;
+    placed.definition = definition;
+    placed.at = CoordPt3(at->x, at->y, 0);
+    if (!standin::PlacementFits(host.Doc(), placed)) return 0;
     // A placement is a creation: the test switch can fail it too.
     ObjectHandle h = host.Doc().NextCreationFails() ? 0 : host.Doc().CreateInCurrentLayer(kObjSymbol);
     if (!h) return 0;

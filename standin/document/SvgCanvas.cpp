@@ -65,7 +65,14 @@ SvgOut& SvgOut::Num(double v) {
 
 SvgOut& SvgOut::Text(const std::string& s) {
     bool utf8 = ValidUtf8(s);
-    for (unsigned char c : s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        // U+FFFE and U+FFFF are not characters XML can carry either.
+        if (utf8 && c == 0xEF && i + 2 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0xBF &&
+            (static_cast<unsigned char>(s[i + 2]) & 0xFE) == 0xBE) {
+            i += 2;
+            continue;
+        }
         switch (c) {
             case '<': fBuf += "&lt;"; break;
             case '>': fBuf += "&gt;"; break;

@@ -52,7 +52,8 @@ public:
     // Up to three decimals, no trailing zeros: enough for a plan view.
     SvgOut& Num(double v);
     // XML text: the five special characters escaped, control characters
-    // that XML cannot carry dropped, bytes that are not UTF-8 read as Latin-1.
+    // that XML cannot carry dropped (U+FFFE and U+FFFF too), bytes that are
+    // not UTF-8 read as Latin-1.
     SvgOut& Text(const std::string& s);
 
     // When what was written from `start` (a Written() count) is one unfilled
@@ -74,6 +75,7 @@ private:
 // path each: millions of elements would make a picture no viewer opens.
 constexpr size_t kPathsJoinedFrom = 50000;
 constexpr size_t kJoinedPathsMax = 1000;
+constexpr uint64_t kPlacedBytesMax = uint64_t{32} << 20;
 
 class SvgCanvas {
 public:
@@ -124,6 +126,20 @@ public:
     // survey points, where larger ones would read as a pattern.
     double lociHalfPixels = 3;
     int placedDepth = 0;  // how many placed symbols' transforms the output is inside
+    // A placed symbol's drawing goes between these two.
+    void EnterPlacement() {
+        if (placedDepth++ == 0) fPlacedFrom = fOut.Written();
+    }
+    void LeavePlacement() {
+        if (--placedDepth == 0) fPlacedBytes += PlacingNow();
+    }
+    // Instances within instances multiply: once placed symbols have drawn
+    // kPlacedBytesMax, a symbol is drawn as its box instead, and counted,
+    // so a small file cannot make a picture without end.
+    bool MayPlace() const {
+        return fPlacedBytes + (placedDepth > 0 ? PlacingNow() : 0) < kPlacedBytesMax;
+    }
+    size_t symbolsBoxed = 0;
     bool joinPaths = false;  // runs of like paths are drawn as one (SvgOut::JoinPath)
     size_t labelsLeftOut = 0;
 
@@ -142,6 +158,10 @@ protected:
     SvgOut fOut;
     double fUnitsPerPixel = 1;
     int fSymbolNesting = 0;
+    uint64_t fPlacedBytes = 0;  // written inside placed symbols, those being drawn aside
+    uint64_t fPlacedFrom = 0;   // where the outermost one being drawn began
+    // Joined paths can take back what was written: never below zero.
+    uint64_t PlacingNow() const { return fOut.Written() > fPlacedFrom ? fOut.Written() - fPlacedFrom : 0; }
     void PathData(const Path& path, bool pieCentre, const XCoordPt& centre);
     void DrawObject(const Object& o, int depth);
 };

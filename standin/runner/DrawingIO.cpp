@@ -1155,7 +1155,11 @@ private:
         const Object& def = *fHost.Doc().Obj(fHost.Doc().Obj(symbol)->Data<SymbolData>().definition);
         for (const PendingRef& r : fPendingRefs)
             if (r.handle == symbol) {
-                fError = Where(r.where) + ": this symbol of \"" + def.name.str() + "\" " + why;
+                // A group or layer can stand as a definition too, unnamed.
+                const std::string of = def.name.empty() && KindOf(def).name
+                                           ? std::string("an unnamed ") + KindOf(def).name
+                                           : "\"" + def.name.str() + "\"";
+                fError = Where(r.where) + ": this symbol of " + of + " " + why;
                 break;
             }
         return false;
@@ -1235,6 +1239,11 @@ private:
 };
 
 }  // namespace
+
+bool DrawingReloads(const Host& host, std::string& error) {
+    Host fresh;
+    return LoadDrawing(fresh, SaveDrawingToString(host), "the drawing saved", error);
+}
 
 bool LoadDrawing(Host& host, const std::string& text, const std::string& source, std::string& error) {
     Reader r(host, text, source);

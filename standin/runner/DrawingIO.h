@@ -33,6 +33,9 @@ std::string SaveDrawingToString(const Host& host);
 // reads "source:line:column: /json/pointer: what is wrong".
 bool LoadDrawing(Host& host, const std::string& text, const std::string& source, std::string& error);
 bool LoadDrawingFile(Host& host, const std::string& path, std::string& error);
+// Whether the host's drawing, saved, loads again into a fresh host: what the
+// runner writes it must read. `error` says why not.
+bool DrawingReloads(const Host& host, std::string& error);
 
 // Writes a file through a temporary file beside it and a rename, so that
 // a reader never sees half a file; false with `error` set. OutputFiles

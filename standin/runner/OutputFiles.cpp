@@ -1,17 +1,23 @@
 #include "standin/OutputFiles.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <map>
+#include <mutex>
 #include <ostream>
 #include <streambuf>
+#include <vector>
 
 namespace standin {
 
@@ -157,7 +163,16 @@ void OutputFiles::Discard() {
             ::unlink(s.temporary.c_str());
             UnwatchOnCrash(s.temporary);
         }
+    Release();
     fStaged.clear();
+}
+
+void OutputFiles::Release() {
+    for (Staged& s : fStaged)
+        if (s.held >= 0) {
+            ::close(s.held);
+            s.held = -1;
+        }
 }
 
 namespace {
@@ -176,26 +191,85 @@ bool FolderInTheWay(const std::string& path, std::string& error) {
     return true;
 }
 
-// Holds an exclusive lock on a folder while it lives.
-class FolderLock {
-public:
-    explicit FolderLock(const std::string& dir)
-        : fFd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        if (fFd >= 0)
-            while (::flock(fFd, LOCK_EX) != 0 && errno == EINTR) {
-            }
-    }
-    ~FolderLock() {
-        if (fFd >= 0) ::close(fFd);
-    }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-
-private:
-    int fFd;
+// The folders this process holds locked: each one's descriptor and how
+// many holders share it.
+struct HeldFolder {
+    int fd = -1;
+    int holders = 0;
 };
+std::mutex gHeldMutex;
+std::map<std::string, HeldFolder> gHeld;
+
+std::string FolderKey(std::string dir) {
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return dir.empty() ? "." : dir;
+}
+
+using FolderLock = OutputFolderLock;
+
+const time_t kFreshSeconds = 10;
+
+// mkstemp's letters.
+bool TemporaryTail(const std::string& s) {
+    if (s.size() != 6) return false;
+    for (char c : s)
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
 
 }  // namespace
+
+OutputFolderLock::OutputFolderLock(const std::string& dir) {
+    // Known by the folder itself, not how it was named: a second lock of
+    // the same folder in this process would wait for the first for ever.
+    const std::string path = FolderKey(dir);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat st;
+    fKey = fd >= 0 && ::fstat(fd, &st) == 0 ? std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) : path;
+    std::lock_guard<std::mutex> guard(gHeldMutex);
+    HeldFolder& h = gHeld[fKey];
+    if (h.holders++ > 0) {
+        if (fd >= 0) ::close(fd);
+        return;
+    }
+    h.fd = fd;
+    if (h.fd >= 0)
+        while (::flock(h.fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+}
+
+OutputFolderLock::~OutputFolderLock() {
+    std::lock_guard<std::mutex> guard(gHeldMutex);
+    auto it = gHeld.find(fKey);
+    if (it == gHeld.end() || --it->second.holders > 0) return;
+    if (it->second.fd >= 0) ::close(it->second.fd);
+    gHeld.erase(it);
+}
+
+void RemoveStaleTemporaries(const std::string& dir, const std::function<bool(const std::string&)>& ours) {
+    const std::string key = FolderKey(dir);
+    DIR* d = ::opendir(key.c_str());
+    if (!d) return;
+    std::vector<std::string> stale;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string n = e->d_name;
+        if (n.size() < 9 || n[0] != '.' || n[n.size() - 7] != '.' || !TemporaryTail(n.substr(n.size() - 6))) continue;
+        if (ours(n.substr(1, n.size() - 8))) stale.push_back(key + "/" + n);
+    }
+    ::closedir(d);
+    for (const std::string& path : stale) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat st;
+        // A set still being written holds its lock: only the unheld go, and
+        // only when older than the moment between a temporary's making and
+        // its locking.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime < ::time(nullptr) - kFreshSeconds &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+}
 
 bool OutputFiles::Add(const std::string& path, const std::function<void(std::ostream&)>& write, std::string& error) {
     if (FolderInTheWay(path, error)) {
@@ -205,12 +279,14 @@ bool OutputFiles::Add(const std::string& path, const std::function<void(std::ost
     std::string dir = FolderOf(path);
     std::string base = path.substr(dir.size());
     std::string temporary = dir + "." + base + ".XXXXXX";
-    int fd = ::mkstemp(&temporary[0]);
+    int fd = ::mkstemp(&temporary[0]), held = -1;
+    // Locked while the set lives: no other run takes it for one a killed run left.
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) held = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (fd < 0) {
         error = path + ": cannot be written" + Reason(errno);
         return false;
     }
-    fStaged.push_back(Staged{path, temporary});
+    fStaged.push_back(Staged{path, temporary, held});
     WatchOnCrash(temporary);
     int err = 0;
     {
@@ -247,12 +323,16 @@ bool OutputFiles::Commit(std::string& error) {
             continue;
         }
         error = s.path + ": cannot be " + (s.temporary.empty() ? "removed" : "written") + Reason(errno);
-        for (size_t k = 0; k < i; ++k) UnwatchOnCrash(fStaged[k].temporary);
+        for (size_t k = 0; k < i; ++k) {
+            UnwatchOnCrash(fStaged[k].temporary);
+            if (fStaged[k].held >= 0) ::close(fStaged[k].held);
+        }
         fStaged.erase(fStaged.begin(), fStaged.begin() + static_cast<std::ptrdiff_t>(i));
         Discard();
         return false;
     }
     for (const Staged& s : fStaged) UnwatchOnCrash(s.temporary);
+    Release();
     fStaged.clear();
     return true;
 }

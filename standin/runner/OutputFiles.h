@@ -37,11 +37,31 @@ public:
 private:
     struct Staged {
         std::string path, temporary;  // no temporary: removed
+        int held = -1;  // holds the temporary's lock until it is renamed or removed
     };
     bool fReplaced = false;
     std::vector<Staged> fStaged;
 
     void Discard();
+    void Release();  // lets go of the temporaries' locks
 };
+
+// Holds the lock that commits take on a folder while it lives. Taken again
+// in the same process (a commit inside it) it is shared, not waited for.
+class OutputFolderLock {
+public:
+    explicit OutputFolderLock(const std::string& dir);
+    ~OutputFolderLock();
+    OutputFolderLock(const OutputFolderLock&) = delete;
+    OutputFolderLock& operator=(const OutputFolderLock&) = delete;
+
+private:
+    std::string fKey;
+};
+
+// Removes the temporaries in `dir` that a run killed before it could remove
+// them left behind (".NAME.XXXXXX" for an output NAME that `ours` accepts):
+// a live set holds a lock on each of its temporaries, which these lack.
+void RemoveStaleTemporaries(const std::string& dir, const std::function<bool(const std::string&)>& ours);
 
 }  // namespace standin

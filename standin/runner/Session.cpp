@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <map>
 #include <ostream>
 #include <sstream>
@@ -373,6 +375,50 @@ bool UsableFileName(const std::string& name) {
     return !name.empty() && name.find('/') == std::string::npos && name[0] != '.' && !HasControlBytes(name);
 }
 
+namespace {
+
+// Where "-dialog-D-item-I" (whole numbers, D perhaps negative) ends `s`, or npos.
+size_t ViewSuffixAt(const std::string& s) {
+    size_t end = s.size();
+    auto digits = [&](bool sign) {
+        size_t at = end;
+        while (at > 0 && std::isdigit(static_cast<unsigned char>(s[at - 1]))) --at;
+        if (at == end) return false;
+        if (sign && at > 0 && s[at - 1] == '-' && at >= 1 + 8 && s.compare(at - 1 - 8, 8, "-dialog-") == 0) --at;
+        end = at;
+        return true;
+    };
+    auto word = [&](const char* w) {
+        const size_t n = std::strlen(w);
+        if (end < n || s.compare(end - n, n, w) != 0) return false;
+        end -= n;
+        return true;
+    };
+    if (digits(false) && word("-item-") && digits(true) && word("-dialog-")) return end;
+    return std::string::npos;
+}
+
+bool EndsWith(const std::string& s, const char* tail) {
+    const size_t n = std::strlen(tail);
+    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+}  // namespace
+
+bool EndsLikeAnOutput(const std::string& name) {
+    return EndsWith(name, ".before") || EndsWith(name, ".iso") || ViewSuffixAt(name) != std::string::npos;
+}
+
+bool IsOutputOf(const std::string& name, const std::string& file) {
+    if (file.compare(0, name.size(), name) != 0) return false;
+    const std::string rest = file.substr(name.size());
+    for (const char* own : {".json", ".svg", ".before.svg", ".iso.svg", ".log"})
+        if (rest == own) return true;
+    if (!EndsWith(rest, ".svg")) return false;
+    const std::string view = rest.substr(0, rest.size() - 4);
+    return ViewSuffixAt(view) == 0;
+}
+
 int KeyCode(const std::string& name) {
     if (name == "option") return kOptionKey;
     if (name == "shift") return kShiftKey;
@@ -398,6 +444,8 @@ bool ParseSession(const std::string& text, const std::string& source, Session& o
             out.name = j["name"].get<std::string>();
             if (!UsableFileName(out.name))
                 throw Bad{"/name", "name must be usable as a file name (no \"/\", leading \".\" or control characters)"};
+            if (EndsLikeAnOutput(out.name))
+                throw Bad{"/name", "name must not end as an output's name does (" + std::string(kOutputEndings) + ")"};
         }
         if (j.contains("note") && !j["note"].is_string()) throw Bad{"/note", "a note is a string"};
         if (!j.contains("steps")) throw Bad{"", "a session needs \"steps\""};

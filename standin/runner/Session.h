@@ -68,6 +68,14 @@ bool LoadSessionFile(const std::string& path, Session& out, std::string& error);
 // A name the outputs can be named after: not empty, no "/", no leading ".",
 // no control bytes (a NUL would end the file name early).
 bool UsableFileName(const std::string& name);
+// Whether a session so named would take another's outputs: NAME.svg is also
+// the before picture of the session named NAME less ".before", and so on.
+bool EndsLikeAnOutput(const std::string& name);
+constexpr const char* kOutputEndings = ".before, .iso, -dialog-N-item-N";
+// Whether `file` (a name in the output folder) is one of the outputs a
+// session of that name writes: NAME.json, .svg, .before.svg, .iso.svg, .log
+// and NAME-dialog-N-item-N.svg.
+bool IsOutputOf(const std::string& name, const std::string& file);
 
 // Key names a session may use for keys held ("option", "shift", "command",
 // "control"); -1 for an unknown name.

@@ -105,6 +105,7 @@ bool PlayClean(const Session& session, const std::string& drawingPath, const std
     };
     player.Play(session);
     player.Finish();
+    if (!DrawingReloads(host, error)) return false;
     for (const Seen& s : host.Transcript().seen)
         if (s.kind == Seen::Fault) run.faults.insert(s.text);
     Box b = SessionBox(session);
@@ -173,6 +174,7 @@ std::string PlayMoved(const Session& moved, const std::string& drawingPath, cons
     player.Play(moved);
     player.Finish();
     if (!problem.empty()) return problem;
+    if (!DrawingReloads(host, error)) return error;
     std::multiset<std::string> known = clean.faults;
     for (const Seen& s : host.Transcript().seen) {
         if (s.kind != Seen::Fault) continue;

@@ -97,6 +97,13 @@ public:
             fOut.Num(11 * fUnitsPerPixel) << "\" fill=\"#808080\">";
             fOut.Int(static_cast<int64_t>(labelsLeftOut)) << " text(s) left out where they covered another</text>\n";
         }
+        if (symbolsBoxed > 0) {
+            fOut << "<text id=\"symbols-boxed\" x=\"";
+            fOut.Num(box.l + 8 * fUnitsPerPixel) << "\" y=\"";
+            fOut.Num(-box.b - 22 * fUnitsPerPixel) << "\" font-family=\"sans-serif\" font-size=\"";
+            fOut.Num(11 * fUnitsPerPixel) << "\" fill=\"#808080\">";
+            fOut.Int(static_cast<int64_t>(symbolsBoxed)) << " symbol(s) drawn as their box: symbols within symbols past what one picture shows</text>\n";
+        }
         if (fOpt.overlay) WriteOverlay();
         WriteSheet();
         fOut << "</svg>\n";
@@ -216,7 +223,7 @@ private:
             Pt(d.r.left, d.r.top);
             fOut << 'H';
             fOut.Num(d.r.right) << 'V';
-            fOut.Num(-d.r.bottom) << 'H';
+            fOut.Num(-double(d.r.bottom)) << 'H';
             fOut.Num(d.r.left) << 'Z';
         } else {
             // Angles in degrees counter-clockwise from east, as the host draws them.
@@ -261,13 +268,22 @@ private:
         return l && l->Data<LayerData>().scale > 0 ? l->Data<LayerData>().scale : 1.0;
     }
 
+    // Layers of scales far apart (1e-300 and 1e300) would give a page beyond
+    // what a picture's numbers hold: it is left out.
     std::vector<double> SheetRatios() const {
-        std::vector<double> out{1.0};
+        std::vector<double> out;
         double s = CurrentScale();
-        for (ObjectHandle l : fHost.Layers()) {
-            double r = fHost.Obj(l)->Data<LayerData>().scale > 0 ? fHost.Obj(l)->Data<LayerData>().scale / s : 1.0;
-            if (std::find(out.begin(), out.end(), r) == out.end()) out.push_back(r);
-        }
+        auto drawable = [](const Extent& e) {
+            const double kFar = 1e300;
+            return std::fabs(e.l) <= kFar && std::fabs(e.r) <= kFar && std::fabs(e.b) <= kFar && std::fabs(e.t) <= kFar;
+        };
+        auto add = [&](double r) {
+            if (std::find(out.begin(), out.end(), r) == out.end() && drawable(PageExtent(r)) && drawable(WindowExtent(r)))
+                out.push_back(r);
+        };
+        add(1.0);
+        for (ObjectHandle l : fHost.Layers())
+            add(fHost.Obj(l)->Data<LayerData>().scale > 0 ? fHost.Obj(l)->Data<LayerData>().scale / s : 1.0);
         return out;
     }
 

@@ -82,6 +82,11 @@ Trace Play(const Session& session, const std::string& drawingPath, const std::st
     };
     player.Play(session);
     player.Finish();
+    std::string unread;
+    if (!DrawingReloads(host, unread)) {
+        if (!checker) error = unread;
+        else if (checker->problem.empty()) checker->problem = unread;
+    }
     t.total = asked() - base;
     t.faults = host.Transcript().faults;
     t.liveAtEnd = host.Memory().LiveAllocations() + host.Memory().LiveHandles();

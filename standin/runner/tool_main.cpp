@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -159,13 +160,13 @@ bool AddBeforePicture(OutputFiles& files, const Host& host, const std::string& b
     return files.Add(base + ".before.svg", [&](std::ostream& os) { WriteSvg(host, os); }, error);
 }
 
-// The folder's index page, rewritten after every run; a page that cannot
-// be written is said, and spoils nothing else.
-void WriteIndex(const std::string& outDir) {
-    std::string error;
+// The folder's index page, rewritten after every run under the lock the
+// outputs are committed under: runners sharing the folder each list it
+// whole. False with `error` when the page cannot be written.
+bool WriteIndex(const std::string& outDir, std::string& error) {
+    OutputFolderLock lock(outDir);
     std::vector<std::string> names = FolderFiles(outDir);
-    if (!WriteFileAtomically(outDir + "/index.html", [&](std::ostream& os) { WriteIndexPage(names, os); }, error))
-        std::cerr << "velmora: " << error << "\n";
+    return WriteFileAtomically(outDir + "/index.html", [&](std::ostream& os) { WriteIndexPage(names, os); }, error);
 }
 
 // A run's options as given on the command line, checked.
@@ -229,6 +230,8 @@ bool ParseRunArgs(int argc, char** argv, RunArgs& args, int& exitCode) {
         return false;
     };
     if (!args.name.empty() && !UsableFileName(args.name)) return bad("--name: not usable as a file name");
+    if (!args.name.empty() && EndsLikeAnOutput(args.name))
+        return bad("--name: ends as an output's name does (" + std::string(kOutputEndings) + ")");
 
     auto count = [](const std::string& text, long long low, long long& into) {
         char* end = nullptr;
@@ -291,8 +294,15 @@ bool WriteOutputs(OutputFiles& files, Host& host, const RunArgs& args, const Svg
                            [&d = d](std::ostream& os) { WriteViewSvg(d, os); }, error);
     const bool iso = HasIsoContent(host);
     if (ok && iso) ok = files.Add(base + ".iso.svg", [&](std::ostream& os) { WriteIsoSvg(host, os); }, error);
-    // No 3D: no picture, and none left from an earlier run.
+    // No 3D: no picture, and none left from an earlier run; nor dialog
+    // pictures this run did not draw.
     if (!iso) files.Remove(base + ".iso.svg");
+    std::set<std::string> views;
+    for (const auto& [key, d] : host.Dialogs().drawings)
+        if (d.item > 0) views.insert(ViewSvgName(args.name, d));
+    for (const std::string& f : FolderFiles(args.outDir))
+        if (IsOutputOf(args.name, f) && f.compare(args.name.size(), 8, "-dialog-") == 0 && !views.count(f))
+            files.Remove(args.outDir + "/" + f);
     return ok && files.Add(base + ".log", [&](std::ostream& os) { os << logText; }, error) && files.Commit(error);
 }
 
@@ -323,6 +333,8 @@ int RunSession(const RunArgs& args, Session& session) {
         if (!player.Load(session, error)) return Fail(error);
         // The drawing as loaded, staged now and renamed into place with the rest.
         if (!MakeDirs(args.outDir, error)) return Fail(error);
+        // What a run of this name killed on the way left behind.
+        RemoveStaleTemporaries(args.outDir, [&](const std::string& f) { return f == "index.html" || IsOutputOf(args.name, f); });
         if (!AddBeforePicture(files, host, base, error)) return Fail(error + "; nothing was written");
         player.Play(session);
         player.Finish();
@@ -335,7 +347,7 @@ int RunSession(const RunArgs& args, Session& session) {
 
     if (!WriteOutputs(files, host, args, svgOptions, logText.str(), error))
         return Fail(error + (files.Replaced() ? "" : "; nothing was written"));
-    WriteIndex(args.outDir);
+    if (!WriteIndex(args.outDir, error)) return Fail(error);
     if (!args.quiet) std::cout << "wrote " << base << ".json, " << base << ".svg, " << base << ".log\n";
     if (faults || problems) {
         std::cerr << "velmora: " << args.sessionPath << ": " << faults << " fault(s), " << problems
@@ -363,7 +375,13 @@ int main(int argc, char** argv) {
     std::string error;
     Session session;
     if (!LoadSessionFile(args.sessionPath, session, error)) return Fail(error);
-    if (args.name.empty()) args.name = DefaultName(session, args.sessionPath);
+    if (args.name.empty()) {
+        args.name = DefaultName(session, args.sessionPath);
+        // Checked as --name is: a file ".x.json" would give hidden outputs.
+        if (!UsableFileName(args.name) || EndsLikeAnOutput(args.name))
+            return Fail(args.sessionPath + ": its file name gives outputs no usable name (leading \".\", control "
+                        "characters, or ending as an output's does: " + std::string(kOutputEndings) + "); give --name");
+    }
     if (args.shiftSweep) return ShiftSweep(session, args.drawingPath, args.plugInDir, ShiftSweepOptions(), std::cout);
     if (args.sweep) return FailSweep(session, args.drawingPath, args.plugInDir, args.sweepOptions, std::cout);
     // One session, then exit: freed memory is worth more kept than returned.

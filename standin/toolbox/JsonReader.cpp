@@ -1,5 +1,9 @@
 #include "standin/JsonReader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -52,28 +56,48 @@ std::string ParseComplaint(std::string what) {
 }
 
 bool ReadFile(const std::string& path, std::string& text, std::string& error) {
-    // One read into a string of the file's size: drawings run to hundreds of megabytes.
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = path + ": cannot be read (" + std::strerror(errno) + ")";
+    auto cannot = [&](int e) {
+        error = path + ": cannot be read (" + std::strerror(e) + ")";
+        return false;
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return cannot(errno);
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
+        ::close(fd);
+        return cannot(e);
+    }
+    // A folder or a device (/dev/zero never ends) is no file to read; a pipe
+    // is read up to the bound.
+    if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) {
+        ::close(fd);
+        error = path + ": not a file";
         return false;
     }
+    auto tooLarge = [&] {
+        ::close(fd);
+        error = path + ": too large to read (over " + std::to_string(kReadFileMax >> 20) + " MB)";
+        return false;
+    };
+    if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > kReadFileMax) return tooLarge();
     text.clear();
-    bool ok = true;
-    if (std::fseek(f, 0, SEEK_END) == 0) {
-        long size = std::ftell(f);
-        if (size > 0) text.reserve(static_cast<size_t>(size));
-        std::rewind(f);
-    }
+    // One read into a string of the file's size: drawings run to hundreds of megabytes.
+    if (S_ISREG(st.st_mode) && st.st_size > 0) text.reserve(static_cast<size_t>(st.st_size));
     char buf[1 << 16];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    if (std::ferror(f)) ok = false;
-    std::fclose(f);
-    if (!ok) {
-        error = path + ": cannot be read (" + std::strerror(errno) + ")";
-        return false;
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int e = errno;
+            ::close(fd);
+            return cannot(e);
+        }
+        if (n == 0) break;
+        if (text.size() + static_cast<size_t>(n) > kReadFileMax) return tooLarge();
+        text.append(buf, static_cast<size_t>(n));
     }
+    ::close(fd);
     return true;
 }
 

@@ -73,8 +73,10 @@ struct CountingIterator {
     bool operator!=(const CountingIterator& o) const { return p != o.p; }
 };
 
-// Reads a whole file; false with `error` naming the file.
+// Reads a whole file (or what a pipe gives, up to the bound); false with
+// `error` naming the file: a folder or a device is "not a file".
 bool ReadFile(const std::string& path, std::string& text, std::string& error);
+constexpr uint64_t kReadFileMax = uint64_t{4} << 30;
 
 // A JSON text read whole into a tree, for files small enough for that
 // (sessions, resource files; drawings are read as a stream instead).

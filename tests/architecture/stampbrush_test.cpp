@@ -296,3 +296,26 @@ TEST_F(StampbrushTest, ASymbolInACycleOfDefinitionsIsNotPlaced) {
     WriteSvg(host, svg);
     EXPECT_NE(svg.str().find("</svg>"), std::string::npos);
 }
+
+// A tree 20 across placed at the range's edge: at 10 short of the edge its
+// box just fits; a step further the host refuses the placement, the stroke
+// is taken back and the user told, and what is left loads again.
+TEST_F(StampbrushTest, APlacementWhoseBoxLeavesTheCoordinatesIsRefused) {
+    const int32_t edge = INT32_MAX;
+    EXPECT_EQ(Paint({CoordPt(edge - 10, 0)}), 0);
+    EXPECT_EQ(Placed("Tree"), (std::vector<At>{{edge - 10, 0}}));
+    const std::string before = SaveDrawingToString(host);
+    const size_t seen = host.Transcript().seen.size();
+    EXPECT_EQ(Paint({CoordPt(edge - 10, 100), CoordPt(edge, 100)}), 1);
+    EXPECT_EQ(SaveDrawingToString(host), before);
+    ASSERT_GT(host.Transcript().seen.size(), seen);
+    EXPECT_EQ(host.Transcript().seen.back().kind, Seen::StopAlert);
+    EXPECT_EQ(host.Transcript().faults, 0u);
+    for (const CoordPt& at : {CoordPt(edge, 0), CoordPt(0, INT32_MIN), CoordPt(INT32_MIN + 9, 0)}) {
+        SCOPED_TRACE(std::to_string(at.x) + ", " + std::to_string(at.y));
+        EXPECT_EQ(Put("Tree", at.x, at.y), 0u);
+    }
+    EXPECT_NE(Put("Tree", INT32_MIN + 10, INT32_MIN + 10), 0u);
+    std::string error;
+    EXPECT_TRUE(DrawingReloads(host, error)) << error;
+}

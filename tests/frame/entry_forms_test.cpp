@@ -108,6 +108,22 @@ TEST_F(EntryForm, RecordMenuFramesTheSelectionWiderEachRunAndKeepsItsCountInTheR
     EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
 }
 
+// A selection at the range's edge: the frames stop at the edge, never wrap round.
+TEST_F(EntryForm, RecordMenuFramesStopAtTheCoordinateEdge) {
+    Make(kObjRect, CoordRect(INT32_MIN, INT32_MAX, INT32_MIN + 3, INT32_MAX - 3), true);
+    Make(kObjRect, CoordRect(INT32_MAX - 3, INT32_MIN + 3, INT32_MAX, INT32_MIN), true);
+    PlugIn* p = Load("RecordMenu");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->CallMenu(kMenuActionCreate), 0);
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_EQ(p->RunMenu(0), 0);
+        const Object* frame = host.Doc().Obj(Objects().back());
+        EXPECT_EQ(frame->rect, CoordRect(INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN));
+    }
+    EXPECT_EQ(host.Transcript().faults, 0u);
+    EXPECT_EQ(p->CallMenu(kMenuActionDispose), 0);
+}
+
 TEST_F(EntryForm, RecordMenuWithoutMemoryForItsRecordRunsNothing) {
     Make(kObjRect, CoordRect(0, 10, 10, 0), true);
     PlugIn* p = Load("RecordMenu");

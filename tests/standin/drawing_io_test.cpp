@@ -897,3 +897,21 @@ TEST(DrawingFile, EachKindsFieldsAreWrittenAsReadThroughItsUnit) {
     }
     EXPECT_GT(kindsWithFields, 10);
 }
+
+// What the runner writes it must read: a drawing whose symbol was placed
+// past the coordinates by hand (the calls refuse that) saves, but does not
+// load again, and the check says where.
+TEST(DrawingFile, ADrawingThatWouldNotLoadAgainIsTold) {
+    Host host;
+    std::string error;
+    ASSERT_TRUE(LoadDrawing(host, R"({"layers": [{"type": "symbolDefinition", "id": 1, "name": "Tree", "members": [
+        {"type": "oval", "rect": [-10, -10, 10, 10]}]},
+        {"members": [{"type": "symbol", "definition": 1, "at": [2147483637, 0]}]}]})", "edge.json", error))
+        << error;
+    EXPECT_TRUE(DrawingReloads(host, error)) << error;
+    ObjectHandle s = host.Doc().Members(host.Doc().CurrentLayer()).front();
+    host.Doc().Obj(s)->Data<SymbolData>().at.x = INT32_MAX;
+    EXPECT_FALSE(DrawingReloads(host, error));
+    EXPECT_NE(error.find("this symbol of \"Tree\" would be placed outside the coordinate range"), std::string::npos)
+        << error;
+}

@@ -6,11 +6,14 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -21,6 +24,7 @@
 #include "standin/Memory.h"
 #include "standin/Resources.h"
 #include "standin/Session.h"
+#include "standin/SvgCanvas.h"
 #include "tests/support/host_fixture.h"
 
 using namespace standin;
@@ -753,6 +757,23 @@ TEST_F(Program, SymbolDefinitionsHoldingThemselvesAreRefusedWithThePlace) {
                           "{\"type\": \"wall\", \"points\": [[0, 0], [100, 0]], \"width\": 10, \"members\": [\n"
                           "  {\"type\": \"symbol\", \"definition\": 1, \"offset\": 50}]}]}, {}]}",
          "2:36: /layers/0/members/0/members/0/definition: this symbol of \"Tree\""},
+        // A group or a layer given as the definition.
+        {"a group holding it twice",
+         R"({"layers": [{"members": [{"type": "group", "id": 1, "members": [)"
+         "\n  {\"type\": \"symbol\", \"definition\": 1}, {\"type\": \"symbol\", \"definition\": 1}]}]}]}",
+         "2:36: /layers/0/members/0/members/0/definition: this symbol of an unnamed group"},
+        {"its own layer", "{\"layers\": [{\"id\": 1, \"name\": \"Plan\", \"members\": [" + oval +
+                              ",\n  {\"type\": \"symbol\", \"definition\": 1}]}]}",
+         "2:36: /layers/0/members/1/definition: this symbol of \"Plan\""},
+        {"through a group and a definition",
+         "{\"layers\": [" + tree + R"({"type": "symbol", "definition": 3}]}, )" +
+             R"({"members": [{"type": "group", "id": 3, "members": [)" +
+             "\n  {\"type\": \"symbol\", \"definition\": 1}]}]}]}",
+         "1:112: /layers/0/members/0/definition: this symbol of an unnamed group"},
+        {"a group holding its holder",
+         R"({"layers": [{"members": [{"type": "group", "id": 1, "members": [{"type": "group", "members": [)"
+         "\n  {\"type\": \"symbol\", \"definition\": 1}]}]}]}]}",
+         "2:36: /layers/0/members/0/members/0/members/0/definition: this symbol of an unnamed group"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -764,6 +785,48 @@ TEST_F(Program, SymbolDefinitionsHoldingThemselvesAreRefusedWithThePlace) {
     Write("fine.json", "{\"layers\": [" + shrub + oval + "]}, " + tree + R"({"type": "symbol", "definition": 2}]}, )" +
                            R"({"members": [{"type": "symbol", "definition": 1}]}]})");
     EXPECT_EQ(Run("--session " + fDir + "/s.json --drawing " + fDir + "/fine.json --out " + fDir + "/out"), 0) << fErr;
+}
+
+// Definitions each holding two instances of the next: valid, read at once,
+// but 2^40 placements drawn in full would never end. The picture draws
+// placed symbols up to its bound, then their boxes, and says so.
+TEST_F(Program, SymbolsFanningOutAreDrawnUpToABound) {
+    Write("s.json", R"({"steps": []})");
+    const int n = 40;
+    // Each definition before those that place it.
+    std::string layers;
+    for (int i = n; i >= 1; --i) {
+        const std::string next = std::to_string(i + 1);
+        layers += "{\"type\": \"symbolDefinition\", \"id\": " + std::to_string(i) + ", \"name\": \"D" + std::to_string(i) +
+                  "\", \"members\": [" +
+                  (i < n ? "{\"type\": \"symbol\", \"definition\": " + next + ", \"at\": [0, 0]}, {\"type\": \"symbol\", "
+                           "\"definition\": " + next + ", \"at\": [30, 0]}"
+                         : std::string("{\"type\": \"oval\", \"rect\": [-5, -5, 5, 5]}")) +
+                  "]}, ";
+    }
+    Write("fan.json", "{\"layers\": [" + layers + R"({"members": [{"type": "symbol", "definition": 1, "at": [0, 0]}]}]})");
+    ASSERT_EQ(Run("--session " + fDir + "/s.json --drawing " + fDir + "/fan.json --out " + fDir + "/out --name fan"), 0)
+        << fErr;
+    for (const char* picture : {"out/fan.before.svg", "out/fan.svg"}) {
+        SCOPED_TRACE(picture);
+        const std::string svg = Read(picture);
+        // The bound, and what the last symbols drawn in full may add: a few
+        // lines for each level they nest.
+        EXPECT_LT(svg.size(), kPlacedBytesMax + 64 * 1024);
+        EXPECT_GT(svg.size(), kPlacedBytesMax);
+        EXPECT_TRUE(Has(svg, "symbol(s) drawn as their box")) << svg.substr(svg.size() - 500);
+        EXPECT_TRUE(Has(svg, "</svg>\n"));
+    }
+    // Fewer levels fit whole: no box, no note.
+    Write("few.json", "{\"layers\": [" + layers.substr(0, layers.find("{\"type\": \"symbolDefinition\", \"id\": 30,")) +
+                          R"({"members": [{"type": "symbol", "definition": 31, "at": [0, 0]}]}]})");
+    ASSERT_EQ(Run("--session " + fDir + "/s.json --drawing " + fDir + "/few.json --out " + fDir + "/out --name few"), 0)
+        << fErr;
+    const std::string few = Read("out/few.svg");
+    EXPECT_FALSE(Has(few, "drawn as their box"));
+    size_t ovals = 0;
+    for (size_t at = few.find("<ellipse"); at != std::string::npos; at = few.find("<ellipse", at + 1)) ++ovals;
+    EXPECT_EQ(ovals, 1u << 9);
 }
 
 TEST_F(Program, AnArcOfAHugeSweepIsDrawnAsTheWholeEllipse) {
@@ -967,6 +1030,128 @@ TEST_F(Program, TheIndexPageNamesOnlyFilesThatAreThere) {
     // The picture before is the drawing as loaded: an empty one here.
     EXPECT_EQ(Read("out/one.before.svg").find("<line"), std::string::npos);
     EXPECT_NE(Read("out/one.svg").find("<line"), std::string::npos);
+}
+
+// A folder or a device where a file is wanted is refused in one line and
+// never read: a folder has no size to read by, /dev/zero no end.
+TEST_F(Program, AFolderOrADeviceGivenAsAFileIsRefused) {
+    Write("s.json", R"({"steps": []})");
+    Write("menu.json", R"({"steps": [{"menu": "TestMenu"}]})");
+    const std::string folder = fDir + "/folder", plugins = fDir + "/plugins";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
+    // A plug-in beside a folder named as its resource file.
+    ASSERT_EQ(::mkdir(plugins.c_str(), 0777), 0);
+    ASSERT_EQ(::symlink((kPlugIns + "/TestMenu.so").c_str(), (plugins + "/TestMenu.so").c_str()), 0);
+    ASSERT_EQ(::mkdir((plugins + "/TestMenu.rsrc.json").c_str(), 0777), 0);
+    const std::string s = " --out " + fDir + "/out --session " + fDir + "/s.json";
+    struct Case {
+        const char* name;
+        std::string args, message;
+    };
+    const Case cases[] = {
+        {"session folder", "--out " + fDir + "/out --session " + folder, "velmora: " + folder + ": not a file\n"},
+        {"session device", "--out " + fDir + "/out --session /dev/zero", "velmora: /dev/zero: not a file\n"},
+        {"drawing folder", s + " --drawing " + folder, "velmora: " + folder + ": not a file\n"},
+        {"drawing device", s + " --drawing /dev/zero", "velmora: /dev/zero: not a file\n"},
+        {"resource folder", "--plugins " + plugins + " --out " + fDir + "/out --session " + fDir + "/menu.json",
+         "velmora: " + fDir + "/menu.json:1:30: /steps/0/menu: plug-in \"TestMenu\" cannot be loaded: " + plugins +
+             "/TestMenu.rsrc.json: not a file\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Run(c.args), 1);
+        EXPECT_EQ(fErr, c.message);
+        EXPECT_FALSE(Exists("out"));
+    }
+    const std::string cmd = "'" + fBin + "' describe --plugins '" + plugins + "' TestMenu >/dev/null 2>'" + fDir + "/stderr'";
+    const int status = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    EXPECT_EQ(Read("stderr"), "velmora describe: TestMenu: " + plugins + "/TestMenu.rsrc.json: not a file\n");
+}
+
+// Each session's outputs are its own. A name that ends as an output of
+// another name does (plan.iso.svg is the picture of "plan.iso" and the
+// isometric one of "plan") is refused, given by --name, in the session or
+// by the file's name; so are hidden names and control characters taken from
+// the file's name. A run removes what an earlier run of its own name left
+// (a dialog picture it no longer draws, a killed run's temporaries) and
+// nothing of another's; a temporary still held by a live run stays.
+TEST_F(Program, OutputNamesAreTheSessionsOwn) {
+    Write("s.json", R"({"steps": []})");
+    Write("named.json", R"({"name": "plan.before", "steps": []})");
+    Write(".hidden.json", R"({"steps": []})");
+    Write("plan.iso.json", R"({"steps": []})");
+    Write("tab\tname.json", R"({"steps": []})");
+    const std::string out = " --out " + fDir + "/out";
+    const std::string fromFile = ": its file name gives outputs no usable name";
+    struct Case {
+        const char* name;
+        std::string args, message;  // the message: what stderr's first line holds
+    };
+    const Case refused[] = {
+        {"--name .iso", "--session " + fDir + "/s.json --name plan.iso", "velmora: --name: ends as an output's name does"},
+        {"--name .before", "--session " + fDir + "/s.json --name plan.before", "velmora: --name: ends as an output's name does"},
+        {"--name a dialog picture's", "--session " + fDir + "/s.json --name x-dialog-11001-item-4",
+         "velmora: --name: ends as an output's name does"},
+        {"--name a negative dialog's", "--session " + fDir + "/s.json --name x-dialog--3-item-4",
+         "velmora: --name: ends as an output's name does"},
+        {"the session's name", "--session " + fDir + "/named.json",
+         ": /name: name must not end as an output's name does (.before, .iso, -dialog-N-item-N)\n"},
+        {"a hidden file's name", "--session " + fDir + "/.hidden.json", "velmora: " + fDir + "/.hidden.json" + fromFile},
+        {"a file named as an output", "--session " + fDir + "/plan.iso.json", "velmora: " + fDir + "/plan.iso.json" + fromFile},
+        {"a control character", "--session '" + fDir + "/tab\tname.json'", "velmora: " + fDir + "/tab\tname.json" + fromFile},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Run(c.args + out), 1);
+        EXPECT_TRUE(Has(fErr, c.message)) << fErr;
+        EXPECT_FALSE(Exists("out"));
+    }
+    // Names that only look alike are fine.
+    for (const char* name : {"plan.isometric", "plan.iso.x", "x-dialog-a-item-4", "x-dialog-1-item-4b", "dialog-1-item-2"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Run("--session " + fDir + "/s.json --name " + name + out), 0) << fErr;
+        EXPECT_TRUE(Exists(std::string("out/") + name + ".svg"));
+    }
+
+    // What earlier runs left: of plan, of another session, and temporaries.
+    const std::string dir = fDir + "/out/";
+    const char* const plans[] = {"plan-dialog-11001-item-4.svg", "plan.iso.svg", ".plan.svg.Ab12Cd",
+                                 ".plan.before.svg.zZ9yY8", ".plan-dialog-3-item-1.svg.aaaaaa", ".index.html.Qq1Ww2"};
+    const char* const others[] = {"other-dialog-11001-item-4.svg", ".other.svg.Ab12Cd", ".plan.svg.Ab12Cd.x",
+                                  ".plan.svgx.Ab12Cd", "plan.txt"};
+    const time_t hourAgo = ::time(nullptr) - 3600;
+    for (const char* const* list : {plans, others})
+        for (size_t i = 0; i < (list == plans ? std::size(plans) : std::size(others)); ++i) {
+            Write(std::string("out/") + list[i], "old\n");
+            const struct timeval times[2] = {{hourAgo, 0}, {hourAgo, 0}};
+            ASSERT_EQ(::utimes((dir + list[i]).c_str(), times), 0);
+        }
+    // A live run's temporary: old, but its lock held.
+    Write("out/.plan.log.Hh11hh", "live\n");
+    const struct timeval times[2] = {{hourAgo, 0}, {hourAgo, 0}};
+    ASSERT_EQ(::utimes((dir + ".plan.log.Hh11hh").c_str(), times), 0);
+    const int held = ::open((dir + ".plan.log.Hh11hh").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    ASSERT_EQ(Run("--session " + fDir + "/s.json --name plan" + out), 0) << fErr;
+    ::close(held);
+    const std::set<std::string> files = FilesIn(fDir + "/out");
+    for (const char* f : plans) EXPECT_FALSE(files.count(f)) << f;
+    for (const char* f : others) EXPECT_TRUE(files.count(f)) << f;
+    EXPECT_TRUE(files.count(".plan.log.Hh11hh"));
+    for (const char* f : {"plan.json", "plan.svg", "plan.before.svg", "plan.log", "index.html"}) EXPECT_TRUE(files.count(f)) << f;
+    EXPECT_FALSE(Has(Read("out/index.html"), "plan-dialog-")) << Read("out/index.html");
+}
+
+// An index page that cannot be written fails the run, the outputs written.
+TEST_F(Program, AnIndexPageThatCannotBeWrittenFailsTheRun) {
+    Write("s.json", R"({"steps": []})");
+    ASSERT_EQ(::mkdir((fDir + "/out").c_str(), 0777), 0);
+    ASSERT_EQ(::mkdir((fDir + "/out/index.html").c_str(), 0777), 0);
+    EXPECT_EQ(Run("--session " + fDir + "/s.json --name plan --out " + fDir + "/out"), 1);
+    EXPECT_EQ(fErr, "velmora: " + fDir + "/out/index.html: a folder of that name is in the way\n");
+    for (const char* f : {"plan.json", "plan.svg", "plan.before.svg", "plan.log"}) EXPECT_TRUE(Exists(std::string("out/") + f)) << f;
 }
 
 // describe reads the plug-in as a session writer needs it: every dialog

@@ -20,7 +20,9 @@
 #include "standin/kinds/QuarterArcData.h"
 #include "standin/kinds/RoundRectData.h"
 #include "standin/kinds/TextData.h"
+#include "standin/kinds/LayerData.h"
 #include "standin/kinds/WallData.h"
+#include "standin/kinds/Walls.h"
 
 using namespace standin;
 
@@ -1195,4 +1197,62 @@ TEST(Svg, JoinedFromAGivenCountOfObjects) {
     }
     EXPECT_EQ(crosses, loci);
     EXPECT_EQ(paths.size(), (loci + kJoinedPathsMax - 1) / kJoinedPathsMax);
+}
+
+// At the coordinate range's edge the picture stays well-formed and finite:
+// a tool's rectangle at the lowest y is not negated back into range, names
+// holding the two non-characters XML cannot carry lose them, layers of
+// scales far apart give no infinite frame, and a wall as wide as the range
+// has faces that stop at its edge.
+TEST(Svg, AtTheRangesEdge) {
+    Host host;
+    Object& named = Add(host, kObjRect);
+    named.rect = CoordRect(0, 10, 10, 0);
+    named.selected = true;
+    named.name = "a\xEF\xBF\xBE" "b\xEF\xBF\xBF" "c\xEF\xBF\xBD";  // U+FFFE, U+FFFF, U+FFFD
+    host.Doc().Obj(host.Doc().CurrentLayer())->name = named.name;
+    SvgOptions options;
+    options.overlay = true;
+    ToolResult r;
+    r.tool = "Edge";
+    Drawn d;
+    d.kind = Drawn::Rect;
+    d.r = CoordRect(0, INT32_MIN + 10, 10, INT32_MIN);
+    r.shapes = {d};
+    options.results = {r};
+    std::ostringstream ss;
+    WriteSvg(host, ss, options);
+    const std::string svg = ss.str();
+    ParseSvg(svg);
+    EXPECT_NE(svg.find("M0 2147483638H10V2147483648H0Z"), std::string::npos) << svg;
+    EXPECT_EQ(svg.find("\xEF\xBF\xBE"), std::string::npos);
+    EXPECT_EQ(svg.find("\xEF\xBF\xBF"), std::string::npos);
+    EXPECT_NE(svg.find("data-name=\"abc\xEF\xBF\xBD\""), std::string::npos) << svg;
+
+    // Layers of scale 1e-300 and 1e300 with the sheet shown.
+    Host scales;
+    Add(scales, kObjRect).rect = CoordRect(0, 10, 10, 0);
+    scales.Doc().Obj(scales.Doc().CurrentLayer())->Data<LayerData>().scale = 1e-300;
+    scales.Doc().AddLayer("far", 1e300);
+    scales.Doc().sheetShown = true;
+    const std::string framed = Render(scales);
+    Element root = ParseSvg(framed);
+    for (const std::string& n : {std::string("inf"), std::string("nan")}) EXPECT_EQ(framed.find(n), std::string::npos) << framed;
+    std::vector<double> box = Numbers(root.attrs["viewBox"]);
+    ASSERT_EQ(box.size(), 4u);
+    for (double v : box) EXPECT_TRUE(std::isfinite(v));
+
+    // A wall across the whole range, as wide as it: its faces are
+    // centre -/+ (w/2) n, n = (-1, 1)/sqrt 2, held within the range.
+    Host walls;
+    Object& w = Add(walls, kObjWall);
+    w.verts = {Vertex{CoordPt(INT32_MIN, INT32_MIN)}, Vertex{CoordPt(INT32_MAX, INT32_MAX)}};
+    w.Data<WallData>().width = INT32_MAX;
+    CoordPt faces[2][2];
+    WallFaces(w, faces);
+    EXPECT_EQ(faces[0][0], CoordPt(-1388233523, INT32_MIN));
+    EXPECT_EQ(faces[0][1], CoordPt(INT32_MAX, 1388233522));
+    EXPECT_EQ(faces[1][0], CoordPt(INT32_MIN, -1388233523));
+    EXPECT_EQ(faces[1][1], CoordPt(1388233522, INT32_MAX));
+    ParseSvg(Render(walls));
 }

@@ -35,6 +35,11 @@ void DefinitionGeometry(const Document& doc, ObjectHandle def, std::vector<Path>
 bool DefinitionExtent(const Document& doc, ObjectHandle def, Extent& e);
 // The box of the instance's placed geometry; false when its definition has none.
 bool PlacedExtent(const Document& doc, const Object& symbol, Extent& e);
+bool PlacedExtent(const Document& doc, const SymbolData& placed, Extent& e);
+// Whether an instance so placed keeps its placed box within the coordinate
+// range (a box that would be clamped is not where the definition stands);
+// true when the definition has no geometry.
+bool PlacementFits(const Document& doc, const SymbolData& placed);
 
 // The first symbol definition so named under root, in drawing order; 0 for
 // none or an empty name.

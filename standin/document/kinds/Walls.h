@@ -27,7 +27,7 @@ struct WallFrame {
 // lies beyond the coordinates.
 bool WallPointAt(const WallFrame& f, double along, CoordPt& at);
 // Face k's start and end ([k][0], [k][1]): the stored ends once set apart,
-// else centre -/+ (w/2) n, rounded.
+// else centre -/+ (w/2) n, rounded and held within the coordinates.
 void WallFaces(const Object& wall, CoordPt faces[2][2]);
 // Start and end caps (c1, c2): each face's end measured along u from the
 // centre line's end, positive toward the wall's end; false when a face set

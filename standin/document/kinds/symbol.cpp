@@ -100,10 +100,12 @@ bool DefinitionExtent(const Document& doc, ObjectHandle def, Extent& e) {
     return e.any;
 }
 
-bool PlacedExtent(const Document& doc, const Object& s, Extent& e) {
+bool PlacedExtent(const Document& doc, const Object& s, Extent& e) { return PlacedExtent(doc, s.Data<SymbolData>(), e); }
+
+bool PlacedExtent(const Document& doc, const SymbolData& s, Extent& e) {
     std::vector<Path> paths;
     std::vector<XCoordPt> points;
-    DefinitionGeometry(doc, s.Data<SymbolData>().definition, paths, points);
+    DefinitionGeometry(doc, s.definition, paths, points);
     if (paths.empty() && points.empty()) return false;
     Placement pl(s);
     std::vector<PathPart> mapped;
@@ -132,61 +134,76 @@ ObjectHandle FirstDefinitionNamed(const Document& doc, ObjectHandle root, const 
 
 namespace {
 
-using Edge = std::pair<ObjectHandle, ObjectHandle>;  // an instance and its definition
-
-// The instances in h and below it, in drawing order, with the definitions
-// they place; a definition nested inside is a node of its own and is not
-// entered.
-std::vector<Edge> InstancesIn(const Document& doc, ObjectHandle h) {
-    std::vector<Edge> out;
-    std::vector<ObjectHandle> stack{h};
-    while (!stack.empty()) {
-        const Object* o = doc.Obj(stack.back());
-        stack.pop_back();
-        if (!o) continue;
-        if (o->type == kObjSymbol && doc.Obj(o->Data<SymbolData>().definition)) out.emplace_back(o->handle, o->Data<SymbolData>().definition);
-        if (o->type == kObjSymbolDef && o->handle != h) continue;
-        for (ObjectHandle m = o->lastMember; m; m = doc.Obj(m)->prev) stack.push_back(m);
-    }
-    return out;
-}
-
-// The definition that draws h: h itself or the nearest one holding it.
-ObjectHandle HoldingDefinition(const Document& doc, ObjectHandle h) {
-    for (const Object* o = doc.Obj(h); o; o = doc.Obj(o->parent))
-        if (o->type == kObjSymbolDef) return o->handle;
-    return 0;
-}
-
+// What drawing an object draws next: an instance its definition, any object
+// its members that are drawn (a definition held inside is not). The member
+// tree has no cycles of its own, so a cycle here passes through an instance;
+// its definition may be a group or a layer as well as a definition.
 enum Mark : char { kOpen = 1, kDone = 2 };
 
-// Depth first from def; the instance whose definition is still open (on
-// the path being followed) closes a cycle. Iterative: definitions can nest
-// deeply.
-ObjectHandle CycleFrom(const Document& doc, ObjectHandle def, std::unordered_map<ObjectHandle, char>& marks) {
-    struct Frame {
-        ObjectHandle def;
-        std::vector<Edge> edges;
-        size_t next = 0;
-    };
+struct Frame {
+    ObjectHandle h;
+    bool definitionTried = false;
+    ObjectHandle next = 0;  // the member to follow next
+};
+
+// Depth first from start; a step onto an open object (on the path being
+// followed) closes a cycle, and the instance returned is the last one on
+// that cycle: the one that leads back. Iterative: drawings nest deeply.
+ObjectHandle CycleFrom(const Document& doc, ObjectHandle start, std::unordered_map<ObjectHandle, char>& marks) {
     std::vector<Frame> path;
-    marks[def] = kOpen;
-    path.push_back(Frame{def, InstancesIn(doc, def)});
+    auto enter = [&](ObjectHandle h) {
+        marks[h] = kOpen;
+        path.push_back(Frame{h, false, doc.Obj(h)->firstMember});
+    };
+    enter(start);
     while (!path.empty()) {
         Frame& f = path.back();
-        if (f.next == f.edges.size()) {
-            marks[f.def] = kDone;
+        const Object& o = *doc.Obj(f.h);
+        ObjectHandle to = 0;
+        bool viaDefinition = false;
+        if (!f.definitionTried) {
+            f.definitionTried = true;
+            if (o.type == kObjSymbol && doc.Obj(o.Data<SymbolData>().definition)) {
+                to = o.Data<SymbolData>().definition;
+                viaDefinition = true;
+            }
+        }
+        while (!to && f.next) {
+            const Object& m = *doc.Obj(f.next);
+            f.next = m.next;
+            if (!KindOf(m).Has(kNotDrawn)) to = m.handle;
+        }
+        if (!to) {
+            marks[f.h] = kDone;
             path.pop_back();
             continue;
         }
-        const Edge e = f.edges[f.next++];
-        char& m = marks[e.second];
-        if (m == kOpen) return e.first;
+        const char m = marks[to];
         if (m == kDone) continue;
-        m = kOpen;
-        path.push_back(Frame{e.second, InstancesIn(doc, e.second)});
+        if (m == kOpen) {
+            if (viaDefinition) return f.h;
+            for (size_t i = path.size(); i-- > 0;) {
+                const Object& p = *doc.Obj(path[i].h);
+                if (p.type == kObjSymbol) return p.handle;
+                if (p.handle == to) break;
+            }
+            // Back onto an object outside the path (an ancestor marked open
+            // by the caller), through members only: the instance put is the
+            // one that leads back, found by the caller.
+            return start;
+        }
+        enter(to);
     }
     return 0;
+}
+
+// The object and those holding it that draw it: up to the first one not
+// drawn (a definition, the header), which only its instances draw.
+void MarkDrawersOpen(const Document& doc, ObjectHandle container, std::unordered_map<ObjectHandle, char>& marks) {
+    for (const Object* o = doc.Obj(container); o; o = doc.Obj(o->parent)) {
+        marks[o->handle] = kOpen;
+        if (KindOf(*o).Has(kNotDrawn)) break;
+    }
 }
 
 }  // namespace
@@ -198,7 +215,7 @@ ObjectHandle FirstSymbolInCycle(const Document& doc, ObjectHandle root) {
         const Object* o = doc.Obj(stack.back());
         stack.pop_back();
         if (!o) continue;
-        if (o->type == kObjSymbolDef && !marks[o->handle])
+        if (!marks[o->handle])
             if (ObjectHandle closing = CycleFrom(doc, o->handle, marks)) return closing;
         for (ObjectHandle m = o->lastMember; m; m = doc.Obj(m)->prev) stack.push_back(m);
         for (ObjectHandle a = o->lastAux; a; a = doc.Obj(a)->prev) stack.push_back(a);
@@ -206,32 +223,21 @@ ObjectHandle FirstSymbolInCycle(const Document& doc, ObjectHandle root) {
     return 0;
 }
 
-namespace {
-
-bool Closes(const Document& doc, const std::vector<Edge>& placed, ObjectHandle container) {
-    std::unordered_map<ObjectHandle, char> marks;
-    // The definition receiving the instances counts as being followed
-    // already: reaching it again is the cycle.
-    if (ObjectHandle holder = HoldingDefinition(doc, container)) marks[holder] = kOpen;
-    for (const Edge& e : placed) {
-        char& m = marks[e.second];
-        if (m == kOpen) return true;
-        if (m == kDone) continue;
-        if (CycleFrom(doc, e.second, marks)) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 bool ClosesSymbolCycle(const Document& doc, ObjectHandle tree, ObjectHandle container) {
     const Object* t = doc.Obj(tree);
-    if (!t || t->type == kObjSymbolDef) return false;  // a definition moved keeps what it holds
-    return Closes(doc, InstancesIn(doc, tree), container);
+    if (!t || KindOf(*t).Has(kNotDrawn)) return false;  // not drawn where it is put: a definition moved keeps what it holds
+    std::unordered_map<ObjectHandle, char> marks;
+    MarkDrawersOpen(doc, container, marks);
+    if (marks.count(tree)) return true;
+    return CycleFrom(doc, tree, marks) != 0;
 }
 
 bool PlacingClosesSymbolCycle(const Document& doc, ObjectHandle definition, ObjectHandle container) {
-    return Closes(doc, {Edge(0, definition)}, container);
+    if (!doc.Obj(definition)) return false;
+    std::unordered_map<ObjectHandle, char> marks;
+    MarkDrawersOpen(doc, container, marks);
+    if (marks.count(definition)) return true;
+    return CycleFrom(doc, definition, marks) != 0;
 }
 
 // ---------------------------------------------------------------- settling
@@ -254,6 +260,12 @@ bool RectInRange(const Extent& e, CoordRect& out) {
     return true;
 }
 }  // namespace
+
+bool PlacementFits(const Document& doc, const SymbolData& d) {
+    Extent e;
+    CoordRect r;
+    return !PlacedExtent(doc, d, e) || RectInRange(e, r);
+}
 
 ObjectHandle SettleDrawing(Document& doc, ObjectHandle root) {
     // Definitions first, so instances inside others' definitions see settled boxes.
@@ -345,9 +357,9 @@ bool SvgPlaced(SvgCanvas& c, const Object& o, const Object& def, int depth) {
     }
     if (o.Data<SymbolData>().mirror) out << " scale(1 -1)";
     out << "\">\n";
-    ++c.placedDepth;
+    c.EnterPlacement();
     for (ObjectHandle m = def.firstMember; m; m = c.host().Obj(m)->next) c.WriteObject(*c.host().Obj(m), depth + 1);
-    --c.placedDepth;
+    c.LeavePlacement();
     c.Crosses({XCoordPt(0, 0)}, o, depth + 1);
     c.Indent(depth);
     out << "</g>\n";
@@ -357,13 +369,16 @@ bool SvgPlaced(SvgCanvas& c, const Object& o, const Object& def, int depth) {
 bool Svg(SvgCanvas& c, const Object& o, int depth) {
     const Object* def = c.host().Obj(o.Data<SymbolData>().definition);
     Extent e;
-    // Past the bound a definition is shown as the instance's box, never
+    // Past the bounds a definition is shown as the instance's box, never
     // followed further.
-    if (def && c.SymbolNesting() < kMaxSymbolNesting && DefinitionExtent(c.host(), o.Data<SymbolData>().definition, e)) {
-        c.EnterSymbol();
-        SvgPlaced(c, o, *def, depth);
-        c.LeaveSymbol();
-        return true;
+    if (def && DefinitionExtent(c.host(), o.Data<SymbolData>().definition, e)) {
+        if (c.SymbolNesting() < kMaxSymbolNesting && c.MayPlace()) {
+            c.EnterSymbol();
+            SvgPlaced(c, o, *def, depth);
+            c.LeaveSymbol();
+            return true;
+        }
+        ++c.symbolsBoxed;
     }
     SvgOut& out = c.out();
     c.Indent(depth);

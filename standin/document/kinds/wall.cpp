@@ -47,10 +47,17 @@ void WallFaces(const Object& w, CoordPt faces[2][2]) {
     }
     WallFrame f(w);
     XCoordPt half = f.n * (w.Data<WallData>().width / 2.0);
-    faces[0][0] = f.c0 - half;
-    faces[0][1] = f.c1 - half;
-    faces[1][0] = f.c0 + half;
-    faces[1][1] = f.c1 + half;
+    // A wide wall near the range's edge has faces beyond it: they stop at the edge.
+    auto clamped = [](const XCoordPt& p) {
+        auto one = [](double v) {
+            return static_cast<int32_t>(std::clamp(std::round(v), static_cast<double>(kCoordMin), static_cast<double>(kCoordMax)));
+        };
+        return CoordPt(one(p.x), one(p.y));
+    };
+    faces[0][0] = clamped(f.c0 - half);
+    faces[0][1] = clamped(f.c1 - half);
+    faces[1][0] = clamped(f.c0 + half);
+    faces[1][1] = clamped(f.c1 + half);
 }
 
 bool WallCaps(const Object& w, int32_t start[2], int32_t end[2]) {
