@@ -589,7 +589,9 @@ void SessionPlayer::LogSeen(const char* indent) {
                 }
                 break;
             case Seen::Message:
-                fLog << "text in dialog " << s.list << ", item " << s.index << ": " << Quote(ReadableNumbers(s.text));
+                fLog << "text in dialog " << s.list << ", item " << s.index;
+                if (!s.label.empty()) fLog << " " << Quote(s.label);
+                fLog << ": " << Quote(ReadableNumbers(s.text));
                 break;
             case Seen::Beep: fLog << "beep"; break;
             case Seen::Cursor:
