@@ -261,7 +261,8 @@ TEST_F(SessionPlay, AnswersNobodyAskedForDoNotCarryOver) {
     ]})");
     EXPECT_TRUE(Has(p.log, "step 1 (/steps/0): menu TestMenu, item 0, holding key 12+option\n")) << p.log;
     EXPECT_TRUE(Has(p.log, "(2 scripted confirmation answer(s) not asked for)")) << p.log;
-    EXPECT_TRUE(Has(p.log, "(1 scripted dialog step(s) not used)")) << p.log;
+    EXPECT_TRUE(Has(p.log, "SESSION: 1 scripted dialog step(s) not used: no dialog was open to take them")) << p.log;
+    EXPECT_EQ(p.problems, 1u);
     EXPECT_TRUE(host.User().confirms.empty());
     EXPECT_TRUE(host.Dialogs().steps.empty());
     EXPECT_TRUE(host.User().keysDown.empty());
@@ -936,6 +937,13 @@ TEST_F(Program, SessionProblemsStillWriteTheOutputsButExitThree) {
          "pressed"},
         {R"({"menu": "Heliotrope", "dialogs": [{"choose": [14, 99]}, "cancel"]})", "SESSION: dialog 11001 turned down"},
         {R"({"menu": "Heliotrope"})", "was left open: the script has no more steps; cancelled"},
+        // Answers for a dialog the command never opens, for one its click never
+        // opens, and one answer more than the dialog took.
+        {R"({"menu": "TestMenu", "dialogs": [{"type": [4, "20"]}, "confirm"]})",
+         "SESSION: 2 scripted dialog step(s) not used: no dialog was open to take them"},
+        {R"({"tool": "TestTool", "events": [{"click": [0, 0], "dialogs": ["confirm"]}]})",
+         "SESSION: 1 scripted dialog step(s) not used"},
+        {R"({"menu": "Heliotrope", "dialogs": ["cancel", "cancel"]})", "SESSION: 1 scripted dialog step(s) not used"},
     };
     for (const auto& c : cases) {
         Write("s.json", std::string(R"({"name": "odd", "steps": [)") + c.steps + "]}");
