@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <map>
 #include <ostream>
 
@@ -47,19 +48,76 @@ void KeepFirstLooks(Host& host, FirstLooks& looks) {
     for (const DialogSnapshot& d : host.Dialogs().history) looks.emplace(d.id, d);
 }
 
+// What one run showed the user, in a few words: the dialogs it opened and
+// the alerts it posted, then what main returned.
+std::string Outcome(const Transcript& t, size_t from, int32_t result) {
+    std::string said;
+    for (size_t i = from; i < t.seen.size(); ++i) {
+        const Seen& s = t.seen[i];
+        std::string one;
+        if (s.kind == Seen::Dialog && s.index == kSeenDialogShown)
+            one = "dialog " + std::to_string(s.list) + " " + Quote(s.text);
+        else if (s.kind == Seen::Message && i > from && t.seen[i - 1].kind == Seen::Dialog &&
+                 t.seen[i - 1].list == s.list)
+            said += " saying " + Quote(s.text);  // a message dialog's first words tell the items apart
+        else if (s.kind == Seen::NoteAlert || s.kind == Seen::StopAlert)
+            one = std::string(s.kind == Seen::NoteAlert ? "note " : "stop ") + Quote(s.text);
+        else if (s.kind == Seen::Confirm) one = "confirmation " + Quote(s.text);
+        else if (s.kind == Seen::ButtonAlert) one = "alert " + Quote(s.text);
+        if (!one.empty()) said += (said.empty() ? "" : ", ") + one;
+    }
+    return (said.empty() ? "nothing shown" : said) + "; returns " + std::to_string(result);
+}
+
 // A menu command run on an empty drawing, each item once with everything
-// cancelled; nothing the runs do is kept.
-FirstLooks TryMenu(Host& host, PlugIn& p) {
+// cancelled; nothing the runs do is kept. `items` gets what each item did.
+FirstLooks TryMenu(Host& host, PlugIn& p, std::vector<std::string>& items) {
     FirstLooks looks;
     p.CallMenu(kMenuActionCreate);
     for (int16_t item = 1; item <= kItemsTried; ++item) {
         CancelEverything(host);
-        p.RunMenu(item);
+        const size_t from = host.Transcript().seen.size();
+        const int32_t result = p.RunMenu(item);
+        items.push_back(Outcome(host.Transcript(), from, result));
         host.User().Disarm();
     }
     KeepFirstLooks(host, looks);
     p.CallMenu(kMenuActionDispose);
     return looks;
+}
+
+// The menu items, from 1: one line when every item ran alike (the command
+// reads no item number), else a line per run of alike items.
+void DescribeMenuItems(const std::vector<std::string>& items, std::ostream& out) {
+    out << "menu items (each run on an empty drawing, every dialog cancelled):";
+    if (std::all_of(items.begin(), items.end(), [&](const std::string& s) { return s == items.front(); })) {
+        out << " items 1 to " << items.size() << " alike: " << items.front() << "\n";
+        return;
+    }
+    out << "\n";
+    for (size_t i = 0; i < items.size();) {
+        size_t j = i + 1;
+        while (j < items.size() && items[j] == items[i]) ++j;
+        if (j - i == 1) out << "  item " << i + 1;
+        else out << "  items " << i + 1 << " to " << j;
+        out << ": " << items[i] << "\n";
+        i = j;
+    }
+}
+
+// What an item shows as the dialog opens: an edit's or static text's text, a
+// check box's or radio button's setting, a pop-up's entry.
+std::string StartingValue(const DialogSnapshot& d, const DialogItemState& at) {
+    switch (at.kind) {
+        case DialogItemRes::EditText:
+        case DialogItemRes::StaticText: return Quote(d.Shown(at.number));
+        case DialogItemRes::CheckBox:
+        case DialogItemRes::Radio: return at.value ? "on" : "off";
+        case DialogItemRes::PopUp:
+            return at.hasPopUp ? "entry " + std::to_string(at.choice) + " " + Quote(d.ChoiceText(at.number)) : "";
+        default: break;
+    }
+    return at.hasPopUp ? "entry " + std::to_string(at.choice) + " " + Quote(d.ChoiceText(at.number)) : "";
 }
 
 // A tool as the user first meets it: chosen, clicked once at the origin
@@ -106,12 +164,16 @@ void DescribeDialogs(const PlugIn& p, const std::string& dir, const FirstLooks& 
             std::string label = ItemLabel(d.items, it, [](const DialogItemRes& x) { return x.text; });
             if (it.kind == DialogItemRes::StaticText || it.kind == DialogItemRes::EditText) {
                 if (!it.text.empty()) out << ": " << Quote(it.text);
-                if (it.kind == DialogItemRes::EditText && !label.empty()) out << ", labelled " << Quote(label);
+                if (!label.empty()) out << ", labelled " << Quote(label);
             } else if (!label.empty()) {
                 out << ": " << Quote(label);
             }
             if (first && first->Item(it.number)) {
                 const DialogItemState& at = *first->Item(it.number);
+                // A static text's own words are its value unless the plug-in put others.
+                const std::string value = StartingValue(*first, at);
+                if (!value.empty() && (it.kind != DialogItemRes::StaticText || first->Shown(it.number) != it.text))
+                    out << ", starts " << value;
                 if (at.hidden) out << ", starts hidden";
                 else if (!at.Usable()) out << ", starts grey";
             }
@@ -171,7 +233,9 @@ int DescribeMain(const std::vector<std::string>& args, const std::string& defaul
         }
         const bool tool = p->Kind() == kPlugInKindTool;
         out << name << ": " << (tool ? "tool" : "menu command") << " (" << p->Path() << ")\n";
-        const FirstLooks looks = tool ? DescribeTool(host, *p, out) : TryMenu(host, *p);
+        std::vector<std::string> items;
+        const FirstLooks looks = tool ? DescribeTool(host, *p, out) : TryMenu(host, *p, items);
+        if (!tool) DescribeMenuItems(items, out);
         DescribeDialogs(*p, dir, looks, out);
         if (names.size() > 1) out << "\n";
     }

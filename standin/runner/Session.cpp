@@ -576,11 +576,17 @@ void SessionPlayer::Finish() {
     }
 }
 
-// Answers nobody asked for do not carry over to the next step.
+// Answers nobody asked for do not carry over to the next step. Dialog steps
+// left over mean the script expected a dialog the plug-in never opened (or
+// closed sooner): what the session meant to show did not happen.
 void SessionPlayer::Disarm(const char* indent) {
     ScriptedUser::Unused u = fHost.User().Disarm();
     if (u.confirms) fLog << indent << "(" << u.confirms << " scripted confirmation answer(s) not asked for)\n";
-    if (u.dialogSteps) fLog << indent << "(" << u.dialogSteps << " scripted dialog step(s) not used)\n";
+    if (u.dialogSteps) {
+        fLog << indent << "SESSION: " << u.dialogSteps
+             << " scripted dialog step(s) not used: no dialog was open to take them\n";
+        ++fProblems;
+    }
     if (u.drags) fLog << indent << "(" << u.drags << " scripted drag(s) not used)\n";
     if (u.alerts) fLog << indent << "(" << u.alerts << " scripted alert answer(s) not asked for)\n";
 }
@@ -637,7 +643,9 @@ void SessionPlayer::LogSeen(const char* indent) {
                 }
                 break;
             case Seen::Message:
-                fLog << "text in dialog " << s.list << ", item " << s.index << ": " << Quote(ReadableNumbers(s.text));
+                fLog << "text in dialog " << s.list << ", item " << s.index;
+                if (!s.label.empty()) fLog << " " << Quote(s.label);
+                fLog << ": " << Quote(ReadableNumbers(s.text));
                 break;
             case Seen::Beep: fLog << "beep"; break;
             case Seen::Cursor:

@@ -22,11 +22,29 @@
 #include "standin/Host.h"
 #include "standin/Isolated.h"
 #include "standin/PluginImports.h"
+#include "standin/ItemLabel.h"
 #include "standin/Session.h"
 
 namespace standin {
 
 namespace {
+
+// The items a user sets that a session writer could know only by number:
+// each dialog's edit, check box, radio button and pop-up without a label.
+std::string UnlabelledItems(const Resources& res) {
+    std::string said;
+    for (const auto& [id, d] : res.dialogs) {
+        std::string items;
+        for (const DialogItemRes& it : d.items)
+            if (ItemNeedsLabel(it.kind) && ItemLabel(d.items, it, [](const DialogItemRes& x) { return x.text; }).empty())
+                items += (items.empty() ? "" : ", ") + std::to_string(it.number) + " (" + ItemKindName(it.kind) + ")";
+        if (!items.empty())
+            said += (said.empty() ? "" : "; ") + std::string("dialog ") + std::to_string(id) + " has items with no label: " +
+                    items;
+    }
+    if (!said.empty()) said += " (give each a box beside its static text, or a \"label\")";
+    return said;
+}
 
 using Say = std::function<void(const std::string&)>;
 
@@ -554,7 +572,11 @@ std::vector<CheckResult> ValidateLibrary(const std::string& path, PlugInKind kin
     Resources res;
     if (!FileExists(rsrc)) out.push_back(CheckResult{kResources, CheckResult::Fail, rsrc + " is missing"});
     else if (!res.Load(rsrc)) out.push_back(CheckResult{kResources, CheckResult::Fail, res.error});
-    else out.push_back(CheckResult{kResources, CheckResult::Pass, ""});
+    else {
+        const std::string unlabelled = UnlabelledItems(res);
+        out.push_back(unlabelled.empty() ? CheckResult{kResources, CheckResult::Pass, ""}
+                                         : CheckResult{kResources, CheckResult::Fail, unlabelled});
+    }
 
     const bool tool = kind == PlugInKind::Tool;
     std::string noRun = !hung.empty() ? "the load check ran out of time"

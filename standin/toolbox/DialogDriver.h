@@ -38,6 +38,7 @@ struct DialogItemState {
     DialogItemRes::Kind kind = DialogItemRes::StaticText;
     std::string text;
     std::string shown;       // as the user sees it (^0 to ^3 replaced); filled in snapshots
+    std::string label;       // the resource's label, if it gives one
     int16_t value = 0;       // check box, radio button or control setting
     bool greyed = false;     // GrayItem
     int16_t hilite = 0;      // HighlightControl; 255 = inactive
@@ -48,6 +49,7 @@ struct DialogItemState {
     int16_t selEnd = 0;
     int16_t menu = 0;
     Rect box{0, 0, 0, 0};
+    bool hasBox = false;     // the resource or the test placed it; else stacked
     Handle control = 0;      // given out by GetDialogItemInfo
     int redraws = 0;
     // Pop-up items, as the pop-up on them shows.

@@ -341,6 +341,7 @@ DialogWindowRec* DialogDriver::NewWindow(const DialogRes& res, TDialog* dialog) 
         it.kind = r.kind;
         it.text = r.text.substr(0, 255);
         it.menu = r.menu;
+        it.label = r.label;
     }
     // The boxes the resource gives; the other items stacked top to bottom,
     // unless the test gave boxes.
@@ -351,10 +352,16 @@ DialogWindowRec* DialogDriver::NewWindow(const DialogRes& res, TDialog* dialog) 
         it.box = Rect{top, 10, static_cast<int16_t>(top + height), 310};
         top = static_cast<int16_t>(top + height + 5);
         for (const DialogItemRes& r : res.items)
-            if (r.number == it.number && r.hasBox) it.box = r.box;
+            if (r.number == it.number && r.hasBox) {
+                it.box = r.box;
+                it.hasBox = true;
+            }
         if (boxes != itemBoxes.end()) {
             auto b = boxes->second.find(it.number);
-            if (b != boxes->second.end()) it.box = b->second;
+            if (b != boxes->second.end()) {
+                it.box = b->second;
+                it.hasBox = true;
+            }
         }
     }
     fWindows.insert(w);
@@ -550,7 +557,11 @@ bool DialogDriver::Run(TDialog* dialog) {
     for (const DialogItemState& it : w->state.items) {
         if (it.kind != DialogItemRes::StaticText || !it.putByPlugIn || it.hidden) continue;
         std::string text = Displayed(it, *this);
-        if (!text.empty()) host.Transcript().Show(Seen::Message, w->state.id, it.number, text);
+        if (text.empty()) continue;
+        const size_t at = host.Transcript().Show(Seen::Message, w->state.id, it.number, text);
+        host.Transcript().seen[at].label = ItemLabel(w->state.items, it, [this](const DialogItemState& x) {
+            return x.hidden ? std::string() : Displayed(x, *this);
+        });
     }
 
     while (Live(w) && w->state.outcome == DialogSnapshot::Open) {

@@ -150,7 +150,7 @@ bool Resources::Parse(std::string text, const std::string& source) {
                 const Json& it = v["items"][i];
                 std::string at1 = Sub(iat, i);
                 if (!it.is_object()) throw JsonBad{at1, "a dialog item is an object"};
-                OnlyKeys(it, at1, {"n", "kind", "text", "menu", "box"}, "a dialog item");
+                OnlyKeys(it, at1, {"n", "kind", "text", "label", "menu", "box"}, "a dialog item");
                 DialogItemRes item;
                 item.number = it.contains("n")
                                   ? static_cast<int16_t>(WholeNumber(it["n"], 1, INT16_MAX, "an item number", Sub(at1, "n")))
@@ -159,6 +159,7 @@ bool Resources::Parse(std::string text, const std::string& source) {
                 if (!it.contains("kind")) throw JsonBad{at1, "a dialog item needs a kind"};
                 item.kind = KindOf(it["kind"], Sub(at1, "kind"));
                 if (it.contains("text")) item.text = StringValue(it["text"], Sub(at1, "text"), "an item's text");
+                if (it.contains("label")) item.label = StringValue(it["label"], Sub(at1, "label"), "an item's label");
                 if (it.contains("menu"))
                     item.menu = static_cast<int16_t>(WholeNumber(it["menu"], INT16_MIN, INT16_MAX, "a menu id", Sub(at1, "menu")));
                 if (it.contains("box")) {

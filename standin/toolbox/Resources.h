@@ -21,6 +21,9 @@ struct DialogItemRes {
     int16_t menu = 0;  // pop-up: its menu resource id
     bool hasBox = false;  // "box": [top, left, bottom, right] in the dialog
     Rect box{0, 0, 0, 0};
+    // What the user knows the item by, where no static text beside it says
+    // (items without boxes, or a caption the plug-in fills in).
+    std::string label;
 };
 
 // An alert with buttons (ShowAlert): its text, its buttons from 1, and the

@@ -27,6 +27,8 @@ struct Seen {
     // Confirm: the user's answer, 1 yes, 0 no, -1 none was scripted.
     // ButtonAlert: the button pressed, from 1 (list is the alert's id).
     int answer = -1;
+    // Message: the label of the item the text is in, if it has one.
+    std::string label;
     // DialogUse: a scripted step in dialog `list` and what came of it.
     // Dialog, when confirmed or cancelled: the dialog as it closed.
     std::shared_ptr<const DialogSnapshot> dialog;

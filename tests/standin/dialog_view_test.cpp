@@ -45,9 +45,9 @@ public:
 class DialogViewTest : public kttest::HostFixture {
 protected:
     void SetUp() override {
-        DialogItemRes ok{1, DialogItemRes::Button, "OK", 0, false, {}};
-        DialogItemRes cancel{2, DialogItemRes::Button, "Cancel", 0, false, {}};
-        DialogItemRes view{kView, DialogItemRes::UserItem, "", 0, true, Rect{40, 20, 160, 380}};
+        DialogItemRes ok{1, DialogItemRes::Button, "OK", 0, false, {}, {}};
+        DialogItemRes cancel{2, DialogItemRes::Button, "Cancel", 0, false, {}, {}};
+        DialogItemRes view{kView, DialogItemRes::UserItem, "", 0, true, Rect{40, 20, 160, 380}, {}};
         res.dialogs[kDialog] = DialogRes{kDialog, "Views", {ok, cancel, view}};
         res.records["CPrf"][1] = {'4', '2', 0};
         // A picture: its size, then its frame 0, 0, 5, 360.

@@ -246,9 +246,9 @@ public:
 class OvalViews : public kttest::HostFixture {
 protected:
     void SetUp() override {
-        DialogItemRes ok{1, DialogItemRes::Button, "OK", 0, false, {}};
-        DialogItemRes cancel{2, DialogItemRes::Button, "Cancel", 0, false, {}};
-        DialogItemRes view{kView, DialogItemRes::UserItem, "", 0, true, Rect{40, 20, 160, 140}};
+        DialogItemRes ok{1, DialogItemRes::Button, "OK", 0, false, {}, {}};
+        DialogItemRes cancel{2, DialogItemRes::Button, "Cancel", 0, false, {}, {}};
+        DialogItemRes view{kView, DialogItemRes::UserItem, "", 0, true, Rect{40, 20, 160, 140}, {}};
         res.dialogs[kDialog] = DialogRes{kDialog, "Circles", {ok, cancel, view}};
         host.Dialogs().SetResourcesForTest(&res);
         cbp = host.PlugIns().EnterCall(nullptr);

@@ -19,6 +19,7 @@
 #include <sstream>
 #include <vector>
 
+#include "architecture/treadline/StairParams.h"
 #include "standin/DrawingIO.h"
 #include "standin/JsonReader.h"
 #include "standin/Memory.h"
@@ -264,7 +265,8 @@ TEST_F(SessionPlay, AnswersNobodyAskedForDoNotCarryOver) {
     ]})");
     EXPECT_TRUE(Has(p.log, "step 1 (/steps/0): menu TestMenu, item 0, holding key 12+option\n")) << p.log;
     EXPECT_TRUE(Has(p.log, "(2 scripted confirmation answer(s) not asked for)")) << p.log;
-    EXPECT_TRUE(Has(p.log, "(1 scripted dialog step(s) not used)")) << p.log;
+    EXPECT_TRUE(Has(p.log, "SESSION: 1 scripted dialog step(s) not used: no dialog was open to take them")) << p.log;
+    EXPECT_EQ(p.problems, 1u);
     EXPECT_TRUE(host.User().confirms.empty());
     EXPECT_TRUE(host.Dialogs().steps.empty());
     EXPECT_TRUE(host.User().keysDown.empty());
@@ -998,6 +1000,13 @@ TEST_F(Program, SessionProblemsStillWriteTheOutputsButExitThree) {
          "pressed"},
         {R"({"menu": "Heliotrope", "dialogs": [{"choose": [14, 99]}, "cancel"]})", "SESSION: dialog 11001 turned down"},
         {R"({"menu": "Heliotrope"})", "was left open: the script has no more steps; cancelled"},
+        // Answers for a dialog the command never opens, for one its click never
+        // opens, and one answer more than the dialog took.
+        {R"({"menu": "TestMenu", "dialogs": [{"type": [4, "20"]}, "confirm"]})",
+         "SESSION: 2 scripted dialog step(s) not used: no dialog was open to take them"},
+        {R"({"tool": "TestTool", "events": [{"click": [0, 0], "dialogs": ["confirm"]}]})",
+         "SESSION: 1 scripted dialog step(s) not used"},
+        {R"({"menu": "Heliotrope", "dialogs": ["cancel", "cancel"]})", "SESSION: 1 scripted dialog step(s) not used"},
     };
     for (const auto& c : cases) {
         Write("s.json", std::string(R"({"name": "odd", "steps": [)") + c.steps + "]}");
@@ -1225,17 +1234,54 @@ TEST_F(Program, DescribeListsWhatTheResourceFileHolds) {
     // chooses from, numbered as a "choose" step takes them, not the
     // resource's placeholder: on an empty drawing, the inch socket caps.
     const std::string bolt = describe("Boltcraft");
-    EXPECT_TRUE(Has(bolt, "item 6 (pop-up): \"Size:\", menu 11000, entries filled in at run time (from the size tables in " +
-                              kPlugIns + "/BoltcraftTables"))
-        << bolt;
     std::ifstream tsv(kPlugIns + "/BoltcraftTables/socket-cap-inch.tsv");
-    std::string row, rows;
+    std::string row, rows, firstRow;
     int n = 0;
     while (std::getline(tsv, row))
-        if (!row.empty() && row[0] != '#' && row.rfind("units\t", 0) != 0)
+        if (!row.empty() && row[0] != '#' && row.rfind("units\t", 0) != 0) {
+            if (firstRow.empty()) firstRow = row.substr(0, row.find('\t'));
             rows += "\n      entry " + std::to_string(++n) + ": \"" + row.substr(0, row.find('\t')) + "\"";
+        }
     ASSERT_GT(n, 1);
+    // It starts on the table's first row.
+    EXPECT_TRUE(Has(bolt, "item 6 (pop-up): \"Size:\", starts entry 1 \"" + firstRow +
+                              "\", menu 11000, entries filled in at run time (from the size tables in " + kPlugIns +
+                              "/BoltcraftTables"))
+        << bolt;
     EXPECT_TRUE(Has(bolt, "on an empty drawing:" + rows + "\n  item 7 ")) << bolt;
+
+    // Each item's starting value as the dialog opens: Treadline's defaults,
+    // at one coordinate an inch (an empty drawing's units).
+    const std::string stair = describe("Treadline");
+    const treadline::TStairParams defaults;
+    const auto whole = [](double inches) { return std::to_string(static_cast<long>(inches)); };
+    ASSERT_EQ(defaults.fTread, static_cast<long>(defaults.fTread));
+    ASSERT_EQ(defaults.fWidth, static_cast<long>(defaults.fWidth));
+    EXPECT_TRUE(Has(stair, "  item 3 (edit), labelled \"Tread:\", starts \"" + whole(defaults.fTread) + "\"\n")) << stair;
+    EXPECT_TRUE(Has(stair, "  item 8 (edit), labelled \"Width:\", starts \"" + whole(defaults.fWidth) + "\"\n")) << stair;
+    EXPECT_TRUE(Has(stair, std::string("  item 13 (check box): \"2D plan\", starts ") + (defaults.fDraw2D ? "on" : "off")))
+        << stair;
+    EXPECT_TRUE(Has(stair, std::string("  item 18 (check box): \"3D model\", starts ") + (defaults.fDraw3D ? "on" : "off")))
+        << stair;
+    // Items 30 and 29 are the clearance and the stringer thickness, whatever
+    // static text stands before them in the file.
+    EXPECT_TRUE(Has(stair, "  item 30 (edit), labelled \"Clearance:\"")) << stair;
+    EXPECT_TRUE(Has(stair, "  item 11 (edit), labelled \"Stringer thickness:\"")) << stair;
+
+    // A menu command's items: Landform's nine commands, and past them the
+    // result 5 of an item it has no command for; a command that reads no item
+    // number runs alike on every one.
+    const std::string land = describe("Landform");
+    const size_t items = land.find("menu items (");
+    ASSERT_NE(items, std::string::npos) << land;
+    const std::string itemLines = land.substr(items, land.find("\ndialog ", items) - items);
+    EXPECT_TRUE(Has(itemLines, "\n  items 10 to 12: nothing shown; returns 5")) << itemLines;
+    EXPECT_EQ(itemLines.find("returns 5"), itemLines.rfind("returns 5")) << itemLines;  // items 1 to 9 are commands
+    EXPECT_TRUE(Has(itemLines, "\n  item 1: dialog 12002 \"Landform\" saying ")) << itemLines;
+    EXPECT_TRUE(Has(itemLines, "\n  item 7: note ")) << itemLines;
+    const std::string mass = describe("Massprops");
+    EXPECT_TRUE(Has(mass, "menu items (each run on an empty drawing, every dialog cancelled): items 1 to 12 alike: note "))
+        << mass;
 
     // Each field is known by the static text its plug-in shows as its
     // label, wherever that stands in the resource's item order.

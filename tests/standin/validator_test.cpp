@@ -36,6 +36,7 @@ const BrokenCase kBroken[] = {
     {"OverrunsKeptBlock", "drawings"},
     {"HangsIgnoringAlarm", "unknown-actions"},
     {"ReachesIntoHost", "imports"},
+    {"UnlabelledItem", "resources"},
 };
 
 // Short, for the library that hangs; the others finish far within it.
@@ -122,6 +123,12 @@ TEST(Validator, BrokenPlugInsEachFailExactlyTheCheckTheyBreakAndSayWhy) {
     EXPECT_NE(reason("CrashOnUnknown", "unknown-actions").find("action 0"), std::string::npos);
     EXPECT_NE(reason("IgnoresFailedAlloc", "dispose-after-failed-create").find("allocation 1"), std::string::npos);
     EXPECT_NE(reason("MissingCursor", "resource-ids").find("cursor 17999"), std::string::npos);
+    // Dialog 12000 labels its fields by a static text beside the box, by a
+    // "label" or by its own title; in 12001 a static text before a stacked
+    // field, one placed on another row, and an empty title label nothing.
+    EXPECT_EQ(reason("UnlabelledItem", "resources"),
+              "dialog 12001 has items with no label: 3 (edit), 5 (pop-up), 6 (check box) (give each a box beside its "
+              "static text, or a \"label\")");
     // The plain build finds an overrun when the memory is given back, or, for
     // a block the drawing keeps, when the check ends; under AddressSanitizer
     // the write itself stops the check.
