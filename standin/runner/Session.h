@@ -124,6 +124,7 @@ private:
     void PlaySelect(const SessionStep& s);
     void PlayActiveSymbol(const SessionStep& s);
     void PlayLayer(const SessionStep& s);
+    void PlayUndo();
     void PlayTool(const SessionStep& s);
     void PlayEvent(PlugIn& p, const ToolEvent& e);
     void KeepResult(const PlugIn& p, const CoordPt& at, size_t drawnMark, size_t seenMark);

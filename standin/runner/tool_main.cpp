@@ -153,10 +153,6 @@ std::string DefaultName(const Session& s, const std::string& path) {
     return base.empty() ? "session" : base;
 }
 
-bool AddBeforePicture(OutputFiles& files, const Host& host, const std::string& base, std::string& error) {
-    return files.Add(base + ".before.svg", [&](std::ostream& os) { WriteSvg(host, os); }, error);
-}
-
 // The folder's index page, rewritten after every run; a page that cannot
 // be written is said, and spoils nothing else.
 void WriteIndex(const std::string& outDir) {
@@ -249,6 +245,19 @@ bool ParseRunArgs(int argc, char** argv, RunArgs& args, int& exitCode) {
     return true;
 }
 
+// The drawing the session starts from: the file (or an empty drawing),
+// moved when asked.
+bool LoadStart(Host& host, const RunArgs& args, Session* session, std::string& error) {
+    if (!args.drawingPath.empty() && !LoadDrawingFile(host, args.drawingPath, error)) return false;
+    if ((args.shiftX || args.shiftY) &&
+        (!ShiftDrawing(host, args.shiftX, args.shiftY, error) ||
+         (session && !ShiftSession(*session, args.shiftX, args.shiftY, error)))) {
+        error = "--shift: " + error;
+        return false;
+    }
+    return true;
+}
+
 // The log's closing lines: the dialogs' pictures, the view and the layers
 // when the sheet is shown, and the counts.
 void LogSummary(std::ostream& log, Host& host, const std::string& name, size_t faults, size_t problems) {
@@ -281,8 +290,19 @@ void LogSummary(std::ostream& log, Host& host, const std::string& name, size_t f
 bool WriteOutputs(OutputFiles& files, Host& host, const RunArgs& args, const SvgOptions& svgOptions,
                   const std::string& logText, std::string& error) {
     const std::string base = args.outDir + "/" + args.name;
-    bool ok = files.Add(base + ".json", [&](std::ostream& os) { SaveDrawing(host, os); }, error) &&
-              files.Add(base + ".svg", [&](std::ostream& os) { WriteSvg(host, os, svgOptions); }, error);
+    // The drawing as loaded, loaded again: the before view shares the after
+    // view's frame, and that is known only now. Its selection is outlined
+    // as the after view's is.
+    Host before;
+    SvgOptions beforeOptions;
+    beforeOptions.overlay = true;
+    if (!LoadStart(before, args, nullptr, error)) return false;
+    SvgOptions afterOptions = svgOptions;
+    afterOptions.alsoFramed = PictureExtent(before, beforeOptions);
+    beforeOptions.alsoFramed = PictureExtent(host, svgOptions);
+    bool ok = files.Add(base + ".before.svg", [&](std::ostream& os) { WriteSvg(before, os, beforeOptions); }, error) &&
+              files.Add(base + ".json", [&](std::ostream& os) { SaveDrawing(host, os); }, error) &&
+              files.Add(base + ".svg", [&](std::ostream& os) { WriteSvg(host, os, afterOptions); }, error);
     for (const auto& [key, d] : host.Dialogs().drawings)
         if (ok && d.item > 0)
             ok = files.Add(args.outDir + "/" + ViewSvgName(args.name, d),
@@ -299,10 +319,7 @@ bool WriteOutputs(OutputFiles& files, Host& host, const RunArgs& args, const Svg
 int RunSession(const RunArgs& args, Session& session) {
     std::string error;
     Host host;
-    if (!args.drawingPath.empty() && !LoadDrawingFile(host, args.drawingPath, error)) return Fail(error);
-    if ((args.shiftX || args.shiftY) && (!ShiftDrawing(host, args.shiftX, args.shiftY, error) ||
-                                         !ShiftSession(session, args.shiftX, args.shiftY, error)))
-        return Fail("--shift: " + error);
+    if (!LoadStart(host, args, &session, error)) return Fail(error);
 
     const std::string base = args.outDir + "/" + args.name;
     OutputFiles files;
@@ -319,9 +336,7 @@ int RunSession(const RunArgs& args, Session& session) {
         if (args.failAllocation) host.Memory().FailNthAllocation(static_cast<int>(args.failAllocation));
         if (args.failCreation) host.Doc().FailNthCreation(static_cast<int>(args.failCreation));
         if (!player.Load(session, error)) return Fail(error);
-        // The drawing as loaded, staged now and renamed into place with the rest.
         if (!MakeDirs(args.outDir, error)) return Fail(error);
-        if (!AddBeforePicture(files, host, base, error)) return Fail(error + "; nothing was written");
         player.Play(session);
         player.Finish();
         faults = player.Faults();

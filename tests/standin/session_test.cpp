@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -251,6 +252,48 @@ TEST_F(SessionPlay, AWritePastABlockIsAFaultEvenWhenTheBlockIsNeverReleased) {
         ASSERT_NE(fault, std::string::npos) << p.log;
         EXPECT_NE(p.log.find("was written 1 byte(s) past its end", fault), std::string::npos) << p.log;
         EXPECT_LT(released, fault) << p.log;
+    }
+}
+
+// What an undo takes back leaves the picture's overlay with it: the
+// Stallrow example's last row, undone at its end, has no preview left,
+// while the rows before it keep theirs; a second undo takes the row before.
+TEST_F(SessionPlay, AnUndoneToolUseLeavesTheOverlay) {
+    const std::string dir = std::string(VELMORA_SOURCE_DIR) + "/examples/stallrow/";
+    std::string error;
+    Session s;
+    ASSERT_TRUE(LoadSessionFile(dir + "session.json", s, error)) << error;
+    ASSERT_FALSE(s.steps.empty());
+    ASSERT_EQ(s.steps.back().kind, SessionStep::Undo);
+    // The clicks of the last two tool steps before the undo.
+    std::vector<CoordPt> clicks;
+    for (const SessionStep& step : s.steps)
+        for (const ToolEvent& e : step.events)
+            if (e.kind == ToolEvent::Click) clicks.push_back(e.at);
+    // The first opens the settings and draws nothing; the second draws the first row.
+    ASSERT_GE(clicks.size(), 4u);
+    const CoordPt undone = clicks.back(), before = clicks[clicks.size() - 2];
+    SessionStep again;
+    again.kind = SessionStep::Undo;
+    again.where = "/steps/again";
+    auto at = [](const std::vector<ToolResult>& results, CoordPt p) {
+        return std::count_if(results.begin(), results.end(), [&](const ToolResult& r) { return r.at == p; });
+    };
+    for (int undos : {1, 2}) {
+        SCOPED_TRACE(std::to_string(undos) + " undo(s)");
+        Host fresh;
+        kttest::FaultCheck check(fresh);
+        ASSERT_TRUE(LoadDrawingFile(fresh, dir + "drawing.json", error)) << error;
+        Session played = s;
+        if (undos == 2) played.steps.push_back(again);
+        std::ostringstream log;
+        SessionPlayer player(fresh, kPlugIns, log);
+        ASSERT_TRUE(player.Load(played, error)) << error;
+        player.Play(played);
+        player.Finish();
+        EXPECT_EQ(at(player.Results(), undone), 0) << log.str();
+        EXPECT_EQ(at(player.Results(), before), undos == 1 ? 1 : 0) << log.str();
+        EXPECT_EQ(at(player.Results(), clicks[1]), 1) << log.str();
     }
 }
 
