@@ -484,6 +484,10 @@ PlugIn* SessionPlayer::Find(const std::string& name) const {
 }
 
 bool SessionPlayer::Load(const Session& session, std::string& error) {
+    if (fLoaded.empty()) {
+        fAllocationsBefore = fHost.Memory().LiveAllocations();
+        fBlocksBefore = fHost.Memory().LiveHandles();
+    }
     for (const SessionPlugIn& sp : session.plugIns) {
         if (Find(sp.name)) continue;
         std::string path = fDir + "/" + sp.name + ".so";
@@ -524,6 +528,17 @@ void SessionPlayer::Finish() {
     const std::string damage = fHost.Memory().CheckGuards();
     if (!damage.empty()) {
         fHost.Fault(damage);
+        LogSeen("    ");
+    }
+    // Released, the plug-ins hold nothing: what they were given and did not
+    // give back is a leak, one fault for the session.
+    const size_t allocations = fHost.Memory().LiveAllocations(), blocks = fHost.Memory().LiveHandles();
+    const size_t leftAllocations = allocations > fAllocationsBefore ? allocations - fAllocationsBefore : 0;
+    const size_t leftBlocks = blocks > fBlocksBefore ? blocks - fBlocksBefore : 0;
+    if (leftAllocations || leftBlocks) {
+        fHost.Fault("the plug-ins were released still holding " + std::to_string(leftAllocations) +
+                    " allocation(s) from InternalAlloc and " + std::to_string(leftBlocks) +
+                    " block(s) (handles) not released");
         LogSeen("    ");
     }
 }

@@ -113,6 +113,7 @@ private:
     std::vector<Loaded> fLoaded;
     size_t fSeenMark = 0;
     bool fFinished = false;
+    size_t fAllocationsBefore = 0, fBlocksBefore = 0;  // held when the plug-ins were loaded
     size_t fProblems = 0;
     int32_t fLastResult = 0;
     std::vector<ToolResult> fResults;

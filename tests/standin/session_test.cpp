@@ -255,6 +255,35 @@ TEST_F(SessionPlay, AWritePastABlockIsAFaultEvenWhenTheBlockIsNeverReleased) {
     }
 }
 
+// Once released, a plug-in holds nothing: an allocation or a block it
+// never gave back is one fault, said after its release, whatever it did.
+TEST_F(SessionPlay, MemoryAPlugInStillHoldsWhenReleasedIsAFault) {
+    struct Case {
+        const char* plugIn;
+        int item;
+        const char* fault;  // "" for none
+    } cases[] = {
+        {"OverrunsKeptBlock", 1, ""},
+        {"LeakyMenu", 1, "holding 1 allocation(s) from InternalAlloc and 0 block(s)"},
+        {"LeakyMenu", 2, "holding 1 allocation(s) from InternalAlloc and 1 block(s)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.plugIn) + " item " + std::to_string(c.item));
+        Host fresh;
+        kttest::FaultCheck check(fresh);
+        check.Expect(*c.fault ? 1 : 0);
+        Played p = Play(fresh,
+                        R"({"steps": [{"menu": ")" + std::string(c.plugIn) + R"(", "item": )" +
+                            std::to_string(c.item) + "}]}",
+                        VELMORA_BROKEN_PLUGIN_DIR);
+        EXPECT_EQ(p.faults, *c.fault ? 1u : 0u) << p.log;
+        if (!*c.fault) continue;
+        const size_t fault = p.log.find(c.fault), released = p.log.find("released " + std::string(c.plugIn));
+        ASSERT_NE(fault, std::string::npos) << p.log;
+        EXPECT_LT(released, fault) << p.log;
+    }
+}
+
 // What an undo takes back leaves the picture's overlay with it: the
 // Stallrow example's last row, undone at its end, has no preview left,
 // while the rows before it keep theirs; a second undo takes the row before.
@@ -994,6 +1023,19 @@ TEST_F(Program, SessionProblemsStillWriteTheOutputsButExitThree) {
 
 // Two sessions into one folder: the page lists both, each with its picture
 // before and after, and every file it names is there beside it.
+// The leak reaches the program's summary and exit status as any fault does.
+TEST_F(Program, ALeakIsCountedInTheSummaryAndTheExitStatus) {
+    Write("s.json", R"({"name": "leaky", "steps": [{"menu": "LeakyMenu", "item": 2}]})");
+    const std::string cmd = "'" + fBin + "' --plugins '" + VELMORA_BROKEN_PLUGIN_DIR + "' --quiet --session '" + fDir +
+                            "/s.json' --out '" + fDir + "/out' 2>/dev/null";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    const std::string log = Read("out/leaky.log");
+    EXPECT_TRUE(Has(log, "FAULT: the plug-ins were released still holding")) << log;
+    EXPECT_TRUE(Has(log, "\nfaults: 1, session problems: 0\n")) << log;
+}
+
 TEST_F(Program, TheIndexPageNamesOnlyFilesThatAreThere) {
     Write("one.json", R"({"steps": [{"menu": "TestMenu"}]})");
     Write("two.json", R"({"steps": [{"menu": "TestMenu"}, {"menu": "TestMenu"}]})");
