@@ -21,6 +21,7 @@
 #include "standin/DrawingIO.h"
 #include "standin/IndexPage.h"
 #include "standin/OutputFiles.h"
+#include "standin/PictureCompare.h"
 #include "standin/ProcessMemory.h"
 #include "standin/Session.h"
 #include "standin/IsoSvg.h"
@@ -38,6 +39,7 @@ const char kUsage[] =
     "usage: velmora --session FILE [--drawing FILE] [--plugins DIR] [--out DIR] [--name NAME] [--quiet]\n"
     "       velmora validate [--plugins DIR] [NAME...]   (see velmora validate --help)\n"
     "       velmora describe [--plugins DIR] NAME...     (a plug-in's mode bar, dialogs, items and pop-ups)\n"
+    "       velmora compare-picture STORED MADE          (which elements of a picture differ from the stored one)\n"
     "\n"
     "  --session FILE   the steps to play (docs/session-format.md)\n"
     "  --drawing FILE   the drawing to start from (docs/drawing-format.md); default: an empty drawing\n"
@@ -364,6 +366,8 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "describe")
         return DescribeMain(std::vector<std::string>(argv + 2, argv + argc), ProgramDir(argv[0]) + "/plugins", std::cout,
                             std::cerr);
+    if (argc > 1 && std::string(argv[1]) == "compare-picture")
+        return ComparePictureMain(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
     if (argc > 1 && std::string(argv[1]) == "validate")
         return ValidateMain(std::vector<std::string>(argv + 2, argv + argc), ProgramDir(argv[0]) + "/plugins", std::cout,
                             std::cerr);
