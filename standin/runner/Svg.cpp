@@ -199,17 +199,27 @@ private:
         fOut << "</g>\n";
     }
 
-    // The boxes of the visible top-level objects, for the data bar's texts
-    // to keep off; none in a drawing too large to search them for every text.
+    // The boxes of the visible top-level objects, a wall's and each of the
+    // symbols standing in it apart, for the data bar's texts to keep off;
+    // none in a drawing too large to search them for every text.
     std::vector<Extent> ObjectBoxes() const {
         std::vector<Extent> out;
         if (fHost.ObjectCount() > kObjectsAvoidedUpTo) return out;
+        auto add = [&](const Object& o) {
+            CoordRect r;
+            if (!o.visible || KindOf(o).Has(kNotDrawn) || !BoundsOf(fHost, o, r)) return;
+            Extent e;
+            e.Add(XCoordPt(r.left, r.bottom));
+            e.Add(XCoordPt(r.right, r.top));
+            out.push_back(e);
+        };
         for (ObjectHandle l : fHost.Layers()) {
             if (!fHost.Obj(l)->visible) continue;
             for (ObjectHandle m = fHost.Obj(l)->firstMember; m; m = fHost.Obj(m)->next) {
-                Extent e;
-                AddDrawn(*fHost.Obj(m), e);
-                if (e.any) out.push_back(e);
+                const Object& o = *fHost.Obj(m);
+                add(o);
+                if (o.type == kObjWall)
+                    for (ObjectHandle w = o.firstMember; w; w = fHost.Obj(w)->next) add(*fHost.Obj(w));
             }
         }
         return out;
@@ -241,11 +251,6 @@ private:
         Extent best;
         bool bestLeftward = false;
         size_t bestCovered = SIZE_MAX;
-        // Objects round the click (the room it was made in) are covered
-        // wherever the text goes near it: only the others count.
-        std::vector<const Extent*> near;
-        for (const Extent& e : objects)
-            if (!(e.l <= r.at.x && r.at.x <= e.r && e.b <= r.at.y && r.at.y <= e.t)) near.push_back(&e);
         for (int lines = 0; lines < 50 && bestCovered > 0; ++lines) {
             bool inside = false;
             for (int below = 0; below < 2; ++below) {
@@ -266,9 +271,9 @@ private:
                         continue;
                     // Past a few lines out, only a place free of the other texts.
                     const size_t covered =
-                        lines > kLinesOut ? near.size() + 1
-                                          : static_cast<size_t>(std::count_if(near.begin(), near.end(), [&](const Extent* e) {
-                                                return overlaps(*e, box);
+                        lines > kLinesOut ? objects.size() + 1
+                                          : static_cast<size_t>(std::count_if(objects.begin(), objects.end(), [&](const Extent& e) {
+                                                return overlaps(e, box);
                                             }));
                     if (covered < bestCovered) {
                         best = box;
