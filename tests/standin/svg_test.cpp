@@ -1153,20 +1153,30 @@ TEST(Svg, DataBarTextsStayInsideANarrowFrame) {
 
 // A data bar's text keeps off the objects where the frame has room: a door
 // just above and to the right of the click, where the text would go first,
-// is left uncovered; so is one on each side.
+// is left uncovered; so is one on each side, and one standing in the wall
+// the click was on.
 TEST(Svg, DataBarTextsKeepOffObjects) {
     struct Case {
         const char* why;
         std::vector<CoordRect> doors;  // left, top, right, bottom
+        bool inWall;  // the doors stand in a wall along y 5000, through the click
     } cases[] = {
-        {"a door above and to the right", {CoordRect(5100, 5400, 6500, 5050)}},
-        {"doors above on both sides", {CoordRect(5100, 5400, 6500, 5050), CoordRect(3500, 5400, 4900, 5050)}},
+        {"a door above and to the right", {CoordRect(5100, 5400, 6500, 5050)}, false},
+        {"doors above on both sides", {CoordRect(5100, 5400, 6500, 5050), CoordRect(3500, 5400, 4900, 5050)}, false},
+        {"a door in the wall clicked on", {CoordRect(5100, 5400, 6500, 5010)}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         Host host;
         Add(host, kObjRect).rect = CoordRect(0, 10000, 10000, 0);  // the room: every place covers it
-        for (const CoordRect& d : c.doors) Add(host, kObjRect).rect = d;
+        ObjectHandle holder = 0;
+        if (c.inWall) {
+            Object& wall = Add(host, kObjWall);
+            wall.verts = {Vertex{CoordPt(0, 5000)}, Vertex{CoordPt(10000, 5000)}};
+            wall.Data<WallData>().width = 20;
+            holder = wall.handle;
+        }
+        for (const CoordRect& d : c.doors) Add(host, kObjRect, holder).rect = d;
         SvgOptions options;
         options.overlay = true;
         ToolResult r;
