@@ -10,7 +10,11 @@
 # session problem), its log records no plug-in fault,
 # and its drawing and log equal examples/NAME/expected/NAME[-N].json and .log
 # (in the log, the source, build and out folders read <root>, <build> and
-# <out>, so the outputs do not depend on where the project lies).
+# <out>, so the outputs do not depend on where the project lies), and so do
+# its pictures: the plan view NAME.svg, the view before NAME.before.svg, and
+# NAME.iso.svg and the dialog views where the session made them. A picture
+# of 64 KB or more is stored as its digest (NAME.svg.digest), and a
+# difference from it is named by velmora compare-picture.
 #
 # --update rewrites the expected outputs from this run instead of comparing:
 # for a change whose new outputs were reviewed (git diff examples/*/expected).
@@ -42,6 +46,10 @@ build=$(cd "$build" && pwd)
 out=$(cd "$out" && pwd)
 velmora="$build/velmora"
 build_abs=$build
+# Pictures from this size on are stored as digests.
+digest_from=65536
+scratch=$(mktemp -d) || exit 1
+trap 'rm -rf "$scratch"' EXIT
 out_abs=$out
 
 if [ $update -eq 1 ]; then
@@ -65,6 +73,72 @@ normalised_log() {  # LOG
   sed "$script" "$1"
 }
 
+# The pictures the session NAME made, by file name: the plan and before
+# views, the isometric view when there is one, and the dialog views its log names.
+pictures_of() {  # NAME
+  local name=$1
+  echo "$name.svg"
+  echo "$name.before.svg"
+  [ -f "$out/$name.iso.svg" ] && echo "$name.iso.svg"
+  sed -n 's/^dialog -\{0,1\}[0-9]* item -\{0,1\}[0-9]*: last drawing in \(.*\)$/\1/p' "$out/$name.log"
+}
+
+# Compares (or with --update stores) NAME's pictures; 0 when all equal.
+check_pictures() {  # NAME EXPECTED_DIR
+  local name=$1 expected=$2 ok=0 pic got made=" " stored base
+  for pic in $(pictures_of "$name"); do
+    made+="$pic "
+    got="$scratch/$pic"
+    if [ ! -f "$out/$pic" ]; then
+      echo "  $name: the picture $pic was not written" >&2
+      ok=1
+      continue
+    fi
+    normalised_log "$out/$pic" >"$got"
+    if [ $update -eq 1 ]; then
+      if [ "$(wc -c <"$got")" -ge $digest_from ]; then
+        "$velmora" compare-picture --digest "$got" >"$expected/$pic.digest" || ok=1
+      else
+        cp "$got" "$expected/$pic"
+      fi
+      continue
+    fi
+    local want="$expected/$pic" report="$scratch/report" status=0
+    if [ -f "$want" ]; then
+      cmp -s "$want" "$got" && continue
+      "$velmora" compare-picture "$want" "$got" >"$report" 2>&1
+    elif [ -f "$want.digest" ]; then
+      "$velmora" compare-picture "$want.digest" "$got" >"$report" 2>&1
+      status=$?
+      [ $status -eq 0 ] && continue
+    else
+      echo "  $name: no expected picture $pic ($want); review the output and run scripts/run-examples.sh --update" >&2
+      ok=1
+      continue
+    fi
+    ok=1
+    if [ $brief -eq 1 ]; then
+      echo "  $name: the picture $pic differs from the stored one" >&2
+    else
+      echo "  $name: the picture $pic differs from the stored one ($out/$pic):" >&2
+      head -n 40 "$report" | sed 's/^/  /' >&2
+    fi
+  done
+  # A picture stored for this session that it no longer makes.
+  [ $update -eq 1 ] && return $ok
+  for stored in "$expected/$name.svg" "$expected/$name".*.svg "$expected/$name"-dialog-*.svg \
+                "$expected/$name".svg.digest "$expected/$name".*.svg.digest "$expected/$name"-dialog-*.svg.digest; do
+    [ -f "$stored" ] || continue
+    base=$(basename "$stored" .digest)
+    case "$made" in
+      *" $base "*) ;;
+      *) echo "  $name: the stored picture $(basename "$stored") was not made" >&2
+         ok=1 ;;
+    esac
+  done
+  return $ok
+}
+
 played=0
 failed=()
 differ=()
@@ -79,7 +153,8 @@ check_expected() {  # NAME SESSION
     mkdir -p "$expected"
     cp "$out/$name.json" "$expected/$name.json"
     normalised_log "$out/$name.log" >"$expected/$name.log"
-    return 0
+    check_pictures "$name" "$expected"
+    return
   fi
   local ok=0 what
   for what in json log; do
@@ -104,6 +179,7 @@ check_expected() {  # NAME SESSION
       ok=1
     fi
   done
+  check_pictures "$name" "$expected" || ok=1
   return $ok
 }
 

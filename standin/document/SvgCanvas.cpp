@@ -162,7 +162,9 @@ void SvgCanvas::Style(const Object& o, bool fillable) {
 }
 
 // Fills let what lies under them show: a solid fill at half strength, a
-// bit pattern as a hatch of its foreground colour over nothing.
+// bit pattern as a hatch of its foreground colour over a tint of its
+// background (the defaults, white over black, read as a light grey hatch
+// as the host's half-tone does, not white on white).
 void SvgCanvas::Fill(const Object& o) {
     std::string c;
     if (!PatternColor(o.fillPat, o.color.fillFore, o.color.fillBack, c)) return;
@@ -174,9 +176,10 @@ void SvgCanvas::Fill(const Object& o) {
 }
 
 std::string SvgCanvas::HatchId(const Object& o) {
-    std::string c;
-    PatternColor(2, o.color.fillFore, o.color.fillBack, c);
-    return "hatch-" + c.substr(1);
+    std::string fore, back;
+    PatternColor(2, o.color.fillFore, o.color.fillBack, fore);
+    PatternColor(1, o.color.fillFore, o.color.fillBack, back);
+    return "hatch-" + fore.substr(1) + "-" + back.substr(1);
 }
 
 void SvgCanvas::ClassAttr(const Object& o) {

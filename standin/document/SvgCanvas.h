@@ -99,10 +99,12 @@ public:
     // A cross of a fixed size on the picture at each point, halfPixels each way.
     void Crosses(const std::vector<XCoordPt>& pts, const Object& o, int depth, double halfPixels = 4);
     // The fill attributes: a solid fill at kFillOpacity, a bit pattern as
-    // the hatch HatchId names (defined once at the picture's top).
+    // the hatch HatchId names (defined once at the picture's top): lines of
+    // the foreground colour over the background at kHatchTint.
     void Fill(const Object& o);
     static std::string HatchId(const Object& o);
     static constexpr const char* kFillOpacity = "0.5";
+    static constexpr const char* kHatchTint = "0.3";
     // The id of the arrowhead marker for the object's end (start or end).
     std::string ArrowMarker(const Object& o, bool atStart);
     // The marker-start and marker-end attributes of its arrowheads, if it

@@ -532,6 +532,10 @@ PlugIn* SessionPlayer::Find(const std::string& name) const {
 }
 
 bool SessionPlayer::Load(const Session& session, std::string& error) {
+    if (fLoaded.empty()) {
+        fAllocationsBefore = fHost.Memory().LiveAllocations();
+        fBlocksBefore = fHost.Memory().LiveHandles();
+    }
     for (const SessionPlugIn& sp : session.plugIns) {
         if (Find(sp.name)) continue;
         std::string path = fDir + "/" + sp.name + ".so";
@@ -572,6 +576,17 @@ void SessionPlayer::Finish() {
     const std::string damage = fHost.Memory().CheckGuards();
     if (!damage.empty()) {
         fHost.Fault(damage);
+        LogSeen("    ");
+    }
+    // Released, the plug-ins hold nothing: what they were given and did not
+    // give back is a leak, one fault for the session.
+    const size_t allocations = fHost.Memory().LiveAllocations(), blocks = fHost.Memory().LiveHandles();
+    const size_t leftAllocations = allocations > fAllocationsBefore ? allocations - fAllocationsBefore : 0;
+    const size_t leftBlocks = blocks > fBlocksBefore ? blocks - fBlocksBefore : 0;
+    if (leftAllocations || leftBlocks) {
+        fHost.Fault("the plug-ins were released still holding " + std::to_string(leftAllocations) +
+                    " allocation(s) from InternalAlloc and " + std::to_string(leftBlocks) +
+                    " block(s) (handles) not released");
         LogSeen("    ");
     }
 }
@@ -691,7 +706,7 @@ void SessionPlayer::Play(const Session& session) {
         switch (s.kind) {
             case SessionStep::Menu: PlayMenu(s); break;
             case SessionStep::Tool: PlayTool(s); break;
-            case SessionStep::Undo: fLog << (fHost.Undo() ? "    undone\n" : "    nothing to undo\n"); break;
+            case SessionStep::Undo: PlayUndo(); break;
             case SessionStep::DeselectAll: fHost.Doc().DeselectAll(); break;
             case SessionStep::Select: PlaySelect(s); break;
             case SessionStep::Note: break;
@@ -704,6 +719,20 @@ void SessionPlayer::Play(const Session& session) {
         }
     }
     if (beforeStep) beforeStep(static_cast<size_t>(n));
+}
+
+// What an undo takes back is no longer on screen: the tool uses that made
+// it leave the picture's overlay too.
+void SessionPlayer::PlayUndo() {
+    if (!fHost.Undo()) {
+        fLog << "    nothing to undo\n";
+        return;
+    }
+    fLog << "    undone\n";
+    const size_t left = fHost.UndoHistory().size();
+    fResults.erase(std::remove_if(fResults.begin(), fResults.end(),
+                                  [&](const ToolResult& r) { return r.undoAction > left; }),
+                   fResults.end());
 }
 
 void SessionPlayer::PlayActiveSymbol(const SessionStep& s) {
@@ -826,6 +855,11 @@ void SessionPlayer::KeepResult(const PlugIn& p, const CoordPt& at, size_t drawnM
         if (t.drawn[i].dragStep == last) r.shapes.push_back(t.drawn[i]);
     for (size_t i = seenMark; i < t.seen.size(); ++i)
         if (t.seen[i].kind == Seen::DataBar) r.dataBar = t.seen[i].text;
+    // The click began the last user action; one that registered nothing is
+    // no step for an undo to take back.
+    const std::vector<UndoAction>& history = fHost.UndoHistory();
+    if (!history.empty() && history.back().method != 0 && !history.back().entries.empty())
+        r.undoAction = history.size();
     if (!r.shapes.empty() || !r.dataBar.empty()) fResults.push_back(std::move(r));
 }
 

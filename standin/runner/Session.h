@@ -121,6 +121,7 @@ private:
     std::vector<Loaded> fLoaded;
     size_t fSeenMark = 0;
     bool fFinished = false;
+    size_t fAllocationsBefore = 0, fBlocksBefore = 0;  // held when the plug-ins were loaded
     size_t fProblems = 0;
     int32_t fLastResult = 0;
     std::vector<ToolResult> fResults;
@@ -132,6 +133,7 @@ private:
     void PlaySelect(const SessionStep& s);
     void PlayActiveSymbol(const SessionStep& s);
     void PlayLayer(const SessionStep& s);
+    void PlayUndo();
     void PlayTool(const SessionStep& s);
     void PlayEvent(PlugIn& p, const ToolEvent& e);
     void KeepResult(const PlugIn& p, const CoordPt& at, size_t drawnMark, size_t seenMark);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 #include <ostream>
+#include <sstream>
 
 #include "frame/Geometry.h"
 #include "standin/DecimalText.h"
@@ -25,8 +26,14 @@ class SvgWriter : public SvgCanvas {
 public:
     SvgWriter(const Host& host, std::ostream& os, const SvgOptions& opt) : SvgCanvas(host.Doc(), os), fOpt(opt) {}
 
-    void Write() {
+    Extent Framed() const {
         Extent box = DrawingExtent();
+        if (fOpt.alsoFramed.any) box.Add(fOpt.alsoFramed);
+        return box;
+    }
+
+    void Write() {
+        Extent box = Framed();
         double w = box.r - box.l, h = box.t - box.b;
         double side = std::max(w, h);
         if (!box.any || side <= 0) {
@@ -67,6 +74,7 @@ public:
         fOut.Num(fUnitsPerPixel) << "\"/>\n";
         WriteArrowMarkers();
         WriteHatches();
+        if (fOpt.overlay) WritePreviews();
 
         size_t loci = 0;
         for (ObjectHandle l : fHost.Layers())
@@ -151,17 +159,39 @@ private:
         return box;
     }
 
-    // ---- what the tools showed and what is left selected, thin and blue
-    // over the drawing, in drawing units like everything else.
-    void WriteOverlay() {
-        fOut << "<g id=\"tool-results\" fill=\"none\" stroke=\"" << kOverlayInk << "\" stroke-width=\"";
-        fOut.Num(fUnitsPerPixel) << "\">\n";
-        std::vector<Extent> texts;
+    // ---- what the tools showed and what is left selected, thin and blue,
+    // in drawing units like everything else. The previews go beneath the
+    // drawing and dashed: where a tool made what it showed, the result is
+    // what is seen, and where it made something else, both are.
+    void WritePreviews() {
+        if (std::none_of(fOpt.results.begin(), fOpt.results.end(), [](const ToolResult& r) { return !r.shapes.empty(); }))
+            return;
+        fOut << "<g id=\"tool-previews\" fill=\"none\" stroke=\"" << kOverlayInk << "\" stroke-width=\"";
+        fOut.Num(fUnitsPerPixel) << "\" stroke-dasharray=\"";
+        fOut.Num(5 * fUnitsPerPixel) << ' ';
+        fOut.Num(3 * fUnitsPerPixel) << "\">\n";
         for (const ToolResult& r : fOpt.results) {
+            if (r.shapes.empty()) continue;
             fOut << " <g class=\"tool-use\" data-name=\"";
             fOut.Text(r.tool) << "\">\n";
             for (const Drawn& d : r.shapes) Shape(d);
-            if (!r.dataBar.empty()) DataBarText(r, texts);
+            fOut << " </g>\n";
+        }
+        fOut << "</g>\n";
+    }
+
+    // The data bar's texts and the selection, over the drawing.
+    void WriteOverlay() {
+        fOut << "<g id=\"tool-results\" fill=\"none\" stroke=\"" << kOverlayInk << "\" stroke-width=\"";
+        fOut.Num(fUnitsPerPixel) << "\">\n";
+        std::vector<Extent> texts, objects;
+        if (std::any_of(fOpt.results.begin(), fOpt.results.end(), [](const ToolResult& r) { return !r.dataBar.empty(); }))
+            objects = ObjectBoxes();
+        for (const ToolResult& r : fOpt.results) {
+            if (r.dataBar.empty()) continue;
+            fOut << " <g class=\"tool-use\" data-name=\"";
+            fOut.Text(r.tool) << "\">\n";
+            DataBarText(r, texts, objects);
             fOut << " </g>\n";
         }
         for (ObjectHandle l : fHost.Layers()) {
@@ -176,36 +206,106 @@ private:
         fOut << "</g>\n";
     }
 
-    // The data bar's text beside the click, above and to its right; to its
-    // left where it would run out of the picture, below it at the top edge,
-    // and a line lower while it would cover the text of an earlier use.
-    // Its width is reckoned at 0.6 of the font size a character.
-    void DataBarText(const ToolResult& r, std::vector<Extent>& texts) {
-        const double size = 12 * fUnitsPerPixel, gap = 6 * fUnitsPerPixel;
+    // The boxes of the visible top-level objects, a wall's and each of the
+    // symbols standing in it apart, for the data bar's texts to keep off;
+    // none in a drawing too large to search them for every text.
+    std::vector<Extent> ObjectBoxes() const {
+        std::vector<Extent> out;
+        if (fHost.ObjectCount() > kObjectsAvoidedUpTo) return out;
+        auto add = [&](const Object& o) {
+            CoordRect r;
+            if (!o.visible || KindOf(o).Has(kNotDrawn) || !BoundsOf(fHost, o, r)) return;
+            Extent e;
+            e.Add(XCoordPt(r.left, r.bottom));
+            e.Add(XCoordPt(r.right, r.top));
+            out.push_back(e);
+        };
+        for (ObjectHandle l : fHost.Layers()) {
+            if (!fHost.Obj(l)->visible) continue;
+            for (ObjectHandle m = fHost.Obj(l)->firstMember; m; m = fHost.Obj(m)->next) {
+                const Object& o = *fHost.Obj(m);
+                add(o);
+                if (o.type == kObjWall)
+                    for (ObjectHandle w = o.firstMember; w; w = fHost.Obj(w)->next) add(*fHost.Obj(w));
+            }
+        }
+        return out;
+    }
+    static constexpr size_t kObjectsAvoidedUpTo = 20000;
+    static constexpr int kLinesOut = 4;
+
+    // The data bar's text beside the click: above or below it, to its right
+    // or left, a line or more further out (up to kLinesOut), wherever it lies
+    // inside the frame, covers no earlier text and the fewest objects (the
+    // nearest such place, above and to the right first); further out only
+    // to keep off the earlier texts. It is slid into the frame where neither
+    // side has room, and made smaller where the frame is narrower than the
+    // text. Its width is reckoned at 0.6 of the font size a character.
+    void DataBarText(const ToolResult& r, std::vector<Extent>& texts, const std::vector<Extent>& objects) {
+        const double gap = 6 * fUnitsPerPixel;
+        double size = 12 * fUnitsPerPixel;
         size_t chars = 0;
         for (unsigned char c : r.dataBar) chars += (c & 0xC0) != 0x80;
+        const double room = fFrame.r - fFrame.l - 2 * gap;
+        if (chars > 0 && 0.6 * size * static_cast<double>(chars) > room)
+            size = std::max(room, 0.0) / (0.6 * static_cast<double>(chars));
         const double width = 0.6 * size * static_cast<double>(chars);
-        const bool leftward = r.at.x + gap + width > fFrame.r && r.at.x - gap - width >= fFrame.l;
-        Extent box;
-        box.any = true;
-        box.l = leftward ? r.at.x - gap - width : r.at.x + gap;
-        box.r = box.l + width;
         // From the baseline: descenders a fifth of the size below, capitals 0.8 above.
-        double base = r.at.y + gap;
-        if (base + 0.8 * size > fFrame.t) base = r.at.y - gap - 0.8 * size;
-        auto covers = [&](double y) {
-            return std::any_of(texts.begin(), texts.end(), [&](const Extent& e) {
-                return e.l < box.r && box.l < e.r && e.b < y + 0.8 * size && y - 0.2 * size < e.t;
-            });
-        };
-        for (int lines = 0; lines < 50 && covers(base); ++lines) base -= 1.25 * size;
-        box.b = base - 0.2 * size;
-        box.t = base + 0.8 * size;
-        texts.push_back(box);
+        const double lowest = fFrame.b + 0.2 * size, highest = fFrame.t - 0.8 * size;
+        // A side without room is taken only where the other has none either.
+        const bool rightFits = r.at.x + gap + width <= fFrame.r, leftFits = r.at.x - gap - width >= fFrame.l;
+        auto overlaps = [](const Extent& a, const Extent& b) { return a.l < b.r && b.l < a.r && a.b < b.t && b.b < a.t; };
+        Extent best;
+        bool bestLeftward = false;
+        size_t bestCovered = SIZE_MAX;
+        for (int lines = 0; lines < 50 && bestCovered > 0; ++lines) {
+            bool inside = false;
+            for (int below = 0; below < 2; ++below) {
+                const double base = below ? r.at.y - gap - 0.8 * size - 1.25 * size * lines
+                                          : r.at.y + gap + 1.25 * size * lines;
+                if (base < lowest || base > highest) continue;
+                inside = true;
+                for (int leftward = 0; leftward < 2; ++leftward) {
+                    if (leftward ? !leftFits && rightFits : !rightFits && leftFits) continue;
+                    Extent box;
+                    box.any = true;
+                    box.l = leftward ? r.at.x - gap - width : r.at.x + gap;
+                    box.l = std::max(fFrame.l + gap, std::min(box.l, fFrame.r - gap - width));
+                    box.r = box.l + width;
+                    box.b = base - 0.2 * size;
+                    box.t = base + 0.8 * size;
+                    if (std::any_of(texts.begin(), texts.end(), [&](const Extent& e) { return overlaps(e, box); }))
+                        continue;
+                    // Past a few lines out, only a place free of the other texts.
+                    const size_t covered =
+                        lines > kLinesOut ? objects.size() + 1
+                                          : static_cast<size_t>(std::count_if(objects.begin(), objects.end(), [&](const Extent& e) {
+                                                return overlaps(e, box);
+                                            }));
+                    if (covered < bestCovered) {
+                        best = box;
+                        bestLeftward = leftward;
+                        bestCovered = covered;
+                    }
+                }
+            }
+            if (!inside && lines > 0) break;
+        }
+        if (!best.any) {
+            // Nowhere free of the other texts: beside the click, inside the frame.
+            best.any = true;
+            best.l = std::max(fFrame.l + gap, std::min(r.at.x + gap, fFrame.r - gap - width));
+            best.r = best.l + width;
+            const double base = std::max(lowest, std::min(r.at.y + gap, highest));
+            best.b = base - 0.2 * size;
+            best.t = base + 0.8 * size;
+            bestLeftward = false;
+        }
+        texts.push_back(best);
         fOut << "  <text x=\"";
-        fOut.Num(leftward ? r.at.x - gap : r.at.x + gap) << "\" y=\"";
-        fOut.Num(-base) << "\"";
-        if (leftward) fOut << " text-anchor=\"end\"";
+        fOut.Num(bestLeftward ? best.r : best.l) << "\" y=\"";
+        fOut.Num(-(best.b + 0.2 * size)) << "\"";
+        if (bestLeftward) fOut << " text-anchor=\"end\"";
         fOut << " font-family=\"sans-serif\" font-size=\"";
         fOut.Num(size) << "\" stroke=\"none\" fill=\"" << kOverlayInk << "\">";
         fOut.Text(r.dataBar) << "</text>\n";
@@ -374,10 +474,13 @@ private:
         fOut << "</defs>\n";
     }
 
-    // One hatch per fill colour that a bit-pattern fill uses, symbol
-    // definitions' objects among them.
+    // One hatch per pair of fill colours that a bit-pattern fill uses,
+    // symbol definitions' objects among them.
     void WriteHatches() {
-        std::map<std::string, std::string> wanted;
+        struct Colours {
+            std::string fore, back;
+        };
+        std::map<std::string, Colours> wanted;
         std::vector<ObjectHandle> stack;
         for (ObjectHandle l : fHost.Layers()) stack.push_back(l);
         stack.push_back(fHost.Header());
@@ -386,17 +489,21 @@ private:
             stack.pop_back();
             if (!o) continue;
             for (ObjectHandle m = o->firstMember; m; m = fHost.Obj(m)->next) stack.push_back(m);
-            std::string c;
-            if (o->fillPat > 2 && PatternColor(2, o->color.fillFore, o->color.fillBack, c)) wanted.emplace(HatchId(*o), c);
+            Colours c;
+            if (o->fillPat > 2 && PatternColor(2, o->color.fillFore, o->color.fillBack, c.fore) &&
+                PatternColor(1, o->color.fillFore, o->color.fillBack, c.back))
+                wanted.emplace(HatchId(*o), c);
         }
         if (wanted.empty()) return;
         double step = 6 * fUnitsPerPixel;
         fOut << "<defs>\n";
-        for (const auto& [id, colour] : wanted) {
+        for (const auto& [id, c] : wanted) {
             fOut << "<pattern id=\"" << id << "\" patternUnits=\"userSpaceOnUse\" width=\"";
             fOut.Num(step) << "\" height=\"";
-            fOut.Num(step) << "\" patternTransform=\"rotate(45)\"><path d=\"M0 0V";
-            fOut.Num(step) << "\" stroke=\"" << colour << "\" stroke-width=\"";
+            fOut.Num(step) << "\" patternTransform=\"rotate(45)\"><rect width=\"";
+            fOut.Num(step) << "\" height=\"";
+            fOut.Num(step) << "\" fill=\"" << c.back << "\" fill-opacity=\"" << kHatchTint << "\"/><path d=\"M0 0V";
+            fOut.Num(step) << "\" stroke=\"" << c.fore << "\" stroke-width=\"";
             fOut.Num(fUnitsPerPixel) << "\"/></pattern>\n";
         }
         fOut << "</defs>\n";
@@ -408,6 +515,11 @@ private:
 };
 
 }  // namespace
+
+Extent PictureExtent(const Host& host, const SvgOptions& options) {
+    std::ostringstream none;
+    return SvgWriter(host, none, options).Framed();
+}
 
 void WriteSvg(const Host& host, std::ostream& out, const SvgOptions& options) {
     SvgWriter(host, out, options).Write();

@@ -13,6 +13,7 @@
 #include "standin/Host.h"
 #include "standin/SvgCanvas.h"  // PaletteColor
 #include "standin/Transcript.h"
+#include "standin/kinds/Kind.h"  // Extent
 
 namespace standin {
 
@@ -23,15 +24,28 @@ struct ToolResult {
     CoordPt at{0, 0};  // where it was clicked
     std::vector<Drawn> shapes;
     std::string dataBar;
+    // The place in the undo history of what the use made (from 1); 0 when
+    // it made nothing the user can undo. An undo that takes it back drops
+    // the use from the picture.
+    size_t undoAction = 0;
 };
 
 struct SvgOptions {
     int longSide = 1200;  // pixels along the picture's longer side
-    // Drawn over the drawing in a group of their own, with outlines round
-    // the objects left selected.
+    // The tools' previews are drawn dashed beneath the drawing, so what the
+    // tools made stays in sight; the data bar's texts and outlines round
+    // the objects left selected go over it.
     std::vector<ToolResult> results;
     bool overlay = false;
+    // Framed along with the picture's own extent: the before and after
+    // views of a session share one frame, so each object lies at the same
+    // place and size in both.
+    Extent alsoFramed;
 };
+
+// What the picture frames, before its margin: the visible objects, the
+// overlay when asked for, the sheet when shown, and options.alsoFramed.
+Extent PictureExtent(const Host& host, const SvgOptions& options = SvgOptions());
 
 void WriteSvg(const Host& host, std::ostream& out, const SvgOptions& options = SvgOptions());
 bool WriteSvgFile(const Host& host, const std::string& path, std::string& error,

@@ -23,6 +23,7 @@
 #include "standin/IndexPage.h"
 #include "standin/OutputFiles.h"
 #include "standin/PluginImports.h"
+#include "standin/PictureCompare.h"
 #include "standin/ProcessMemory.h"
 #include "standin/Session.h"
 #include "standin/IsoSvg.h"
@@ -41,6 +42,7 @@ const char kUsage[] =
     "       velmora validate [--plugins DIR] [NAME...]   (see velmora validate --help)\n"
     "       velmora describe [--plugins DIR] NAME...     (a plug-in's mode bar, dialogs, items and pop-ups)\n"
     "       velmora imports LIBRARY...                   (fails when a library needs more than the SDK)\n"
+    "       velmora compare-picture STORED MADE          (which elements of a picture differ from the stored one)\n"
     "\n"
     "  --session FILE   the steps to play (docs/session-format.md)\n"
     "  --drawing FILE   the drawing to start from (docs/drawing-format.md); default: an empty drawing\n"
@@ -156,10 +158,6 @@ std::string DefaultName(const Session& s, const std::string& path) {
     return base.empty() ? "session" : base;
 }
 
-bool AddBeforePicture(OutputFiles& files, const Host& host, const std::string& base, std::string& error) {
-    return files.Add(base + ".before.svg", [&](std::ostream& os) { WriteSvg(host, os); }, error);
-}
-
 // The folder's index page, rewritten after every run under the lock the
 // outputs are committed under: runners sharing the folder each list it
 // whole. False with `error` when the page cannot be written.
@@ -254,6 +252,19 @@ bool ParseRunArgs(int argc, char** argv, RunArgs& args, int& exitCode) {
     return true;
 }
 
+// The drawing the session starts from: the file (or an empty drawing),
+// moved when asked.
+bool LoadStart(Host& host, const RunArgs& args, Session* session, std::string& error) {
+    if (!args.drawingPath.empty() && !LoadDrawingFile(host, args.drawingPath, error)) return false;
+    if ((args.shiftX || args.shiftY) &&
+        (!ShiftDrawing(host, args.shiftX, args.shiftY, error) ||
+         (session && !ShiftSession(*session, args.shiftX, args.shiftY, error)))) {
+        error = "--shift: " + error;
+        return false;
+    }
+    return true;
+}
+
 // The log's closing lines: the dialogs' pictures, the view and the layers
 // when the sheet is shown, and the counts.
 void LogSummary(std::ostream& log, Host& host, const std::string& name, size_t faults, size_t problems) {
@@ -286,8 +297,19 @@ void LogSummary(std::ostream& log, Host& host, const std::string& name, size_t f
 bool WriteOutputs(OutputFiles& files, Host& host, const RunArgs& args, const SvgOptions& svgOptions,
                   const std::string& logText, std::string& error) {
     const std::string base = args.outDir + "/" + args.name;
-    bool ok = files.Add(base + ".json", [&](std::ostream& os) { SaveDrawing(host, os); }, error) &&
-              files.Add(base + ".svg", [&](std::ostream& os) { WriteSvg(host, os, svgOptions); }, error);
+    // The drawing as loaded, loaded again: the before view shares the after
+    // view's frame, and that is known only now. Its selection is outlined
+    // as the after view's is.
+    Host before;
+    SvgOptions beforeOptions;
+    beforeOptions.overlay = true;
+    if (!LoadStart(before, args, nullptr, error)) return false;
+    SvgOptions afterOptions = svgOptions;
+    afterOptions.alsoFramed = PictureExtent(before, beforeOptions);
+    beforeOptions.alsoFramed = PictureExtent(host, svgOptions);
+    bool ok = files.Add(base + ".before.svg", [&](std::ostream& os) { WriteSvg(before, os, beforeOptions); }, error) &&
+              files.Add(base + ".json", [&](std::ostream& os) { SaveDrawing(host, os); }, error) &&
+              files.Add(base + ".svg", [&](std::ostream& os) { WriteSvg(host, os, afterOptions); }, error);
     for (const auto& [key, d] : host.Dialogs().drawings)
         if (ok && d.item > 0)
             ok = files.Add(args.outDir + "/" + ViewSvgName(args.name, d),
@@ -311,10 +333,7 @@ bool WriteOutputs(OutputFiles& files, Host& host, const RunArgs& args, const Svg
 int RunSession(const RunArgs& args, Session& session) {
     std::string error;
     Host host;
-    if (!args.drawingPath.empty() && !LoadDrawingFile(host, args.drawingPath, error)) return Fail(error);
-    if ((args.shiftX || args.shiftY) && (!ShiftDrawing(host, args.shiftX, args.shiftY, error) ||
-                                         !ShiftSession(session, args.shiftX, args.shiftY, error)))
-        return Fail("--shift: " + error);
+    if (!LoadStart(host, args, &session, error)) return Fail(error);
 
     const std::string base = args.outDir + "/" + args.name;
     OutputFiles files;
@@ -331,11 +350,9 @@ int RunSession(const RunArgs& args, Session& session) {
         if (args.failAllocation) host.Memory().FailNthAllocation(static_cast<int>(args.failAllocation));
         if (args.failCreation) host.Doc().FailNthCreation(static_cast<int>(args.failCreation));
         if (!player.Load(session, error)) return Fail(error);
-        // The drawing as loaded, staged now and renamed into place with the rest.
         if (!MakeDirs(args.outDir, error)) return Fail(error);
         // What a run of this name killed on the way left behind.
         RemoveStaleTemporaries(args.outDir, [&](const std::string& f) { return f == "index.html" || IsOutputOf(args.name, f); });
-        if (!AddBeforePicture(files, host, base, error)) return Fail(error + "; nothing was written");
         player.Play(session);
         player.Finish();
         faults = player.Faults();
@@ -365,6 +382,8 @@ int main(int argc, char** argv) {
                             std::cerr);
     if (argc > 1 && std::string(argv[1]) == "imports")
         return ImportsMain(std::vector<std::string>(argv + 2, argv + argc), std::cerr);
+    if (argc > 1 && std::string(argv[1]) == "compare-picture")
+        return ComparePictureMain(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
     if (argc > 1 && std::string(argv[1]) == "validate")
         return ValidateMain(std::vector<std::string>(argv + 2, argv + argc), ProgramDir(argv[0]) + "/plugins", std::cout,
                             std::cerr);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -256,6 +257,77 @@ TEST_F(SessionPlay, AWritePastABlockIsAFaultEvenWhenTheBlockIsNeverReleased) {
         ASSERT_NE(fault, std::string::npos) << p.log;
         EXPECT_NE(p.log.find("was written 1 byte(s) past its end", fault), std::string::npos) << p.log;
         EXPECT_LT(released, fault) << p.log;
+    }
+}
+
+// Once released, a plug-in holds nothing: an allocation or a block it
+// never gave back is one fault, said after its release, whatever it did.
+TEST_F(SessionPlay, MemoryAPlugInStillHoldsWhenReleasedIsAFault) {
+    struct Case {
+        const char* plugIn;
+        int item;
+        const char* fault;  // "" for none
+    } cases[] = {
+        {"OverrunsKeptBlock", 1, ""},
+        {"LeakyMenu", 1, "holding 1 allocation(s) from InternalAlloc and 0 block(s)"},
+        {"LeakyMenu", 2, "holding 1 allocation(s) from InternalAlloc and 1 block(s)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.plugIn) + " item " + std::to_string(c.item));
+        Host fresh;
+        kttest::FaultCheck check(fresh);
+        check.Expect(*c.fault ? 1 : 0);
+        Played p = Play(fresh,
+                        R"({"steps": [{"menu": ")" + std::string(c.plugIn) + R"(", "item": )" +
+                            std::to_string(c.item) + "}]}",
+                        VELMORA_BROKEN_PLUGIN_DIR);
+        EXPECT_EQ(p.faults, *c.fault ? 1u : 0u) << p.log;
+        if (!*c.fault) continue;
+        const size_t fault = p.log.find(c.fault), released = p.log.find("released " + std::string(c.plugIn));
+        ASSERT_NE(fault, std::string::npos) << p.log;
+        EXPECT_LT(released, fault) << p.log;
+    }
+}
+
+// What an undo takes back leaves the picture's overlay with it: the
+// Stallrow example's last row, undone at its end, has no preview left,
+// while the rows before it keep theirs; a second undo takes the row before.
+TEST_F(SessionPlay, AnUndoneToolUseLeavesTheOverlay) {
+    const std::string dir = std::string(VELMORA_SOURCE_DIR) + "/examples/stallrow/";
+    std::string error;
+    Session s;
+    ASSERT_TRUE(LoadSessionFile(dir + "session.json", s, error)) << error;
+    ASSERT_FALSE(s.steps.empty());
+    ASSERT_EQ(s.steps.back().kind, SessionStep::Undo);
+    // The clicks of the last two tool steps before the undo.
+    std::vector<CoordPt> clicks;
+    for (const SessionStep& step : s.steps)
+        for (const ToolEvent& e : step.events)
+            if (e.kind == ToolEvent::Click) clicks.push_back(e.at);
+    // The first opens the settings and draws nothing; the second draws the first row.
+    ASSERT_GE(clicks.size(), 4u);
+    const CoordPt undone = clicks.back(), before = clicks[clicks.size() - 2];
+    SessionStep again;
+    again.kind = SessionStep::Undo;
+    again.where = "/steps/again";
+    auto at = [](const std::vector<ToolResult>& results, CoordPt p) {
+        return std::count_if(results.begin(), results.end(), [&](const ToolResult& r) { return r.at == p; });
+    };
+    for (int undos : {1, 2}) {
+        SCOPED_TRACE(std::to_string(undos) + " undo(s)");
+        Host fresh;
+        kttest::FaultCheck check(fresh);
+        ASSERT_TRUE(LoadDrawingFile(fresh, dir + "drawing.json", error)) << error;
+        Session played = s;
+        if (undos == 2) played.steps.push_back(again);
+        std::ostringstream log;
+        SessionPlayer player(fresh, kPlugIns, log);
+        ASSERT_TRUE(player.Load(played, error)) << error;
+        player.Play(played);
+        player.Finish();
+        EXPECT_EQ(at(player.Results(), undone), 0) << log.str();
+        EXPECT_EQ(at(player.Results(), before), undos == 1 ? 1 : 0) << log.str();
+        EXPECT_EQ(at(player.Results(), clicks[1]), 1) << log.str();
     }
 }
 
@@ -1023,6 +1095,19 @@ TEST_F(Program, SessionProblemsStillWriteTheOutputsButExitThree) {
 
 // Two sessions into one folder: the page lists both, each with its picture
 // before and after, and every file it names is there beside it.
+// The leak reaches the program's summary and exit status as any fault does.
+TEST_F(Program, ALeakIsCountedInTheSummaryAndTheExitStatus) {
+    Write("s.json", R"({"name": "leaky", "steps": [{"menu": "LeakyMenu", "item": 2}]})");
+    const std::string cmd = "'" + fBin + "' --plugins '" + VELMORA_BROKEN_PLUGIN_DIR + "' --quiet --session '" + fDir +
+                            "/s.json' --out '" + fDir + "/out' 2>/dev/null";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    const std::string log = Read("out/leaky.log");
+    EXPECT_TRUE(Has(log, "FAULT: the plug-ins were released still holding")) << log;
+    EXPECT_TRUE(Has(log, "\nfaults: 1, session problems: 0\n")) << log;
+}
+
 TEST_F(Program, TheIndexPageNamesOnlyFilesThatAreThere) {
     Write("one.json", R"({"steps": [{"menu": "TestMenu"}]})");
     Write("two.json", R"({"steps": [{"menu": "TestMenu"}, {"menu": "TestMenu"}]})");

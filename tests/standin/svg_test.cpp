@@ -794,9 +794,68 @@ TEST(Svg, FillsLeaveWhatIsUnderThemVisible) {
         if (e->name == "pattern" && e->attrs.count("id") && e->attrs.at("id") == id) pattern = e;
     ASSERT_NE(pattern, nullptr) << id;
     ASSERT_FALSE(pattern->kids.empty());
-    EXPECT_EQ(pattern->kids[0].attrs.at("stroke"), "#ff0000");  // the foreground colour's lines, nothing behind
+    EXPECT_EQ(pattern->kids.back().attrs.at("stroke"), "#ff0000");  // the foreground colour's lines on top
     EXPECT_EQ(layer.kids[2].attrs.at("fill"), "#ff0000");
     EXPECT_EQ(layer.kids[3].attrs.count("fill"), 0u);
+}
+
+// A bit-pattern fill shows on paper whatever its colours, the defaults
+// (white foreground over black) among them: composed over the white page,
+// some part of its tile is not white. Each pair of colours has a tile of its own.
+TEST(Svg, PatternFillsShowWithTheDefaultColours) {
+    struct Case {
+        const char* why;
+        uint8_t fore, back;
+    } cases[] = {
+        {"the defaults: white over black", Object().color.fillFore, Object().color.fillBack},
+        {"black over white", 255, 0},
+        {"white over red", 0, 35},
+        {"red over white", 35, 0},
+    };
+    ASSERT_EQ(PaletteColor(cases[0].fore).r, 255) << "the defaults' foreground is the paper's colour";
+    Host host;
+    int32_t x = 0;
+    for (const Case& c : cases) {
+        Object& o = Add(host, kObjRect);
+        o.rect = CoordRect(x, 10, x + 10, 0);
+        x += 20;
+        o.fillPat = 7;
+        o.color.fillFore = c.fore;
+        o.color.fillBack = c.back;
+    }
+    Element root = ParseSvg(Render(host));
+    std::vector<const Element*> all;
+    Collect(root, all);
+    auto hex = [](const std::string& s, int at) { return std::stoi(s.substr(static_cast<size_t>(1 + 2 * at), 2), nullptr, 16); };
+    // Darkest channel of a paint over white: opacity a of the colour, 1 - a of the paper.
+    auto onPaper = [&](const std::string& colour, const std::string& opacity) {
+        if (colour.size() != 7 || colour[0] != '#') return 255.0;
+        const double a = opacity.empty() ? 1.0 : std::stod(opacity);
+        double darkest = 255;
+        for (int k = 0; k < 3; ++k) darkest = std::min(darkest, a * hex(colour, k) + (1 - a) * 255);
+        return darkest;
+    };
+    const Element& layer = root.kids.back();
+    ASSERT_EQ(layer.kids.size(), std::size(cases));
+    std::set<std::string> ids;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].why);
+        const std::string& ref = layer.kids[i].attrs.at("fill");
+        ASSERT_EQ(ref.rfind("url(#", 0), 0u) << ref;
+        const std::string id = ref.substr(5, ref.size() - 6);
+        ids.insert(id);
+        const Element* pattern = nullptr;
+        for (const Element* e : all)
+            if (e->name == "pattern" && e->attrs.count("id") && e->attrs.at("id") == id) pattern = e;
+        ASSERT_NE(pattern, nullptr) << id;
+        double darkest = 255;
+        for (const Element& k : pattern->kids) {
+            auto at = [&](const char* a) { return k.attrs.count(a) ? k.attrs.at(a) : std::string(); };
+            darkest = std::min({darkest, onPaper(at("fill"), at("fill-opacity")), onPaper(at("stroke"), at("stroke-opacity"))});
+        }
+        EXPECT_LT(darkest, 230) << "the tile is all but paper-white";
+    }
+    EXPECT_EQ(ids.size(), std::size(cases));
 }
 
 // Relief under a twentieth of the plan's extent is lifted by a round
@@ -926,19 +985,32 @@ TEST(Svg, ToolResultsAndSelectionsAreOverlaid) {
     std::vector<const Element*> all;
     Collect(root, all);
     const Element* overlay = nullptr;
-    for (const Element* e : all)
-        if (e->name == "g" && e->attrs.count("id") && e->attrs.at("id") == "tool-results") overlay = e;
+    size_t previews = root.kids.size(), firstLayer = root.kids.size();
+    for (size_t i = 0; i < root.kids.size(); ++i) {
+        const Element& e = root.kids[i];
+        const std::string id = e.attrs.count("id") ? e.attrs.at("id") : "";
+        if (e.name == "g" && id == "tool-results") overlay = &e;
+        if (e.name == "g" && id == "tool-previews") previews = i;
+        if (e.name == "g" && id.rfind("layer-", 0) == 0) firstLayer = std::min(firstLayer, i);
+    }
     ASSERT_NE(overlay, nullptr);
-    EXPECT_EQ(&root.kids.back(), overlay) << "drawn last, over everything";
-    std::vector<const Element*> inside;
+    EXPECT_EQ(&root.kids.back(), overlay) << "texts and outlines drawn last, over everything";
+    // The previews lie beneath the drawing, dashed, so what the tool made shows over them.
+    ASSERT_LT(previews, root.kids.size());
+    EXPECT_LT(previews, firstLayer);
+    EXPECT_TRUE(root.kids[previews].attrs.count("stroke-dasharray"));
+    std::vector<const Element*> inside, beneath;
     Collect(*overlay, inside);
+    Collect(root.kids[previews], beneath);
     const Element* use = nullptr;
     const Element* line = nullptr;
     const Element* text = nullptr;
     std::vector<const Element*> outlines;
-    for (const Element* e : inside) {
+    for (const Element* e : beneath) {
         if (e->name == "g" && e->attrs.count("data-name") && e->attrs.at("data-name") == "Spanmeter") use = e;
         if (e->name == "path") line = e;
+    }
+    for (const Element* e : inside) {
         if (e->name == "text") text = e;
         if (e->name == "rect" && e->attrs.count("class") && e->attrs.at("class") == "selected") outlines.push_back(e);
     }
@@ -971,7 +1043,7 @@ TEST(Svg, ToolResultsAndSelectionsAreOverlaid) {
 
 // The data bar's texts stay in the picture and apart: one that would run
 // past the right edge ends at its click instead, one that would run past
-// the top goes below its click, and one that would cover an earlier one moves down.
+// the top goes below its click, and one that would cover an earlier one moves a line away.
 TEST(Svg, DataBarTextsStayInThePictureAndApart) {
     Host host;
     Add(host, kObjRect).rect = CoordRect(0, 5000, 10000, 0);
@@ -981,7 +1053,7 @@ TEST(Svg, DataBarTextsStayInThePictureAndApart) {
         CoordPt at;
     } uses[] = {
         {"first at the lower left", CoordPt(0, 0)},
-        {"a little above the first: a line lower", CoordPt(0, 100)},
+        {"a little above the first: a line away", CoordPt(0, 100)},
         {"at the right edge: ends at its click", CoordPt(10000, 2500)},
         {"in the top margin: below its click", CoordPt(2000, 5490)},
     };
@@ -1022,10 +1094,151 @@ TEST(Svg, DataBarTextsStayInThePictureAndApart) {
         EXPECT_LE(y[i], view[1] + view[3]);
         EXPECT_EQ(texts[i]->attrs.count("text-anchor") == 1, i == 2);
     }
-    // The picture's y points down: the drawing's y negated.
-    EXPECT_GE(y[1] - y[0], size) << "a line below the first";
+    // A line above or below the first, not on it.
+    EXPECT_GE(std::fabs(y[1] - y[0]), size) << "a line away from the first";
     EXPECT_LT(x[2], 10000);
     EXPECT_GT(y[3], -5490) << "below its click";
+}
+
+// Where the picture is narrower than a data bar's text, or the click lies at
+// the bottom edge, the texts still lie inside the frame and apart: each is
+// at most 0.6 of its size wide a character (sans-serif figures and capitals).
+TEST(Svg, DataBarTextsStayInsideANarrowFrame) {
+    Host host;
+    Add(host, kObjRect).rect = CoordRect(0, 200, 1000, 0);
+    const std::string text = "DX: 1000mm | DY: -450mm | Distance: 1096.586mm | Angle: 335.77\u00b0 | Total: 9999mm";
+    SvgOptions options;
+    options.overlay = true;
+    options.longSide = 200;  // the text is wider than the whole picture at its usual size
+    for (CoordPt at : {CoordPt(0, 0), CoordPt(500, 0), CoordPt(1000, 0), CoordPt(1000, 0), CoordPt(1000, 0)}) {
+        ToolResult r;
+        r.tool = "Spanmeter";
+        r.at = at;
+        r.dataBar = text;
+        options.results.push_back(r);
+    }
+    std::ostringstream ss;
+    WriteSvg(host, ss, options);
+    Element root = ParseSvg(ss.str());
+    std::vector<double> view = Numbers(root.attrs.at("viewBox"));
+    ASSERT_EQ(view.size(), 4u);
+    std::vector<const Element*> all;
+    Collect(root, all);
+    struct Box {
+        double l, r, top, bottom;  // in the picture's y, pointing down
+    };
+    std::vector<Box> boxes;
+    size_t chars = 0;
+    for (unsigned char c : text) chars += (c & 0xC0) != 0x80;
+    for (const Element* e : all) {
+        if (e->name != "text" || e->text != text) continue;
+        const double x = std::stod(e->attrs.at("x")), y = std::stod(e->attrs.at("y"));
+        const double size = std::stod(e->attrs.at("font-size")), width = 0.6 * size * static_cast<double>(chars);
+        const bool end = e->attrs.count("text-anchor") && e->attrs.at("text-anchor") == "end";
+        boxes.push_back(Box{end ? x - width : x, end ? x : x + width, y - 0.8 * size, y + 0.2 * size});
+    }
+    ASSERT_EQ(boxes.size(), options.results.size());
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Box& b = boxes[i];
+        EXPECT_GE(b.l, view[0] - 1e-6);
+        EXPECT_LE(b.r, view[0] + view[2] + 1e-6);
+        EXPECT_GE(b.top, view[1] - 1e-6);
+        EXPECT_LE(b.bottom, view[1] + view[3] + 1e-6);
+        for (size_t k = 0; k < i; ++k) {
+            const Box& o = boxes[k];
+            const bool apart = b.r <= o.l || o.r <= b.l || b.bottom <= o.top || o.bottom <= b.top;
+            EXPECT_TRUE(apart) << "covers text " << k;
+        }
+    }
+}
+
+// A data bar's text keeps off the objects where the frame has room: a door
+// just above and to the right of the click, where the text would go first,
+// is left uncovered; so is one on each side, and one standing in the wall
+// the click was on.
+TEST(Svg, DataBarTextsKeepOffObjects) {
+    struct Case {
+        const char* why;
+        std::vector<CoordRect> doors;  // left, top, right, bottom
+        bool inWall;  // the doors stand in a wall along y 5000, through the click
+    } cases[] = {
+        {"a door above and to the right", {CoordRect(5100, 5400, 6500, 5050)}, false},
+        {"doors above on both sides", {CoordRect(5100, 5400, 6500, 5050), CoordRect(3500, 5400, 4900, 5050)}, false},
+        {"a door in the wall clicked on", {CoordRect(5100, 5400, 6500, 5010)}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Host host;
+        Add(host, kObjRect).rect = CoordRect(0, 10000, 10000, 0);  // the room: every place covers it
+        ObjectHandle holder = 0;
+        if (c.inWall) {
+            Object& wall = Add(host, kObjWall);
+            wall.verts = {Vertex{CoordPt(0, 5000)}, Vertex{CoordPt(10000, 5000)}};
+            wall.Data<WallData>().width = 20;
+            holder = wall.handle;
+        }
+        for (const CoordRect& d : c.doors) Add(host, kObjRect, holder).rect = d;
+        SvgOptions options;
+        options.overlay = true;
+        ToolResult r;
+        r.tool = "Doorface";
+        r.at = CoordPt(5000, 5000);
+        r.dataBar = "Width: 900mm";
+        options.results = {r};
+        std::ostringstream ss;
+        WriteSvg(host, ss, options);
+        Element root = ParseSvg(ss.str());
+        std::vector<const Element*> all;
+        Collect(root, all);
+        const Element* text = nullptr;
+        for (const Element* e : all)
+            if (e->name == "text" && e->text == r.dataBar) text = e;
+        ASSERT_NE(text, nullptr);
+        const double size = std::stod(text->attrs.at("font-size")), width = 0.6 * size * r.dataBar.size();
+        const double x = std::stod(text->attrs.at("x")), base = -std::stod(text->attrs.at("y"));
+        const bool end = text->attrs.count("text-anchor") && text->attrs.at("text-anchor") == "end";
+        const double l = end ? x - width : x, rr = l + width, b = base - 0.2 * size, t = base + 0.8 * size;
+        for (const CoordRect& d : c.doors)
+            EXPECT_TRUE(rr <= d.left || d.right <= l || t <= d.bottom || d.top <= b)
+                << "covers the door at " << d.left << ".." << d.right << ": text " << l << ".." << rr << ", " << b << ".." << t;
+        EXPECT_LT(std::fabs(base - 5000), 1500) << "still beside its click";
+    }
+}
+
+// The before and after views of a session share a frame: each is framed
+// by its own extent and the other's, so an object lies at the same place
+// and size in both, however far the session drew from it.
+TEST(Svg, BeforeAndAfterFramedAlike) {
+    Host before, after;
+    Add(before, kObjRect).rect = CoordRect(0, 100, 100, 0);
+    Add(after, kObjRect).rect = CoordRect(0, 100, 100, 0);
+    Add(after, kObjLine).verts = {Vertex{CoordPt(500, 300)}, Vertex{CoordPt(900, 400)}};
+    SvgOptions afterOptions;
+    afterOptions.overlay = true;
+    ToolResult r;
+    r.tool = "Spanmeter";
+    Drawn d;
+    d.kind = Drawn::Line;
+    d.a = CoordPt(-300, -200);
+    d.b = CoordPt(0, 0);
+    r.shapes = {d};
+    afterOptions.results = {r};
+    SvgOptions beforeOptions;
+    beforeOptions.alsoFramed = PictureExtent(after, afterOptions);
+    afterOptions.alsoFramed = PictureExtent(before, beforeOptions);
+    std::ostringstream b, a;
+    WriteSvg(before, b, beforeOptions);
+    WriteSvg(after, a, afterOptions);
+    Element rb = ParseSvg(b.str()), ra = ParseSvg(a.str());
+    for (const char* attr : {"viewBox", "width", "height"}) EXPECT_EQ(rb.attrs.at(attr), ra.attrs.at(attr)) << attr;
+    std::vector<double> view = Numbers(ra.attrs.at("viewBox"));
+    ASSERT_EQ(view.size(), 4u);
+    // The overlay's far corner and the new line's are both inside.
+    EXPECT_LE(view[0], -300);
+    EXPECT_GE(view[0] + view[2], 900);
+    EXPECT_LE(view[1], -400);
+    EXPECT_GE(view[1] + view[3], 200);
 }
 
 // A terrain's many triangles are one path per run of one pen, each

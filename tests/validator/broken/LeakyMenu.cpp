@@ -1,11 +1,16 @@
-// Breaks one rule: what it allocates at create is never given back.
+// Breaks one rule: what it allocates at create is never given back, and
+// its second menu item keeps a block it never frees.
 #include "frame/Entry.h"
+#include "host/KTEmul.h"
 
 namespace {
 struct Leaky {
     static void Create(void** ud) { *ud = new int32_t(1); }
     static void Dispose(void** ud) { *ud = nullptr; }
-    static int32_t Run(void**, MenuMessage*) { return 1; }
+    static int32_t Run(void**, MenuMessage* message) {
+        if (message->fItem == 2) NewHandleBlock(16);
+        return 1;
+    }
 };
 }  // namespace
 
