@@ -68,9 +68,11 @@ public:
         WriteArrowMarkers();
         WriteHatches();
 
+        // Counted only as far as the threshold: a walk of every object
+        // costs a cache miss each in a drawing of millions.
         size_t loci = 0;
         for (ObjectHandle l : fHost.Layers())
-            for (ObjectHandle m = fHost.Obj(l)->firstMember; m; m = fHost.Obj(m)->next)
+            for (ObjectHandle m = fHost.Obj(l)->firstMember; m && loci <= kLociAsDotsFrom; m = fHost.Obj(m)->next)
                 if (const Object& o = *fHost.Obj(m); KindOf(o).Has(kPointLike)) loci += o.verts.size() + o.pts3.size();
         lociAsDots = loci > kLociAsDotsFrom;
         joinPaths = fHost.ObjectCount() >= kPathsJoinedFrom;
