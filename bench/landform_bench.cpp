@@ -2,14 +2,24 @@
 // program reads a drawing of 3D loci, plays one use of menu item 1 with the
 // New TIN dialog's defaults (build, contours at the default interval,
 // triangles and contours drawn, every TIN written into DTM0), and writes the
-// drawing, its SVGs and the log. For each size it prints the runner's CPU
-// time, peak memory (targets: under 1 s at 100,000 points; under 10 s and
-// 1 GB at 1,000,000) and minor page faults, then the same work in this
-// process, phase by phase, with each phase's page faults: reading the
-// drawing, the plug-in (TIN, drawing objects through the host), writing the
-// drawing, the plan SVG and the 3D SVG.
+// drawing, its SVGs and the log.
 //
-//   build/bench/landform_bench [points ...] [--dir FOLDER] [--velmora PROGRAM --plugins DIR] [--keep]
+// For each size, K times over (default 3), the runner's CPU time, peak
+// memory and minor page faults (targets: under 1 s at 100,000 points; under
+// 10 s and 1 GB at 1,000,000), and in the same loop the floor: the least any
+// program doing this job must do - tokenizing the input with the runner's
+// own JSON library, triangulating the same points (with the peer library
+// when it was found at configure time, else this project's TIN build), and
+// writing the runner's output files' bytes from memory - and the ratio of the
+// two. The fastest of each and their ratio close the size; then the same
+// work in this process, phase by phase, with each phase's page faults:
+// reading the drawing, the plug-in (TIN, drawing objects through the host),
+// writing the drawing, the plan SVG and the 3D SVG. The processor, the cores
+// allowed (pin with taskset -c N) and the load average head the output, and
+// the load is printed again with each run.
+//
+//   build/bench/landform_bench [points ...] [--repeat K] [--dir FOLDER]
+//                              [--velmora PROGRAM --plugins DIR] [--keep] [--no-phases]
 //
 // Default sizes 100000 and 1000000; FOLDER default /tmp; PROGRAM and DIR
 // default to this build's (another build's, to compare); --keep leaves the
@@ -18,6 +28,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -27,12 +38,19 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "bench/bench_machine.h"
+#ifdef VELMORA_TIN_PEER
+#include "bench/tin_peer.h"
+#endif
 #include "standin/DrawingIO.h"
 #include "standin/IsoSvg.h"
 #include "standin/ProcessMemory.h"
 #include "standin/Session.h"
 #include "standin/Svg.h"
 #include "standin/kinds/DataObjectData.h"
+#include "terrain/engine/TINBuilder.h"
 
 using namespace standin;
 
@@ -77,7 +95,9 @@ std::string Memory(long faults0) {
 
 // A jittered grid over rolling ground with a valley, in centimetres: the
 // points of a survey 3 km across.
-void Survey(Host& host, long n) {
+std::vector<CoordPt3> Survey(Host& host, long n) {
+    std::vector<CoordPt3> pts;
+    pts.reserve(static_cast<size_t>(n));
     host.Doc().unitsPerInch = 1;
     host.Doc().unitsScale = 2.54;  // a coordinate is a centimetre
     ObjectHandle layer = host.Doc().AddLayer("Survey");
@@ -98,7 +118,9 @@ void Survey(Host& host, long n) {
         ObjectHandle h = host.Doc().NewObject(kObjLocus3D);
         host.Doc().Obj(h)->pts3 = {CoordPt3(x, y, static_cast<int32_t>(z))};
         host.Doc().Append(h, layer);
+        pts.push_back(host.Doc().Obj(h)->pts3[0]);
     }
+    return pts;
 }
 
 const char* kSession =
@@ -149,6 +171,70 @@ protected:
         return n;
     }
 };
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+const char* const kOutputs[] = {".json", ".svg", ".before.svg", ".iso.svg", ".log"};
+
+#ifdef VELMORA_TIN_PEER
+const char* const kFloorTin = "the peer library's triangulation";
+#else
+const char* const kFloorTin = "this project's TIN build (no peer library found)";
+#endif
+
+struct Floor {
+    double tokenize = 0, tin = 0, write = 0;
+    double Total() const { return tokenize + tin + write; }
+};
+
+// The floor's three parts in CPU seconds: the input read and tokenized
+// (validated, no document built), the points triangulated, and the bytes of
+// the runner's outputs (read beforehand from `out`) written to files.
+bool MeasureFloor(const std::string& drawing, const std::vector<CoordPt3>& pts, const std::string& out, Floor& f) {
+    double t0 = Cpu();
+    {
+        const std::string text = ReadFile(drawing);
+        if (!nlohmann::json::accept(text)) return std::fprintf(stderr, "%s: not JSON\n", drawing.c_str()), false;
+    }
+    f.tokenize = Cpu() - t0;
+
+    t0 = Cpu();
+#ifdef VELMORA_TIN_PEER
+    const long triangles = static_cast<long>(bench::PeerTriangulate(pts));
+#else
+    long triangles = -1;
+    {
+        TTINSource src;
+        src.loci = pts.data();
+        src.lociCount = static_cast<int32_t>(pts.size());
+        int32_t status = 0;
+        TTIN* tin = BuildPlainTIN(src, TTINBuildOptions(), &status);
+        if (tin && tin->fTINTriangleList && !status) triangles = tin->fTINTriangleList->Count();
+        delete tin;
+    }
+#endif
+    f.tin = Cpu() - t0;
+    if (triangles <= 0) return std::fprintf(stderr, "the floor's triangulation failed\n"), false;
+
+    std::vector<std::string> bytes;
+    for (const char* o : kOutputs) bytes.push_back(ReadFile(out + "/landform_bench" + o));
+    t0 = Cpu();
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const std::string path = out + "/floor" + kOutputs[i];
+        FILE* file = std::fopen(path.c_str(), "wb");
+        if (!file) return std::perror(path.c_str()), false;
+        const bool ok = std::fwrite(bytes[i].data(), 1, bytes[i].size(), file) == bytes[i].size();
+        if (std::fclose(file) != 0 || !ok) return std::perror(path.c_str()), false;
+    }
+    f.write = Cpu() - t0;
+    for (const char* o : kOutputs) std::remove((out + "/floor" + o).c_str());
+    return true;
+}
 
 // The same work as the runner, in this process, phase by phase.
 bool Phases(const std::string& drawing, const std::string& plugins, const Session& session) {
@@ -203,46 +289,67 @@ int main(int argc, char** argv) {
     std::string dir = "/tmp";
     std::string velmora = VELMORA_PROGRAM;
     std::string plugins = VELMORA_PLUGIN_DIR;
-    bool keep = false;
+    bool keep = false, phases = true;
+    int repeat = 3;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--dir" && i + 1 < argc) dir = argv[++i];
         else if (a == "--velmora" && i + 1 < argc) velmora = argv[++i];
         else if (a == "--plugins" && i + 1 < argc) plugins = argv[++i];
+        else if (a == "--repeat" && i + 1 < argc) repeat = std::max(1, std::atoi(argv[++i]));
         else if (a == "--keep") keep = true;
+        else if (a == "--no-phases") phases = false;
         else sizes.push_back(std::atol(a.c_str()));
     }
     if (sizes.empty()) sizes = {100000, 1000000};
 
+    bench::PrintMachine();
+    std::printf("runner: %s\nfloor: tokenizing the input with the runner's JSON library + %s + writing the outputs' "
+                "bytes from memory; CPU seconds\n",
+                velmora.c_str(), kFloorTin);
     std::string error;
     Session session;
     if (!ParseSession(kSession, "bench session", session, error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
     for (long n : sizes) {
         const std::string stem = dir + "/landform_bench_" + std::to_string(n);
         const std::string in = stem + ".json", sessionFile = stem + ".session.json", out = stem + ".out";
+        std::vector<CoordPt3> pts;
         {
             Host host;
-            Survey(host, n);
+            pts = Survey(host, n);
             if (!SaveDrawingFile(host, in, error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
             std::ofstream(sessionFile) << kSession;
         }
         std::printf("%ld points (drawing %.1f MB)\n", n, FileSize(in) / 1e6);
-        double cpu = 0, peak = 0, wall = 0;
-        long faults = 0;
-        if (!RunVelmora(velmora, plugins, sessionFile, in, out, cpu, peak, wall, faults))
-            return std::fprintf(stderr, "velmora failed; see %s/landform_bench.log\n", out.c_str()), 1;
-        std::printf("  end to end (velmora) %6.2f s CPU  %7.1f MB peak  %ld faults  (%.2f s wall; target %s)\n", cpu,
-                    peak, faults, wall, n <= 100000 ? "< 1 s" : "< 10 s, < 1000 MB");
-        const char* outputs[] = {".json", ".svg", ".before.svg", ".iso.svg"};
+        double bestRun = 1e300, bestFloor = 1e300;
+        for (int r = 1; r <= repeat; ++r) {
+            double cpu = 0, peak = 0, wall = 0;
+            long faults = 0;
+            const std::string load = bench::LoadAverage();
+            if (!RunVelmora(velmora, plugins, sessionFile, in, out, cpu, peak, wall, faults))
+                return std::fprintf(stderr, "velmora failed; see %s/landform_bench.log\n", out.c_str()), 1;
+            Floor f;
+            if (!MeasureFloor(in, pts, out, f)) return 1;
+            bestRun = std::min(bestRun, cpu);
+            bestFloor = std::min(bestFloor, f.Total());
+            std::printf("  run %d  end to end (velmora) %6.2f s CPU  %7.1f MB peak  %ld faults  (%.2f s wall; target %s)\n"
+                        "         floor %6.2f s CPU (tokenize %.2f, triangulate %.2f, write %.2f)  ratio %.2fx  "
+                        "(load %s)\n",
+                        r, cpu, peak, faults, wall, n <= 100000 ? "< 1 s" : "< 10 s, < 1000 MB", f.Total(), f.tokenize,
+                        f.tin, f.write, cpu / f.Total(), load.c_str());
+            std::fflush(stdout);
+        }
+        std::printf("  fastest of %d: end to end %.2f s, floor %.2f s, ratio %.2fx (load now %s)\n", repeat, bestRun,
+                    bestFloor, bestRun / bestFloor, bench::LoadAverage().c_str());
         std::printf("  outputs:");
-        for (const char* o : outputs) std::printf(" %s %.1f MB", o + 1, FileSize(out + "/landform_bench" + o) / 1e6);
+        for (const char* o : kOutputs) std::printf(" %s %.1f MB", o + 1, FileSize(out + "/landform_bench" + o) / 1e6);
         std::printf("\n");
-        if (!Phases(in, plugins, session)) return 1;
+        std::fflush(stdout);
+        if (phases && !Phases(in, plugins, session)) return 1;
         if (!keep) {
             std::remove(in.c_str());
             std::remove(sessionFile.c_str());
-            for (const char* o : outputs) std::remove((out + "/landform_bench" + o).c_str());
-            std::remove((out + "/landform_bench.log").c_str());
+            for (const char* o : kOutputs) std::remove((out + "/landform_bench" + o).c_str());
             std::remove((out + "/index.html").c_str());
             ::rmdir(out.c_str());
         }

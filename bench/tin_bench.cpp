@@ -22,7 +22,6 @@
 #include <chrono>
 #include <cinttypes>
 #include <cmath>
-#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +30,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/bench_machine.h"
 #include "bench/bench_points.h"
 #ifdef VELMORA_TIN_PEER
 #include "bench/tin_peer.h"
@@ -172,13 +172,8 @@ Measured InChild(size_t points, F build) {
     return m;
 }
 
-Measured Fastest(int repeat, size_t points, const std::function<long()>& build) {
-    Measured best;
-    for (int r = 0; r < repeat; ++r) {
-        Measured m = InChild(points, build);
-        if (best.cpuSec < 0 || (m.cpuSec >= 0 && m.cpuSec < best.cpuSec)) best = m;
-    }
-    return best;
+Measured Fastest(const Measured& best, const Measured& m) {
+    return best.cpuSec < 0 || (m.cpuSec >= 0 && m.cpuSec < best.cpuSec) ? m : best;
 }
 
 long TinTriangles(const std::vector<CoordPt3>& pts) {
@@ -203,26 +198,31 @@ int Table(long n, int repeat) {
     cases.push_back({"clustered N", ClusteredPoints(n, 2)});
     cases.push_back({"jittered grid N", GridPoints(n, 100, 3)});
     cases.push_back({"exact grid N", GridPoints(n, 0, 3)});
-    std::printf("N = %ld, fastest of %d\n", n, repeat);
-    std::printf("%-16s %10s %10s %12s %10s %10s %7s\n", "case", "points", "TIN CPU s", "TIN B/point", "peer CPU s",
-                "peer B/pt", "ratio");
+    bench::PrintMachine();
+    std::printf("N = %ld, fastest of %d, the TIN build and the peer's in turn\n", n, repeat);
+    std::printf("%-16s %10s %10s %12s %10s %10s %7s  %s\n", "case", "points", "TIN CPU s", "TIN B/point", "peer CPU s",
+                "peer B/pt", "ratio", "load after");
     double tinUni[2] = {0, 0}, peerUni[2] = {0, 0};
     for (size_t c = 0; c < cases.size(); ++c) {
         const std::vector<CoordPt3>& pts = cases[c].pts;
-        Measured tin = Fastest(repeat, pts.size(), [&] { return TinTriangles(pts); });
-        Measured peer;
+        // Ours and the peer's in turn, each in a fresh child, so that both see the same load.
+        Measured tin, peer;
+        for (int r = 0; r < repeat; ++r) {
+            tin = Fastest(tin, InChild(pts.size(), [&] { return TinTriangles(pts); }));
 #ifdef VELMORA_TIN_PEER
-        peer = Fastest(repeat, pts.size(), [&] { return static_cast<long>(bench::PeerTriangulate(pts)); });
+            peer = Fastest(peer, InChild(pts.size(), [&] { return static_cast<long>(bench::PeerTriangulate(pts)); }));
 #endif
+        }
         if (tin.triangles < 0) std::printf("%-16s the TIN build failed\n", cases[c].name);
         else if (peer.triangles >= 0 && peer.triangles != tin.triangles)
             std::printf("%-16s triangle counts differ: TIN %ld, peer %ld\n", cases[c].name, tin.triangles, peer.triangles);
         if (peer.cpuSec >= 0)
-            std::printf("%-16s %10zu %10.3f %12.0f %10.3f %10.0f %6.2fx\n", cases[c].name, pts.size(), tin.cpuSec,
-                        tin.bytesPerPoint, peer.cpuSec, peer.bytesPerPoint, tin.cpuSec / peer.cpuSec);
+            std::printf("%-16s %10zu %10.3f %12.0f %10.3f %10.0f %6.2fx  %s\n", cases[c].name, pts.size(), tin.cpuSec,
+                        tin.bytesPerPoint, peer.cpuSec, peer.bytesPerPoint, tin.cpuSec / peer.cpuSec,
+                        bench::LoadAverage().c_str());
         else
-            std::printf("%-16s %10zu %10.3f %12.0f %10s %10s %7s\n", cases[c].name, pts.size(), tin.cpuSec,
-                        tin.bytesPerPoint, "-", "-", "-");
+            std::printf("%-16s %10zu %10.3f %12.0f %10s %10s %7s  %s\n", cases[c].name, pts.size(), tin.cpuSec,
+                        tin.bytesPerPoint, "-", "-", "-", bench::LoadAverage().c_str());
         if (c < 2) {
             tinUni[c] = tin.cpuSec;
             peerUni[c] = peer.cpuSec;

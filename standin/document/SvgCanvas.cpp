@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ostream>
 #include <string_view>
 
@@ -119,9 +120,10 @@ void SvgOut::JoinPath(uint64_t start) {
         return;
     // The path before must still be in the buffer to take more data.
     if (follows && at >= fRunTail.size() && indent == fRunIndent && tail == fRunTail && fRunCount < kJoinedPathsMax) {
-        const std::string d(t.substr(data, quote - data));
-        fBuf.resize(at - fRunTail.size());
-        fBuf += d;
+        // The data moves back over the tail before it, which then follows it.
+        const size_t to = at - fRunTail.size(), length = quote - data;
+        std::memmove(&fBuf[to], &fBuf[at + data], length);
+        fBuf.resize(to + length);
         fBuf += fRunTail;
         ++fRunCount;
     } else {
@@ -285,6 +287,29 @@ void SvgCanvas::Crosses(const std::vector<XCoordPt>& pts, const Object& o, int d
     }
     fOut << '"';
     Style(o, false);
+    fOut << "/>\n";
+}
+
+void SvgCanvas::Dots(const Object& o, int depth) {
+    Indent(depth);
+    fOut << "<path d=\"";
+    for (const Vertex& v : o.verts) {
+        fOut << 'M';
+        Pt(v.p.x, v.p.y);
+        fOut << "h0";
+    }
+    for (const CoordPt3& q : o.pts3) {
+        fOut << 'M';
+        Pt(q.x, q.y);
+        fOut << "h0";
+    }
+    fOut << '"';
+    std::string c;
+    if (!PenColor(o, c)) fOut << " stroke=\"none\"";
+    else if (c != "#000000") fOut << " stroke=\"" << c << '"';
+    fOut << " stroke-width=\"";
+    fOut.Num(2 * StrokeWidth(o.lineWeight)) << '"';
+    ClassAttr(o);
     fOut << "/>\n";
 }
 

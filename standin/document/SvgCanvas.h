@@ -98,6 +98,8 @@ public:
     void WriteObject(const Object& o, int depth);  // the object, or its points or box when it draws nothing
     // A cross of a fixed size on the picture at each point, halfPixels each way.
     void Crosses(const std::vector<XCoordPt>& pts, const Object& o, int depth, double halfPixels = 4);
+    // A round dot at each of the object's points, twice its line weight across.
+    void Dots(const Object& o, int depth);
     // The fill attributes: a solid fill at kFillOpacity, a bit pattern as
     // the hatch HatchId names (defined once at the picture's top): lines of
     // the foreground colour over the background at kHatchTint.
@@ -124,9 +126,9 @@ public:
     // box is taken. Boxes that only touch do not overlap. Only boxes in
     // the picture's own coordinates count: not inside a placed symbol.
     bool ClaimLabel(const LabelBox& box);
-    // Loci's crosses: 3 pixels each way, 1 in a drawing of thousands of
-    // survey points, where larger ones would read as a pattern.
-    double lociHalfPixels = 3;
+    // Loci as dots: in a drawing of thousands of survey points, where
+    // crosses would read as a pattern.
+    bool lociAsDots = false;
     int placedDepth = 0;  // how many placed symbols' transforms the output is inside
     // A placed symbol's drawing goes between these two.
     void EnterPlacement() {

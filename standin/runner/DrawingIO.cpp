@@ -450,12 +450,18 @@ public:
     }
 
     // ---- SAX events
-    bool null() override { return Scalar(json(nullptr)); }
-    bool boolean(bool v) override { return Scalar(json(v)); }
-    bool number_integer(number_integer_t v) override { return Scalar(json(v), true); }
-    bool number_unsigned(number_unsigned_t v) override { return Scalar(json(v), true); }
-    bool number_float(number_float_t v, const string_t&) override { return Scalar(json(v), true); }
-    bool string(string_t& v) override { return Scalar(json(std::move(v))); }
+    bool null() override { return Unflatten(), Scalar(json(nullptr)); }
+    bool boolean(bool v) override { return Unflatten(), Scalar(json(v)); }
+    bool number_integer(number_integer_t v) override {
+        if (fFlat && FlatNumber(v)) return true;
+        return Unflatten(), Scalar(json(v), true);
+    }
+    bool number_unsigned(number_unsigned_t v) override {
+        if (fFlat && v <= static_cast<number_unsigned_t>(INT32_MAX) && FlatNumber(static_cast<int64_t>(v))) return true;
+        return Unflatten(), Scalar(json(v), true);
+    }
+    bool number_float(number_float_t v, const string_t&) override { return Unflatten(), Scalar(json(v), true); }
+    bool string(string_t& v) override { return Unflatten(), Scalar(json(std::move(v))); }
     bool binary(binary_t&) override { return Fail("", "binary values are not JSON text"); }
 
     bool key(string_t& k) override {
@@ -479,6 +485,7 @@ public:
     }
 
     bool start_object(std::size_t) override {
+        Unflatten();
         MarkEnd();
         if (!BeginValue(false)) return false;
         if (!fDom.empty() || (!fFrames.empty() && fFrames.back().kind != Frame::List)) return DomStart(json::object());
@@ -510,10 +517,23 @@ public:
     bool start_array(std::size_t) override {
         MarkEnd();
         if (!BeginValue(true)) return false;
+        if (fFlat && fFlatDepth == 1) {
+            fFlatDepth = 2;
+            fFlatInPoint = 0;
+            return true;
+        }
+        Unflatten();
         if (!fDom.empty()) return DomStart(json::array());
         if (fFrames.empty()) return Fail("", "a drawing is a JSON object");
         Frame& f = fFrames.back();
         if (f.kind == Frame::List) return Fail("", "expected an object here");
+        if (f.kind == Frame::Obj && f.key == Points3Key()) {
+            // A survey's millions of points: read as numbers, no DOM built.
+            fFlat = true;
+            fFlatDepth = 1;
+            fFlatNumbers.clear();
+            return true;
+        }
         Frame list{Frame::List};
         if (f.kind == Frame::Root && (f.key == kLayers || f.key == kRootAux)) {
             list.parent = fStage;
@@ -532,6 +552,12 @@ public:
     bool end_array() override {
         MarkEnd();
         fSegs.pop_back();
+        if (fFlat && fFlatDepth == 2 && fFlatInPoint == 3) {
+            fFlatDepth = 1;
+            return true;
+        }
+        if (fFlat && fFlatDepth == 1) return FlatEnd();
+        Unflatten();
         if (!fDom.empty()) return DomEnd();
         if (fFrames.back().topLevel && !fFrames.back().aux) fLayersPlace = HerePlace();
         fFrames.pop_back();
@@ -595,6 +621,10 @@ private:
     std::vector<Frame> fFrames;
     std::vector<Seg> fSegs;
     std::vector<json*> fDom;  // the value being built, innermost last
+    bool fFlat = false;       // reading a list of 3D points flat
+    int fFlatDepth = 0;       // 1 in the list, 2 in a point
+    size_t fFlatInPoint = 0;  // numbers read of the point
+    std::vector<int32_t> fFlatNumbers;
     std::vector<std::string> fDomKeys;
     json fDomRoot;
     ObjectHandle fStage = 0;  // holds the new drawing until it is complete
@@ -701,6 +731,59 @@ private:
         }
         fDomKeys.emplace_back();
         return true;
+    }
+
+    // ---- a list of 3D points read flat: [[x, y, z], ...] of coordinates
+    // goes straight into the object; anything else turns back into the DOM
+    // it would have been, and is read as any value is.
+    static int Points3Key() {
+        static const int key = [] {
+            const std::vector<const FieldSpec*>& fields = ObjectFields();
+            for (size_t j = 0; j < fields.size(); ++j)
+                if (fields[j] == &kPoints3Field) return kObjKeyCount + static_cast<int>(j);
+            return -1;
+        }();
+        return key;
+    }
+
+    bool FlatNumber(int64_t v) {
+        if (fFlatDepth != 2 || fFlatInPoint == 3 || v < INT32_MIN || v > INT32_MAX) return false;
+        MarkEnd(true);
+        if (!BeginValue(false)) return false;
+        fSegs.pop_back();
+        fFlatNumbers.push_back(static_cast<int32_t>(v));
+        ++fFlatInPoint;
+        return true;
+    }
+
+    bool FlatEnd() {
+        fFlat = false;
+        Frame& f = fFrames.back();
+        Object& o = *fHost.Doc().Obj(f.handle);
+        o.pts3.clear();
+        o.pts3.reserve(fFlatNumbers.size() / 3);
+        for (size_t i = 0; i + 2 < fFlatNumbers.size(); i += 3)
+            o.pts3.push_back(CoordPt3(fFlatNumbers[i], fFlatNumbers[i + 1], fFlatNumbers[i + 2]));
+        return true;
+    }
+
+    void Unflatten() {
+        if (!fFlat) return;
+        fFlat = false;
+        auto number = [](int32_t v) { return v >= 0 ? json(static_cast<number_unsigned_t>(v)) : json(static_cast<number_integer_t>(v)); };
+        const size_t whole = fFlatNumbers.size() - (fFlatDepth == 2 ? fFlatInPoint : 0);
+        fDomRoot = json::array();
+        for (size_t i = 0; i < whole; i += 3)
+            fDomRoot.push_back(json::array({number(fFlatNumbers[i]), number(fFlatNumbers[i + 1]), number(fFlatNumbers[i + 2])}));
+        fDom.push_back(&fDomRoot);
+        fDomKeys.emplace_back();
+        if (fFlatDepth == 2) {
+            json point = json::array();
+            for (size_t i = whole; i < fFlatNumbers.size(); ++i) point.push_back(number(fFlatNumbers[i]));
+            fDomRoot.push_back(std::move(point));
+            fDom.push_back(&fDomRoot.back());
+            fDomKeys.emplace_back();
+        }
     }
 
     bool DomEnd() {

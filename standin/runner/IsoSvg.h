@@ -16,8 +16,8 @@ namespace standin {
 
 // Whether a visible layer holds a 3D polygon or 3D locus, at any depth.
 bool HasIsoContent(const Host& host);
-// From this many locus points on, loci are dots (in the plan, crosses a pixel
-// each way) rather than crosses: thousands of survey points read as points.
+// From this many locus points on, loci are dots rather than crosses, in the
+// plan and in 3D: thousands of survey points read as points.
 constexpr size_t kLociAsDotsFrom = 500;
 // From this many 3D polygons on (a terrain's triangles), runs of polygons of
 // one pen are drawn as one path each, an outline a subpath, and the loci

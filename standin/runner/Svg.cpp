@@ -76,11 +76,13 @@ public:
         WriteHatches();
         if (fOpt.overlay) WritePreviews();
 
+        // Counted only as far as the threshold: a walk of every object
+        // costs a cache miss each in a drawing of millions.
         size_t loci = 0;
         for (ObjectHandle l : fHost.Layers())
-            for (ObjectHandle m = fHost.Obj(l)->firstMember; m; m = fHost.Obj(m)->next)
-                if (KindOf(*fHost.Obj(m)).Has(kPointLike)) loci += PointsOf(*fHost.Obj(m)).size();
-        if (loci > kLociAsDotsFrom) lociHalfPixels = 1;
+            for (ObjectHandle m = fHost.Obj(l)->firstMember; m && loci <= kLociAsDotsFrom; m = fHost.Obj(m)->next)
+                if (const Object& o = *fHost.Obj(m); KindOf(o).Has(kPointLike)) loci += o.verts.size() + o.pts3.size();
+        lociAsDots = loci > kLociAsDotsFrom;
         joinPaths = fHost.ObjectCount() >= kPathsJoinedFrom;
 
         int n = 0;

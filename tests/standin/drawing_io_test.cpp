@@ -480,6 +480,28 @@ const BadDrawing kBadDrawings[] = {
      "bad.json:2:42: /layers/0/members/0/color/1: a colour index must lie between 0 and 255"},
     {"rect of three", "{\"layers\": [{\"members\": [\n  {\"type\": \"rect\", \"rect\": [0, 0, 1]}\n]}]}",
      "bad.json:2:36: /layers/0/members/0/rect: rect is [left, bottom, right, top]"},
+    // A list of 3D points is read without a DOM while it is well formed;
+    // whatever it holds, the message is the one any value gets.
+    {"3D point of two numbers", "{\"layers\": [{\"members\": [\n  {\"type\": \"locus3D\", \"points3\": [[1, 2, 3], [4, 5]]}\n]}]}",
+     "bad.json:2:52: /layers/0/members/0/points3/1: a 3D point is [x, y, z]"},
+    {"3D point of four numbers", "{\"layers\": [{\"members\": [\n  {\"type\": \"locus3D\", \"points3\": [[1, 2, 3, 4]]}\n]}]}",
+     "bad.json:2:47: /layers/0/members/0/points3/0: a 3D point is [x, y, z]"},
+    {"3D coordinate too large", "{\"layers\": [{\"members\": [\n  {\"type\": \"locus3D\", \"points3\": [[7, 8, 9], [1, 2147483648, 3]]}\n]}]}",
+     "bad.json:2:64: /layers/0/members/0/points3/1/1: a coordinate must lie between -2147483648 and 2147483647"},
+    {"3D coordinate below the range", "{\"layers\": [{\"members\": [\n  {\"type\": \"locus3D\", \"points3\": [[1, 2, -2147483649]]}\n]}]}",
+     "bad.json:2:54: /layers/0/members/0/points3/0/2: a coordinate must lie between -2147483648 and 2147483647"},
+    {"3D coordinate not whole", "{\"layers\": [{\"members\": [\n  {\"type\": \"locus3D\", \"points3\": [[1, 2, 3.5]]}\n]}]}",
+     "bad.json:2:46: /layers/0/members/0/points3/0/2: a coordinate must be a whole number"},
+    {"3D points not in lists", "{\"layers\": [{\"members\": [\n  {\"type\": \"locus3D\", \"points3\": [1, 2, 3]}\n]}]}",
+     "bad.json:2:42: /layers/0/members/0/points3/0: a 3D point is [x, y, z]"},
+    {"3D point an object", "{\"layers\": [{\"members\": [\n  {\"type\": \"locus3D\", \"points3\": [[1, 2, 3], {\"x\": 1}]}\n]}]}",
+     "bad.json:2:54: /layers/0/members/0/points3/1: a 3D point is [x, y, z]"},
+    {"3D coordinate a list", "{\"layers\": [{\"members\": [\n  {\"type\": \"polygon3D\", \"points3\": [[0, 0, 0], [[1], 2, 3]]}\n]}]}",
+     "bad.json:2:59: /layers/0/members/0/points3/1/0: a coordinate must be a whole number"},
+    {"3D coordinate null", "{\"layers\": [{\"members\": [\n  {\"type\": \"locus3D\", \"points3\": [[1, null, 3]]}\n]}]}",
+     "bad.json:2:47: /layers/0/members/0/points3/0/1: a coordinate must be a whole number"},
+    {"points3 not a list", "{\"layers\": [{\"members\": [\n  {\"type\": \"locus3D\", \"points3\": 5}\n]}]}",
+     "bad.json:2:34: /layers/0/members/0/points3: points3 must be a list of [x, y, z]"},
     {"class not listed", "{\"classes\": [\"Walls\"], \"layers\": [{\"members\": [\n  {\"type\": \"line\", \"class\": \"Wall\"}\n]}]}",
      "bad.json:2:34: /layers/0/members/0/class: class \"Wall\" is not in the drawing's classes"},
     {"class listed twice", "{\"classes\": [\n\"A\", \"A\"], \"layers\": [{}]}",
@@ -595,6 +617,49 @@ TEST(DrawingFile, WellFormedEdgesReadAsJsonMeansThem) {
         EXPECT_EQ(Obj(host, members[0]).verts[0].p, c.at);
         EXPECT_EQ(Obj(host, members[1]).Data<ArcData>().startAngle, c.angle);
     }
+}
+
+// 3D points read as written: the extremes of a coordinate, negative and
+// zero, an empty list, many points, and an object read after each.
+TEST(DrawingFile, ThreeDimensionalPointsReadAsWritten) {
+    std::string many;
+    std::vector<CoordPt3> manyPoints;
+    for (int32_t i = 0; i < 1000; ++i) {
+        manyPoints.push_back(CoordPt3(i * 7 - 3000, -i, i * i));
+        many += std::string(i ? ", " : "") + "[" + std::to_string(i * 7 - 3000) + ", " + std::to_string(-i) + ", " +
+                std::to_string(i * i) + "]";
+    }
+    const std::string text =
+        "{\"layers\": [{\"members\": [\n"
+        "  {\"type\": \"locus3D\", \"points3\": [[-2147483648, 2147483647, 0]], \"weight\": 14},\n"
+        "  {\"points3\": [[1, 2, 3], [4, 5, 6], [7, 8, -9]], \"type\": \"polygon3D\", \"closed\": true},\n"
+        "  {\"type\": \"locus3D\", \"points3\": []},\n"
+        "  {\"type\": \"polygon3D\", \"points3\": [" + many + "]},\n"
+        "  {\"type\": \"locus\", \"points\": [[5, 6]]}\n"
+        "]}]}";
+    Host host;
+    std::string error;
+    ASSERT_TRUE(LoadDrawing(host, text, "points.json", error)) << error;
+    const std::vector<ObjectHandle> members = host.Doc().Members(host.Doc().Layers().at(0));
+    ASSERT_EQ(members.size(), 5u);
+    auto points = [&](size_t i) {
+        const auto& p = Obj(host, members[i]).pts3;
+        return std::vector<CoordPt3>(p.begin(), p.end());
+    };
+    auto same = [](const std::vector<CoordPt3>& a, const std::vector<CoordPt3>& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const CoordPt3& p, const CoordPt3& q) {
+                   return p.x == q.x && p.y == q.y && p.z == q.z;
+               });
+    };
+    EXPECT_TRUE(same(points(0), {CoordPt3(INT32_MIN, INT32_MAX, 0)}));
+    EXPECT_EQ(Obj(host, members[0]).lineWeight, 14);
+    EXPECT_TRUE(same(points(1), {CoordPt3(1, 2, 3), CoordPt3(4, 5, 6), CoordPt3(7, 8, -9)}));
+    EXPECT_EQ(Obj(host, members[1]).type, kObjPoly3D);
+    EXPECT_TRUE(Obj(host, members[1]).closed);
+    EXPECT_TRUE(points(2).empty());
+    EXPECT_TRUE(same(points(3), manyPoints));
+    ASSERT_EQ(Obj(host, members[4]).verts.size(), 1u);
+    EXPECT_EQ(Obj(host, members[4]).verts[0].p, CoordPt(5, 6));
 }
 
 TEST(DrawingFile, DeepNestingIsRefusedNotRecursedInto) {

@@ -1403,12 +1403,12 @@ TEST(Svg, JoinedFromAGivenCountOfObjects) {
     Element root = ParseSvg(Render(host));
     std::vector<const Element*> paths;
     Paths(root.kids.back().kids, paths);
-    size_t crosses = 0;
+    size_t dots = 0;
     for (const Element* p : paths) {
         const std::string& d = p->attrs.at("d");
-        crosses += static_cast<size_t>(std::count(d.begin(), d.end(), 'M')) / 2;
+        dots += static_cast<size_t>(std::count(d.begin(), d.end(), 'M'));
     }
-    EXPECT_EQ(crosses, loci);
+    EXPECT_EQ(dots, loci);
     EXPECT_EQ(paths.size(), (loci + kJoinedPathsMax - 1) / kJoinedPathsMax);
 }
 
@@ -1468,4 +1468,87 @@ TEST(Svg, AtTheRangesEdge) {
     EXPECT_EQ(faces[1][0], CoordPt(INT32_MIN, -1388233523));
     EXPECT_EQ(faces[1][1], CoordPt(1388233522, INT32_MAX));
     ParseSvg(Render(walls));
+}
+
+// A 3D polygon is drawn straight from its points, as the general outline
+// path draws its plan: repeated points, a closing copy of the first, open
+// and closed, a pen and weight of its own, too few points to draw.
+TEST(Svg, Polygon3DDrawsAsItsPlanOutline) {
+    const std::vector<std::vector<CoordPt3>> shapes = {
+        {CoordPt3(0, 0, 5), CoordPt3(10, 0, 6), CoordPt3(5, 8, 7)},
+        {CoordPt3(0, 0, 5), CoordPt3(0, 0, 9), CoordPt3(10, 0, 6), CoordPt3(10, 0, 1), CoordPt3(5, -8, 7), CoordPt3(0, 0, 2)},
+        {CoordPt3(-3, 4, 0), CoordPt3(7, 4, 0), CoordPt3(-3, 4, 1), CoordPt3(1, 9, 0)},
+        {CoordPt3(2, 2, 2), CoordPt3(2, 2, 3)},
+        {CoordPt3(2, 2, 2), CoordPt3(4, 2, 3), CoordPt3(2, 2, 4)},
+        {CoordPt3(1, 1, 1)},
+    };
+    for (const std::vector<CoordPt3>& pts : shapes)
+        for (bool closed : {true, false}) {
+            Host host;
+            Object& o = Add(host, kObjPoly3D);
+            o.pts3 = pts;
+            o.closed = closed;
+            o.color.penFore = 35;
+            o.lineWeight = 14;
+            std::ostringstream fast, general;
+            {
+                SvgCanvas c(host.Doc(), fast);
+                c.WriteObject(o, 1);
+                c.out().Flush();
+            }
+            {
+                SvgCanvas c(host.Doc(), general);
+                const Path p = PathOf(o);
+                if (p.Empty()) c.Crosses(PointsOf(o), o, 1);
+                else c.WritePath(o, p, false, XCoordPt(0, 0), 1);
+                c.out().Flush();
+            }
+            EXPECT_EQ(fast.str(), general.str()) << pts.size() << " points, closed " << closed;
+            EXPECT_NE(fast.str().find("<path"), std::string::npos);
+        }
+}
+
+// Thousands of survey points are dots, a subpath of no length at each
+// point, exactly where it lies, twice the line weight across, in the
+// object's pen; up to that many, crosses.
+TEST(Svg, ManyLociAreDotsWhereTheyLie) {
+    for (size_t count : {kLociAsDotsFrom, kLociAsDotsFrom + 1}) {
+        Host host;
+        std::set<std::pair<double, double>> placed;
+        for (size_t i = 0; i < count; ++i) {
+            const CoordPt at(static_cast<int32_t>(7 * (i % 40)), static_cast<int32_t>(-300 + 11 * (i / 40)));
+            Object& o = Add(host, kObjLocus);
+            o.verts = {Vertex{at}};
+            if (i == 3) o.color.penFore = 35;
+            if (i == 4) o.lineWeight = 28;  // four pixels
+            placed.insert({at.x, -at.y});
+        }
+        const Element root = ParseSvg(Render(host));
+        const double pixel = UnitsPerPixel(root);
+        std::vector<const Element*> paths;
+        Paths(root.kids.back().kids, paths);
+        ASSERT_EQ(paths.size(), count);
+        std::set<std::pair<double, double>> drawn;
+        std::set<std::string> pens;
+        for (const Element* p : paths) {
+            const std::string& d = p->attrs.at("d");
+            const std::vector<double> n = PathNumbers(d);
+            if (count <= kLociAsDotsFrom) {
+                ASSERT_EQ(n.size(), 6u) << d;  // a cross: M x y h w M x y v -w
+                continue;
+            }
+            ASSERT_EQ(d.find('h'), d.rfind('h')) << d;
+            ASSERT_EQ(d.substr(d.size() - 2), "h0") << d;
+            ASSERT_EQ(n.size(), 3u) << d;
+            drawn.insert({n[0], n[1]});
+            if (p->attrs.count("stroke")) pens.insert(p->attrs.at("stroke"));
+            const double across = std::stod(p->attrs.at("stroke-width")) / pixel;
+            EXPECT_NEAR(across, n[0] == 28 && n[1] == 300 ? 8 : 2, 0.01) << d;  // written to a thousandth of a unit
+        }
+        if (count <= kLociAsDotsFrom) continue;
+        EXPECT_EQ(drawn, placed);
+        std::string pen;
+        PatternColor(2, 35, 0, pen);
+        EXPECT_EQ(pens, std::set<std::string>{pen});
+    }
 }

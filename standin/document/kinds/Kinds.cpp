@@ -196,6 +196,12 @@ void AddExtent(const Document& doc, const Object& o, Extent& e) {
         }
         return;
     }
+    if (o.type == kObjPoly3D) {
+        // Straight edges between its points: their extent, with no path
+        // built (a terrain has millions).
+        for (const CoordPt3& q : o.pts3) e.Add(XCoordPt(q.x, q.y));
+        return;
+    }
     Path path = k.outline(o);
     if (path.Empty() && k.Has(kBoxed)) {
         // A box of no extent still stands somewhere.

@@ -1,5 +1,6 @@
 // Loci: a point that marks a place, in plan or in 3D. Drawn as crosses of
-// a fixed size on the picture, whatever the drawing's scale.
+// a fixed size on the picture, whatever the drawing's scale, or as dots
+// where there are thousands.
 #include "standin/SvgCanvas.h"
 #include "standin/kinds/Kind.h"
 
@@ -7,9 +8,9 @@ namespace standin {
 namespace {
 
 bool Svg(SvgCanvas& c, const Object& o, int depth) {
-    std::vector<XCoordPt> pts = PointsOf(o);
-    if (pts.empty()) return false;
-    c.Crosses(pts, o, depth, c.lociHalfPixels);
+    if (o.verts.empty() && o.pts3.empty()) return false;
+    if (c.lociAsDots) c.Dots(o, depth);
+    else c.Crosses(PointsOf(o), o, depth, 3);
     return true;
 }
 

@@ -1,4 +1,5 @@
 // 3D polygons: 3D points, seen from above as the polygon of their plan points.
+#include "standin/SvgCanvas.h"
 #include "standin/kinds/Kind.h"
 
 namespace standin {
@@ -9,6 +10,41 @@ Path Outline(const Object& o) {
     plan.reserve(o.pts3.size());
     for (const CoordPt3& q : o.pts3) plan.push_back(Vertex{CoordPt(q.x, q.y)});
     return PolyPath(std::move(plan), o.closed);
+}
+
+// The plan outline straight to the picture, as SvgOutline would draw it
+// (a terrain's millions of triangles come through here): no path built.
+bool Svg(SvgCanvas& c, const Object& o, int depth) {
+    const auto& p = o.pts3;
+    auto same = [](const CoordPt3& a, const CoordPt3& b) { return a.x == b.x && a.y == b.y; };
+    // Repeated plan points carry no edge, nor does a closing copy of the first.
+    size_t n = 0;
+    const CoordPt3* last = nullptr;
+    for (const CoordPt3& q : p)
+        if (!last || !same(*last, q)) ++n, last = &q;
+    if (o.closed && n > 1 && same(p.front(), *last)) --n;
+    if (n < 2) return SvgOutline(c, o, depth);
+    c.Indent(depth);
+    SvgOut& out = c.out();
+    out << "<path d=\"";
+    size_t k = 0;
+    last = nullptr;
+    for (const CoordPt3& q : p) {
+        if (last && same(*last, q)) continue;
+        if (k == n) break;
+        last = &q;
+        out << (k++ ? 'L' : 'M');
+        c.Pt(q.x, q.y);
+    }
+    if (o.closed) {
+        out << 'L';
+        c.Pt(p.front().x, p.front().y);
+        out << 'Z';
+    }
+    out << '"';
+    c.Style(o, o.closed);
+    out << "/>\n";
+    return true;
 }
 
 // "points3": [[x, y, z], ...]
@@ -46,6 +82,6 @@ const FieldSpec* const kFields[] = {&kPoints3Field, &kClosedField};
 
 // Registered in Kinds.cpp.
 extern const Kind kPoly3DKind = {kObjPoly3D, "polygon3D", kClosable | kThreeD | kToPolygon, Outline, MovePoints,
-    RotatePoints, SvgOutline, PointsZRange, kObjNone, kFields, 2};
+    RotatePoints, Svg, PointsZRange, kObjNone, kFields, 2};
 
 }  // namespace standin
