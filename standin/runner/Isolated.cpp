@@ -1,8 +1,10 @@
 #include "standin/Isolated.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,7 +14,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <iostream>
+#include <set>
+#include <thread>
 
 namespace standin {
 
@@ -20,6 +25,7 @@ std::string IsolatedOutcome::Describe() const {
     if (timedOut) return "ran out of time (" + std::to_string(timeoutSeconds) + " s)";
     if (finished) return "finished";
     if (signal) return std::string("crashed (") + strsignal(signal) + ")";
+    if (!returned) return "ended the process (exit " + std::to_string(exitCode) + ")";
     return "exit " + std::to_string(exitCode);
 }
 
@@ -44,6 +50,59 @@ bool Ended(pid_t pid) {
     return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
 }
 
+// The last line the child writes once the work has returned: a child that
+// exits without it was ended from inside the work (exit() in a plug-in).
+const char kReturned[] = "\x01returned\n";
+
+// The processes whose parent is this one.
+std::set<pid_t> Children() {
+    std::set<pid_t> out;
+    const pid_t self = ::getpid();
+    DIR* d = ::opendir("/proc");
+    if (!d) return out;
+    while (dirent* e = ::readdir(d)) {
+        if (e->d_name[0] < '1' || e->d_name[0] > '9') continue;
+        std::ifstream in(std::string("/proc/") + e->d_name + "/stat");
+        std::string stat;
+        std::getline(in, stat);
+        // pid (comm) state ppid ...: the name may hold spaces and brackets.
+        size_t close = stat.rfind(')');
+        if (close == std::string::npos || close + 4 >= stat.size()) continue;
+        if (std::atol(stat.c_str() + close + 4) == self) out.insert(static_cast<pid_t>(std::atol(e->d_name)));
+    }
+    ::closedir(d);
+    return out;
+}
+
+// Kills and reaps the children not in `keep`, and theirs as they come back
+// to this process, until none is left (or a few seconds have passed: a
+// process that forks faster than it is killed). Returns how many there were.
+size_t EndStrays(const std::set<pid_t>& keep) {
+    std::set<pid_t> ended;
+    const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        std::set<pid_t> now = Children();
+        bool any = false;
+        for (pid_t p : now) {
+            if (keep.count(p)) continue;
+            any = true;
+            ended.insert(p);
+            ::kill(-p, SIGKILL);  // the group it may lead, then itself
+            ::kill(p, SIGKILL);
+        }
+        if (!any || std::chrono::steady_clock::now() > stop) break;
+        for (pid_t p : now)
+            if (!keep.count(p)) {
+                int status;
+                while (::waitpid(p, &status, 0) < 0 && errno == EINTR) {
+                }
+            }
+        // A killed process's own children come back to this one shortly after.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return ended.size();
+}
+
 }  // namespace
 
 IsolatedOutcome RunIsolated(const std::function<int(const std::function<void(const std::string&)>& say)>& work,
@@ -56,6 +115,8 @@ IsolatedOutcome RunIsolated(const std::function<int(const std::function<void(con
         out.said = std::string("no pipe: ") + std::strerror(errno);
         return out;
     }
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
+    const std::set<pid_t> before = Children();
     std::cout.flush();
     std::cerr.flush();
     pid_t pid = ::fork();
@@ -85,6 +146,7 @@ IsolatedOutcome RunIsolated(const std::function<int(const std::function<void(con
         int code = work(say);
         std::cout.flush();
         std::cerr.flush();
+        say(std::string(kReturned, sizeof kReturned - 2));
         ::_exit(code);
     }
     ::setpgid(pid, pid);  // as the child does, so that neither waits for the other
@@ -135,11 +197,17 @@ IsolatedOutcome RunIsolated(const std::function<int(const std::function<void(con
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    out.strays = EndStrays(before);
+    const size_t mark = sizeof kReturned - 1;
+    if (out.said.size() >= mark && out.said.compare(out.said.size() - mark, mark, kReturned) == 0) {
+        out.said.resize(out.said.size() - mark);
+        out.returned = true;
+    }
     if (out.timedOut) {
         out.signal = SIGKILL;
     } else if (WIFEXITED(status)) {
         out.exitCode = WEXITSTATUS(status);
-        out.finished = out.exitCode == 0;
+        out.finished = out.exitCode == 0 && out.returned;
     } else if (WIFSIGNALED(status)) {
         out.signal = WTERMSIG(status);
     }
@@ -148,6 +216,42 @@ IsolatedOutcome RunIsolated(const std::function<int(const std::function<void(con
     size_t start = out.said.rfind('\n', end ? end - 1 : 0);
     start = start == std::string::npos ? 0 : start + 1;
     if (end > start) out.last = out.said.substr(start, end - start);
+    return out;
+}
+
+std::string OneLine(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        if (c == '\\') out += "\\\\";
+        else if (c == '\n') out += "\\n";
+        else out += c;
+    }
+    return out;
+}
+
+std::string FromOneLine(const std::string& line) {
+    std::string out;
+    out.reserve(line.size());
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\\' && i + 1 < line.size()) {
+            ++i;
+            out += line[i] == 'n' ? '\n' : line[i];
+        } else {
+            out += line[i];
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> SaidLines(const std::string& said) {
+    std::vector<std::string> out;
+    for (size_t at = 0; at < said.size();) {
+        size_t end = said.find('\n', at);
+        if (end == std::string::npos) end = said.size();
+        out.push_back(said.substr(at, end - at));
+        at = end + 1;
+    }
     return out;
 }
 
