@@ -13,11 +13,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <set>
-#include <thread>
+#include <vector>
 
 namespace standin {
 
@@ -54,9 +55,22 @@ bool Ended(pid_t pid) {
 // exits without it was ended from inside the work (exit() in a plug-in).
 const char kReturned[] = "\x01returned\n";
 
+// Whether this process has any child at all, alive or ended; cheap, so that
+// the scan below is made only when there is one.
+bool HasChildren() {
+    siginfo_t info;
+    std::memset(&info, 0, sizeof info);
+    return ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0;
+}
+
+struct ChildProcess {
+    pid_t pid = 0;
+    pid_t group = 0;
+};
+
 // The processes whose parent is this one.
-std::set<pid_t> Children() {
-    std::set<pid_t> out;
+std::vector<ChildProcess> Children() {
+    std::vector<ChildProcess> out;
     const pid_t self = ::getpid();
     DIR* d = ::opendir("/proc");
     if (!d) return out;
@@ -65,42 +79,51 @@ std::set<pid_t> Children() {
         std::ifstream in(std::string("/proc/") + e->d_name + "/stat");
         std::string stat;
         std::getline(in, stat);
-        // pid (comm) state ppid ...: the name may hold spaces and brackets.
+        // pid (comm) state ppid pgrp ...: the name may hold spaces and brackets.
         size_t close = stat.rfind(')');
         if (close == std::string::npos || close + 4 >= stat.size()) continue;
-        if (std::atol(stat.c_str() + close + 4) == self) out.insert(static_cast<pid_t>(std::atol(e->d_name)));
+        char* end = nullptr;
+        const long ppid = std::strtol(stat.c_str() + close + 4, &end, 10);
+        if (ppid != self) continue;
+        out.push_back(ChildProcess{static_cast<pid_t>(std::atol(e->d_name)), static_cast<pid_t>(std::strtol(end, nullptr, 10))});
     }
     ::closedir(d);
     return out;
 }
 
+std::set<pid_t> ChildIds() {
+    std::set<pid_t> out;
+    if (HasChildren())
+        for (const ChildProcess& c : Children()) out.insert(c.pid);
+    return out;
+}
+
 // Kills and reaps the children not in `keep`, and theirs as they come back
 // to this process, until none is left (or a few seconds have passed: a
-// process that forks faster than it is killed). Returns how many there were.
-size_t EndStrays(const std::set<pid_t>& keep) {
-    std::set<pid_t> ended;
+// process that forks faster than it is killed). Those of process group
+// `group` were killed with it and only came back on their way out; the
+// others left it, and their number is returned.
+size_t EndStrays(const std::set<pid_t>& keep, pid_t group) {
+    std::set<pid_t> strays;
     const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    for (;;) {
-        std::set<pid_t> now = Children();
-        bool any = false;
-        for (pid_t p : now) {
-            if (keep.count(p)) continue;
-            any = true;
-            ended.insert(p);
-            ::kill(-p, SIGKILL);  // the group it may lead, then itself
-            ::kill(p, SIGKILL);
+    while (HasChildren()) {
+        std::vector<pid_t> ending;
+        for (const ChildProcess& c : Children()) {
+            if (keep.count(c.pid)) continue;
+            ending.push_back(c.pid);
+            if (c.group != group) strays.insert(c.pid);
+            if (c.group == c.pid) ::kill(-c.pid, SIGKILL);  // the group it leads
+            ::kill(c.pid, SIGKILL);
         }
-        if (!any || std::chrono::steady_clock::now() > stop) break;
-        for (pid_t p : now)
-            if (!keep.count(p)) {
-                int status;
-                while (::waitpid(p, &status, 0) < 0 && errno == EINTR) {
-                }
+        if (ending.empty() || std::chrono::steady_clock::now() > stop) break;
+        // Once reaped, a process's own children have come back to this one.
+        for (pid_t p : ending) {
+            int status;
+            while (::waitpid(p, &status, 0) < 0 && errno == EINTR) {
             }
-        // A killed process's own children come back to this one shortly after.
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
-    return ended.size();
+    return strays.size();
 }
 
 }  // namespace
@@ -116,7 +139,7 @@ IsolatedOutcome RunIsolated(const std::function<int(const std::function<void(con
         return out;
     }
     ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
-    const std::set<pid_t> before = Children();
+    const std::set<pid_t> before = ChildIds();
     std::cout.flush();
     std::cerr.flush();
     pid_t pid = ::fork();
@@ -197,7 +220,7 @@ IsolatedOutcome RunIsolated(const std::function<int(const std::function<void(con
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    out.strays = EndStrays(before);
+    out.strays = EndStrays(before, pid);
     const size_t mark = sizeof kReturned - 1;
     if (out.said.size() >= mark && out.said.compare(out.said.size() - mark, mark, kReturned) == 0) {
         out.said.resize(out.said.size() - mark);

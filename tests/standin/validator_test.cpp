@@ -10,12 +10,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "standin/Isolated.h"
 #include "standin/Memory.h"
 #include "standin/Session.h"
 #include "standin/ShiftSweep.h"
@@ -370,6 +372,54 @@ TEST(FailSweep, CleanRunOfAHangingPlugInIsStoppedAtTheTimeLimit) {
         std::ostringstream out;
         EXPECT_EQ(standin::ShiftSweep(session, "", VELMORA_BROKEN_PLUGIN_DIR, o, out), 2);
         EXPECT_EQ(out.str(), "shift-sweep: hang.json: the clean run ran out of time (2 s)\n");
+    }
+}
+
+// What a child leaves behind: a process kept in its group ends with it and
+// is not counted; one that left the group (a session of its own) is ended
+// and counted; a child ended from inside the work did not finish, whatever
+// its status.
+TEST(Isolated, ProcessesLeftBehindAndAnEndedProcessAreToldApart) {
+    using Say = std::function<void(const std::string&)>;
+    // Returns once the new process has left the group, when it is to.
+    auto spawn = [](bool leave) {
+        int ready[2];
+        if (::pipe(ready) != 0) return;
+        const pid_t p = ::fork();
+        if (p == 0) {
+            if (leave) ::setsid();
+            ::close(ready[1]);
+            for (;;) ::pause();
+        }
+        ::close(ready[1]);
+        char c;
+        while (::read(ready[0], &c, 1) < 0 && errno == EINTR) {
+        }
+        ::close(ready[0]);
+    };
+    const struct {
+        const char* name;
+        std::function<int(const Say&)> work;
+        bool finished;
+        size_t strays;
+        const char* describe;
+    } cases[] = {
+        {"returns", [](const Say&) { return 0; }, true, 0, "finished"},
+        {"keeps a child in its group", [&](const Say&) { spawn(false); return 0; }, true, 0, "finished"},
+        {"starts two sessions", [&](const Say&) { spawn(true); spawn(true); return 0; }, true, 2, "finished"},
+        {"exits 0", [](const Say& say) { say("about to go"); std::exit(0); return 0; }, false, 0,
+         "ended the process (exit 0)"},
+        {"returns 3", [](const Say&) { return 3; }, false, 0, "exit 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const standin::IsolatedOutcome o = standin::RunIsolated(c.work, 20);
+        EXPECT_EQ(o.finished, c.finished);
+        EXPECT_EQ(o.strays, c.strays);
+        EXPECT_EQ(o.Describe(), c.describe);
+        if (std::string(c.name) == "exits 0") {
+            EXPECT_EQ(o.last, "about to go");
+        }
     }
 }
 
