@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,12 +14,21 @@
 #include "frame/Entry.h"
 
 namespace {
+// Returns once the stray has left the group and written its id down.
 void StartStray() {
+    int ready[2];
+    if (::pipe(ready) != 0) return;
     pid_t first = ::fork();
     if (first != 0) {
+        ::close(ready[1]);
+        char c;
+        while (::read(ready[0], &c, 1) < 0 && errno == EINTR) {
+        }
+        ::close(ready[0]);
         if (first > 0) ::waitpid(first, nullptr, 0);
         return;
     }
+    ::close(ready[0]);
     ::setsid();
     if (::fork() != 0) ::_exit(0);  // the stray is orphaned at once
     if (const char* file = std::getenv("VELMORA_STRAY_PIDS")) {
@@ -31,6 +41,7 @@ void StartStray() {
             ::close(fd);
         }
     }
+    ::close(ready[1]);
     for (;;) ::pause();
 }
 
