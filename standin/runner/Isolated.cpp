@@ -153,6 +153,10 @@ IsolatedOutcome RunIsolated(const std::function<int(const std::function<void(con
     if (pid == 0) {
         // A group of its own: whatever it starts ends with it.
         ::setpgid(0, 0);
+        // exit() from inside the work (a plug-in's) ends the child at once
+        // with its status: the parent's state is not torn down here, and a
+        // sanitizer's leak check at exit does not turn it into a crash.
+        ::on_exit([](int status, void*) { ::_exit(status); }, nullptr);
         ::close(fds[0]);
         int fd = fds[1];
         auto say = [fd](const std::string& line) {
