@@ -1,7 +1,8 @@
 // Breaks added to one wall one at a time, as Wallstamp adds them: a wall
 // 100 m long (10 units a millimetre) gets a control joint every millimetre,
-// along the wall and back again, then its breaks are walked once and its plan
-// is made. Each count (by default 2,001, 10,001 and 100,000; arguments give
+// along the wall and back again, then its breaks are walked once, its plan
+// is made and the wall is picked once (the pick's index follows every member
+// the adding changed). Each count (by default 2,001, 10,001 and 100,000; arguments give
 // others) is timed; adding must stay linear in the count.
 //
 //   build/bench/wall_breaks_bench [breaks ...]
@@ -15,6 +16,7 @@
 #include "standin/Host.h"
 #include "standin/kinds/WallData.h"
 #include "standin/kinds/Walls.h"
+#include "standin/kt_internal.h"
 
 namespace {
 
@@ -23,7 +25,7 @@ double Since(std::chrono::steady_clock::time_point t0) {
 }
 
 struct Figures {
-    double add = 0, walk = 0, plan = 0;
+    double add = 0, walk = 0, plan = 0, pick = 0;
     long walked = 0;
 };
 
@@ -67,6 +69,9 @@ Figures Run(long n, bool back) {
     t0 = std::chrono::steady_clock::now();
     standin::WallPlan plan = standin::PlanOf(host.Doc(), *host.Doc().Obj(wall));
     f.plan = Since(t0);
+    t0 = std::chrono::steady_clock::now();
+    if (standin::kt::HitTest(host, CoordPt(length / 2, 0), 1).handle != wall) std::fprintf(stderr, "the pick missed the wall\n");
+    f.pick = Since(t0);
     host.PlugIns().LeaveCall();
     return f;
 }
@@ -77,12 +82,13 @@ int main(int argc, char** argv) {
     std::vector<long> counts;
     for (int i = 1; i < argc; ++i) counts.push_back(std::atol(argv[i]));
     if (counts.empty()) counts = {2001, 10001, 100000};
-    std::printf("%10s %9s %12s %12s %10s %10s\n", "breaks", "order", "add s", "per break us", "walk s", "plan s");
+    std::printf("%10s %9s %12s %12s %10s %10s %10s\n", "breaks", "order", "add s", "per break us", "walk s", "plan s",
+                "pick s");
     for (long n : counts)
         for (bool back : {false, true}) {
             Figures f = Run(n, back);
-            std::printf("%10ld %9s %12.3f %12.3f %10.3f %10.3f%s\n", n, back ? "backward" : "forward", f.add,
-                        n ? f.add / static_cast<double>(n) * 1e6 : 0.0, f.walk, f.plan,
+            std::printf("%10ld %9s %12.3f %12.3f %10.3f %10.3f %10.3f%s\n", n, back ? "backward" : "forward", f.add,
+                        n ? f.add / static_cast<double>(n) * 1e6 : 0.0, f.walk, f.plan, f.pick,
                         f.walked == n + 2 ? "" : "  (walk missed breaks)");
         }
     return 0;

@@ -73,10 +73,10 @@ void FEO_GetOffsetObjects(ObjectHandle h, CallBackBlock* cbp, void* env) {
         return;
     }
     const int16_t type = KT_GetObjectType(cbp, copy);
-    if (type == kObjOval || type == kObjPolyline) {
-        KT_ConvertToPolygon(cbp, copy, false);
+    // A flat oval has no outline to become: it stays as it is, and the click
+    // makes nothing and says so.
+    if ((type == kObjOval || type == kObjPolyline) && KT_ConvertToPolygon(cbp, copy, false))
         TVLPolygon(cbp, copy).RemoveDuplicateVertices();
-    }
     KT_AddBothSwapObject(cbp, h);
     if (type == kObjPolyline) RemarkVertexTypes(cbp, h, copy);
     // Only the first object is offset unless all are: the others stay selected.

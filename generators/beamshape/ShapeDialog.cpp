@@ -203,14 +203,15 @@ Boolean TShapeDialog::AnyBadValues() {
         KT_PostStopAlert(fCBP, kAlerts, kAlertTooLarge);
         return true;
     }
-    if (OutlineCrossesItself(v, n)) {
+    const bool negative = OutlineHasNegativeLength(s, v, n);
+    if (negative || OutlineCrossesItself(v, n)) {
         // The alert names the size, so the user knows which row to mend.
         CStr31 name;
         Str255 text = {0};
         if (fTable->GetCStr31(fRow, 0, name) == kTableOK) name.ToPStr(text, 255);
         static const unsigned char kNone[] = {0};
         SetAlertTexts(text, kNone, kNone, kNone);
-        KT_PostStopAlert(fCBP, kAlerts, kAlertCrossing);
+        KT_PostStopAlert(fCBP, kAlerts, negative ? kAlertNegative : kAlertCrossing);
         return true;
     }
     return false;

@@ -25,6 +25,7 @@ enum : int16_t {
     kAlertTooLarge = 8,    // the size does not fit the drawing at its scale
     kAlertIncomplete = 9,  // the size lacks a dimension
     kAlertCrossing = 10,   // the size's outline crosses itself; ^0 is the size's name
+    kAlertNegative = 11,   // a negative dimension or corner radius; ^0 is the size's name
 };
 
 enum : int16_t {

@@ -128,6 +128,14 @@ bool ShapeOutline(const ShapeRecord& r, const CoordPt& centre, ShapeVertex* out,
     return b.fits;
 }
 
+bool OutlineHasNegativeLength(const ShapeRecord& s, const ShapeVertex* v, int16_t count) {
+    if (s.fDepth < 0 || s.fWidth < 0) return true;
+    if (s.fKind == kShapeAngle ? s.fLegThickness < 0 : s.fFlangeThickness < 0 || s.fWebThickness < 0) return true;
+    for (int16_t i = 0; i < count; ++i)
+        if (v[i].radius < 0) return true;
+    return false;
+}
+
 namespace {
 
 // The sign of the turn a, b, c: 1 left, -1 right, 0 in line.

@@ -40,6 +40,11 @@ const int16_t kMaxShapeVertices = 12;
 // or a coordinate once moved by `centre`, would not fit 32 bits.
 bool ShapeOutline(const ShapeRecord& s, const CoordPt& centre, ShapeVertex* out, int16_t& count);
 
+// A dimension the section uses is negative, or a corner radius made from
+// them comes out negative: no section to draw, though its corners may not
+// cross (a negative thickness turns a leg inside out).
+bool OutlineHasNegativeLength(const ShapeRecord& s, const ShapeVertex* v, int16_t count);
+
 // The outline's corners, taken in order as a closed polygon, cross or touch
 // themselves: a row whose thicknesses do not fit its depth and width.
 bool OutlineCrossesItself(const ShapeVertex* v, int16_t count);

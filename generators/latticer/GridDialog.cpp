@@ -1,5 +1,6 @@
 #include "generators/latticer/GridDialog.h"
 
+#include <cstdint>
 #include <limits>
 
 #include "frame/Dialogs.h"
@@ -49,13 +50,24 @@ Boolean TGridDialog::Refuse(int16_t index) {
     return true;
 }
 
+bool TGridDialog::ReadWord(int16_t item, int16_t& value, int16_t below, int16_t above) {
+    if (GetDlgWord(item, value)) return true;
+    double wide;
+    if (GetDlgDouble(item, wide) && (wide < INT16_MIN || wide > INT16_MAX)) Refuse(wide < 0 ? below : above);
+    return false;
+}
+
 // Stops at the first failure; the fields read before it keep their new
-// values. A field that does not read refuses without an alert.
+// values. A field that does not read refuses without an alert, unless it is
+// a number too large for its field.
 Boolean TGridDialog::AnyBadValues() {
-    if (!GetDlgWord(kItemColumns, fParams.fColumns) || !GetDlgWord(kItemRows, fParams.fRows)) return true;
+    if (!ReadWord(kItemColumns, fParams.fColumns, kAlertNoCells, kAlertTooLarge) ||
+        !ReadWord(kItemRows, fParams.fRows, kAlertNoCells, kAlertTooLarge))
+        return true;
     if (fParams.fColumns <= 0 || fParams.fRows <= 0) return Refuse(kAlertNoCells);
 
-    if (!GetDlgWord(kItemMinorWeight, fParams.fMinorWeight) || !GetDlgWord(kItemMajorWeight, fParams.fMajorWeight))
+    if (!ReadWord(kItemMinorWeight, fParams.fMinorWeight, kAlertNegativeWeight, kAlertBeyondWord) ||
+        !ReadWord(kItemMajorWeight, fParams.fMajorWeight, kAlertNegativeWeight, kAlertBeyondWord))
         return true;
     if (fParams.fMinorWeight < 0 || fParams.fMajorWeight < 0) return Refuse(kAlertNegativeWeight);
 
@@ -73,7 +85,8 @@ Boolean TGridDialog::AnyBadValues() {
         default: return Refuse(kAlertCellTooSmall);
     }
 
-    if (!GetDlgWord(kItemMajorColumns, fParams.fMajorColumns) || !GetDlgWord(kItemMajorRows, fParams.fMajorRows))
+    if (!ReadWord(kItemMajorColumns, fParams.fMajorColumns, kAlertNoInterval, kAlertBeyondWord) ||
+        !ReadWord(kItemMajorRows, fParams.fMajorRows, kAlertNoInterval, kAlertBeyondWord))
         return true;
     if (fParams.fMajorColumns <= 0 || fParams.fMajorRows <= 0) return Refuse(kAlertNoInterval);
 

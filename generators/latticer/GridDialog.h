@@ -20,4 +20,9 @@ public:
 private:
     // Stop alert `index`; keeps the dialog open.
     Boolean Refuse(int16_t index);
+    // Reads a 16-bit item into `value`; true when it read. A number beyond
+    // the 16-bit range shows stop alert `below` or `above`, so that OK
+    // does not keep the dialog open without a word; other text that does not
+    // read shows nothing.
+    bool ReadWord(int16_t item, int16_t& value, int16_t below, int16_t above);
 };

@@ -42,6 +42,7 @@ enum : int16_t {
     kAlertTooLarge = 5,       // the cell or the frame leaves the 32-bit coordinates
     kAlertNoMemory = 6,       // the host could not make a group or a line
     kAlertNoSettings = 7,     // no memory for the settings record when the plug-in was loaded
+    kAlertBeyondWord = 8,     // a weight or an interval past the largest 16-bit number
 };
 
 }  // namespace latticer

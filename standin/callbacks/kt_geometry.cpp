@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "frame/Geometry.h"
 #include "standin/kinds/Kind.h"
@@ -303,16 +304,21 @@ private:
         bool listed = doc.TakeChanged(changed);
         doc.WatchChanges();
         if (!fBuilt || !listed || doc.Layers() != fLayers) return Build(doc);
-        std::unordered_map<ObjectHandle, bool> done;
+        // Each top-level object is placed again once, however many of its
+        // members changed: its box walks every member (a wall's thousands of
+        // symbols).
+        std::unordered_set<ObjectHandle> done, placed;
+        std::vector<ObjectHandle> tops;
         for (ObjectHandle h : changed) {
-            if (done[h]) continue;
-            done[h] = true;
+            if (!done.insert(h).second) continue;
             bool inDefinition = false;
             ObjectHandle top = TopOf(doc, h, inDefinition);
             if (inDefinition) return Build(doc);
             if (top != h) Unplace(h);
-            if (top && !Reposition(doc, top)) return Build(doc);
+            if (top && placed.insert(top).second) tops.push_back(top);
         }
+        for (ObjectHandle top : tops)
+            if (!Reposition(doc, top)) return Build(doc);
         // Boxes held apart for their size crowd out the grid: size it again.
         if (fLarge.size() > 32 + fEntries.size() / 4) Build(doc);
     }

@@ -85,9 +85,28 @@ ObjectHandle Document::AddLayer(const std::string& name, double scale) {
     return h;
 }
 
+// A drawing may hold very many layers: a lookup asks the name index, and
+// walks the header's members where they lie (no list of them copied) only
+// when the index does not know the name or knew it wrongly.
 ObjectHandle Document::FindLayer(const std::string& name) const {
-    for (ObjectHandle l : Layers())
-        if (Obj(l)->name == name) return l;
+    const Object* header = Obj(fHeader);
+    if (!header) return 0;
+    if (fLayerByName.empty())
+        for (ObjectHandle h = header->firstMember; h; h = Obj(h)->next)
+            if (Obj(h)->type == kObjLayer) fLayerByName.emplace(Obj(h)->name, h);  // the first of a name
+    auto known = fLayerByName.find(name);
+    if (known != fLayerByName.end()) {
+        const Object* o = Obj(known->second);
+        if (o && o->type == kObjLayer && o->parent == fHeader && !o->isAux && o->name == name) return known->second;
+    }
+    for (ObjectHandle h = header->firstMember; h;) {
+        const Object* o = Obj(h);
+        if (o->type == kObjLayer && o->name == name) {
+            fLayerByName[name] = h;
+            return h;
+        }
+        h = o->next;
+    }
     return 0;
 }
 

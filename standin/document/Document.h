@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/HostTypes.h"
@@ -208,6 +209,9 @@ private:
     mutable bool fWatching = false, fChangedOverflow = false;
     mutable std::vector<ObjectHandle> fChanged;
     std::map<Handle, MadeRecord> fMadeRecords;
+    // Layers by name as a walk last found them; an entry is checked before
+    // it is trusted, and the walk fills it afresh when one was stale.
+    mutable std::unordered_map<std::string, ObjectHandle> fLayerByName;
 };
 
 }  // namespace standin

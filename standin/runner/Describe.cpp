@@ -3,11 +3,16 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <ostream>
+#include <sstream>
 
 #include "standin/DialogDriver.h"
 #include "standin/Host.h"
+#include "standin/Isolated.h"
 #include "standin/ItemLabel.h"
 #include "standin/PlugIn.h"
 #include "standin/PlugInRegistry.h"
@@ -18,11 +23,17 @@ namespace standin {
 namespace {
 
 const char kUsage[] =
-    "usage: velmora describe [--plugins DIR] NAME...\n"
-    "  NAME   a plug-in in the plug-in folder (NAME.so and NAME.rsrc.json); default folder: plugins/\n"
-    "         beside this program\n";
+    "usage: velmora describe [--plugins DIR] [--time-limit S] NAME...\n"
+    "  NAME           a plug-in in the plug-in folder (NAME.so and NAME.rsrc.json); default folder: plugins/\n"
+    "                 beside this program\n"
+    "  --time-limit S seconds a plug-in may take to be described before it is stopped (default 120)\n";
 
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+
+bool IsFile(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
 
 bool IsFolder(const std::string& path) {
     struct stat st;
@@ -207,13 +218,23 @@ int DescribeMain(const std::vector<std::string>& args, const std::string& defaul
                  std::ostream& err) {
     std::string dir = defaultPlugInDir;
     std::vector<std::string> names;
+    unsigned timeLimit = 120;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--help" || args[i] == "-h") {
             out << kUsage;
             return 0;
         }
         if (args[i] == "--plugins" && i + 1 < args.size()) dir = args[++i];
-        else if (!args[i].empty() && args[i][0] == '-') {
+        else if (args[i] == "--time-limit" && i + 1 < args.size()) {
+            const std::string& v = args[++i];
+            char* end = nullptr;
+            const unsigned long seconds = std::strtoul(v.c_str(), &end, 10);
+            if (v.empty() || !std::isdigit(static_cast<unsigned char>(v[0])) || *end || seconds < 1 || seconds > 86400) {
+                err << "velmora describe: --time-limit " << v << ": a whole number of seconds from 1 to 86400\n";
+                return 1;
+            }
+            timeLimit = static_cast<unsigned>(seconds);
+        } else if (!args[i].empty() && args[i][0] == '-') {
             err << "velmora describe: unknown argument \"" << args[i] << "\"\n" << kUsage;
             return 1;
         } else names.push_back(args[i]);
@@ -224,19 +245,42 @@ int DescribeMain(const std::vector<std::string>& args, const std::string& defaul
     }
     int status = 0;
     for (const std::string& name : names) {
-        Host host;
-        PlugIn* p = host.PlugIns().Load(dir + "/" + name + ".so");
-        if (!p) {
-            err << "velmora describe: " << name << ": " << host.PlugIns().loadError << "\n";
+        const std::string library = dir + "/" + name + ".so";
+        if (IsFile(library) && !IsFile(dir + "/" + name + ".rsrc.json")) {
+            err << "velmora describe: " << name << ": " << name << ".rsrc.json is missing\n";
             status = 1;
             continue;
         }
-        const bool tool = p->Kind() == kPlugInKindTool;
-        out << name << ": " << (tool ? "tool" : "menu command") << " (" << p->Path() << ")\n";
-        std::vector<std::string> items;
-        const FirstLooks looks = tool ? DescribeTool(host, *p, out) : TryMenu(host, *p, items);
-        if (!tool) DescribeMenuItems(items, out);
-        DescribeDialogs(*p, dir, looks, out);
+        // The plug-in runs in a child of its own: one that hangs, crashes or
+        // ends the process is a failure with the reason, not a stuck or
+        // half-written description.
+        IsolatedOutcome o = RunIsolated(
+            [&](const std::function<void(const std::string&)>& say) {
+                Host host;
+                PlugIn* p = host.PlugIns().Load(library);
+                if (!p) {
+                    say(host.PlugIns().loadError);
+                    return 1;
+                }
+                std::ostringstream text;
+                const bool tool = p->Kind() == kPlugInKindTool;
+                text << name << ": " << (tool ? "tool" : "menu command") << " (" << p->Path() << ")\n";
+                std::vector<std::string> items;
+                const FirstLooks looks = tool ? DescribeTool(host, *p, text) : TryMenu(host, *p, items);
+                if (!tool) DescribeMenuItems(items, text);
+                DescribeDialogs(*p, dir, looks, text);
+                say(text.str());
+                return 0;
+            },
+            timeLimit);
+        if (!o.finished) {
+            const bool said = o.returned && o.exitCode == 1 && !o.last.empty();
+            err << "velmora describe: " << name << ": " << (said ? o.last : o.Describe()) << "\n";
+            status = 1;
+            continue;
+        }
+        // What the child said, less the newline `say` added.
+        out << o.said.substr(0, o.said.empty() ? 0 : o.said.size() - 1);
         if (names.size() > 1) out << "\n";
     }
     return status;

@@ -1,8 +1,10 @@
 #include "standin/Isolated.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,8 +13,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
+#include <set>
+#include <vector>
 
 namespace standin {
 
@@ -20,6 +26,7 @@ std::string IsolatedOutcome::Describe() const {
     if (timedOut) return "ran out of time (" + std::to_string(timeoutSeconds) + " s)";
     if (finished) return "finished";
     if (signal) return std::string("crashed (") + strsignal(signal) + ")";
+    if (!returned) return "ended the process (exit " + std::to_string(exitCode) + ")";
     return "exit " + std::to_string(exitCode);
 }
 
@@ -44,6 +51,81 @@ bool Ended(pid_t pid) {
     return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
 }
 
+// The last line the child writes once the work has returned: a child that
+// exits without it was ended from inside the work (exit() in a plug-in).
+const char kReturned[] = "\x01returned\n";
+
+// Whether this process has any child at all, alive or ended; cheap, so that
+// the scan below is made only when there is one.
+bool HasChildren() {
+    siginfo_t info;
+    std::memset(&info, 0, sizeof info);
+    return ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0;
+}
+
+struct ChildProcess {
+    pid_t pid = 0;
+    pid_t group = 0;
+};
+
+// The processes whose parent is this one.
+std::vector<ChildProcess> Children() {
+    std::vector<ChildProcess> out;
+    const pid_t self = ::getpid();
+    DIR* d = ::opendir("/proc");
+    if (!d) return out;
+    while (dirent* e = ::readdir(d)) {
+        if (e->d_name[0] < '1' || e->d_name[0] > '9') continue;
+        std::ifstream in(std::string("/proc/") + e->d_name + "/stat");
+        std::string stat;
+        std::getline(in, stat);
+        // pid (comm) state ppid pgrp ...: the name may hold spaces and brackets.
+        size_t close = stat.rfind(')');
+        if (close == std::string::npos || close + 4 >= stat.size()) continue;
+        char* end = nullptr;
+        const long ppid = std::strtol(stat.c_str() + close + 4, &end, 10);
+        if (ppid != self) continue;
+        out.push_back(ChildProcess{static_cast<pid_t>(std::atol(e->d_name)), static_cast<pid_t>(std::strtol(end, nullptr, 10))});
+    }
+    ::closedir(d);
+    return out;
+}
+
+std::set<pid_t> ChildIds() {
+    std::set<pid_t> out;
+    if (HasChildren())
+        for (const ChildProcess& c : Children()) out.insert(c.pid);
+    return out;
+}
+
+// Kills and reaps the children not in `keep`, and theirs as they come back
+// to this process, until none is left (or a few seconds have passed: a
+// process that forks faster than it is killed). Those of process group
+// `group` were killed with it and only came back on their way out; the
+// others left it, and their number is returned.
+size_t EndStrays(const std::set<pid_t>& keep, pid_t group) {
+    std::set<pid_t> strays;
+    const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (HasChildren()) {
+        std::vector<pid_t> ending;
+        for (const ChildProcess& c : Children()) {
+            if (keep.count(c.pid)) continue;
+            ending.push_back(c.pid);
+            if (c.group != group) strays.insert(c.pid);
+            if (c.group == c.pid) ::kill(-c.pid, SIGKILL);  // the group it leads
+            ::kill(c.pid, SIGKILL);
+        }
+        if (ending.empty() || std::chrono::steady_clock::now() > stop) break;
+        // Once reaped, a process's own children have come back to this one.
+        for (pid_t p : ending) {
+            int status;
+            while (::waitpid(p, &status, 0) < 0 && errno == EINTR) {
+            }
+        }
+    }
+    return strays.size();
+}
+
 }  // namespace
 
 IsolatedOutcome RunIsolated(const std::function<int(const std::function<void(const std::string&)>& say)>& work,
@@ -56,6 +138,8 @@ IsolatedOutcome RunIsolated(const std::function<int(const std::function<void(con
         out.said = std::string("no pipe: ") + std::strerror(errno);
         return out;
     }
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
+    const std::set<pid_t> before = ChildIds();
     std::cout.flush();
     std::cerr.flush();
     pid_t pid = ::fork();
@@ -69,6 +153,10 @@ IsolatedOutcome RunIsolated(const std::function<int(const std::function<void(con
     if (pid == 0) {
         // A group of its own: whatever it starts ends with it.
         ::setpgid(0, 0);
+        // exit() from inside the work (a plug-in's) ends the child at once
+        // with its status: the parent's state is not torn down here, and a
+        // sanitizer's leak check at exit does not turn it into a crash.
+        ::on_exit([](int status, void*) { ::_exit(status); }, nullptr);
         ::close(fds[0]);
         int fd = fds[1];
         auto say = [fd](const std::string& line) {
@@ -85,6 +173,7 @@ IsolatedOutcome RunIsolated(const std::function<int(const std::function<void(con
         int code = work(say);
         std::cout.flush();
         std::cerr.flush();
+        say(std::string(kReturned, sizeof kReturned - 2));
         ::_exit(code);
     }
     ::setpgid(pid, pid);  // as the child does, so that neither waits for the other
@@ -135,11 +224,17 @@ IsolatedOutcome RunIsolated(const std::function<int(const std::function<void(con
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    out.strays = EndStrays(before, pid);
+    const size_t mark = sizeof kReturned - 1;
+    if (out.said.size() >= mark && out.said.compare(out.said.size() - mark, mark, kReturned) == 0) {
+        out.said.resize(out.said.size() - mark);
+        out.returned = true;
+    }
     if (out.timedOut) {
         out.signal = SIGKILL;
     } else if (WIFEXITED(status)) {
         out.exitCode = WEXITSTATUS(status);
-        out.finished = out.exitCode == 0;
+        out.finished = out.exitCode == 0 && out.returned;
     } else if (WIFSIGNALED(status)) {
         out.signal = WTERMSIG(status);
     }
@@ -148,6 +243,42 @@ IsolatedOutcome RunIsolated(const std::function<int(const std::function<void(con
     size_t start = out.said.rfind('\n', end ? end - 1 : 0);
     start = start == std::string::npos ? 0 : start + 1;
     if (end > start) out.last = out.said.substr(start, end - start);
+    return out;
+}
+
+std::string OneLine(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        if (c == '\\') out += "\\\\";
+        else if (c == '\n') out += "\\n";
+        else out += c;
+    }
+    return out;
+}
+
+std::string FromOneLine(const std::string& line) {
+    std::string out;
+    out.reserve(line.size());
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\\' && i + 1 < line.size()) {
+            ++i;
+            out += line[i] == 'n' ? '\n' : line[i];
+        } else {
+            out += line[i];
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> SaidLines(const std::string& said) {
+    std::vector<std::string> out;
+    for (size_t at = 0; at < said.size();) {
+        size_t end = said.find('\n', at);
+        if (end == std::string::npos) end = said.size();
+        out.push_back(said.substr(at, end - at));
+        at = end + 1;
+    }
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "standin/ShiftSweep.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <set>
@@ -116,6 +117,48 @@ bool PlayClean(const Session& session, const std::string& drawingPath, const std
     return true;
 }
 
+// PlayClean in a child, with the same time limit as the moved runs (a
+// plug-in that never returns must not hang the sweep); the run is passed back
+// line by line.
+bool PlayCleanIsolated(const Session& session, const std::string& drawingPath, const std::string& plugInDir,
+                       unsigned timeoutSeconds, CleanRun& run, std::string& error) {
+    IsolatedOutcome o = RunIsolated(
+        [&](const std::function<void(const std::string&)>& say) {
+            CleanRun c;
+            std::string e;
+            if (!PlayClean(session, drawingPath, plugInDir, c, e)) {
+                say("error " + OneLine(e));
+                return 1;
+            }
+            for (const std::string& d : c.drawing) say("drawing " + OneLine(d));
+            for (const std::string& f : c.faults) say("fault " + OneLine(f));
+            if (c.box.any)
+                say("box " + std::to_string(c.box.l) + " " + std::to_string(c.box.b) + " " + std::to_string(c.box.r) +
+                    " " + std::to_string(c.box.t));
+            return 0;
+        },
+        timeoutSeconds);
+    for (const std::string& line : SaidLines(o.said)) {
+        const size_t space = line.find(' ');
+        const std::string key = line.substr(0, space), value = space == std::string::npos ? "" : line.substr(space + 1);
+        if (key == "error") {
+            error = FromOneLine(value);
+        } else if (key == "drawing") {
+            run.drawing.push_back(FromOneLine(value));
+        } else if (key == "fault") {
+            run.faults.insert(FromOneLine(value));
+        } else if (key == "box") {
+            long long l = 0, b = 0, r = 0, t = 0;
+            if (std::sscanf(value.c_str(), "%lld %lld %lld %lld", &l, &b, &r, &t) == 4) {
+                run.box.Add(l, b);
+                run.box.Add(r, t);
+            }
+        }
+    }
+    if (error.empty() && !o.finished) error = session.source + ": the clean run " + o.Describe();
+    return error.empty();
+}
+
 // The clean run's drawings moved by the offset.
 bool MovedDrawings(const CleanRun& clean, int32_t dx, int32_t dy, std::vector<std::string>& out, std::string& error) {
     out.clear();
@@ -227,7 +270,7 @@ int ShiftSweep(const Session& session, const std::string& drawingPath, const std
                const ShiftSweepOptions& options, std::ostream& out) {
     std::string error;
     CleanRun clean;
-    if (!PlayClean(session, drawingPath, plugInDir, clean, error)) {
+    if (!PlayCleanIsolated(session, drawingPath, plugInDir, options.timeoutSeconds, clean, error)) {
         out << "shift-sweep: " << error << "\n";
         return 2;
     }
@@ -271,7 +314,7 @@ int ShiftSweep(const Session& session, const std::string& drawingPath, const std
         }
         if (o.finished) continue;
         ++failed;
-        const bool said = o.exitCode == 1 && !o.last.empty() && o.last.compare(0, 11, "refused at ") != 0;
+        const bool said = o.returned && o.exitCode == 1 && !o.last.empty() && o.last.compare(0, 11, "refused at ") != 0;
         out << "  " << name << ": " << (said ? o.last : o.Describe()) << "\n";
     }
     out << "shift-sweep: " << session.source << ": extent " << Pair(clean.box.l, clean.box.b) << " to "

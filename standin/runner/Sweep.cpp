@@ -1,6 +1,8 @@
 #include "standin/Sweep.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <set>
 #include <sstream>
@@ -110,6 +112,44 @@ std::string StepOf(const Trace& clean, uint64_t k) {
     return "the release";
 }
 
+// The clean run, played in a child with the same time limit as the others
+// (a plug-in that never returns must not hang the sweep), its trace passed
+// back line by line.
+bool PlayCleanIsolated(const Session& session, const std::string& drawingPath, const std::string& plugInDir,
+                       const SweepOptions& options, Trace& t, std::string& error) {
+    IsolatedOutcome o = RunIsolated(
+        [&](const std::function<void(const std::string&)>& say) {
+            std::string e;
+            Trace c = Play(session, drawingPath, plugInDir, options.target, nullptr, e);
+            if (!e.empty()) {
+                say("error " + OneLine(e));
+                return 1;
+            }
+            say("load " + std::to_string(c.loadAllocations));
+            for (uint64_t s : c.stepStart) say("step " + std::to_string(s));
+            for (const std::string& d : c.drawing) say("drawing " + OneLine(d));
+            say("total " + std::to_string(c.total));
+            say("faults " + std::to_string(c.faults));
+            say("live " + std::to_string(c.liveAtEnd));
+            return 0;
+        },
+        options.timeoutSeconds);
+    for (const std::string& line : SaidLines(o.said)) {
+        const size_t space = line.find(' ');
+        const std::string key = line.substr(0, space), value = space == std::string::npos ? "" : line.substr(space + 1);
+        const uint64_t n = std::strtoull(value.c_str(), nullptr, 10);
+        if (key == "error") error = FromOneLine(value);
+        else if (key == "load") t.loadAllocations = n;
+        else if (key == "step") t.stepStart.push_back(n);
+        else if (key == "drawing") t.drawing.push_back(FromOneLine(value));
+        else if (key == "total") t.total = n;
+        else if (key == "faults") t.faults = static_cast<size_t>(n);
+        else if (key == "live") t.liveAtEnd = static_cast<size_t>(n);
+    }
+    if (error.empty() && !o.finished) error = session.source + ": the clean run " + o.Describe();
+    return error.empty();
+}
+
 }  // namespace
 
 bool IsReport(Seen::Kind k) {
@@ -139,8 +179,8 @@ std::vector<uint64_t> SweepSchedule(uint64_t total, const SweepOptions& options)
 int FailSweep(const Session& session, const std::string& drawingPath, const std::string& plugInDir,
               const SweepOptions& options, std::ostream& out) {
     std::string error;
-    Trace clean = Play(session, drawingPath, plugInDir, options.target, nullptr, error);
-    if (!error.empty()) {
+    Trace clean;
+    if (!PlayCleanIsolated(session, drawingPath, plugInDir, options, clean, error)) {
         out << "fail-sweep: " << error << "\n";
         return 2;
     }
@@ -164,7 +204,7 @@ int FailSweep(const Session& session, const std::string& drawingPath, const std:
         if (o.finished) continue;
         ++failed;
         out << "  " << what << " " << k << " (" << StepOf(clean, k) << "): "
-            << (o.exitCode == 1 && !o.last.empty() ? o.last : o.Describe()) << "\n";
+            << (o.returned && o.exitCode == 1 && !o.last.empty() ? o.last : o.Describe()) << "\n";
     }
     out << "fail-sweep: " << session.source << ": " << clean.total << " " << what << "(s); failed ";
     if (ks.size() == clean.total) out << "each in turn";

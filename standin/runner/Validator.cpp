@@ -490,6 +490,12 @@ CheckResult Isolate(const std::string& name, unsigned timeout, std::set<std::str
         r.outcome = CheckResult::Fail;
         r.reason = o.Describe() + (at.empty() ? "" : " at " + at);
     }
+    if (o.strays) {
+        const std::string left = "left " + std::to_string(o.strays) +
+                                 " process(es) running outside its process group (the battery ended them)";
+        r.reason = r.outcome == CheckResult::Fail ? r.reason + "; " + left : left;
+        r.outcome = CheckResult::Fail;
+    }
     return r;
 }
 

@@ -445,6 +445,9 @@ const RefusalCase kRefusals[] = {
     {"BeyondTheCoordinates", [](InsetterTest& t) { R(t).Line(0, 0, 1000, 0); }, 1e7, 0, {}},
     {"ShrunkAway", [](InsetterTest& t) { R(t).Box(kObjRect, CoordRect(0, 100, 1000, 0)); }, 0.1, 0,
      {insetter::kAlertNotMade}},
+    // An oval of no height or no width has no outline to offset.
+    {"FlatOval", [](InsetterTest& t) { R(t).Box(kObjOval, CoordRect(0, 0, 1000, 0)); }, 0.1, 0, {1}},
+    {"UprightFlatOval", [](InsetterTest& t) { R(t).Box(kObjOval, CoordRect(0, 1000, 0, 0)); }, 0.1, 0, {1}},
 };
 
 TEST_P(InsetterRefusal, MakesNothing) {
@@ -458,6 +461,7 @@ TEST_P(InsetterRefusal, MakesNothing) {
     EXPECT_EQ(Count(), before);
     EXPECT_EQ(host.Doc().Selected(), selected);  // nothing made: the selection as it was
     EXPECT_EQ(Alerts(), c.alerts);
+    EXPECT_EQ(host.Transcript().faults, 0u);
     ExpectNoStrays();
 }
 

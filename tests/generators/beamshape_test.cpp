@@ -531,6 +531,48 @@ TEST_F(BeamshapeTest, ARowWhoseOutlineCrossesItselfIsRefusedByName) {
     }
 }
 
+// A user-edited row with a negative value (an angle's leg thickness, a
+// tee's stem, a depth) would give corners of negative radius or a leg turned
+// inside out: refused by name, nothing drawn, and the row mended draws.
+TEST_F(BeamshapeTest, ARowWithANegativeDimensionIsRefusedByName) {
+    Units(1000);
+    const struct {
+        int16_t kind;
+        const char* file;
+        const char* bad;   // row "bad"
+        const char* good;  // row "good"
+    } cases[] = {
+        {4, "angle.tsv", "bad\t4\t4\t-1\n", "good\t4\t4\t0.5\n"},
+        {4, "angle.tsv", "bad\t-1\t4\t0.5\n", "good\t4\t4\t0.5\n"},
+        {5, "tee.tsv", "bad\t5\t5\t0.5\t-1\n", "good\t5\t5\t0.5\t0.3\n"},
+        {5, "tee.tsv", "bad\t5\t5\t-1\t0.3\n", "good\t5\t5\t0.5\t0.3\n"},
+        {1, "wide-flange.tsv", "bad\t10\t-1\t0.5\t0.3\n", "good\t10\t5\t0.5\t0.3\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.bad);
+        auto files = OneRowEach();
+        files[c.file] = std::string("units\t1\n") + c.bad + c.good;
+        Folder(files);
+        if (!plugIn) {
+            ASSERT_NE(Load(), nullptr);
+        }
+        host.Transcript().seen.clear();
+        host.Dialogs().In(kDialog).Choose(kItemKind, c.kind).Choose(kItemSize, 1).Confirm().Cancel();
+        EXPECT_EQ(plugIn->RunMenu(0), 1);
+        EXPECT_EQ(StopAlerts(), std::vector<int16_t>{kAlertNegative});
+        bool named = false;
+        for (const Seen& s : host.Transcript().seen)
+            if (s.kind == Seen::StopAlert) named = s.text.find("The size bad cannot be drawn") != std::string::npos;
+        EXPECT_TRUE(named);
+        EXPECT_TRUE(host.Doc().Members(host.Doc().CurrentLayer()).empty());
+        host.Dialogs().In(kDialog).Choose(kItemKind, c.kind).Choose(kItemSize, 2).Confirm();
+        EXPECT_EQ(plugIn->RunMenu(0), 0);
+        ASSERT_NE(TheShape(), nullptr);
+        for (const Vertex& v : TheShape()->verts) EXPECT_GE(v.radius, 0);
+        Clear();
+    }
+}
+
 // ------------------------------------------------------------ memory running out
 
 // Every allocation of a second run failing in turn, the first section

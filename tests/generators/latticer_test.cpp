@@ -295,6 +295,13 @@ const RefusalCase kRefusals[] = {
     {"CellUnderOneCoordinate", {{kItemCellHeight, "0.0001"}}, {kAlertCellTooSmall}, {{kItemCellHeight, "0.001"}}},
     {"IntervalOfZero", {{kItemMajorRows, "0"}}, {kAlertNoInterval}, {{kItemMajorRows, "1"}}},
     {"UnreadableField", {{kItemRows, "two"}}, {}, {{kItemRows, "2"}}},
+    // Whole numbers past the 16-bit fields are refused with a reason.
+    {"ColumnsPastAWord", {{kItemColumns, "70000"}}, {kAlertTooLarge}, {{kItemColumns, "3"}}},
+    {"RowsPastAWordBelow", {{kItemRows, "-70000"}}, {kAlertNoCells}, {{kItemRows, "2"}}},
+    {"WeightPastAWord", {{kItemMajorWeight, "32768"}}, {kAlertBeyondWord}, {{kItemMajorWeight, "32767"}}},
+    {"IntervalPastAWord", {{kItemMajorColumns, "100000"}}, {kAlertBeyondWord}, {{kItemMajorColumns, "2"}}},
+    {"ColumnsPastALong", {{kItemColumns, "1e12"}}, {kAlertTooLarge}, {{kItemColumns, "3"}}},
+    {"FractionalColumns", {{kItemColumns, "2.5"}}, {}, {{kItemColumns, "3"}}},
     {"FrameBeyondTheCoordinates", {{kItemColumns, "32767"}, {kItemCellWidth, "100000"}}, {kAlertTooLarge},
      {{kItemColumns, "3"}}},
 };

@@ -777,3 +777,24 @@ TEST_F(KtObjects, ObjectsOfAnotherKindAreFaultsNamingWhatTheCallTakes) {
     EXPECT_EQ(host.Transcript().seen.back().text, "KT_SetCurrentLayer: the handle names no object");
     ExpectFaults(faults);
 }
+
+// A layer is found by its name as the drawing holds it now, however it came
+// to be named, moved or taken away since the last lookup; of two layers of
+// one name, the first.
+TEST_F(KtObjects, FindLayerFollowsRenamesRemovalsAndNewLayers) {
+    Document& doc = host.Doc();
+    const ObjectHandle a = doc.AddLayer("A", 1), b = doc.AddLayer("B", 1);
+    EXPECT_EQ(doc.FindLayer("A"), a);
+    EXPECT_EQ(doc.FindLayer("B"), b);
+    doc.Obj(a)->name = "C";
+    EXPECT_EQ(doc.FindLayer("A"), 0u);
+    EXPECT_EQ(doc.FindLayer("C"), a);
+    const ObjectHandle again = doc.AddLayer("A", 1);
+    EXPECT_EQ(doc.FindLayer("A"), again);
+    doc.Unlink(again);
+    EXPECT_EQ(doc.FindLayer("A"), 0u);
+    const ObjectHandle first = doc.AddLayer("D", 1);
+    doc.AddLayer("D", 1);
+    EXPECT_EQ(doc.FindLayer("D"), first);
+    EXPECT_EQ(doc.FindLayer("no such layer"), 0u);
+}

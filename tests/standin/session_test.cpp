@@ -1402,3 +1402,29 @@ TEST_F(Program, DescribeListsWhatTheResourceFileHolds) {
     int status = std::system(cmd.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
 }
+
+// describe fails, with the reason on stderr, for a plug-in it cannot
+// describe: one that ends the process at create, one that never returns (at
+// the time limit), and one without its resource file.
+TEST_F(Program, DescribeFailsForAPlugInItCannotDescribe) {
+    ::mkdir((fDir + "/lone").c_str(), 0777);
+    ASSERT_EQ(std::system(("cp '" + kPlugIns + "/TestMenu.so' '" + fDir + "/lone/'").c_str()), 0);
+    const struct {
+        std::string args;
+        std::string said;
+    } cases[] = {
+        {"--plugins '" VELMORA_BROKEN_PLUGIN_DIR "' ExitsAtCreate",
+         "velmora describe: ExitsAtCreate: ended the process (exit 0)\n"},
+        {"--plugins '" VELMORA_BROKEN_PLUGIN_DIR "' --time-limit 2 HangsIgnoringAlarm",
+         "velmora describe: HangsIgnoringAlarm: ran out of time (2 s)\n"},
+        {"--plugins '" + fDir + "/lone' TestMenu", "velmora describe: TestMenu: TestMenu.rsrc.json is missing\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const std::string cmd = "'" + fBin + "' describe " + c.args + " >'" + fDir + "/stdout' 2>'" + fDir + "/stderr'";
+        const int status = std::system(cmd.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        EXPECT_EQ(Read("stderr"), c.said);
+        EXPECT_EQ(Read("stdout"), "");
+    }
+}

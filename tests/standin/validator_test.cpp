@@ -3,15 +3,24 @@
 // pass it whole.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "standin/Isolated.h"
 #include "standin/Memory.h"
 #include "standin/Session.h"
+#include "standin/ShiftSweep.h"
 #include "standin/Sweep.h"
 #include "standin/Validator.h"
 
@@ -22,7 +31,7 @@ using standin::PlugInKind;
 
 struct BrokenCase {
     const char* library;
-    const char* breaks;  // the one check that must fail
+    const char* breaks;  // the checks that must fail, and no other, apart by spaces
     PlugInKind kind = PlugInKind::Menu;
 };
 
@@ -37,7 +46,16 @@ const BrokenCase kBroken[] = {
     {"HangsIgnoringAlarm", "unknown-actions"},
     {"ReachesIntoHost", "imports"},
     {"UnlabelledItem", "resources"},
+    {"ExitsInRun", "drawings"},
+    {"ExitsAtCreate", "protocol unknown-actions dispose-after-failed-create recreate no-leak drawings"},
+    {"ExitsWhenLoaded", "load"},
+    {"EscapesGroup", "drawings"},
 };
+
+std::set<std::string> Words(const std::string& text) {
+    std::istringstream in(text);
+    return std::set<std::string>(std::istream_iterator<std::string>(in), std::istream_iterator<std::string>());
+}
 
 // Short, for the library that hangs; the others finish far within it.
 const unsigned kTimeLimit = 20;
@@ -83,6 +101,11 @@ std::string ReasonOf(const Printed& p, const std::string& check) {
 // command line, and every verdict below is read from that one run: the hang
 // costs its time limit once.
 TEST(Validator, BrokenPlugInsEachFailExactlyTheCheckTheyBreakAndSayWhy) {
+    // The library that starts processes outside the battery's process group
+    // writes down each one's id here.
+    const std::string strayFile = ::testing::TempDir() + "velmora-strays-" + std::to_string(::getpid());
+    std::remove(strayFile.c_str());
+    ::setenv("VELMORA_STRAY_PIDS", strayFile.c_str(), 1);
     std::ostringstream out, err;
     std::vector<std::string> args = {"--plugins", VELMORA_BROKEN_PLUGIN_DIR, "--time-limit", std::to_string(kTimeLimit)};
     for (const BrokenCase& c : kBroken) {
@@ -90,8 +113,11 @@ TEST(Validator, BrokenPlugInsEachFailExactlyTheCheckTheyBreakAndSayWhy) {
         args.push_back(std::string(c.library) + (c.kind == PlugInKind::Tool ? "=tool" : "=menu"));
     }
     EXPECT_EQ(standin::ValidateMain(args, "", out, err), 1);
+    ::unsetenv("VELMORA_STRAY_PIDS");
     const std::string text = out.str();
-    EXPECT_NE(text.rfind(", " + std::to_string(std::size(kBroken)) + " failed\n"), std::string::npos) << text;
+    size_t failures = 0;
+    for (const BrokenCase& c : kBroken) failures += Words(c.breaks).size();
+    EXPECT_NE(text.rfind(", " + std::to_string(failures) + " failed\n"), std::string::npos) << text;
     const std::map<std::string, Printed> printed = ReadOutput(text);
     EXPECT_EQ(printed.size(), std::size(kBroken)) << text;  // every library in the folder, no other
 
@@ -111,7 +137,7 @@ TEST(Validator, BrokenPlugInsEachFailExactlyTheCheckTheyBreakAndSayWhy) {
             if (r.outcome == CheckResult::Fail) failed.insert(r.name);
         }
         EXPECT_EQ(names, standin::CheckNames());
-        EXPECT_EQ(failed, std::set<std::string>{c.breaks}) << text;
+        EXPECT_EQ(failed, Words(c.breaks)) << text;
     }
 
     // The reason says what broke the rule.
@@ -142,6 +168,28 @@ TEST(Validator, BrokenPlugInsEachFailExactlyTheCheckTheyBreakAndSayWhy) {
         const std::string kept = reason("OverrunsKeptBlock", "drawings");
         EXPECT_NE(kept.find("the data object's block "), std::string::npos) << kept;
         EXPECT_NE(kept.find(" was written 1 byte(s) past its end"), std::string::npos) << kept;
+    }
+
+    // A library that ends the process, in a run, at create or while it is
+    // loaded, fails where it did so, though the process ended with 0.
+    EXPECT_EQ(reason("ExitsInRun", "drawings"), "ended the process (exit 0) at an empty drawing, dialogs cancelled, item 2");
+    EXPECT_EQ(reason("ExitsAtCreate", "protocol"), "ended the process (exit 0) at create");
+    EXPECT_EQ(reason("ExitsWhenLoaded", "load"), "ended the process (exit 0)");
+
+    // Every process started outside the group was counted and is gone.
+    {
+        std::vector<long> strays;
+        std::ifstream in(strayFile);
+        for (long pid; in >> pid;) strays.push_back(pid);
+        std::remove(strayFile.c_str());
+        EXPECT_FALSE(strays.empty());
+        EXPECT_EQ(reason("EscapesGroup", "drawings"),
+                  "left " + std::to_string(strays.size()) +
+                      " process(es) running outside its process group (the battery ended them)");
+        for (long pid : strays) {
+            errno = 0;
+            EXPECT_TRUE(::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) << "process " << pid << " runs on";
+        }
     }
 
     // A check that never returns (the plug-in ignores and blocks every
@@ -305,6 +353,80 @@ TEST(FailSweep, CreationSweepJudgesEachFailedCreation) {
             EXPECT_NE(out.str().find(c.line), std::string::npos) << out.str();
         } else {
             EXPECT_EQ(out.str().find("  creation "), std::string::npos) << out.str();
+        }
+    }
+}
+
+// A plug-in that never returns in the session's first step: both sweeps stop
+// its clean run at their time limit, as they do every later run, and say so.
+TEST(FailSweep, CleanRunOfAHangingPlugInIsStoppedAtTheTimeLimit) {
+    standin::Session session;
+    std::string error;
+    ASSERT_TRUE(standin::ParseSession(
+        R"({"format": "velmora-session", "version": 1, "steps": [{"menu": "HangsIgnoringAlarm", "item": 7}]})",
+        "hang.json", session, error))
+        << error;
+    const unsigned limit = 2;
+    {
+        standin::SweepOptions o;
+        o.timeoutSeconds = limit;
+        std::ostringstream out;
+        EXPECT_EQ(standin::FailSweep(session, "", VELMORA_BROKEN_PLUGIN_DIR, o, out), 2);
+        EXPECT_EQ(out.str(), "fail-sweep: hang.json: the clean run ran out of time (2 s)\n");
+    }
+    {
+        standin::ShiftSweepOptions o;
+        o.timeoutSeconds = limit;
+        std::ostringstream out;
+        EXPECT_EQ(standin::ShiftSweep(session, "", VELMORA_BROKEN_PLUGIN_DIR, o, out), 2);
+        EXPECT_EQ(out.str(), "shift-sweep: hang.json: the clean run ran out of time (2 s)\n");
+    }
+}
+
+// What a child leaves behind: a process kept in its group ends with it and
+// is not counted; one that left the group (a session of its own) is ended
+// and counted; a child ended from inside the work did not finish, whatever
+// its status.
+TEST(Isolated, ProcessesLeftBehindAndAnEndedProcessAreToldApart) {
+    using Say = std::function<void(const std::string&)>;
+    // Returns once the new process has left the group, when it is to.
+    auto spawn = [](bool leave) {
+        int ready[2];
+        if (::pipe(ready) != 0) return;
+        const pid_t p = ::fork();
+        if (p == 0) {
+            if (leave) ::setsid();
+            ::close(ready[1]);
+            for (;;) ::pause();
+        }
+        ::close(ready[1]);
+        char c;
+        while (::read(ready[0], &c, 1) < 0 && errno == EINTR) {
+        }
+        ::close(ready[0]);
+    };
+    const struct {
+        const char* name;
+        std::function<int(const Say&)> work;
+        bool finished;
+        size_t strays;
+        const char* describe;
+    } cases[] = {
+        {"returns", [](const Say&) { return 0; }, true, 0, "finished"},
+        {"keeps a child in its group", [&](const Say&) { spawn(false); return 0; }, true, 0, "finished"},
+        {"starts two sessions", [&](const Say&) { spawn(true); spawn(true); return 0; }, true, 2, "finished"},
+        {"exits 0", [](const Say& say) { say("about to go"); std::exit(0); return 0; }, false, 0,
+         "ended the process (exit 0)"},
+        {"returns 3", [](const Say&) { return 3; }, false, 0, "exit 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const standin::IsolatedOutcome o = standin::RunIsolated(c.work, 20);
+        EXPECT_EQ(o.finished, c.finished);
+        EXPECT_EQ(o.strays, c.strays);
+        EXPECT_EQ(o.Describe(), c.describe);
+        if (std::string(c.name) == "exits 0") {
+            EXPECT_EQ(o.last, "about to go");
         }
     }
 }
