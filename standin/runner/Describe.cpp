@@ -246,7 +246,9 @@ int DescribeMain(const std::vector<std::string>& args, const std::string& defaul
     int status = 0;
     for (const std::string& name : names) {
         const std::string library = dir + "/" + name + ".so";
-        if (IsFile(library) && !IsFile(dir + "/" + name + ".rsrc.json")) {
+        const std::string resources = dir + "/" + name + ".rsrc.json";
+        struct stat st;
+        if (IsFile(library) && ::stat(resources.c_str(), &st) != 0) {
             err << "velmora describe: " << name << ": " << name << ".rsrc.json is missing\n";
             status = 1;
             continue;
