@@ -3,7 +3,7 @@
 #pragma once
 
 #include "host/HostTypes.h"
-#include "host/KTWalls.h"
+#include "host/TransformMatrix.h"
 
 extern "C" {
 

@@ -2,20 +2,9 @@
 // placement matrix, walls and their breaks, and the host's wall classes.
 #pragma once
 
-#include <cstddef>
-
 #include "host/HostClasses.h"
 #include "host/HostTypes.h"
-
-// A placement as the host hands it out, 48 bytes: the 3x3 turn in the
-// row-vector convention (a point p maps to p * mat), each word a 2.30 fixed-
-// point value (value * 2^30, rounded), then the insertion point.
-struct TransformMatrix {
-    int32_t mat[3][3];
-    CoordPt3 origin;
-};
-static_assert(sizeof(TransformMatrix) == 48 && offsetof(TransformMatrix, origin) == 36,
-              "TransformMatrix: nine words, then x, y, z");
+#include "host/TransformMatrix.h"
 
 extern "C" {
 
