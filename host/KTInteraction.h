@@ -5,6 +5,14 @@
 
 #include "host/HostTypes.h"
 
+// The part of the object under the pointer KT_TrackTool hits.
+enum {
+    kPartNone = 0,     // nothing under the pointer
+    kPartHandle = 1,   // a selection handle of a selected object
+    kPartOutline = 2,  // the object's outline (or a point object itself)
+    kPartInside = 3,   // inside a filled closed shape, or a symbol's box
+};
+
 extern "C" {
 
 // ---- interaction
@@ -19,7 +27,8 @@ void KT_Interactive2DDraw(CallBackBlock* cbp, int16_t mode, int32_t mode2, Inter
 // to the right and v down from the window's centre, which shows the view's
 // centre (KTViews.h), at the view's units per pixel.
 void KT_GetCoords(CallBackBlock* cbp, CoordPt* p, Point* pixel = nullptr);
-// The topmost object under the pointer (0 for none) and the part hit.
+// The topmost object under the pointer (0 for none) and the part hit (kPart
+// above); *extra is 0. Addresses may be 0.
 void KT_TrackTool(CallBackBlock* cbp, ObjectHandle* h, int16_t* part, int32_t* extra);
 // Mode-bar groups, numbered from 1 in the order added (in DoSetup): a radio
 // group of count icons (resource ids, the host copies the array) starting
