@@ -8,6 +8,7 @@ extern "C" {
 
 // The folder the calling plug-in was loaded from, as a volume and a folder
 // id; non-zero when there is none.
+// when: any; fault: none
 int16_t KT_GetExternalsFolder(CallBackBlock* cbp, int16_t* volume, int32_t* folder);
 
 // The folder's full path as a C string in `path` (kFolderPathBytes bytes, the

@@ -66,12 +66,18 @@ static_assert(sizeof(TLightColor) == 30, "light colour layout");
 extern "C" {
 
 // A new light at `position` in the current layer, selected; `on` and
-// `castsShadows` are its two switches, brightness 0 to 1. 0 when none was made.
+// `castsShadows` are its two switches, brightness and each colour component
+// 0 to 1 (value: a kind, brightness or component outside). 0 when none was made.
+// when: any; fault: address, value
 ObjectHandle KT_CreateLight(CallBackBlock* cbp, const CoordPt3* position, int16_t kind, Boolean on, double brightness,
                             const TLightColor* color, Boolean castsShadows);
-// False (a fault) for an object or variable the host does not offer.
+// Lights offer variables 55, 57 and 58; false for any other object (kind)
+// or variable (value). Handle 0 is a fault here too.
+// when: any; fault: address, handle, kind, value
 Boolean KT_GetObjectVariable(CallBackBlock* cbp, ObjectHandle h, int16_t variable, TVariableBlock* value);
-// A light's kind cannot be set, and a direction or elevation takes a finite real: else a fault, false.
+// As KT_GetObjectVariable; a light's kind cannot be set, and a direction or
+// elevation takes a finite real (value), else false.
+// when: any; fault: address, handle, kind, value
 Boolean KT_SetObjectVariable(CallBackBlock* cbp, ObjectHandle h, int16_t variable, const TVariableBlock* value);
 
 }  // extern "C"

@@ -2,33 +2,27 @@
 // placement matrix, walls and their breaks, and the host's wall classes.
 #pragma once
 
-#include <cstddef>
-
 #include "host/HostClasses.h"
 #include "host/HostTypes.h"
-
-// A placement as the host hands it out, 48 bytes: the 3x3 turn in the
-// row-vector convention (a point p maps to p * mat), each word a 2.30 fixed-
-// point value (value * 2^30, rounded), then the insertion point.
-struct TransformMatrix {
-    int32_t mat[3][3];
-    CoordPt3 origin;
-};
-static_assert(sizeof(TransformMatrix) == 48 && offsetof(TransformMatrix, origin) == 36,
-              "TransformMatrix: nine words, then x, y, z");
+#include "host/TransformMatrix.h"
 
 extern "C" {
 
 // ---- symbols
 // The definition new symbols are placed from, or 0.
+// when: any; fault: none
 ObjectHandle KT_GetActiveSymbolDef(CallBackBlock* cbp);
 // A new instance of the definition at `at` (angle 0, not mirrored, z 0) in
-// the current layer, selected; 0 without a definition. The last two words are 0.
+// the current layer, selected; 0 without a definition, or when the instance
+// would stand inside its own definition. The last two words are 0.
+// when: any; fault: handle, address, kind
 ObjectHandle KT_PlaceSymbol(CallBackBlock* cbp, ObjectHandle definition, const CoordPt* at, int32_t unused1,
                             int32_t unused2);
-// A symbol's definition, or the layer a layer link shows; else 0.
+// A symbol's definition, a record's format, or the layer a layer link shows; else 0.
+// when: any; fault: handle
 ObjectHandle KT_GetDefinition(CallBackBlock* cbp, ObjectHandle h);
 // A symbol's placement; the identity at 0 for any other object.
+// when: any; fault: address, handle
 void KT_GetEntityMatrix(CallBackBlock* cbp, ObjectHandle h, TransformMatrix* m);
 
 // ---- walls
@@ -45,11 +39,15 @@ enum { kBreakRecordSize = 12, kBreakSideAt = 4, kBreakFlipAt = 5, kBreakHeightAt
 // offset 2147483647). The record lives only during the call; true stops the walk.
 typedef Boolean (*ForEachBreakProc)(int32_t unused, int16_t index, int32_t offset, int32_t kind, void* breakRecord,
                                     CallBackBlock* cbp, void* env);
-// The start cap, the symbol breaks along the wall, then the end cap; a 0 proc is a fault.
+// The start cap, the symbol breaks along the wall, then the end cap; no
+// walk when a face would end beyond the coordinates (coords).
+// when: any; fault: address, handle, kind, coords
 void KT_ForEachBreak(CallBackBlock* cbp, ObjectHandle wall, ForEachBreakProc proc, void* env);
 // Kind 1: the wall takes a copy of the symbol whose handle is at byte 0 of
 // the record, with the record's other bytes, as a member standing at offset
-// (the caller deletes its own). 0 for another kind, no symbol, or no memory.
+// (the caller deletes its own). 0 for another kind, no symbol, a member
+// that would leave the coordinates, or no memory.
+// when: any; fault: handle, kind
 Boolean KT_AddBreak(CallBackBlock* cbp, ObjectHandle wall, int32_t offset, int32_t kind, const void* record);
 
 }  // extern "C"
@@ -112,17 +110,23 @@ enum { kSymbolDef2D = 0, kSymbolDef3D = 1, kSymbolDefHybrid = 2 };
 // A definition's icon: 32 by 32 one-bit, 4 bytes a row, top row first, high bit leftmost.
 enum { kSymbolIconBytes = 128 };
 
-// The definition's kind; 0 for anything that is not a definition.
+// The definition's kind; 0 for anything that is not a definition, a dead handle too.
+// when: any; fault: none
 int16_t KT_GetSymbolDefinitionType(CallBackBlock* cbp, ObjectHandle definition);
 // Fills 128 bytes with the definition's icon (all clear when it has none).
+// when: any; fault: address, handle, kind
 void KT_GetSymbolDefinitionIcon(CallBackBlock* cbp, ObjectHandle definition, void* icon);
 // The root of the symbol library: its members are folders (type 11, which
 // hold folders and definitions in turn), definitions and other objects.
+// when: any; fault: none
 ObjectHandle KT_GetSymbolLibraryHeader(CallBackBlock* cbp);
-// The symbol now shows `definition`, keeping its placement.
+// The symbol now shows `definition`, keeping its placement; place: a
+// definition that would then hold itself.
+// when: any; fault: handle, kind, place
 void KT_SetDefinition(CallBackBlock* cbp, ObjectHandle symbol, ObjectHandle definition);
 // Places a free-standing symbol: its insertion point from the origin, its
-// angle and mirror read back from the first two rows.
+// angle and mirror read back from the first two rows (value: a first row of 0).
+// when: any; fault: address, handle, kind, value
 void KT_SetEntityMatrix(CallBackBlock* cbp, ObjectHandle symbol, const TransformMatrix* m);
 // A turn about z to the absolute angle zDegrees, about `centre`, which
 // becomes the matrix's origin. The stand-in turns about z only: the x and y
@@ -132,10 +136,12 @@ void SetMultiAxisSpinMatrix(TransformMatrix* m, int16_t axisOrder, double xDegre
 // Changes the break at `index` as KT_ForEachBreak counts it (the start cap
 // is 0): a symbol break (kind 1) takes the record's side, flip and height
 // and stands at `offset`; its member follows. False when there is no symbol
-// break at that index.
+// break at that index, or when its member would leave the coordinates.
+// when: any; fault: handle, address, kind
 Boolean KT_SetBreak(CallBackBlock* cbp, ObjectHandle wall, int16_t index, int32_t offset, int32_t kind,
                     const void* record);
-// The wall's width; 0 for anything that is not a wall.
+// The wall's width; 0 for anything that is not a wall, a dead handle too.
+// when: any; fault: none
 int32_t KT_GetWallWidth(CallBackBlock* cbp, ObjectHandle wall);
 
 }  // extern "C"

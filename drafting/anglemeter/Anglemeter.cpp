@@ -19,7 +19,6 @@ const int16_t kAngleLabel = 3;  // in the help list
 const int32_t kCursorMeasure = 10000, kCursorNothing = 147;
 const int16_t kBeepLength = 5;
 const double kPickPixels = 5.0;
-const int16_t kPartOutline = 2, kPartInside = 3;
 
 // The tool state: the mode, in the user-data word from action 1 to 2.
 int16_t* gMode = nullptr;

@@ -1,7 +1,9 @@
-// Spanmeter, the tape measure: the user drags from point to point and the
-// data bar shows the segment being dragged and the path's length so far; a
-// quick short drag (a double click) ends the measurement. The path lives in
-// a temporary outline; the drawing is not changed and no undo is declared.
+// Spanmeter, the tape measure. The legs are kept in a polygon made for the
+// purpose and hidden (no pen, no fill, not selected, no redraw) so that its
+// own length is the running total, rather than a sum kept beside it that
+// could drift from what was drawn; it is deleted at the end, the drawing is
+// as it was, and there is nothing to undo. A drag gives no double click, so
+// a short quick drag stands for one and ends the measuring.
 #include <cmath>
 
 #include "frame/Dialogs.h"

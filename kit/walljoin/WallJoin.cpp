@@ -9,7 +9,7 @@ ObjectHandle WallUnderPointer(CallBackBlock* cbp) {
     int16_t part = 0;
     int32_t extra = 0;
     KT_TrackTool(cbp, &h, &part, &extra);
-    return part != 1 && IsWall(cbp, h) ? h : 0;
+    return part != kPartHandle && IsWall(cbp, h) ? h : 0;
 }
 
 bool CrossLines(CallBackBlock* cbp, const TXLine& a, const TXLine& b, XCoordPt* at) {

@@ -112,29 +112,19 @@ int32_t TTIN::AddVerticesInPlanOrder(bool* gaveUp) {
     return status;
 }
 
-// Why this gives the elevation order's triangles: each step of that build
-// leaves a Delaunay triangulation of the points in so far (the hull corners
-// first). Take a circle with no point inside and k >= 4 points on it. Its
-// first three points make a triangle as soon as the third is in: no point in
-// so far is on or in that circle. Each later one lies outside what those
-// before it span and adds the triangle with its two neighbours on the circle
-// among them; a triangle on an empty circle is neither split nor flipped
-// again. So the group's triangles follow from the order of its points alone,
-// unless four or more of them are hull corners, whose first triangles are
-// the hull fan's.
-int32_t TTIN::SettleCircleTies(bool* gaveUp) {
-    *gaveUp = false;
-    // Every diagonal of such a group was tested against a point on its
-    // circle when it was made: by the hull phase (which tests every edge) or
-    // as the edge facing a new point. No tie seen then: there is none.
-    if (fCircleTies == 0) return 0;
-    TTINTriangleList* list = fTINTriangleList;
+namespace {
+
+// Per triangle, while ties are settled: bit k, the far corner across edge k
+// lies on the triangle's circle; kInGroup, taken into a group.
+const uint8_t kTiedEdges = 7;
+const uint8_t kInGroup = 8;
+
+// Marks every inner edge whose far corner lies on the triangle's circle, on
+// both of its triangles; *any when one does. *gaveUp: a neighbour that does
+// not know the triangle, or a corner inside a circle (not Delaunay).
+int32_t MarkCircleTies(const TTINTriangleList* list, TArr<uint8_t>& tie, bool* any, bool* gaveUp) {
     const int32_t count = list->Count();
-    // Per triangle: bit k, the far corner across edge k lies on the
-    // triangle's circle; bit 3, taken into a group.
-    TArr<uint8_t> tie;
     if (!tie.Resize(count)) return kErrNoMemWorkList;
-    bool any = false;
     for (int32_t i = 0; i < count; ++i) {
         // Neighbours a few triangles ahead, then their corners.
         if (i + 16 < count) {
@@ -169,36 +159,60 @@ int32_t TTIN::SettleCircleTies(bool* gaveUp) {
             if (s == 0) {
                 tie[i] = static_cast<uint8_t>(tie[i] | 1u << k);
                 tie[n->fIDNum - 1] = static_cast<uint8_t>(tie[n->fIDNum - 1] | 1u << j);
-                any = true;
+                *any = true;
             }
         }
     }
-    if (!any) return 0;
-    // The flat-area fill after the breaklines visits the triangles in list
-    // order, and on shared circles its swaps may depend on that order: there
-    // the build keeps to the elevation order's list.
-    if (BreaklinesFollow()) {
-        *gaveUp = true;
-        return 0;
-    }
+    return 0;
+}
 
-    // Insertion rank: hull corners before all others, then the list's order.
-    const TTINVtxListByZ* vl = fTINVtxListByZ;
+// Insertion rank by vertex ordinal: hull corners (-1) before all others,
+// then the list's order. *gaveUp: an ordinal outside the list.
+int32_t InsertionRanks(const TTINVtxListByZ* vl, TArr<int32_t>& rank, bool* gaveUp) {
     const int32_t made = vl->MadeCount();
-    TArr<int32_t> rank;
     if (!rank.Resize(made)) return kErrNoMemWorkList;
-    {
-        TVtxSeqIter it(vl->Seq());
-        int32_t at = 0;
-        for (const TTINVtx* v = it.Next(); v; v = it.Next(), ++at) {
-            if (v->fOrd < 0 || v->fOrd >= made) {
-                *gaveUp = true;
-                return 0;
-            }
-            rank[v->fOrd] = v->fOnHull ? -1 : at;
+    TVtxSeqIter it(vl->Seq());
+    int32_t at = 0;
+    for (const TTINVtx* v = it.Next(); v; v = it.Next(), ++at) {
+        if (v->fOrd < 0 || v->fOrd >= made) {
+            *gaveUp = true;
+            return 0;
         }
+        rank[v->fOrd] = v->fOnHull ? -1 : at;
     }
+    return 0;
+}
 
+// Most groups are four points in two triangles: the diagonal must not end at
+// the one of the four that goes in last. True when triangle i's group is
+// such a pair, now settled (or *gaveUp: all four are hull corners).
+bool SettlePairTie(TTINTriangleList* list, TArr<uint8_t>& tie, const TArr<int32_t>& rank, int32_t i, bool* gaveUp) {
+    const uint8_t ti = tie[i];
+    if (ti != 1 && ti != 2 && ti != 4) return false;
+    const int16_t k0 = ti == 1 ? 0 : ti == 2 ? 1 : 2;
+    TTINTriangle* t = list->At(i);
+    TTINTriangle* n = t->fNeighbors[k0];
+    uint8_t& tn = tie[n->fIDNum - 1];
+    const int16_t j = n->NabrIdx(t);
+    if (tn != (1u << j)) return false;
+    tie[i] = static_cast<uint8_t>(ti | kInGroup);
+    tn = static_cast<uint8_t>(tn | kInGroup);
+    const int32_t r[4] = {rank[t->fVtxs[k0]->fOrd], rank[t->fVtxs[RotateIdx(k0, 1)]->fOrd],
+                          rank[t->fVtxs[RotateIdx(k0, 2)]->fOrd], rank[n->fVtxs[RotateIdx(j, 2)]->fOrd]};
+    if (r[0] < 0 && r[1] < 0 && r[2] < 0 && r[3] < 0) {
+        *gaveUp = true;
+        return true;
+    }
+    if (std::max(r[0], r[1]) > std::max(r[2], r[3])) {
+        TTINTriangle* pair[2] = {t, n};
+        SwapPairOfTriangles(pair);
+    }
+    return true;
+}
+
+// One group of triangles on a shared circle, and the work lists that settle
+// it (kept from group to group).
+struct CircleGroup {
     struct Side {
         TTINVtx* a;  // from a to b, clockwise round the group
         TTINVtx* b;
@@ -222,154 +236,202 @@ int32_t TTIN::SettleCircleTies(bool* gaveUp) {
     TArr<int32_t> order;
     TArr<uint8_t> in;
     TArr<Tri> want, have, sortedWant;
-    for (int32_t i = 0; i < count; ++i) {
-        const uint8_t ti = tie[i];
-        if (!(ti & 7) || (ti & 8)) continue;
-        // Most groups are four points in two triangles: the diagonal must
-        // not end at the one of the four that goes in last.
-        if (ti == 1 || ti == 2 || ti == 4) {
-            const int16_t k0 = ti == 1 ? 0 : ti == 2 ? 1 : 2;
-            TTINTriangle* t = list->At(i);
-            TTINTriangle* n = t->fNeighbors[k0];
-            uint8_t& tn = tie[n->fIDNum - 1];
-            const int16_t j = n->NabrIdx(t);
-            if (tn == (1u << j)) {
-                tie[i] = static_cast<uint8_t>(ti | 8u);
-                tn = static_cast<uint8_t>(tn | 8u);
-                const int32_t r[4] = {rank[t->fVtxs[k0]->fOrd], rank[t->fVtxs[RotateIdx(k0, 1)]->fOrd],
-                                      rank[t->fVtxs[RotateIdx(k0, 2)]->fOrd], rank[n->fVtxs[RotateIdx(j, 2)]->fOrd]};
-                if (r[0] < 0 && r[1] < 0 && r[2] < 0 && r[3] < 0) {
-                    *gaveUp = true;
-                    return 0;
-                }
-                if (std::max(r[0], r[1]) > std::max(r[2], r[3])) {
-                    TTINTriangle* pair[2] = {t, n};
-                    SwapPairOfTriangles(pair);
-                }
+};
+
+// The group of triangle i: its triangles (cell), reached across tied edges,
+// and the edges round it (sides), each marked kInGroup.
+int32_t CollectGroup(TTINTriangleList* list, TArr<uint8_t>& tie, int32_t i, CircleGroup& g) {
+    g.cell.Clear();
+    g.sides.Clear();
+    g.stack.Clear();
+    tie[i] = static_cast<uint8_t>(tie[i] | kInGroup);
+    if (!g.stack.Push(list->At(i))) return kErrNoMemWorkList;
+    while (!g.stack.Empty()) {
+        TTINTriangle* t = g.stack.Last();
+        g.stack.Pop();
+        if (!g.cell.Push(t)) return kErrNoMemWorkList;
+        for (int16_t k = 0; k < 3; ++k) {
+            TTINTriangle* n = t->fNeighbors[k];
+            if ((tie[t->fIDNum - 1] >> k) & 1) {
+                uint8_t& nt = tie[n->fIDNum - 1];
+                if (nt & kInGroup) continue;
+                nt = static_cast<uint8_t>(nt | kInGroup);
+                if (!g.stack.Push(n)) return kErrNoMemWorkList;
+            } else if (!g.sides.Push(CircleGroup::Side{t->fVtxs[k], t->fVtxs[RotateIdx(k, 1)], n,
+                                                       n ? n->NabrIdx(t) : int16_t(-1)})) {
+                return kErrNoMemWorkList;
+            }
+        }
+    }
+    return 0;
+}
+
+// A triangulated convex polygon: k sides, k - 2 triangles, the sides one
+// closed chain. Puts the sides in chain order; false when the group is not
+// such a polygon.
+bool ChainSides(CircleGroup& g) {
+    const int32_t k = g.sides.Count();
+    if (k != g.cell.Count() + 2) return false;
+    for (int32_t m = 0; m + 1 < k; ++m) {
+        int32_t s = m + 1;
+        while (s < k && g.sides[s].a != g.sides[m].b) ++s;
+        if (s == k) return false;
+        std::swap(g.sides[m + 1], g.sides[s]);
+    }
+    return g.sides[k - 1].b == g.sides[0].a;
+}
+
+// The triangles the elevation order makes of the group (want): its first
+// three points, then each later one with its two neighbours on the circle
+// among those before it. *gaveUp: more than three hull corners.
+int32_t WantedTriangles(CircleGroup& g, const TArr<int32_t>& rank, bool* gaveUp) {
+    const int32_t k = g.sides.Count();
+    auto rankAt = [&](int32_t m) { return rank[g.sides[m].a->fOrd]; };
+    int32_t hull = 0;
+    if (!g.order.Resize(k) || !g.in.Resize(k)) return kErrNoMemWorkList;
+    for (int32_t m = 0; m < k; ++m) {
+        g.order[m] = m;
+        g.in[m] = 0;
+        if (rankAt(m) < 0) ++hull;
+    }
+    if (hull > 3) {
+        *gaveUp = true;
+        return 0;
+    }
+    std::sort(g.order.Data(), g.order.Data() + k, [&](int32_t x, int32_t y) {
+        return rankAt(x) != rankAt(y) ? rankAt(x) < rankAt(y) : x < y;
+    });
+    g.want.Clear();
+    {
+        int32_t f[3] = {g.order[0], g.order[1], g.order[2]};
+        std::sort(f, f + 3);
+        if (!g.want.Push(CircleGroup::Tri{{f[0], f[1], f[2]}})) return kErrNoMemWorkList;
+        for (int32_t x : f) g.in[x] = 1;
+    }
+    for (int32_t r = 3; r < k; ++r) {
+        int32_t p = g.order[r];
+        int32_t pred = (p + k - 1) % k, succ = (p + 1) % k;
+        while (!g.in[pred]) pred = (pred + k - 1) % k;
+        while (!g.in[succ]) succ = (succ + 1) % k;
+        if (!g.want.Push(CircleGroup::Tri{{pred, p, succ}}.Canonical())) return kErrNoMemWorkList;
+        g.in[p] = 1;
+    }
+    return 0;
+}
+
+// *same: the group's triangles (have) are the wanted ones, in any order.
+int32_t HasWantedTriangles(CircleGroup& g, bool* same) {
+    const int32_t k = g.sides.Count();
+    auto posOf = [&](const TTINVtx* v) {
+        for (int32_t m = 0; m < k; ++m)
+            if (g.sides[m].a == v) return m;
+        return int32_t(-1);
+    };
+    g.have.Clear();
+    for (int32_t j = 0; j < g.cell.Count(); ++j) {
+        CircleGroup::Tri h{{posOf(g.cell[j]->fVtxs[0]), posOf(g.cell[j]->fVtxs[1]), posOf(g.cell[j]->fVtxs[2])}};
+        if (!g.have.Push(h.Canonical())) return kErrNoMemWorkList;
+    }
+    if (!g.sortedWant.Resize(g.want.Count())) return kErrNoMemWorkList;
+    for (int32_t j = 0; j < g.want.Count(); ++j) g.sortedWant[j] = g.want[j];
+    std::sort(g.sortedWant.Data(), g.sortedWant.Data() + k - 2);
+    std::sort(g.have.Data(), g.have.Data() + k - 2);
+    *same = true;
+    for (int32_t j = 0; j < k - 2 && *same; ++j) *same = !(g.sortedWant[j] != g.have[j]);
+    return 0;
+}
+
+// The group's records take the wanted triangles: their corners, their
+// neighbours inside the group and across its sides, and each corner's
+// highest triangle where it no longer holds the corner.
+void RebuildGroup(CircleGroup& g) {
+    const int32_t k = g.sides.Count();
+    for (int32_t j = 0; j < k - 2; ++j) {
+        TTINTriangle* r = g.cell[j];
+        for (int e = 0; e < 3; ++e) r->fVtxs[e] = g.sides[g.want[j].p[e]].a;
+        r->ClearEdgeChecked();
+    }
+    for (int32_t j = 0; j < k - 2; ++j) {
+        TTINTriangle* r = g.cell[j];
+        for (int e = 0; e < 3; ++e) {
+            int32_t x = g.want[j].p[e], y = g.want[j].p[(e + 1) % 3];
+            if (y == (x + 1) % k) {
+                const CircleGroup::Side& s = g.sides[x];
+                r->fNeighbors[e] = s.outer;
+                if (s.outer) s.outer->fNeighbors[s.back] = r;
                 continue;
             }
+            TTINTriangle* other = nullptr;
+            for (int32_t j2 = 0; j2 < k - 2 && !other; ++j2)
+                for (int e2 = 0; e2 < 3; ++e2)
+                    if (j2 != j && g.want[j2].p[e2] == y && g.want[j2].p[(e2 + 1) % 3] == x) other = g.cell[j2];
+            r->fNeighbors[e] = other;
         }
-        cell.Clear();
-        sides.Clear();
-        stack.Clear();
-        tie[i] = static_cast<uint8_t>(tie[i] | 8u);
-        if (!stack.Push(list->At(i))) return kErrNoMemWorkList;
-        while (!stack.Empty()) {
-            TTINTriangle* t = stack.Last();
-            stack.Pop();
-            if (!cell.Push(t)) return kErrNoMemWorkList;
-            for (int16_t k = 0; k < 3; ++k) {
-                TTINTriangle* n = t->fNeighbors[k];
-                if ((tie[t->fIDNum - 1] >> k) & 1) {
-                    uint8_t& nt = tie[n->fIDNum - 1];
-                    if (nt & 8) continue;
-                    nt = static_cast<uint8_t>(nt | 8u);
-                    if (!stack.Push(n)) return kErrNoMemWorkList;
-                } else if (!sides.Push(Side{t->fVtxs[k], t->fVtxs[RotateIdx(k, 1)], n, n ? n->NabrIdx(t) : int16_t(-1)})) {
-                    return kErrNoMemWorkList;
-                }
+    }
+    for (int32_t m = 0; m < k; ++m) {
+        TTINVtx* v = g.sides[m].a;
+        if (v->fHighestTri && v->fHighestTri->GetVtxIdx(v) >= 0) continue;
+        for (int32_t j = 0; j < k - 2; ++j)
+            if (g.cell[j]->GetVtxIdx(v) >= 0) {
+                v->SetHighest(g.cell[j], 1);
+                break;
             }
-        }
-        // A triangulated convex polygon: k sides, k - 2 triangles, the sides
-        // one closed chain.
-        const int32_t k = sides.Count();
-        if (k != cell.Count() + 2) {
-            *gaveUp = true;
-            return 0;
-        }
-        for (int32_t m = 0; m + 1 < k; ++m) {
-            int32_t s = m + 1;
-            while (s < k && sides[s].a != sides[m].b) ++s;
-            if (s == k) {
-                *gaveUp = true;
-                return 0;
-            }
-            std::swap(sides[m + 1], sides[s]);
-        }
-        if (sides[k - 1].b != sides[0].a) {
-            *gaveUp = true;
-            return 0;
-        }
-        auto rankAt = [&](int32_t m) { return rank[sides[m].a->fOrd]; };
-        int32_t hull = 0;
-        if (!order.Resize(k) || !in.Resize(k)) return kErrNoMemWorkList;
-        for (int32_t m = 0; m < k; ++m) {
-            order[m] = m;
-            in[m] = 0;
-            if (rankAt(m) < 0) ++hull;
-        }
-        if (hull > 3) {
-            *gaveUp = true;
-            return 0;
-        }
-        std::sort(order.Data(), order.Data() + k, [&](int32_t x, int32_t y) {
-            return rankAt(x) != rankAt(y) ? rankAt(x) < rankAt(y) : x < y;
-        });
-        want.Clear();
-        {
-            int32_t f[3] = {order[0], order[1], order[2]};
-            std::sort(f, f + 3);
-            if (!want.Push(Tri{{f[0], f[1], f[2]}})) return kErrNoMemWorkList;
-            for (int32_t x : f) in[x] = 1;
-        }
-        for (int32_t r = 3; r < k; ++r) {
-            int32_t p = order[r];
-            int32_t pred = (p + k - 1) % k, succ = (p + 1) % k;
-            while (!in[pred]) pred = (pred + k - 1) % k;
-            while (!in[succ]) succ = (succ + 1) % k;
-            if (!want.Push(Tri{{pred, p, succ}}.Canonical())) return kErrNoMemWorkList;
-            in[p] = 1;
-        }
-        auto posOf = [&](const TTINVtx* v) {
-            for (int32_t m = 0; m < k; ++m)
-                if (sides[m].a == v) return m;
-            return int32_t(-1);
-        };
-        have.Clear();
-        for (int32_t j = 0; j < cell.Count(); ++j) {
-            Tri h{{posOf(cell[j]->fVtxs[0]), posOf(cell[j]->fVtxs[1]), posOf(cell[j]->fVtxs[2])}};
-            if (!have.Push(h.Canonical())) return kErrNoMemWorkList;
-        }
-        if (!sortedWant.Resize(want.Count())) return kErrNoMemWorkList;
-        for (int32_t j = 0; j < want.Count(); ++j) sortedWant[j] = want[j];
-        std::sort(sortedWant.Data(), sortedWant.Data() + k - 2);
-        std::sort(have.Data(), have.Data() + k - 2);
-        bool same = true;
-        for (int32_t j = 0; j < k - 2 && same; ++j) same = !(sortedWant[j] != have[j]);
-        if (same) continue;
+    }
+}
 
-        // The group's records take the wanted triangles.
-        for (int32_t j = 0; j < k - 2; ++j) {
-            TTINTriangle* r = cell[j];
-            for (int e = 0; e < 3; ++e) r->fVtxs[e] = sides[want[j].p[e]].a;
-            r->ClearEdgeChecked();
+}  // namespace
+
+// Why this gives the elevation order's triangles: each step of that build
+// leaves a Delaunay triangulation of the points in so far (the hull corners
+// first). Take a circle with no point inside and k >= 4 points on it. Its
+// first three points make a triangle as soon as the third is in: no point in
+// so far is on or in that circle. Each later one lies outside what those
+// before it span and adds the triangle with its two neighbours on the circle
+// among them; a triangle on an empty circle is neither split nor flipped
+// again. So the group's triangles follow from the order of its points alone,
+// unless four or more of them are hull corners, whose first triangles are
+// the hull fan's.
+int32_t TTIN::SettleCircleTies(bool* gaveUp) {
+    *gaveUp = false;
+    // Every diagonal of such a group was tested against a point on its
+    // circle when it was made: by the hull phase (which tests every edge) or
+    // as the edge facing a new point. No tie seen then: there is none.
+    if (fCircleTies == 0) return 0;
+    TTINTriangleList* list = fTINTriangleList;
+    TArr<uint8_t> tie;
+    bool any = false;
+    int32_t status = MarkCircleTies(list, tie, &any, gaveUp);
+    if (status || *gaveUp || !any) return status;
+    // The flat-area fill after the breaklines visits the triangles in list
+    // order, and on shared circles its swaps may depend on that order: there
+    // the build keeps to the elevation order's list.
+    if (BreaklinesFollow()) {
+        *gaveUp = true;
+        return 0;
+    }
+    TArr<int32_t> rank;
+    status = InsertionRanks(fTINVtxListByZ, rank, gaveUp);
+    if (status || *gaveUp) return status;
+
+    CircleGroup g;
+    for (int32_t i = 0; i < tie.Count(); ++i) {
+        if (!(tie[i] & kTiedEdges) || (tie[i] & kInGroup)) continue;
+        if (SettlePairTie(list, tie, rank, i, gaveUp)) {
+            if (*gaveUp) return 0;
+            continue;
         }
-        for (int32_t j = 0; j < k - 2; ++j) {
-            TTINTriangle* r = cell[j];
-            for (int e = 0; e < 3; ++e) {
-                int32_t x = want[j].p[e], y = want[j].p[(e + 1) % 3];
-                if (y == (x + 1) % k) {
-                    const Side& s = sides[x];
-                    r->fNeighbors[e] = s.outer;
-                    if (s.outer) s.outer->fNeighbors[s.back] = r;
-                    continue;
-                }
-                TTINTriangle* other = nullptr;
-                for (int32_t j2 = 0; j2 < k - 2 && !other; ++j2)
-                    for (int e2 = 0; e2 < 3; ++e2)
-                        if (j2 != j && want[j2].p[e2] == y && want[j2].p[(e2 + 1) % 3] == x) other = cell[j2];
-                r->fNeighbors[e] = other;
-            }
+        status = CollectGroup(list, tie, i, g);
+        if (status) return status;
+        if (!ChainSides(g)) {
+            *gaveUp = true;
+            return 0;
         }
-        for (int32_t m = 0; m < k; ++m) {
-            TTINVtx* v = sides[m].a;
-            if (v->fHighestTri && v->fHighestTri->GetVtxIdx(v) >= 0) continue;
-            for (int32_t j = 0; j < k - 2; ++j)
-                if (cell[j]->GetVtxIdx(v) >= 0) {
-                    v->SetHighest(cell[j], 1);
-                    break;
-                }
-        }
+        status = WantedTriangles(g, rank, gaveUp);
+        if (status || *gaveUp) return status;
+        bool same = false;
+        status = HasWantedTriangles(g, &same);
+        if (status) return status;
+        if (!same) RebuildGroup(g);
     }
     return 0;
 }
