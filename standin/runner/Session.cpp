@@ -606,7 +606,7 @@ void SessionPlayer::LogSeen(const char* indent) {
         }
         fLog << "\n";
     }
-    fHost.Transcript().handedOn = fSeenMark;
+    fHost.Transcript().HandOn();
 }
 
 void SessionPlayer::Play(const Session& session) {

@@ -82,8 +82,10 @@ void Transcript::Draw(const Drawn& d) {
 
 void Transcript::BeginDragStep() {
     if (fStepBegun && !keepEveryStep) {
-        drawn.resize(std::min(drawn.size(), fStepDrawn));
-        size_t keep = std::max(fStepSeen, handedOn);
+        // Never back past what was handed on: that step belongs to a drag
+        // already read out.
+        drawn.resize(std::min(drawn.size(), std::max(fStepDrawn, fDrawnHandedOn)));
+        size_t keep = std::max(fStepSeen, fHandedOn);
         for (size_t i = keep; i < seen.size(); ++i)
             if (seen[i].kind != Seen::Feedback) {
                 if (i != keep) seen[keep] = std::move(seen[i]);
@@ -94,6 +96,11 @@ void Transcript::BeginDragStep() {
     fStepBegun = true;
     fStepSeen = seen.size();
     fStepDrawn = drawn.size();
+}
+
+void Transcript::HandOn() {
+    fHandedOn = seen.size();
+    fDrawnHandedOn = drawn.size();
 }
 
 void Transcript::Redraw(const CoordRect& r) {

@@ -76,17 +76,22 @@ public:
 
     // A drag step begins: the feedback drawn since the last step began is
     // off the screen, and goes from `drawn` and `seen`, so that a long
-    // drag keeps only what the user sees; other entries stay. Entries of
-    // `seen` before `handedOn` (already read out, as by the session log)
-    // are never touched.
+    // drag keeps only what the user sees; other entries stay. What was
+    // handed on (see HandOn) is never touched.
     void BeginDragStep();
-    size_t handedOn = 0;
+    // Everything shown so far has been read out (as by the session log),
+    // and the shapes drawn with it kept (as by the session's overlay):
+    // the next drag starts afresh instead of taking back the last step
+    // of one that went before.
+    void HandOn();
+    size_t HandedOn() const { return fHandedOn; }
     // Keeps every step's feedback instead (tests that look at each step).
     bool keepEveryStep = false;
 
 private:
     bool fStepBegun = false;
     size_t fStepSeen = 0, fStepDrawn = 0;  // where the last step began
+    size_t fHandedOn = 0, fDrawnHandedOn = 0;
 };
 
 }  // namespace standin
