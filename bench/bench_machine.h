@@ -62,9 +62,9 @@ inline std::string AllowedCores() {
 }
 
 // One line for the top of a benchmark's output.
-inline void PrintMachine() {
-    std::printf("machine: %s; cores allowed: %s; load average: %s\n", CpuModel().c_str(), AllowedCores().c_str(),
-                LoadAverage().c_str());
+inline void PrintMachine(std::FILE* out = stdout) {
+    std::fprintf(out, "machine: %s; cores allowed: %s; load average: %s\n", CpuModel().c_str(), AllowedCores().c_str(),
+                 LoadAverage().c_str());
 }
 
 }  // namespace bench

@@ -3,13 +3,15 @@
 // (linear, or n log n) as the gesture grows.
 //
 //   spanmeter  one measuring drag of n steps (the bar shows every step)
+//   spanpath   one measured path of n segments, one drag per segment; each
+//              step previews every segment so far (n^2 / 2 lines drawn)
 //   stampbrush one stroke of n steps, each placing a symbol on a new spot
 //              of a square patch, so the drawing grows with the stroke
 //   billow     one polygon cloud of n corners, one drag per corner; each
 //              step previews every side drawn so far, so the whole cloud
 //              is n^2 / 2 sides drawn (linear per step)
 //
-//   build/bench/drag_bench [spanmeter|stampbrush|billow|all] [largest n] [plug-in folder]
+//   build/bench/drag_bench [spanmeter|spanpath|stampbrush|billow|all] [largest n] [plug-in folder]
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/bench_machine.h"
 #include "standin/Session.h"
 
 using namespace standin;
@@ -37,6 +40,21 @@ std::string SpanmeterSession(long n) {
     std::string steps;
     for (long i = 1; i <= n; ++i) steps += (i > 1 ? ", " : "") + Pt(i % 1000, i / 1000);
     return R"({"steps": [{"tool": "Spanmeter", "events": [{"click": [0, 0], "drag": [)" + steps + "]}]}]}";
+}
+
+// A zigzag of n segments, each dragged slowly in one step; a quick click
+// on the last point ends the path.
+std::string SpanpathSession(long n) {
+    std::string drags;
+    long px = 0, py = 0;
+    for (long i = 1; i <= n; ++i) {
+        const long x = 100 * i, y = i % 2 ? 100 : 0;
+        drags += std::string(i > 1 ? ", " : "") + R"({"anchor": )" + Pt(px, py) + R"(, "steps": [)" + Pt(x, y) + "]}";
+        px = x;
+        py = y;
+    }
+    drags += R"(, {"anchor": )" + Pt(px, py) + R"(, "steps": [], "ticks": 3})";
+    return R"({"steps": [{"tool": "Spanmeter", "events": [{"click": [0, 0], "drags": [)" + drags + "]}]}]}";
 }
 
 // Spots 10 apart (the grid is 12, so none is within a quarter of it of
@@ -124,9 +142,11 @@ int main(int argc, char** argv) {
     };
     const Run runs[] = {
         {"spanmeter", SpanmeterSession, 100000, "steps"},
+        {"spanpath", SpanpathSession, 8000, "segments"},
         {"stampbrush", StampbrushSession, 100000, "steps"},
         {"billow", BillowSession, 10000, "corners"},
     };
+    bench::PrintMachine(stdout);
     for (const Run& r : runs) {
         if (what != "all" && what != r.name) continue;
         const long top = largest > 0 ? largest : r.largest;
@@ -135,9 +155,10 @@ int main(int argc, char** argv) {
             double wall = 0;
             const double s = Play(r.name, r.session(n), plugins, objects, wall);
             if (s < 0) return 1;
-            std::printf("%-10s %8ld %-7s %8.3f s processor (%.3f s wall)  %8.2f us per %s  (%zu objects at the end)\n",
-                        r.name, n, r.unit, s, wall, 1e6 * s / static_cast<double>(n),
-                        r.unit[0] == 's' ? "step" : "corner", objects);
+            std::printf(
+                "%-10s %8ld %-8s %8.3f s processor (%.3f s wall)  %8.2f us per %s  (%zu objects at the end)  load %s\n",
+                r.name, n, r.unit, s, wall, 1e6 * s / static_cast<double>(n),
+                r.unit[1] == 't' ? "step" : r.unit[1] == 'e' ? "segment" : "corner", objects, bench::LoadAverage().c_str());
         }
     }
     return 0;

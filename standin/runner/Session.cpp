@@ -669,7 +669,7 @@ void SessionPlayer::LogSeen(const char* indent) {
                 break;
             case Seen::MenuCommand: fLog << "menu command " << Quote(s.text); break;
             case Seen::Fault: fLog << "FAULT: " << s.text; break;
-            case Seen::Feedback: fLog << "feedback " << s.text; break;
+            case Seen::Feedback: fLog << "feedback " << fHost.Transcript().Text(s); break;
             case Seen::Redraw: fLog << "redraw " << s.text; break;
             case Seen::ButtonAlert: fLog << "alert " << s.list << ": " << s.text; break;
             case Seen::SessionProblem: fLog << "SESSION: " << s.text; break;
@@ -677,7 +677,7 @@ void SessionPlayer::LogSeen(const char* indent) {
         }
         fLog << "\n";
     }
-    fHost.Transcript().handedOn = fSeenMark;
+    fHost.Transcript().HandOn();
 }
 
 void SessionPlayer::Play(const Session& session) {

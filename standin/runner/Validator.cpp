@@ -335,7 +335,7 @@ int CheckFailedCreate(Bench& b, const Say& say) {
 
 std::string Outcome(Bench& b) {
     std::string out = SaveDrawingToString(b.host);
-    for (const Seen& s : b.host.Transcript().seen) out += "\n" + std::to_string(s.kind) + " " + s.text;
+    for (const Seen& s : b.host.Transcript().seen) out += "\n" + std::to_string(s.kind) + " " + b.host.Transcript().Text(s);
     return out;
 }
 

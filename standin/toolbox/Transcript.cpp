@@ -63,9 +63,16 @@ void Transcript::Problem(const std::string& what) {
 
 void Transcript::Draw(const Drawn& d) {
     drawn.push_back(d);
-    drawn.back().dragStep = dragStep;
-    drawn.back().pen = feedbackPen;
-    drawn.back().penSize = feedbackPenSize;
+    Drawn& kept = drawn.back();
+    kept.dragStep = dragStep;
+    kept.pen = feedbackPen;
+    kept.penSize = feedbackPenSize;
+    seen.emplace_back();
+    seen.back().kind = Seen::Feedback;
+    seen.back().shape = drawn.size() - 1;
+}
+
+std::string FeedbackText(const Drawn& d) {
     std::string text;
     switch (d.kind) {
         case Drawn::Line: text = "line " + Pt(d.a) + " to " + Pt(d.b); break;
@@ -74,18 +81,29 @@ void Transcript::Draw(const Drawn& d) {
             text = "arc in " + Corners(d.r) + " from " + Degrees(d.start) + " degrees, sweep " + Degrees(d.sweep);
             break;
     }
-    std::string size;
-    if (feedbackPenSize.h != 1 || feedbackPenSize.v != 1)
-        size = ", pen size " + std::to_string(feedbackPenSize.h) + " by " + std::to_string(feedbackPenSize.v);
-    Show(Seen::Feedback, 0, 0, text + PenNote(feedbackPen) + size);
+    text += PenNote(d.pen);
+    if (d.penSize.h != 1 || d.penSize.v != 1)
+        text += ", pen size " + std::to_string(d.penSize.h) + " by " + std::to_string(d.penSize.v);
+    return text;
+}
+
+std::string Transcript::Text(const Seen& s) const {
+    if (s.kind != Seen::Feedback) return s.text;
+    return s.shape < drawn.size() ? FeedbackText(drawn[s.shape]) : std::string();
 }
 
 void Transcript::BeginDragStep() {
     if (fStepBegun && !keepEveryStep) {
-        drawn.resize(std::min(drawn.size(), fStepDrawn));
-        size_t keep = std::max(fStepSeen, handedOn);
+        // Never back past what was handed on: that step belongs to a drag
+        // already read out.
+        const size_t cut = std::max(fStepDrawn, fDrawnHandedOn);
+        if (cut < drawn.size()) drawn.resize(cut);
+        // The step's entries lie from where it began, unless someone
+        // emptied `seen` since; then look from what was handed on.
+        size_t keep = std::min(fHandedOn, seen.size());
+        if (fStepSeen <= seen.size()) keep = std::max(keep, fStepSeen);
         for (size_t i = keep; i < seen.size(); ++i)
-            if (seen[i].kind != Seen::Feedback) {
+            if (seen[i].kind != Seen::Feedback || seen[i].shape < cut) {
                 if (i != keep) seen[keep] = std::move(seen[i]);
                 ++keep;
             }
@@ -94,6 +112,11 @@ void Transcript::BeginDragStep() {
     fStepBegun = true;
     fStepSeen = seen.size();
     fStepDrawn = drawn.size();
+}
+
+void Transcript::HandOn() {
+    fHandedOn = seen.size();
+    fDrawnHandedOn = drawn.size();
 }
 
 void Transcript::Redraw(const CoordRect& r) {

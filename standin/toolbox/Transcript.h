@@ -32,6 +32,9 @@ struct Seen {
     // DialogUse: a scripted step in dialog `list` and what came of it.
     // Dialog, when confirmed or cancelled: the dialog as it closed.
     std::shared_ptr<const DialogSnapshot> dialog;
+    // Feedback: the shape's place in Transcript::drawn (its text is made
+    // from the shape when it is read, see Transcript::Text).
+    size_t shape = 0;
 };
 
 // A shape a plug-in drew as feedback (KT_DrawCoordLine, ...Rect, ...Arc).
@@ -47,6 +50,9 @@ struct Drawn {
     Pattern pen{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};  // the feedback pen it was drawn with
     Point penSize{1, 1};  // and its size (v is the height)
 };
+
+// A shape as the user is told of it: "line (0, 0) to (10, 5), pen grey".
+std::string FeedbackText(const Drawn& d);
 
 class Transcript {
 public:
@@ -67,7 +73,12 @@ public:
     // pop-up's end, a dialog left open): the script's mistake, not the plug-in's.
     void Problem(const std::string& what);
     size_t problems = 0;
-    void Draw(const Drawn& d);            // recorded, and shown as a Feedback entry
+    // Recorded, and shown as a Feedback entry; a long drag draws far more
+    // than is ever read, so the text is made only when read.
+    void Draw(const Drawn& d);
+    // An entry as the user saw it: a Feedback entry's shape put in words,
+    // any other entry's text.
+    std::string Text(const Seen& s) const;
 
     // Parts of the drawing a plug-in asked the host to draw again, in order.
     std::vector<CoordRect> redrawn;
@@ -78,17 +89,22 @@ public:
 
     // A drag step begins: the feedback drawn since the last step began is
     // off the screen, and goes from `drawn` and `seen`, so that a long
-    // drag keeps only what the user sees; other entries stay. Entries of
-    // `seen` before `handedOn` (already read out, as by the session log)
-    // are never touched.
+    // drag keeps only what the user sees; other entries stay. What was
+    // handed on (see HandOn) is never touched.
     void BeginDragStep();
-    size_t handedOn = 0;
+    // Everything shown so far has been read out (as by the session log),
+    // and the shapes drawn with it kept (as by the session's overlay):
+    // the next drag starts afresh instead of taking back the last step
+    // of one that went before.
+    void HandOn();
+    size_t HandedOn() const { return fHandedOn; }
     // Keeps every step's feedback instead (tests that look at each step).
     bool keepEveryStep = false;
 
 private:
     bool fStepBegun = false;
     size_t fStepSeen = 0, fStepDrawn = 0;  // where the last step began
+    size_t fHandedOn = 0, fDrawnHandedOn = 0;
 };
 
 }  // namespace standin

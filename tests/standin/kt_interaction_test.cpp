@@ -647,7 +647,7 @@ TEST_F(KtUser, FeedbackDrawingAndRedrawSwitch) {
     // What was drawn is also what the user saw, in order.
     std::vector<std::string> shown;
     for (const Seen& e : host.Transcript().seen)
-        if (e.kind == Seen::Feedback) shown.push_back(e.text);
+        if (e.kind == Seen::Feedback) shown.push_back(host.Transcript().Text(e));
     EXPECT_EQ(shown, (std::vector<std::string>{"line (1, 2) to (3, 4)", "rectangle (0, 0) to (10, 10)",
                                                "arc in (0, 0) to (10, 10) from 45 degrees, sweep -90"}));
 

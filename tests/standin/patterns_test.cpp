@@ -60,7 +60,7 @@ TEST_F(Patterns, PenOutsideADialogIsTheFeedbackPen) {
     EXPECT_TRUE(Same(drawn[1].pen, odd));
     std::vector<std::string> texts;
     for (const Seen& s : host.Transcript().seen)
-        if (s.kind == Seen::Feedback) texts.push_back(s.text);
+        if (s.kind == Seen::Feedback) texts.push_back(host.Transcript().Text(s));
     EXPECT_EQ(texts, (std::vector<std::string>{"line (0, 0) to (10, 5), pen grey",
                                                "line (0, 0) to (10, 5), pen pattern 01 02 03 04 05 06 07 08",
                                                "line (0, 0) to (10, 5)"}));

@@ -202,6 +202,88 @@ TEST_F(SessionPlay, ToolClicksDragsAndModeEvents) {
     EXPECT_TRUE(host.ToolBar().modeBar.empty());
 }
 
+namespace {
+
+// A Spanmeter session of `clicks` measurements, one after the other; the
+// k-th (from 1) has k + 1 segments, each dragged in two steps, and ends
+// with a quick click on its last point.
+std::string MeasurementsSession(int clicks) {
+    auto pt = [](long x, long y) { return "[" + std::to_string(x) + ", " + std::to_string(y) + "]"; };
+    std::string events;
+    for (int k = 1; k <= clicks; ++k) {
+        const long y0 = 1000L * k;
+        std::string drags;
+        long x = 0, y = y0;
+        for (int seg = 1; seg <= k + 1; ++seg) {
+            const long nx = 100L * seg, ny = y0 + (seg % 2 ? 50 : 0);
+            drags += "{\"anchor\": " + pt(x, y) + ", \"steps\": [" + pt((x + nx) / 2, ny) + ", " + pt(nx, ny) + "]}, ";
+            x = nx;
+            y = ny;
+        }
+        drags += "{\"anchor\": " + pt(x, y) + ", \"steps\": [], \"ticks\": 3}";
+        events += std::string(k > 1 ? ", " : "") + "{\"click\": " + pt(0, y0) + ", \"drags\": [" + drags + "]}";
+    }
+    return R"({"steps": [{"tool": "Spanmeter", "events": [)" + events + "]}]}";
+}
+
+}  // namespace
+
+// What a tool showed at each click is kept for the picture's overlay: the
+// lines its last drag step drew, as the log lists them under that click,
+// however many dragging clicks came before.
+TEST_F(SessionPlay, EachDraggingClickKeepsTheLinesItsLastStepDrew) {
+    for (int clicks : {2, 3}) {
+        SCOPED_TRACE(std::to_string(clicks) + " measurements");
+        Host h;
+        Session s;
+        std::string error;
+        ASSERT_TRUE(ParseSession(MeasurementsSession(clicks), "s.json", s, error)) << error;
+        std::ostringstream log;
+        std::vector<ToolResult> results;
+        {
+            SessionPlayer player(h, kPlugIns, log);
+            ASSERT_TRUE(player.Load(s, error)) << error;
+            player.Play(s);
+            player.Finish();
+            EXPECT_EQ(player.Faults(), 0u) << log.str();
+            EXPECT_EQ(player.Problems(), 0u) << log.str();
+            results = player.Results();
+        }
+        // The log's feedback lines, click by click.
+        std::vector<CoordPt> clickedAt;
+        std::vector<std::vector<std::pair<CoordPt, CoordPt>>> logged;
+        const std::regex click(R"(^    click at \((-?\d+), (-?\d+)\))"),
+            line(R"(^        feedback line \((-?\d+), (-?\d+)\) to \((-?\d+), (-?\d+)\)$)");
+        std::istringstream in(log.str());
+        std::string text;
+        std::smatch m;
+        auto n = [&m](size_t i) { return static_cast<int32_t>(std::stol(m[i].str())); };
+        while (std::getline(in, text)) {
+            if (std::regex_search(text, m, click)) {
+                clickedAt.emplace_back(n(1), n(2));
+                logged.emplace_back();
+            } else if (std::regex_search(text, m, line)) {
+                ASSERT_FALSE(logged.empty()) << text;
+                logged.back().push_back({CoordPt(n(1), n(2)), CoordPt(n(3), n(4))});
+            }
+        }
+        ASSERT_EQ(logged.size(), static_cast<size_t>(clicks)) << log.str();
+        ASSERT_EQ(results.size(), logged.size()) << log.str();
+        for (size_t k = 0; k < logged.size(); ++k) {
+            SCOPED_TRACE("click " + std::to_string(k + 1));
+            // The k-th measurement's last step: its k segments so far and the rubber band.
+            EXPECT_EQ(logged[k].size(), k + 2) << log.str();
+            EXPECT_EQ(results[k].at, clickedAt[k]);
+            std::vector<std::pair<CoordPt, CoordPt>> kept;
+            for (const Drawn& d : results[k].shapes) {
+                EXPECT_EQ(d.kind, Drawn::Line);
+                kept.push_back({d.a, d.b});
+            }
+            EXPECT_EQ(kept, logged[k]) << log.str();
+        }
+    }
+}
+
 TEST_F(SessionPlay, UndoTakesBackTheLastUserAction) {
     Play(host, R"({"steps": [{"menu": "TestMenu"}, {"menu": "TestMenu"}, {"undo": true}]})");
     auto objs = LayerObjects(host);
