@@ -304,6 +304,7 @@ private:
         doc.WatchChanges();
         if (!fBuilt || !listed || doc.Layers() != fLayers) return Build(doc);
         std::unordered_map<ObjectHandle, bool> done;
+        std::vector<ObjectHandle> tops;
         for (ObjectHandle h : changed) {
             if (done[h]) continue;
             done[h] = true;
@@ -311,7 +312,20 @@ private:
             ObjectHandle top = TopOf(doc, h, inDefinition);
             if (inDefinition) return Build(doc);
             if (top != h) Unplace(h);
-            if (top && !Reposition(doc, top)) return Build(doc);
+            if (top && (top == h || !done[top])) {
+                done[top] = true;
+                tops.push_back(top);
+            }
+        }
+        // An object whose neighbour changed too (a new one after it) waits
+        // for the neighbour's place; only when none can be placed does the
+        // index start over.
+        while (!tops.empty()) {
+            size_t waiting = 0;
+            for (ObjectHandle top : tops)
+                if (!Reposition(doc, top)) tops[waiting++] = top;
+            if (waiting == tops.size()) return Build(doc);
+            tops.resize(waiting);
         }
         // Boxes held apart for their size crowd out the grid: size it again.
         if (fLarge.size() > 32 + fEntries.size() / 4) Build(doc);

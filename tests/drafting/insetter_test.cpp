@@ -84,8 +84,8 @@ protected:
     }
     ObjectHandle Arc(CoordRect frame, double start, double sweep) {
         ObjectHandle h = Box(kObjArc, frame);
-        host.Doc().Obj(h)->Data<ArcData>().startAngle = start;
-        host.Doc().Obj(h)->Data<ArcData>().sweepAngle = sweep;
+        host.Doc().Obj(h)->Edit<ArcData>().startAngle = start;
+        host.Doc().Obj(h)->Edit<ArcData>().sweepAngle = sweep;
         return h;
     }
 
@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Table, InsetterShape, ::testing::ValuesIn(kShapes),
 
 TEST_F(InsetterTest, RoundedRectangleGrowsItsCorners) {
     ObjectHandle h = Box(kObjRoundRect, CoordRect(0, 1000, 2000, 0));
-    host.Doc().Obj(h)->Data<RoundRectData>().xDiam = host.Doc().Obj(h)->Data<RoundRectData>().yDiam = 400;
+    host.Doc().Obj(h)->Edit<RoundRectData>().xDiam = host.Doc().Obj(h)->Edit<RoundRectData>().yDiam = 400;
     ObjectHandle made = ClickOne(CoordPt(1000, 1200));
     ASSERT_NE(made, 0u);
     EXPECT_EQ(host.Doc().Obj(made)->type, kObjRoundRect);
@@ -436,9 +436,9 @@ const RefusalCase kRefusals[] = {
     {"NothingSelected", [](InsetterTest& t) { R(t).Line(0, 0, 1000, 0, false); }, 0.1, 2, {2}},
     {"EllipticalArc", [](InsetterTest& t) { R(t).Arc(CoordRect(-2000, 1000, 2000, -1000), 0, 90); }, 0.1, 0, {1}},
     {"QuarterArc",
-     [](InsetterTest& t) { t.host.Doc().Obj(R(t).Box(kObjQuarterArc, CoordRect(0, 1000, 1000, 0)))->Data<QuarterArcData>().quadrant = 1; }, 0.1,
+     [](InsetterTest& t) { t.host.Doc().Obj(R(t).Box(kObjQuarterArc, CoordRect(0, 1000, 1000, 0)))->Edit<QuarterArcData>().quadrant = 1; }, 0.1,
      0, {1}},
-    {"Text", [](InsetterTest& t) { t.host.Doc().Obj(R(t).Box(kObjText, CoordRect(0, 100, 1000, 0)))->Data<TextData>().text = "note"; }, 0.1, 0,
+    {"Text", [](InsetterTest& t) { t.host.Doc().Obj(R(t).Box(kObjText, CoordRect(0, 100, 1000, 0)))->Edit<TextData>().text = "note"; }, 0.1, 0,
      {1}},
     {"ZeroDistance", [](InsetterTest& t) { R(t).Line(0, 0, 1000, 0); }, 0, 0, {1}},
     {"ClickOnTheObject", [](InsetterTest& t) { R(t).Line(0, 0, 1000, 0); }, 0.1, 0, {1}},

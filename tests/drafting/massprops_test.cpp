@@ -97,14 +97,14 @@ public:
     }
     ObjectHandle Arc(int64_t cx, int64_t cy, int64_t r, double start, double sweep) {
         ObjectHandle h = Boxed(kObjArc, cx - r, cy - r, cx + r, cy + r);
-        host.Doc().Obj(h)->Data<ArcData>().startAngle = start;
-        host.Doc().Obj(h)->Data<ArcData>().sweepAngle = sweep;
+        host.Doc().Obj(h)->Edit<ArcData>().startAngle = start;
+        host.Doc().Obj(h)->Edit<ArcData>().sweepAngle = sweep;
         return h;
     }
     // The quarter of quadrant 1 of the ellipse centred on (cx, cy).
     ObjectHandle QuarterArc(int64_t cx, int64_t cy, int64_t a, int64_t b) {
         ObjectHandle h = Boxed(kObjQuarterArc, cx, cy, cx + a, cy + b);
-        host.Doc().Obj(h)->Data<QuarterArcData>().quadrant = 1;
+        host.Doc().Obj(h)->Edit<QuarterArcData>().quadrant = 1;
         return h;
     }
     static std::vector<Vertex> Box(int64_t l, int64_t b, int64_t r, int64_t t) { return {V(l, b), V(r, b), V(r, t), V(l, t)}; }
@@ -269,7 +269,7 @@ TEST_F(MasspropsShapes, ConvertedCurvesMatchTheirClosedFormsToTheChords) {
     Clear();
     const double w = 3000, h = 2000, cr = 500;
     ObjectHandle rr = Boxed(kObjRoundRect, 0, 0, 3000, 2000);
-    host.Doc().Obj(rr)->Data<RoundRectData>().xDiam = host.Doc().Obj(rr)->Data<RoundRectData>().yDiam = 1000;
+    host.Doc().Obj(rr)->Edit<RoundRectData>().xDiam = host.Doc().Obj(rr)->Edit<RoundRectData>().yDiam = 1000;
     // The rectangle less four corner pieces of (1 - pi/4) r^2, each with its
     // centroid 2r / 3(4 - pi) out from the arc's centre along each axis.
     const double corner = (1 - kPi / 4) * cr * cr;
@@ -440,7 +440,7 @@ const RefusalCase kRefusals[] = {
          s.Polygon({V(20, 0), V(30, 0), V(20, 10)}); }, 1},
     {"text", [](MasspropsTest& t) {
          ObjectHandle h = t.Make(kObjText);
-         t.host.Doc().Obj(h)->Data<TextData>().text = "label";
+         t.host.Doc().Obj(h)->Edit<TextData>().text = "label";
          t.host.Doc().Obj(h)->rect = CoordRect(0, 10, 40, 0); }, 3},
     {"a locus alone", [](MasspropsTest& t) { t.Locus(5, 5); }, 3},
     {"collinear polygon", [](MasspropsTest& t) {

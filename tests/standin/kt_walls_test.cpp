@@ -25,7 +25,7 @@ protected:
     ObjectHandle NewWall(CoordPt a, CoordPt b, int32_t width) {
         ObjectHandle w = host.Doc().CreateInCurrentLayer(kObjWall);
         host.Doc().Obj(w)->verts = {Vertex{a}, Vertex{b}};
-        host.Doc().Obj(w)->Data<WallData>().width = width;
+        host.Doc().Obj(w)->Edit<WallData>().width = width;
         return w;
     }
     ObjectHandle Definition(const char* name) {
@@ -355,18 +355,19 @@ TEST_F(KtWalls, ThePictureSplitsTheOutlineAtOpenings) {
 TEST_F(KtWalls, CapsBeyondACoordinateAreRefused) {
     ObjectHandle w = NewWall(CoordPt(INT32_MAX - 20, 0), CoordPt(INT32_MAX - 10, 0), 20);
     Object& o = *host.Doc().Obj(w);
-    o.Data<WallData>().facesOwn = true;
-    o.Data<WallData>().faces[0][0] = CoordPt(-10, 10);  // just inside: -(INT32_MAX - 10)
-    o.Data<WallData>().faces[0][1] = CoordPt(INT32_MAX - 10, 10);
-    o.Data<WallData>().faces[1][0] = CoordPt(INT32_MAX - 20, -10);
-    o.Data<WallData>().faces[1][1] = CoordPt(INT32_MAX - 10, -10);
+    o.Edit<WallData>().facesOwn = true;
+    o.Edit<WallData>().faces[0][0] = CoordPt(-10, 10);  // just inside: -(INT32_MAX - 10)
+    o.Edit<WallData>().faces[0][1] = CoordPt(INT32_MAX - 10, 10);
+    o.Edit<WallData>().faces[1][0] = CoordPt(INT32_MAX - 20, -10);
+    o.Edit<WallData>().faces[1][1] = CoordPt(INT32_MAX - 10, -10);
     Walk walk;
     KT_ForEachBreak(cbp, w, Record, &walk);
     ASSERT_EQ(walk.seen.size(), 2u);
     EXPECT_EQ(Int32At(walk.seen[0].record), -(INT32_MAX - 10));
-    o.Data<WallData>().faces[0][0] = CoordPt(INT32_MIN, 10);
+    o.Edit<WallData>().faces[0][0] = CoordPt(INT32_MIN, 10);
     Walk refused;
     KT_ForEachBreak(cbp, w, Record, &refused);
     EXPECT_TRUE(refused.seen.empty());
     ExpectFaults(1);
 }
+

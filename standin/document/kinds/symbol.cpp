@@ -268,7 +268,7 @@ ObjectHandle SettleDrawing(Document& doc, ObjectHandle root) {
         Extent e;
         if (!PlacedExtent(doc, o, e)) {
             // Nothing to place by: it stands at the origin, written as placed.
-            o.Data<SymbolData>().atFromBox = false;
+            o.Edit<SymbolData>().atFromBox = false;
             continue;
         }
         CoordRect placed;
@@ -277,7 +277,7 @@ ObjectHandle SettleDrawing(Document& doc, ObjectHandle root) {
             !ToCoord(Diff64(std::min(o.rect.left, o.rect.right), placed.left), &x) ||
             !ToCoord(Diff64(std::min(o.rect.top, o.rect.bottom), placed.bottom), &y))
             return h;
-        SymbolData& d = o.Data<SymbolData>();
+        SymbolData& d = o.Edit<SymbolData>();
         d.at = CoordPt3(x, y, std::min(d.zLow, d.zHigh));
         d.atFromBox = true;
     }
@@ -298,7 +298,7 @@ namespace {
 
 void Move(Object& o, int32_t dx, int32_t dy, int32_t dz) {
     MovePointsAndBox(o, dx, dy, dz);
-    SymbolData& d = o.Data<SymbolData>();
+    SymbolData& d = o.Edit<SymbolData>();
     d.zLow = WrapAdd(d.zLow, dz);
     d.zHigh = WrapAdd(d.zHigh, dz);
     d.at = CoordPt3(WrapAdd(d.at.x, dx), WrapAdd(d.at.y, dy), WrapAdd(d.at.z, dz));
@@ -308,7 +308,7 @@ void Move(Object& o, int32_t dx, int32_t dy, int32_t dz) {
 // centre until settling gives it the definition's box.
 void Rotate(Object& o, const Turn& t) {
     RotateBoxCentre(o, t);
-    SymbolData& d = o.Data<SymbolData>();
+    SymbolData& d = o.Edit<SymbolData>();
     CoordPt p = t.Rot(d.at.x, d.at.y);
     d.at.x = p.x;
     d.at.y = p.y;
@@ -402,8 +402,8 @@ void WriteZ(FieldOut& out, const Object& o) {
 
 void ReadZ(const Json& v, Object& o, FieldIn&) {
     auto r = Ints(v, 2, "z is [low, high]");
-    o.Data<SymbolData>().zLow = r[0];
-    o.Data<SymbolData>().zHigh = r[1];
+    o.Edit<SymbolData>().zLow = r[0];
+    o.Edit<SymbolData>().zHigh = r[1];
 }
 
 // The definition by the number the file gives it.
@@ -432,8 +432,8 @@ void WriteAt(FieldOut& out, const Object& o) {
 void ReadAt(const Json& v, Object& o, FieldIn&) {
     if (!v.is_array() || (v.size() != 2 && v.size() != 3)) throw JsonBad{"", "at is [x, y] or [x, y, z]"};
     auto r = Ints(v, v.size(), "at is [x, y] or [x, y, z]");
-    o.Data<SymbolData>().at = CoordPt3(r[0], r[1], v.size() == 3 ? r[2] : 0);
-    o.Data<SymbolData>().atFromBox = false;
+    o.Edit<SymbolData>().at = CoordPt3(r[0], r[1], v.size() == 3 ? r[2] : 0);
+    o.Edit<SymbolData>().atFromBox = false;
 }
 
 void WriteAngle(FieldOut& out, const Object& o) {
@@ -442,7 +442,7 @@ void WriteAngle(FieldOut& out, const Object& o) {
 
 void ReadAngle(const Json& v, Object& o, FieldIn&) {
     if (!v.is_number() || !std::isfinite(v.get<double>())) throw JsonBad{"", "angle is a number of degrees"};
-    o.Data<SymbolData>().angle = NormalDegrees(v.get<double>());
+    o.Edit<SymbolData>().angle = NormalDegrees(v.get<double>());
 }
 
 void WriteMirror(FieldOut& out, const Object& o) {
@@ -451,7 +451,7 @@ void WriteMirror(FieldOut& out, const Object& o) {
 
 void ReadMirror(const Json& v, Object& o, FieldIn&) {
     if (!v.is_boolean()) throw JsonBad{"", "mirror is true or false"};
-    o.Data<SymbolData>().mirror = v.get<bool>();
+    o.Edit<SymbolData>().mirror = v.get<bool>();
 }
 
 }  // namespace
