@@ -13,6 +13,7 @@
 #include "standin/kinds/Symbols.h"
 #include "standin/kinds/SymbolData.h"
 #include "standin/kinds/WallData.h"
+#include "standin/kinds/Walls.h"
 
 namespace standin {
 
@@ -280,6 +281,16 @@ ObjectHandle SettleDrawing(Document& doc, ObjectHandle root) {
         SymbolData& d = o.Edit<SymbolData>();
         d.at = CoordPt3(x, y, std::min(d.zLow, d.zHigh));
         d.atFromBox = true;
+    }
+    // A wall's member stands at its offset along the wall; one just read
+    // never stood anywhere else, so a place past the coordinates refuses it.
+    for (ObjectHandle h : all) {
+        const Object& o = *std::as_const(doc).Obj(h);
+        const Object* wall = std::as_const(doc).Obj(o.parent);
+        CoordPt at;
+        if (o.type == kObjSymbol && o.Data<WallBreak>().on && wall && wall->type == kObjWall &&
+            !WallPointAt(WallFrame(*wall), o.Data<WallBreak>().offset, at))
+            return h;
     }
     Settle(doc, root);
     // A box that would be clamped is not where the definition stands.
