@@ -71,7 +71,8 @@ void KT_GetViewMatrix(CallBackBlock* cbp, ObjectHandle layer, TransformMatrix* m
         return;
     }
     *m = standin::LayerData::IdentityViewMatrix();
-    if (standin::Object* o = LayerOf(host, layer, __func__)) *m = o->Data<standin::LayerData>().viewMatrix;
+    if (const standin::Object* o = standin::kt::Reads(host, layer, __func__, "a layer", kObjLayer))
+        *m = o->Data<standin::LayerData>().viewMatrix;
 }
 
 void KT_SetViewMatrix(CallBackBlock* cbp, ObjectHandle layer, const TransformMatrix* m) {

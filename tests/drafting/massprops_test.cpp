@@ -457,10 +457,12 @@ TEST_F(MasspropsTest, AQuarterDiscWhoseCircleWouldLeaveTheRangeIsMeasured) {
     };
     const double area = kPi * r * r / 4, about = kPi * r * r * r * r / 16 - area * d * d;
     for (const Case& c : cases) {
-        SCOPED_TRACE("quadrant " + std::to_string(c.quadrant) + " at " + std::to_string(c.cx) + ", " + std::to_string(c.cy));
+        SCOPED_TRACE("quadrant " + std::to_string(c.quadrant) + " at " + std::to_string(c.cx) + ", " +
+                     std::to_string(c.cy));
         Clear();
         const int64_t x1 = c.cx + c.sx * 1000, y1 = c.cy + c.sy * 1000;
-        ObjectHandle q = Boxed(kObjQuarterArc, std::min(c.cx, x1), std::min(c.cy, y1), std::max(c.cx, x1), std::max(c.cy, y1));
+        ObjectHandle q =
+            Boxed(kObjQuarterArc, std::min(c.cx, x1), std::min(c.cy, y1), std::max(c.cx, x1), std::max(c.cy, y1));
         host.Doc().Obj(q)->Edit<QuarterArcData>().quadrant = c.quadrant;
         Shown s = Measure();
         ExpectShown(s, {area, static_cast<double>(c.cx) + c.sx * d, static_cast<double>(c.cy) + c.sy * d, about, about,

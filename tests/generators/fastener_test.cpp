@@ -418,8 +418,8 @@ TEST_F(FastenerTest, ShippedColumnsMatchTheirStandards) {
         {"ThreadworkTables/fillister-inch.tsv", 9, "1/2", 4, 0.750},
         {"ThreadworkTables/fillister-inch.tsv", 9, "1/2", 6, 0.412},
         {"ThreadworkTables/fillister-inch.tsv", 9, "1/2", 8, 0.190},
-        {"ThreadworkTables/fillister-inch.tsv", 9, "No. 10", 9, 0.083},
-        {"ThreadworkTables/fillister-inch.tsv", 9, "3/4", 9, 0.281},
+        {"ThreadworkTables/fillister-inch.tsv", 9, "No. 10", 8, 0.083},
+        {"ThreadworkTables/fillister-inch.tsv", 9, "3/4", 8, 0.281},
         // Cheese head (ISO 1207): dk, k, t.
         {"ThreadworkTables/fillister-metric.tsv", 9, "M8", 4, 13},
         {"ThreadworkTables/fillister-metric.tsv", 9, "M8", 5, 5},

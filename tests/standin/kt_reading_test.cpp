@@ -44,6 +44,8 @@ protected:
     }
 };
 
+Boolean Walk(int32_t, int16_t, int32_t, int32_t, void*, CallBackBlock*, void*) { return 0; }
+
 size_t HeapInUse() {
     struct mallinfo2 m = mallinfo2();
     return m.uordblks + m.hblkhd;
@@ -99,8 +101,13 @@ TEST_F(KtReading, GettersMarkNothingChanged) {
         {{"KT_GetWallWidth", [&](ObjectHandle h) { KT_GetWallWidth(cbp, h); }}, wall},
         {{"KT_GetArcInfo", [&](ObjectHandle h) { CoordRect r; double s, w; KT_GetArcInfo(cbp, h, &r, &s, &w); }}, arc},
         {{"KT_CountVertices", [&](ObjectHandle h) { KT_CountVertices(cbp, h); }}, poly},
-        {{"KT_GetVertex", [&](ObjectHandle h) { CoordPt p; int16_t t; int32_t r; KT_GetVertex(cbp, h, 2, &p, &t, &r); }}, poly},
+        {{"KT_GetVertex",
+          [&](ObjectHandle h) { CoordPt p; int16_t t; int32_t r; KT_GetVertex(cbp, h, 2, &p, &t, &r); }},
+         poly},
         {{"KT_GetSymbolDefinitionType", [&](ObjectHandle h) { KT_GetSymbolDefinitionType(cbp, h); }}, def},
+        {{"KT_GetViewMatrix", [&](ObjectHandle h) { TransformMatrix m; KT_GetViewMatrix(cbp, h, &m); }},
+         host.Doc().CurrentLayer()},
+        {{"KT_ForEachBreak", [&](ObjectHandle h) { KT_ForEachBreak(cbp, h, Walk, nullptr); }}, wall},
     };
 
     Changed();
