@@ -7,11 +7,13 @@
 //              step previews every segment so far (n^2 / 2 lines drawn)
 //   stampbrush one stroke of n steps, each placing a symbol on a new spot
 //              of a square patch, so the drawing grows with the stroke
+//   stampline  one stroke of n one-unit steps on a grid of 1, a tree
+//              placed at every step over the ones before it
 //   billow     one polygon cloud of n corners, one drag per corner; each
 //              step previews every side drawn so far, so the whole cloud
 //              is n^2 / 2 sides drawn (linear per step)
 //
-//   build/bench/drag_bench [spanmeter|spanpath|stampbrush|billow|all] [largest n] [plug-in folder]
+//   build/bench/drag_bench [spanmeter|spanpath|stampbrush|stampline|billow|all] [largest n] [plug-in folder]
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -67,6 +69,15 @@ std::string StampbrushSession(long n) {
            steps + "]}]}]}";
 }
 
+// Along x one unit a step: each spot lies inside the tree placed a step
+// before, so each step's pick finds it and the placement goes on.
+std::string StamplineSession(long n) {
+    std::string steps;
+    for (long i = 1; i <= n; ++i) steps += (i > 1 ? ", " : "") + Pt(i, 0);
+    return R"({"steps": [{"activeSymbol": "Tree"}, {"tool": "Stampbrush", "events": [{"click": [0, 0], "drag": [)" +
+           steps + "]}]}]}";
+}
+
 // Corners round a circle of 10,000 pixels' radius, clicked slowly; the
 // last lands on the first and ends the cloud.
 std::string BillowSession(long n) {
@@ -94,6 +105,16 @@ void StampbrushDrawing(Host& host) {
     host.Doc().Append(dot, def);
 }
 
+void StamplineDrawing(Host& host) {
+    host.Doc().grid = CoordPt(1, 1);
+    ObjectHandle def = host.Doc().NewObject(kObjSymbolDef);
+    host.Doc().Obj(def)->name = "Tree";
+    host.Doc().Append(def, host.Doc().Header());
+    ObjectHandle crown = host.Doc().NewObject(kObjOval);
+    host.Doc().Obj(crown)->rect = CoordRect(-10, 10, 10, -10);
+    host.Doc().Append(crown, def);
+}
+
 // Plays one session on a fresh drawing; the processor seconds it took
 // (wall seconds in `wall`), or -1.
 double Play(const std::string& which, const std::string& text, const std::string& plugins, size_t& objects,
@@ -107,6 +128,7 @@ double Play(const std::string& which, const std::string& text, const std::string
     Host host;
     host.Doc().viewUnitsPerPixel = 100;
     if (which == "stampbrush") StampbrushDrawing(host);
+    if (which == "stampline") StamplineDrawing(host);
     std::ostringstream log;
     const auto t0 = std::chrono::steady_clock::now();
     const double c0 = Cpu();
@@ -144,6 +166,7 @@ int main(int argc, char** argv) {
         {"spanmeter", SpanmeterSession, 100000, "steps"},
         {"spanpath", SpanpathSession, 8000, "segments"},
         {"stampbrush", StampbrushSession, 100000, "steps"},
+        {"stampline", StamplineSession, 8000, "steps"},
         {"billow", BillowSession, 10000, "corners"},
     };
     bench::PrintMachine(stdout);

@@ -40,10 +40,10 @@ void Texts(Host& host, long texts, long chars) {
         ObjectHandle h = host.Doc().CreateInCurrentLayer(kObjText);  // selected
         Object* o = host.Doc().Obj(h);
         const int32_t top = -static_cast<int32_t>(i) * 3 * size;
-        o->Data<TextData>().text = s;
+        o->Edit<TextData>().text = s;
         o->rect = CoordRect(0, top - 2 * size, static_cast<int32_t>(chars) * size, top);
-        o->Data<TextData>().textSize = size;
-        o->Data<TextData>().font = static_cast<int16_t>(1 + i % 3);
+        o->Edit<TextData>().textSize = size;
+        o->Edit<TextData>().font = static_cast<int16_t>(1 + i % 3);
     }
 }
 

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
             const ObjectHandle h = host.Doc().NewObject(kObjText);
             host.Doc().Append(h, host.Doc().CurrentLayer());
             standin::Object& t = *host.Doc().Obj(h);
-            t.Data<standin::TextData>().text = std::to_string(i % 2000) + " m";
+            t.Edit<standin::TextData>().text = std::to_string(i % 2000) + " m";
             const int32_t x = static_cast<int32_t>((i % side) * 40 + next() % 30);
             const int32_t y = static_cast<int32_t>((i / side) * 12 + next() % 8);
             t.rect = CoordRect(x, y + 10, x + 60, y);

@@ -42,7 +42,7 @@ Figures Run(long n, bool back) {
     standin::Object& w = *host.Doc().Obj(wall);
     const int32_t length = 1000000;
     w.verts = {standin::Vertex{CoordPt(0, 0)}, standin::Vertex{CoordPt(length, 0)}};
-    w.Data<standin::WallData>().width = 2000;
+    w.Edit<standin::WallData>().width = 2000;
     // A control joint: one line across the wall, no extent along it.
     ObjectHandle def = host.Doc().NewObject(kObjSymbolDef);
     host.Doc().Append(def, host.Doc().Header());

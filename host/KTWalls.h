@@ -13,8 +13,9 @@ extern "C" {
 // when: any; fault: none
 ObjectHandle KT_GetActiveSymbolDef(CallBackBlock* cbp);
 // A new instance of the definition at `at` (angle 0, not mirrored, z 0) in
-// the current layer, selected; 0 without a definition, or when the instance
-// would stand inside its own definition. The last two words are 0.
+// the current layer, selected; 0 without a definition, when the instance
+// would stand inside its own definition, or when its box would leave the
+// coordinate range. The last two words are 0.
 // when: any; fault: handle, address, kind
 ObjectHandle KT_PlaceSymbol(CallBackBlock* cbp, ObjectHandle definition, const CoordPt* at, int32_t unused1,
                             int32_t unused2);
@@ -140,8 +141,9 @@ void SetMultiAxisSpinMatrix(TransformMatrix* m, int16_t axisOrder, double xDegre
 // when: any; fault: handle, address, kind
 Boolean KT_SetBreak(CallBackBlock* cbp, ObjectHandle wall, int16_t index, int32_t offset, int32_t kind,
                     const void* record);
-// The wall's width; 0 for anything that is not a wall, a dead handle too.
-// when: any; fault: none
+// The wall's width; 0 for anything that is not a wall. A deleted wall is a
+// fault.
+// when: any; fault: handle
 int32_t KT_GetWallWidth(CallBackBlock* cbp, ObjectHandle wall);
 
 }  // extern "C"

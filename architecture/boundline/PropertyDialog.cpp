@@ -1,6 +1,7 @@
 #include "architecture/boundline/PropertyDialog.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "frame/Dialogs.h"
@@ -173,6 +174,24 @@ bool TPropertyDialog::ReadAngle(double& degrees) {
     return GetDlgString(kItemAngle, text) && ReadDegreesMinutesSeconds(text, degrees);
 }
 
+// The length item as typed, in coordinates, for the running position; the
+// whole value read (GetDlgCoord) when the text's leading number does not
+// give it, as with a unit the host reads and this does not.
+double TPropertyDialog::TypedLength(int32_t whole) {
+    Str255 text;
+    if (!GetDlgString(kItemLength, text)) return whole;
+    const int16_t end = static_cast<int16_t>(text[0] + 1);
+    int16_t i = 1;
+    while (i < end && IsBlankByte(text[i])) ++i;
+    const char* chars = reinterpret_cast<const char*>(text);
+    double units = 0;
+    if (std::from_chars(chars + i, chars + end, units).ec != std::errc()) return whole;
+    UnitsRecord record;
+    KT_GetUnits(fCBP, &record);
+    const double coords = units * (record.fUnitsPerInch > 0 ? record.fUnitsPerInch : 1);
+    return std::isfinite(coords) && std::fabs(coords - whole) <= 0.5 ? coords : whole;
+}
+
 // A value that does not read, or a letter item of more than one character,
 // keeps the course out (and the dialog open on OK), with an alert that
 // names the item.
@@ -189,6 +208,7 @@ Boolean TPropertyDialog::AnyBadValues() {
         if (!bad) {
             t.fBearingAngle = angle;
             t.fDistance = distance;
+            t.fDistanceExact = TypedLength(distance);
         }
     } else {
         double delta = 0;
@@ -198,6 +218,7 @@ Boolean TPropertyDialog::AnyBadValues() {
         if (!bad) {
             t.fDelta = delta;
             t.fRadius = radius;
+            t.fRadiusExact = TypedLength(radius);
         }
     }
     if (bad) KT_PostNoteAlert(fCBP, kAlertList, bad);

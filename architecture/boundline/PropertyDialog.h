@@ -49,4 +49,5 @@ private:
     void SetControl(int16_t item, int16_t value);
     void CollectCourse();
     bool ReadAngle(double& degrees);
+    double TypedLength(int32_t whole);
 };

@@ -74,7 +74,7 @@ int16_t BearingCourse(TTraverse& t) {
     if (!(t.fBearingAngle >= 0 && t.fBearingAngle <= 90)) return kAlertBearingAngle;
     if (t.fDistance <= 0) return kAlertDistance;
     const double a = t.fBearingAngle * kRadiansPerDegree;
-    const double d = t.fDistance;
+    const double d = t.fDistanceExact;
     const XCoordPt next(t.fCurrentExact.x + east * d * std::sin(a), t.fCurrentExact.y + north * d * std::cos(a));
     CoordPt corner;
     if (!Corner(next, corner)) return kAlertOutOfRange;
@@ -90,7 +90,7 @@ int16_t CurveCourse(TTraverse& t) {
     if (VertexCount(t) < 2) return kAlertCurveFirst;
     if (!(t.fDelta > 0 && t.fDelta < 180)) return kAlertCentralAngle;
     if (t.fRadius <= 0) return kAlertRadius;
-    const double tangent = t.fRadius * std::tan(t.fDelta / 2 * kRadiansPerDegree);
+    const double tangent = t.fRadiusExact * std::tan(t.fDelta / 2 * kRadiansPerDegree);
     if (!FitsCoord(tangent)) return kAlertOutOfRange;
     const XCoordPt last = t.fCurrentExact - t.fPreviousExact;
     if (last.x == 0 && last.y == 0) return kAlertCurveFirst;
@@ -115,6 +115,7 @@ bool StartTraverse(CallBackBlock* cbp, TTraverse& t, const CoordPt& start) {
     t.fCBP = cbp;
     t.fPoly = 0;
     t.fDistance = 0;
+    t.fDistanceExact = 0;
     t.fBearingAngle = 0;
     t.fCurrent = t.fPrevious = start;
     t.fCurrentExact = t.fPreviousExact = static_cast<XCoordPt>(start);

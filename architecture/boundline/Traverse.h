@@ -40,8 +40,12 @@ struct TTraverse {
     uint8_t fNorthSouth = 0;  // 0 when no letter was given
     uint8_t fEastWest = 0;
     double fBearingAngle = 0;  // degrees
-    int32_t fDistance = 0;
+    int32_t fDistance = 0;  // as the record holds them: whole coordinates
     int32_t fRadius = 0;
+    // The same as typed, in coordinates: the running position follows these,
+    // so fractions typed finer than a coordinate do not add up into a gap.
+    double fDistanceExact = 0;
+    double fRadiusExact = 0;
     double fDelta = 0;  // degrees
     // Where fCurrent, fPrevious, fNext and fArcPt lie before truncation.
     XCoordPt fCurrentExact{0, 0};

@@ -5,6 +5,7 @@
 // members do the geometry; the tool works on copies of the selection, so
 // ovals and polylines can be turned into polygons first, and makes the click
 // one undo step.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -223,11 +224,22 @@ bool HasOffsetRule(CallBackBlock* cbp, ObjectHandle copy) {
     }
 }
 
+// Whether the object's box grown by d every way reaches past the range: an
+// offset the host would not make for that, not for memory or an inset.
+bool GrownPastTheRange(CallBackBlock* cbp, ObjectHandle h, int32_t d) {
+    CoordRect b;
+    KT_GetObjectBounds(cbp, h, &b);
+    const int64_t by = d < 0 ? -static_cast<int64_t>(d) : d;
+    return std::min(b.left, b.right) - by < INT32_MIN || std::max(b.left, b.right) + by > INT32_MAX ||
+           std::min(b.top, b.bottom) - by < INT32_MIN || std::max(b.top, b.bottom) + by > INT32_MAX;
+}
+
 // The number of objects made (previews are not counted), or -1 when an
 // offset with a rule could not be made: then nothing made is kept, since a
 // part of the set would leave a drawing the user asked for neither way.
-// `apart` tells whether an offset came apart into several objects.
-int32_t OffsetJobObjects(CallBackBlock* cbp, TOffsetJob& job, bool* apart = nullptr) {
+// `apart` tells whether an offset came apart into several objects, `past`
+// whether one not made would have reached past the range.
+int32_t OffsetJobObjects(CallBackBlock* cbp, TOffsetJob& job, bool* apart = nullptr, bool* past = nullptr) {
     int32_t d;
     if (!WorldInchesToCoords(cbp, job.Distance(), &d)) return 0;
     const bool preview = job.Preview();
@@ -258,6 +270,7 @@ int32_t OffsetJobObjects(CallBackBlock* cbp, TOffsetJob& job, bool* apart = null
             }
         } else if (!preview && HasOffsetRule(cbp, item.fObject)) {
             failed = true;
+            if (past && GrownPastTheRange(cbp, item.fObject, d)) *past = true;
         }
         if (failed || !job.AllObjects() || preview) break;
     }
@@ -321,15 +334,15 @@ int32_t Click(OffsetSettings& settings, const CoordPt& click) {
     // a copy on the source. A distance beyond the coordinates makes
     // nothing, without a word.
     int32_t made = 0, coords = 0;
-    bool apart = false;
+    bool apart = false, past = false;
     if (WorldInchesToCoords(cbp, job.Distance(), &coords) && coords == 0)
         KT_PostNoteAlert(cbp, kAlertList, kAlertZeroDistance);
     else
-        made = OffsetJobObjects(cbp, job, &apart);
+        made = OffsetJobObjects(cbp, job, &apart, &past);
     job.SetPreview(drag);
     if (made < 0) {
         ReselectSources(cbp, job);
-        KT_PostStopAlert(cbp, kAlertList, kAlertNotMade);
+        KT_PostStopAlert(cbp, kAlertList, past ? kAlertPastTheRange : kAlertNotMade);
         return 0;
     }
     // A click that made nothing leaves the selection as it found it.

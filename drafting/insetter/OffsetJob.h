@@ -9,7 +9,14 @@
 namespace insetter {
 
 const int16_t kAlertList = 11002;
-enum { kAlertZeroDistance = 1, kAlertNothingSelected = 2, kAlertNoMemory = 3, kAlertNotMade = 4, kAlertCameApart = 5 };
+enum {
+    kAlertZeroDistance = 1,
+    kAlertNothingSelected = 2,
+    kAlertNoMemory = 3,
+    kAlertNotMade = 4,
+    kAlertCameApart = 5,
+    kAlertPastTheRange = 6,
+};
 const int16_t kHelpList = 11003;
 enum { kHelpDistanceMode = 1, kHelpDragMode = 2 };
 const int16_t kModeGroup = 1;  // distance (1) or drag (2)

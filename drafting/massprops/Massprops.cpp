@@ -148,22 +148,25 @@ bool TEngProperties::ComputeProperties(ObjectHandle shape, SectionProperties& r)
     }
 }
 
-// An elliptical quarter is measured as a polygon. The converted outline is
-// the open arc; its centre closes it into the quarter of the ellipse,
+// A quarter is measured from its own box: the corner its arc is centred on
+// and its radii. (The box of its whole ellipse may leave the coordinates.)
+// An elliptical quarter is measured as a polygon: the converted outline is
+// the open arc, and its centre closes it into the quarter of the ellipse,
 // which a chord alone would not.
 bool TEngProperties::QuarterArcProperties(ObjectHandle arc, SectionProperties& r) {
-    CoordRect box(0, 0, 0, 0);
-    double start = 0, sweep = 0;
-    KT_GetArcInfo(fCBP, arc, &box, &start, &sweep);
+    CoordRect bounds(0, 0, 0, 0);
+    KT_GetObjectBounds(fCBP, arc, &bounds);
+    const int16_t quadrant = KT_GetQArcQuadrant(fCBP, arc);
+    const CoordPt centre(quadrant == 1 || quadrant == 4 ? bounds.left : bounds.right,
+                         quadrant == 1 || quadrant == 2 ? bounds.bottom : bounds.top);
     const SectionEngine engine(fCBP, fLocus);
-    if (Diff64(box.right, box.left) == Diff64(box.top, box.bottom)) {
-        engine.CircularQuarterProperties(arc, r);
+    const int64_t width = Diff64(bounds.right, bounds.left);
+    if (width == Diff64(bounds.top, bounds.bottom)) {
+        engine.CircularQuarterProperties(centre, static_cast<double>(width), quadrant, r);
         return true;
     }
     ObjectHandle shape = arc;
     if (!MakePolygonShape(shape)) return false;
-    const CoordPt centre(static_cast<int32_t>((static_cast<int64_t>(box.left) + box.right) / 2),
-                         static_cast<int32_t>((static_cast<int64_t>(box.top) + box.bottom) / 2));
     KT_AddVertex(fCBP, shape, &centre, kVertexCorner, 0);
     engine.PolygonProperties(shape, r);
     return true;

@@ -10,6 +10,13 @@ namespace {
 XCoordPt Swapped(const XCoordPt& p) { return XCoordPt(p.y, p.x); }
 double Square(double v) { return v * v; }
 
+// a's centroid less b's, their bases' whole difference first.
+XCoordPt CentroidOffset(const SectionProperties& a, const SectionProperties& b) {
+    return XCoordPt(static_cast<double>(static_cast<int64_t>(a.fBase.x) - b.fBase.x),
+                    static_cast<double>(static_cast<int64_t>(a.fBase.y) - b.fBase.y)) +
+           (a.fFromBase - b.fFromBase);
+}
+
 // Side p-q horizontal, r the third corner: the moment about the x axis is
 // the triangle's own b h^3 / 36 moved out to its centroid. The corners are
 // taken as they are: a split point rounded to a whole coordinate could
@@ -94,6 +101,8 @@ void SectionEngine::PolygonProperties(ObjectHandle polygon, SectionProperties& r
     r.fArea = std::fabs(area);
     r.fApexMoments = XCoordPt(std::fabs(moments.x), std::fabs(moments.y));
     r.fCentroid = apex + c;
+    r.fBase = CoordPt(static_cast<int32_t>(apex.x), static_cast<int32_t>(apex.y));
+    r.fFromBase = c;
     r.fCentroidalMoments.x = r.fApexMoments.x - r.fArea * Square(c.y);
     r.fCentroidalMoments.y = r.fApexMoments.y - r.fArea * Square(c.x);
     MomentsAboutLocus(r);
@@ -108,6 +117,8 @@ void SectionEngine::OvalProperties(ObjectHandle shape, SectionProperties& r) con
     r.fArea = rb * ra * kPi;
     r.fPerimeter = std::sqrt((ra * ra + rb * rb) / 2) * 2 * kPi;
     r.fCentroid = XCoordPt(b.left + ra, b.bottom + rb);
+    r.fBase = CoordPt(b.left, b.bottom);
+    r.fFromBase = XCoordPt(ra, rb);
     r.fCentroidalMoments.x = std::fabs(rb * rb * rb * ra * kPi / 4);
     r.fCentroidalMoments.y = std::fabs(ra * ra * ra * rb * kPi / 4);
     MomentsAboutLocus(r);
@@ -115,16 +126,13 @@ void SectionEngine::OvalProperties(ObjectHandle shape, SectionProperties& r) con
 
 // The centroid lies 4r / 3 pi from both straight edges, toward the
 // quadrant the arc lies in; the outline is the arc and its two radii.
-void SectionEngine::CircularQuarterProperties(ObjectHandle arc, SectionProperties& r) const {
-    CoordRect box(0, 0, 0, 0), bounds(0, 0, 0, 0);
-    double start = 0, sweep = 0;
-    KT_GetArcInfo(fCBP, arc, &box, &start, &sweep);
-    KT_GetObjectBounds(fCBP, arc, &bounds);
-    const double radius = static_cast<double>(Diff64(box.right, box.left)) / 2;
-    const XCoordPt centre((static_cast<double>(box.left) + box.right) / 2, (static_cast<double>(box.top) + box.bottom) / 2);
+void SectionEngine::CircularQuarterProperties(const CoordPt& centre, double radius, int16_t quadrant,
+                                              SectionProperties& r) const {
     const double d = radius * 4 / (3 * kPi);
-    r.fCentroid.x = centre.x > bounds.left ? centre.x - d : centre.x + d;
-    r.fCentroid.y = centre.y > bounds.bottom ? centre.y - d : centre.y + d;
+    const XCoordPt toward(quadrant == 1 || quadrant == 4 ? d : -d, quadrant == 1 || quadrant == 2 ? d : -d);
+    r.fBase = centre;
+    r.fFromBase = toward;
+    r.fCentroid = XCoordPt(centre.x, centre.y) + toward;
     r.fArea = radius * radius * kPi / 4;
     r.fPerimeter = radius * kPi / 2 + 2 * radius;
     const double aboutEdges = std::fabs(Square(Square(radius)) * kPi / 16);
@@ -185,11 +193,13 @@ bool SectionEngine::HoledShapeProperties(ObjectHandle shape, SectionProperties& 
     for (int32_t i = 0; i < nHoles; ++i) {
         const SectionProperties& h = holes[i];
         r.fArea -= h.fArea;
-        shift += (h.fCentroid - o.fCentroid) * h.fArea;
+        shift += CentroidOffset(h, o) * h.fArea;
     }
-    r.fCentroid = r.fArea != 0 ? o.fCentroid - XCoordPt(shift.x / r.fArea, shift.y / r.fArea) : o.fCentroid;
+    r.fBase = o.fBase;
+    r.fFromBase = r.fArea != 0 ? o.fFromBase - XCoordPt(shift.x / r.fArea, shift.y / r.fArea) : o.fFromBase;
+    r.fCentroid = XCoordPt(r.fBase.x, r.fBase.y) + r.fFromBase;
     auto transfer = [&](const SectionProperties& s) {
-        const XCoordPt off = s.fCentroid - r.fCentroid;
+        const XCoordPt off = CentroidOffset(s, r);
         return XCoordPt(s.fCentroidalMoments.x + s.fArea * Square(off.y), s.fCentroidalMoments.y + s.fArea * Square(off.x));
     };
     r.fCentroidalMoments = transfer(o);
@@ -205,8 +215,10 @@ void SectionEngine::MomentsAboutLocus(SectionProperties& r) const {
     if (!fLocus) return;
     CoordRect b(0, 0, 0, 0);
     KT_GetObjectBounds(fCBP, fLocus, &b);
-    const double lx = static_cast<double>((static_cast<int64_t>(b.left) + b.right) / 2);
-    const double ly = static_cast<double>((static_cast<int64_t>(b.top) + b.bottom) / 2);
-    r.fLocusMoments.x = r.fArea * Square(r.fCentroid.y - ly) + r.fCentroidalMoments.x;
-    r.fLocusMoments.y = r.fArea * Square(r.fCentroid.x - lx) + r.fCentroidalMoments.y;
+    const int64_t lx = (static_cast<int64_t>(b.left) + b.right) / 2;
+    const int64_t ly = (static_cast<int64_t>(b.top) + b.bottom) / 2;
+    const double dx = static_cast<double>(r.fBase.x - lx) + r.fFromBase.x;
+    const double dy = static_cast<double>(r.fBase.y - ly) + r.fFromBase.y;
+    r.fLocusMoments.x = r.fArea * Square(dy) + r.fCentroidalMoments.x;
+    r.fLocusMoments.y = r.fArea * Square(dx) + r.fCentroidalMoments.y;
 }

@@ -12,6 +12,11 @@ struct SectionProperties {
     XCoordPt fCentroidalMoments{0, 0};   // x: about the horizontal axis through the centroid
     XCoordPt fLocusMoments{0, 0};        // the same through the reference locus, when there is one
     XCoordPt fApexMoments{0, 0};         // polygons: the same through the fan's apex
+    // A whole point of the shape and the centroid's offset from it: far from
+    // the origin the centroid's distance to a locus is worked from their
+    // whole difference, keeping the digits an absolute double would lose.
+    CoordPt fBase{0, 0};
+    XCoordPt fFromBase{0, 0};
 };
 
 // The meeting of two medians; (0, 0) for a degenerate triangle.
@@ -30,8 +35,9 @@ public:
     void PolygonProperties(ObjectHandle polygon, SectionProperties& r) const;
     // An oval, or an arc that is a whole circle or ellipse.
     void OvalProperties(ObjectHandle shape, SectionProperties& r) const;
-    // A circular quarter arc, measured as the quarter disc.
-    void CircularQuarterProperties(ObjectHandle arc, SectionProperties& r) const;
+    // A circular quarter disc: the corner its arc is centred on, its radius
+    // and its quadrant (1 to 4, counter-clockwise from +x).
+    void CircularQuarterProperties(const CoordPt& centre, double radius, int16_t quadrant, SectionProperties& r) const;
     // A polyline or polygon less its holes; false (with the alert shown)
     // when the outline cannot be made into a polygon.
     bool HoledShapeProperties(ObjectHandle shape, SectionProperties& r) const;

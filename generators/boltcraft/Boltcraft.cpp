@@ -2,6 +2,7 @@
 // tables that come with it: a cylindrical head with a chamfered top (kind 1),
 // a countersunk head (kind 2) or a button head (kind 3), seen from the top or
 // from the side, at the centre of the view, as one undoable group.
+#include <algorithm>
 #include <cmath>
 
 #include "frame/Entry.h"
@@ -17,6 +18,7 @@ enum : int16_t {
     kAlertShortLength = 3,
     kAlertNoMemory = 4,
     kAlertLength = 15,
+    kAlertPlace = 16,
 };
 
 const FastenerKind kKinds[] = {
@@ -79,6 +81,24 @@ int16_t Check(const TFastener& f, int16_t kind, bool sideView, double) {
         default: break;
     }
     return 0;
+}
+
+// The head's circle in a top view (the socket and the chamfer lie inside
+// it, as Check makes sure); in a side view the head behind the centre and
+// the cap's centre line through it, an eighth of the length at most; the
+// button's dome is drawn through the corner of its arc, which may stand out.
+TFastener::Reach HeadReach(const TFastener& f, int16_t kind, bool sideView) {
+    TFastener::Reach r;
+    r.across = std::abs(f.fHeadDia) / 2;
+    if (!sideView) return r;
+    r.behind = std::max(std::abs(f.fHeadHeight), std::abs(f.fDimE));
+    if (kind == 1) r.behind = std::max(r.behind, std::abs(f.fLength) / 8);
+    Dome d;
+    if (kind == 3 && MakeDome(f, d)) {
+        r.behind = std::max(r.behind, std::cos(d.s) * d.m - d.k + f.fDimE);
+        r.across = std::max(r.across, std::abs(std::sin(d.s) * d.m));
+    }
+    return r;
 }
 
 // The socket: a hexagon F across flats and a cross on its centre.
@@ -180,8 +200,8 @@ const FastenerVariant kBoltcraft = {
     false,  // no redraw after a load
     8, 9,   // sub-folder, kind 1's inch table
     8, 9,   // no folder; kind 1's inch table cannot be opened
-    kAlertBadValues, kAlertIncomplete, kAlertShortLength, kAlertNoMemory, kAlertLength,
-    Finish, Check, Draw,
+    kAlertBadValues, kAlertIncomplete, kAlertShortLength, kAlertNoMemory, kAlertLength, kAlertPlace,
+    Finish, HeadReach, Check, Draw,
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // slotted one from the size tables that come with it: flat (2), round (3),
 // oval (4) or fillister (5) head, seen from the top or from the side, at the
 // centre of the view, as one undoable group.
+#include <algorithm>
 #include <cmath>
 
 #include "frame/Entry.h"
@@ -17,6 +18,7 @@ enum : int16_t {
     kAlertShortLength = 14,
     kAlertNoMemory = 15,
     kAlertLength = 16,
+    kAlertPlace = 17,
 };
 
 const FastenerKind kKinds[] = {
@@ -57,6 +59,28 @@ double OvalTopX(const TFastener& f) {
     return TFastener::T(f.fCentre.x - f.fHeadHeight) - a * std::tan(std::asin(a / f.fDimG));
 }
 
+// The head's circle in a top view (the hexagon's corners stand out of the
+// circle across its flats); in a side view the head behind the centre, to
+// the round head's and the oval's tops and past the fillister's crown,
+// and the hexagon's centre line through it, an eighth of the length at most.
+TFastener::Reach HeadReach(const TFastener& f, int16_t kind, bool sideView) {
+    const double A = std::abs(f.fHeadDia), B = std::abs(f.fHeadHeight);
+    TFastener::Reach r;
+    r.across = kind == 1 ? A / std::sqrt(3.0) : A / 2;
+    if (!sideView) return r;
+    r.across = A / 2;
+    r.behind = B;
+    const double s60 = std::sin(60 * kRadiansPerDegree);
+    switch (kind) {
+        case 1: r.behind = std::max(B, std::abs(f.fLength) / 8); break;
+        case 3: r.behind = std::max(B, f.fCentre.x - RoundHeadX(f)); break;
+        case 4: r.behind = std::max(B, f.fCentre.x - OvalTopX(f)); break;
+        case 5: r.behind = B + std::abs(f.fDimG) * (1 / s60 - s60); break;
+        default: break;
+    }
+    return r;
+}
+
 int16_t Check(const TFastener& f, int16_t kind, bool sideView, double) {
     const double A = f.fHeadDia, B = f.fHeadHeight, D = f.fMajorDia, E = f.fDimE, F = f.fDimF, G = f.fDimG;
     const double s = D / 8;
@@ -70,14 +94,17 @@ int16_t Check(const TFastener& f, int16_t kind, bool sideView, double) {
         case 4:
             if (!(B > 0)) return kAlertBadValues;
             if (kind == 2 && !(E >= 0)) return kAlertBadValues;
-            if (kind == 4 && !(G >= A / 2 && Fits(OvalTopX(f)))) return kAlertBadValues;
+            // The oval's top reaching past the range from a finite head is the place's fault.
+            if (kind == 4 && !(G >= A / 2 && Fits(OvalTopX(f) - f.fCentre.x))) return kAlertBadValues;
+            if (kind == 4 && !Fits(OvalTopX(f))) return kAlertPlace;
             if (!(InnerDiameter(f, kind) >= D / 4)) return kAlertBadValues;
             if (sideView && !(f.fLength > 0)) return kAlertShortLength;
             break;
         case 3: {
             if (!(F > 0 && E >= 0 && E <= 2 * F && D <= 8 * F / 3)) return kAlertBadValues;
             const double a3 = std::sqrt(F * F - (F - E) * (F - E));
-            if (!(a3 >= s && Fits(RoundHeadX(f)))) return kAlertBadValues;
+            if (!(a3 >= s && Fits(RoundHeadX(f) - f.fCentre.x))) return kAlertBadValues;
+            if (!Fits(RoundHeadX(f))) return kAlertPlace;
             break;
         }
         case 5:
@@ -262,8 +289,8 @@ const FastenerVariant kThreadwork = {
     true,   // the size pop-up redrawn after a load
     12, 13,  // sub-folder, kind 1's inch table
     12, 1,   // no folder; kind 1's inch table cannot be opened
-    kAlertBadValues, kAlertIncomplete, kAlertShortLength, kAlertNoMemory, kAlertLength,
-    Finish, Check, Draw,
+    kAlertBadValues, kAlertIncomplete, kAlertShortLength, kAlertNoMemory, kAlertLength, kAlertPlace,
+    Finish, HeadReach, Check, Draw,
 };
 
 }  // namespace

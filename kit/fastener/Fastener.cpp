@@ -1,5 +1,6 @@
 #include "kit/fastener/Fastener.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -97,28 +98,24 @@ double TFastener::ThreadLength(bool useColumn2) const {
 
 double TFastener::Turns(double t) const { return std::ceil(ToInches(t) * fThreadsPerInch); }
 
-bool TFastener::Check(bool sideView, double t) const {
+TFastener::Fit TFastener::Check(bool sideView, double t, const Reach& head) const {
     const double fields[] = {fPitch, fThreadDepth, fMinorDia, fMajorDiaInches, fMajorDia, fThreadsPerInch, fHeadDia,
-                             fHeadHeight, fDimE, fLength, fDimF, fDimG, fCoordsPerInch};
-    const double lengths[] = {fPitch, fThreadDepth, fMinorDia, fMajorDia, fHeadDia, fHeadHeight, fDimE, fLength,
-                              fDimF, fDimG};
+                             fHeadHeight, fDimE, fLength, fDimF, fDimG, fCoordsPerInch, head.behind, head.across};
     for (double v : fields)
-        if (!std::isfinite(v) || std::abs(v) > kInt32Max) return false;
-    double reach = 0;
-    for (double v : lengths) reach += std::abs(v);
-    // Every point drawn lies within the sum of the lengths of the centre, along
-    // each axis: a screw near a corner of the range fits as well as one near
-    // an edge.
-    if (std::abs(static_cast<double>(fCentre.x)) + reach > kInt32Max ||
-        std::abs(static_cast<double>(fCentre.y)) + reach > kInt32Max)
-        return false;
-    if (fPitch < 1) return false;
+        if (!std::isfinite(v) || std::abs(v) > kInt32Max) return kBadValues;
+    if (fPitch < 1) return kBadValues;
     if (sideView) {
-        if (!std::isfinite(t) || t < 0) return false;
+        if (!std::isfinite(t) || t < 0) return kBadValues;
         const double turns = ToInches(t) * fThreadsPerInch;
-        if (!std::isfinite(turns) || turns > kMaxTurns) return false;
+        if (!std::isfinite(turns) || turns > kMaxTurns) return kBadValues;
     }
-    return true;
+    const double across = std::max(std::abs(head.across), std::abs(fMajorDia) / 2);
+    const double behind = sideView ? std::max(std::abs(head.behind), 2 * fPitch) : across;
+    const double ahead = sideView ? std::abs(fLength) : across;
+    const double x = fCentre.x, y = fCentre.y;
+    if (x - behind < -kInt32Max - 1 || x + ahead > kInt32Max || y - across < -kInt32Max - 1 || y + across > kInt32Max)
+        return kOutside;
+    return kFits;
 }
 
 void TFastener::DrawSimpleThread(double t, bool lines) {

@@ -59,10 +59,20 @@ public:
     static int32_t T(double v);
     CoordPt At(double x, double y) const { return CoordPt(T(x), T(y)); }
 
-    // False when a field is not finite, a coordinate of the screw falls
-    // outside 32 bits, the pitch is below 1, or (side view, t the threaded
-    // length) the thread has over kMaxTurns turns.
-    bool Check(bool sideView, double t) const;
+    // How far the head is drawn from the centre: behind it along the axis
+    // (a side view's head lies behind, its shank and thread ahead) and
+    // across the axis either side (a top view's: every way).
+    struct Reach {
+        double behind = 0;
+        double across = 0;
+    };
+    // kBadValues when a field or the head's reach is not finite or past 32
+    // bits, the pitch is below 1, or (side view, t the threaded length) the
+    // thread has over kMaxTurns turns; kOutside when the screw drawn at its
+    // centre would reach past the coordinate range: its tip the length
+    // ahead, its last turn up to two pitches behind, the head as it reaches.
+    enum Fit { kFits, kBadValues, kOutside };
+    Fit Check(bool sideView, double t, const Reach& head) const;
     static constexpr double kMaxTurns = 10000;
 
     CallBackBlock* fCBP = nullptr;

@@ -216,12 +216,12 @@ void TFastenerDlg::RadioButtonHit(int16_t item) {
 namespace {
 
 // The length as typed (a countersunk head's included), from one thread pitch
-// (at least one turn) to kMaxLengthPitches of them, the screw's far end
-// inside the coordinate range.
+// (at least one turn) to kMaxLengthPitches of them, the screw's tip inside
+// the coordinate range.
 bool LengthInRange(const TFastener& f, double L) {
     const double P = f.fPitch;
     if (!(P > 0) || L < P || L > kMaxLengthPitches * P) return false;
-    return FitsCoord(f.fCentre.x + L) && FitsCoord(f.fCentre.x - L);
+    return FitsCoord(f.fCentre.x + L);
 }
 
 }  // namespace
@@ -285,13 +285,19 @@ Boolean TFastenerDlg::AnyBadValues() {
         if (fSideView && fRecord->fPitch >= 1 && !LengthInRange(*fRecord, fLengthCoords))
             return Refuse(fVariant->alertLength);
         const double t = fSideView ? fRecord->ThreadLength(fUseColumn2) : 0;
-        if (!fRecord->Check(fSideView, t)) {
-            // A screw that fits at its shortest length leaves the range by its
-            // length: that is the field to blame, not the table.
-            TFastener shortest = *fRecord;
-            shortest.fLength = shortest.fPitch;
-            const bool byLength = fSideView && shortest.Check(true, shortest.ThreadLength(fUseColumn2));
-            return Refuse(byLength ? fVariant->alertLength : fVariant->alertBadValues);
+        switch (fRecord->Check(fSideView, t, fVariant->reach(*fRecord, fKind, fSideView))) {
+            case TFastener::kFits: break;
+            case TFastener::kBadValues: return Refuse(fVariant->alertBadValues);
+            case TFastener::kOutside: {
+                // A screw that fits at its shortest length leaves the range by
+                // its length: that is the field to blame; otherwise the place.
+                TFastener shortest = *fRecord;
+                shortest.fLength = shortest.fPitch;
+                const bool byLength =
+                    fSideView && shortest.Check(true, shortest.ThreadLength(fUseColumn2),
+                                                fVariant->reach(shortest, fKind, true)) == TFastener::kFits;
+                return Refuse(byLength ? fVariant->alertLength : fVariant->alertPlace);
+            }
         }
         if (int16_t alert = fVariant->check(*fRecord, fKind, fSideView, t)) return Refuse(alert);
     }

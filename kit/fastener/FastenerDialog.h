@@ -34,8 +34,11 @@ struct FastenerVariant {
     int16_t alertShortLength;   // list 11004: a length not beyond the head's height
     int16_t alertNoMemory;      // list 11004: an object of the screw could not be made
     int16_t alertLength;        // list 11004: the length unreadable or outside its range
+    int16_t alertPlace;         // list 11004: the screw would reach past the coordinate range where it is drawn
     // The kind's own adjustments once the row is read (its finish).
     void (*finish)(TFastener& f, int16_t kind, bool inch);
+    // How far the kind's head is drawn from the centre.
+    TFastener::Reach (*reach)(const TFastener& f, int16_t kind, bool sideView);
     // The refusal alert for a built record whose values the kind cannot
     // draw (0 when it can); t is the threaded length of a side view.
     int16_t (*check)(const TFastener& f, int16_t kind, bool sideView, double t);

@@ -221,8 +221,8 @@ void TVLArc::Extend2(const CoordPt& pt, uint8_t end) {
         start = standin::Wrap(to, 360.0);
     }
     if (sweep * kPi / 180 <= standin::kSameAngle) return;
-    o->Data<standin::ArcData>().startAngle = fStartAngle = start;
-    o->Data<standin::ArcData>().sweepAngle = fSweepAngle = sign * sweep;
+    o->Edit<standin::ArcData>().startAngle = fStartAngle = start;
+    o->Edit<standin::ArcData>().sweepAngle = fSweepAngle = sign * sweep;
 }
 
 // ---------------------------------------------------------------- quarter arcs
@@ -232,7 +232,7 @@ ObjectHandle TVLQArc::ArcFromQArc(CallBackBlock* cbp) const {
     standin::Object quarter;
     quarter.type = kObjQuarterArc;
     quarter.rect = fBounds;
-    quarter.Data<standin::QuarterArcData>().quadrant = fQuadrant >= 1 && fQuadrant <= 4 ? fQuadrant : 1;  // as it is drawn
+    quarter.Edit<standin::QuarterArcData>().quadrant = fQuadrant >= 1 && fQuadrant <= 4 ? fQuadrant : 1;  // as it is drawn
     CoordRect box;
     double start = 0, sweep = 0;
     if (!standin::KindOf(quarter).asArc(quarter, box, start, sweep)) return 0;

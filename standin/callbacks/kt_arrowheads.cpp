@@ -37,7 +37,7 @@ void KT_GetArrowHeads(CallBackBlock* cbp, ObjectHandle line, Boolean* atStart, B
     if (atEnd) *atEnd = 0;
     if (style) *style = 0;
     if (size) *size = 0;
-    KT_OBJ(o, line, );
+    KT_READ(o, line, );
     const standin::ArrowHeads& a = o->arrows;
     if (atStart) *atStart = a.atStart;
     if (atEnd) *atEnd = a.atEnd;
@@ -55,7 +55,7 @@ void KT_GetMarker(CallBackBlock* cbp, ObjectHandle h, int16_t* value1, int16_t* 
     if (atStart) *atStart = 0;
     if (atEnd) *atEnd = 0;
     if (h) {
-        KT_OBJ(o, h, );
+        KT_READ(o, h, );
         a = MarkerOf(host, o);
     } else {
         a = MarkerOf(host, nullptr);

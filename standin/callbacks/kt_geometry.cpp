@@ -317,8 +317,16 @@ private:
             if (top != h) Unplace(h);
             if (top && placed.insert(top).second) tops.push_back(top);
         }
-        for (ObjectHandle top : tops)
-            if (!Reposition(doc, top)) return Build(doc);
+        // An object whose neighbour changed too (a new one after it) waits
+        // for the neighbour's place; only when none can be placed does the
+        // index start over.
+        while (!tops.empty()) {
+            size_t waiting = 0;
+            for (ObjectHandle top : tops)
+                if (!Reposition(doc, top)) tops[waiting++] = top;
+            if (waiting == tops.size()) return Build(doc);
+            tops.resize(waiting);
+        }
         // Boxes held apart for their size crowd out the grid: size it again.
         if (fLarge.size() > 32 + fEntries.size() / 4) Build(doc);
     }

@@ -22,6 +22,12 @@
     ::standin::Object* o = ::standin::kt::Live(host, h, __func__);   \
     if (!o) return fail
 
+// The same to read: the object is not handed out for change, so a getter
+// marks nothing changed (the hit test's index keeps what it has).
+#define KT_READ(o, h, fail)                                                \
+    const ::standin::Object* o = ::standin::kt::ReadLive(host, h, __func__); \
+    if (!o) return fail
+
 namespace standin {
 namespace kt {
 
@@ -32,6 +38,10 @@ Host* Enter(CallBackBlock* cbp);
 // The object named by a non-zero handle; a handle that names nothing is a
 // fault (a plug-in using an object after deleting it). 0 gives nullptr quietly.
 Object* Live(Host& host, ObjectHandle h, const char* fn);
+// The same for reading it.
+const Object* ReadLive(Host& host, ObjectHandle h, const char* fn);
+// The drawing to read: what it hands out is not marked changed.
+inline const Document& ReadDoc(const Host& host) { return host.Doc(); }
 
 // ---- what a call takes: types (kObjLayer), kind traits (kPolyshape) or a
 // test of the object, any one of them enough.
@@ -56,6 +66,13 @@ bool Is(Host& host, const Object& o, const char* fn, const char* what, Kinds... 
 template <typename... Kinds>
 Object* Takes(Host& host, ObjectHandle h, const char* fn, const char* what, Kinds... kinds) {
     Object* o = Live(host, h, fn);
+    return o && Is(host, *o, fn, what, kinds...) ? o : nullptr;
+}
+
+// Takes for a call that only reads the object.
+template <typename... Kinds>
+const Object* Reads(Host& host, ObjectHandle h, const char* fn, const char* what, Kinds... kinds) {
+    const Object* o = ReadLive(host, h, fn);
     return o && Is(host, *o, fn, what, kinds...) ? o : nullptr;
 }
 

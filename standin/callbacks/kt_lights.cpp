@@ -60,11 +60,11 @@ ObjectHandle KT_CreateLight(CallBackBlock* cbp, const CoordPt3* position, int16_
     if (!h) return 0;
     Object* o = host.Doc().Obj(h);
     o->pts3.assign(1, *position);
-    o->Data<standin::LightData>().kind = kind;
-    o->Data<standin::LightData>().on = on != 0;
-    o->Data<standin::LightData>().shadows = castsShadows != 0;
-    o->Data<standin::LightData>().brightness = brightness;
-    for (int i = 0; i < 3; ++i) o->Data<standin::LightData>().color[i] = rgb[i];
+    o->Edit<standin::LightData>().kind = kind;
+    o->Edit<standin::LightData>().on = on != 0;
+    o->Edit<standin::LightData>().shadows = castsShadows != 0;
+    o->Edit<standin::LightData>().brightness = brightness;
+    for (int i = 0; i < 3; ++i) o->Edit<standin::LightData>().color[i] = rgb[i];
     return h;
 }
 
@@ -93,7 +93,7 @@ Boolean KT_SetObjectVariable(CallBackBlock* cbp, ObjectHandle h, int16_t variabl
         host.Fault("KT_SetObjectVariable: variable " + std::to_string(variable) + " takes a finite real");
         return 0;
     }
-    (variable == kVarLightDirection ? o->Data<standin::LightData>().direction : o->Data<standin::LightData>().elevation) = value->Real();
+    (variable == kVarLightDirection ? o->Edit<standin::LightData>().direction : o->Edit<standin::LightData>().elevation) = value->Real();
     return 1;
 }
 

@@ -37,6 +37,13 @@ Object* Live(Host& host, ObjectHandle h, const char* fn) {
     return o;
 }
 
+const Object* ReadLive(Host& host, ObjectHandle h, const char* fn) {
+    if (!h) return nullptr;
+    const Object* o = ReadDoc(host).Obj(h);
+    if (!o) host.Fault(std::string(fn) + ": the handle names no object");
+    return o;
+}
+
 
 }  // namespace kt
 
@@ -53,7 +60,7 @@ ObjectHandle Host::NewDataObject(int32_t tag, int32_t size) {
     b.data[4] = static_cast<uint8_t>(kObjDataObject >> 8);
     b.data[5] = static_cast<uint8_t>(kObjDataObject & 0xFF);
     ObjectHandle h = Doc().NewObject(kObjDataObject);
-    Doc().Obj(h)->Data<DataObjectData>().tag = tag;
+    Doc().Obj(h)->Edit<DataObjectData>().tag = tag;
     fMemory.PutObjectBlock(h, b);
     return h;
 }
@@ -77,7 +84,7 @@ template <typename T, T Object::*field, typename C = T>
 struct Plain {
     static C Get(CallBackBlock* cbp, ObjectHandle h) {
         KT_HOST(cbp, C());
-        KT_OBJ(o, h, C());
+        KT_READ(o, h, C());
         return static_cast<C>(o->*field);
     }
     static void Set(CallBackBlock* cbp, ObjectHandle h, C v) {
@@ -105,14 +112,14 @@ extern "C" {
 
 int16_t KT_GetObjectType(CallBackBlock* cbp, ObjectHandle h) {
     KT_HOST(cbp, kObjNone);
-    KT_OBJ(o, h, kObjNone);
+    KT_READ(o, h, kObjNone);
     return o->type;
 }
 
 void KT_GetObjectName(CallBackBlock* cbp, ObjectHandle h, Str255 name) {
     KT_HOST(cbp, );
     if (name) name[0] = 0;
-    KT_OBJ(o, h, );
+    KT_READ(o, h, );
     kt::ToPStr(o->name, name);
 }
 
@@ -136,7 +143,7 @@ void KT_SetVisibility(CallBackBlock* cbp, ObjectHandle h, Boolean visible) { Vis
 
 void KT_GetColor(CallBackBlock* cbp, ObjectHandle h, ObjectColor* color) {
     KT_HOST(cbp, );
-    KT_OBJ(o, h, );
+    KT_READ(o, h, );
     if (color) *color = o->color;
 }
 
@@ -161,13 +168,13 @@ ObjectHandle KT_ParentObject(CallBackBlock* cbp, ObjectHandle h) {
 
 ObjectHandle KT_FirstMemberObj(CallBackBlock* cbp, ObjectHandle container) {
     KT_HOST(cbp, 0);
-    KT_OBJ(o, container, 0);
+    KT_READ(o, container, 0);
     return o->firstMember;
 }
 
 ObjectHandle KT_LastMemberObj(CallBackBlock* cbp, ObjectHandle container) {
     KT_HOST(cbp, 0);
-    KT_OBJ(o, container, 0);
+    KT_READ(o, container, 0);
     return o->lastMember;
 }
 
@@ -175,13 +182,13 @@ ObjectHandle KT_LastMemberObj(CallBackBlock* cbp, ObjectHandle container) {
 // owner's auxiliary objects.
 ObjectHandle KT_NextObject(CallBackBlock* cbp, ObjectHandle h) {
     KT_HOST(cbp, 0);
-    KT_OBJ(o, h, 0);
+    KT_READ(o, h, 0);
     return o->next;
 }
 
 ObjectHandle KT_PrevObject(CallBackBlock* cbp, ObjectHandle h) {
     KT_HOST(cbp, 0);
-    KT_OBJ(o, h, 0);
+    KT_READ(o, h, 0);
     return o->prev;
 }
 
@@ -281,9 +288,9 @@ void KT_GetSelectionBounds(CallBackBlock* cbp, CoordRect* bounds) {
     if (!bounds) return;
     *bounds = CoordRect(0, 0, 0, 0);
     bool any = false;
-    for (ObjectHandle h : host.Doc().Selected()) {
+    for (ObjectHandle h : kt::ReadDoc(host).Selected()) {
         CoordRect r;
-        if (!standin::BoundsOf(host.Doc(), *host.Doc().Obj(h), r)) continue;
+        if (!standin::BoundsOf(kt::ReadDoc(host), *kt::ReadDoc(host).Obj(h), r)) continue;
         if (any) bounds->Union(r);
         else *bounds = r;
         any = true;
@@ -378,14 +385,14 @@ ObjectHandle KT_CreateLayer(CallBackBlock* cbp, ConstStringPtr name, double scal
 // Of a layer, or of the layer an object lies in.
 double KT_GetLayerScale(CallBackBlock* cbp, ObjectHandle layer) {
     KT_HOST(cbp, 0.0);
-    KT_OBJ(o, layer, 0.0);
-    while (o && o->type != kObjLayer) o = host.Doc().Obj(o->parent);
+    KT_READ(o, layer, 0.0);
+    while (o && o->type != kObjLayer) o = kt::ReadDoc(host).Obj(o->parent);
     return o ? o->Data<standin::LayerData>().scale : 0.0;
 }
 
 int16_t KT_GetProjection(CallBackBlock* cbp, ObjectHandle layer) {
     KT_HOST(cbp, 0);
-    standin::Object* o = kt::Takes(host, layer, __func__, "a layer", kObjLayer);
+    const standin::Object* o = kt::Reads(host, layer, __func__, "a layer", kObjLayer);
     if (!o) return 0;
     return o->Data<standin::LayerData>().projection;
 }
@@ -394,7 +401,7 @@ void KT_SetProjection(CallBackBlock* cbp, ObjectHandle layer, int16_t projection
     KT_HOST(cbp, );
     standin::Object* o = kt::Takes(host, layer, __func__, "a layer", kObjLayer);
     if (!o) return;
-    o->Data<standin::LayerData>().projection = projection;
+    o->Edit<standin::LayerData>().projection = projection;
 }
 
 ObjectHandle KT_GetDrawingHeader(CallBackBlock* cbp) {
@@ -428,15 +435,15 @@ void KT_DoMenuName(CallBackBlock* cbp, ConstStringPtr menuName) {
 
 ObjectHandle KT_FirstAuxObject(CallBackBlock* cbp, ObjectHandle owner) {
     KT_HOST(cbp, 0);
-    KT_OBJ(o, owner, 0);
+    KT_READ(o, owner, 0);
     return o->firstAux;
 }
 
 ObjectHandle KT_FindAuxObject(CallBackBlock* cbp, ObjectHandle owner, int16_t type) {
     KT_HOST(cbp, 0);
-    KT_OBJ(o, owner, 0);
-    for (ObjectHandle a : host.Doc().AuxObjects(owner))
-        if (host.Doc().Obj(a)->type == type) return a;
+    KT_READ(o, owner, 0);
+    for (ObjectHandle a : kt::ReadDoc(host).AuxObjects(owner))
+        if (kt::ReadDoc(host).Obj(a)->type == type) return a;
     return 0;
 }
 
@@ -480,9 +487,9 @@ ObjectHandle KT_NewDataObject(CallBackBlock* cbp, ObjectHandle owner, int32_t ta
 
 ObjectHandle KT_FindDataObject(CallBackBlock* cbp, ObjectHandle owner, int32_t tag) {
     KT_HOST(cbp, 0);
-    KT_OBJ(o, owner, 0);
-    for (ObjectHandle a : host.Doc().AuxObjects(owner)) {
-        const Object* d = host.Doc().Obj(a);
+    KT_READ(o, owner, 0);
+    for (ObjectHandle a : kt::ReadDoc(host).AuxObjects(owner)) {
+        const Object* d = kt::ReadDoc(host).Obj(a);
         if (Has(*d, standin::kHasBlock) && d->Data<standin::DataObjectData>().tag == tag) return a;
     }
     return 0;

@@ -104,8 +104,8 @@ ObjectHandle KT_CreateRoundRect(CallBackBlock* cbp, const CoordRect* r, int32_t 
     KT_HOST(cbp, 0);
     ObjectHandle h = CreateBoxed(host, kObjRoundRect, r, __func__);
     if (h) {
-        host.Doc().Obj(h)->Data<standin::RoundRectData>().xDiam = std::abs(xDiam);
-        host.Doc().Obj(h)->Data<standin::RoundRectData>().yDiam = std::abs(yDiam);
+        host.Doc().Obj(h)->Edit<standin::RoundRectData>().xDiam = std::abs(xDiam);
+        host.Doc().Obj(h)->Edit<standin::RoundRectData>().yDiam = std::abs(yDiam);
     }
     return h;
 }
@@ -123,8 +123,8 @@ ObjectHandle KT_CreateArc(CallBackBlock* cbp, const CoordRect* r, double startAn
     }
     ObjectHandle h = CreateBoxed(host, kObjArc, r, __func__);
     if (h) {
-        host.Doc().Obj(h)->Data<standin::ArcData>().startAngle = startAngle;
-        host.Doc().Obj(h)->Data<standin::ArcData>().sweepAngle = sweepAngle;
+        host.Doc().Obj(h)->Edit<standin::ArcData>().startAngle = startAngle;
+        host.Doc().Obj(h)->Edit<standin::ArcData>().sweepAngle = sweepAngle;
     }
     return h;
 }
@@ -136,7 +136,7 @@ ObjectHandle KT_CreateQArc(CallBackBlock* cbp, const CoordRect* r, int16_t quadr
         return 0;
     }
     ObjectHandle h = CreateBoxed(host, kObjQuarterArc, r, __func__);
-    if (h) host.Doc().Obj(h)->Data<standin::QuarterArcData>().quadrant = quadrant;
+    if (h) host.Doc().Obj(h)->Edit<standin::QuarterArcData>().quadrant = quadrant;
     return h;
 }
 
@@ -205,7 +205,7 @@ ObjectHandle KT_CreateTextBlock(CallBackBlock* cbp, ConstStringPtr text, const C
     ObjectHandle h = Create(host, kObjText);
     if (!h) return 0;
     Object* o = host.Doc().Obj(h);
-    o->Data<standin::TextData>().text = s;
+    o->Edit<standin::TextData>().text = s;
     o->rect = box;
     return h;
 }
@@ -217,7 +217,7 @@ void KT_GetEndPoints(CallBackBlock* cbp, ObjectHandle h, CoordPt* start, CoordPt
     if (start) *start = CoordPt(0, 0);
     if (end) *end = CoordPt(0, 0);
     auto twoEnds = [](const Object& o) { return (o.type == kObjLine || o.type == kObjWall) && o.verts.size() >= 2; };
-    Object* o = kt::Takes(host, h, __func__, "a line or wall", twoEnds);
+    const Object* o = kt::Reads(host, h, __func__, "a line or wall", twoEnds);
     if (!o) return;
     if (start) *start = o->verts[0].p;
     if (end) *end = o->verts[1].p;
@@ -230,7 +230,7 @@ void KT_SetEndPoints(CallBackBlock* cbp, ObjectHandle h, const CoordPt* start, c
     if (!kt::Is(host, *o, __func__, "a line or wall", kObjLine, kObjWall)) return;
     if (o->type == kObjWall && o->verts.size() >= 2) {
         // A new centre line: the faces follow it again, the members stay where they stand.
-        o->Data<standin::WallData>().facesOwn = false;
+        o->Edit<standin::WallData>().facesOwn = false;
         standin::SetWallPoint(host.Doc(), h, 0, 0, *start);
         standin::SetWallPoint(host.Doc(), h, 0, 1, *end);
         return;
@@ -245,7 +245,7 @@ void KT_SetEndPoints(CallBackBlock* cbp, ObjectHandle h, const CoordPt* start, c
 void KT_GetArcInfo(CallBackBlock* cbp, ObjectHandle h, CoordRect* r, double* startAngle, double* sweepAngle) {
     KT_HOST(cbp, );
     auto asArc = [](const Object& o) { return standin::KindOf(o).asArc != nullptr; };
-    Object* o = kt::Takes(host, h, __func__, "an arc", asArc);
+    const Object* o = kt::Reads(host, h, __func__, "an arc", asArc);
     if (!o) return;
     CoordRect box;
     double start = 0, sweep = 0;
@@ -261,7 +261,7 @@ void KT_GetArcInfo(CallBackBlock* cbp, ObjectHandle h, CoordRect* r, double* sta
 
 void KT_GetRRectDiameters(CallBackBlock* cbp, ObjectHandle h, int32_t* xDiam, int32_t* yDiam) {
     KT_HOST(cbp, );
-    Object* o = kt::Takes(host, h, __func__, "a rounded rectangle", kObjRoundRect);
+    const Object* o = kt::Reads(host, h, __func__, "a rounded rectangle", kObjRoundRect);
     if (!o) return;
     if (xDiam) *xDiam = o->Data<standin::RoundRectData>().xDiam;
     if (yDiam) *yDiam = o->Data<standin::RoundRectData>().yDiam;
@@ -269,7 +269,7 @@ void KT_GetRRectDiameters(CallBackBlock* cbp, ObjectHandle h, int32_t* xDiam, in
 
 int16_t KT_GetQArcQuadrant(CallBackBlock* cbp, ObjectHandle h) {
     KT_HOST(cbp, 0);
-    Object* o = kt::Takes(host, h, __func__, "a quarter arc", kObjQuarterArc);
+    const Object* o = kt::Reads(host, h, __func__, "a quarter arc", kObjQuarterArc);
     if (!o) return 0;
     return o->Data<standin::QuarterArcData>().quadrant;
 }
@@ -278,7 +278,7 @@ int16_t KT_GetQArcQuadrant(CallBackBlock* cbp, ObjectHandle h) {
 
 int32_t KT_CountVertices(CallBackBlock* cbp, ObjectHandle h) {
     KT_HOST(cbp, 0);
-    KT_OBJ(o, h, 0);
+    KT_READ(o, h, 0);
     return static_cast<int32_t>(Is3D(*o) ? o->pts3.size() : o->verts.size());
 }
 
@@ -311,7 +311,7 @@ void KT_GetVertex(CallBackBlock* cbp, ObjectHandle h, int32_t index, CoordPt* p,
     if (p) *p = CoordPt(0, 0);
     if (vertexType) *vertexType = kVertexCorner;
     if (radius) *radius = 0;
-    KT_OBJ(o, h, );
+    KT_READ(o, h, );
     if (Is3D(*o)) {
         if (!ValidIndex(host, index, o->pts3.size(), __func__)) return;
         const CoordPt3& q = o->pts3[static_cast<size_t>(index) - 1];
@@ -349,7 +349,7 @@ void KT_DeleteVertex(CallBackBlock* cbp, ObjectHandle h, int32_t index) {
 // Rectangles, ovals and rounded rectangles are closed by nature.
 Boolean KT_GetPolyShapeClose(CallBackBlock* cbp, ObjectHandle h) {
     KT_HOST(cbp, 0);
-    KT_OBJ(o, h, 0);
+    KT_READ(o, h, 0);
     if (Closable(*o)) return o->closed;
     return standin::KindOf(*o).Has(standin::kClosedByNature);
 }
@@ -425,7 +425,7 @@ void KT_GetLocus3DPosition(CallBackBlock* cbp, ObjectHandle h, CoordPt3* p) {
     KT_HOST(cbp, );
     if (p) *p = CoordPt3(0, 0, 0);
     auto placed = [](const Object& o) { return o.type == kObjLocus3D && !o.pts3.empty(); };
-    Object* o = kt::Takes(host, h, __func__, "a 3D locus", placed);
+    const Object* o = kt::Reads(host, h, __func__, "a 3D locus", placed);
     if (!o) return;
     if (p) *p = o->pts3[0];
 }
@@ -452,7 +452,7 @@ Boolean KT_Add3DVertex(CallBackBlock* cbp, ObjectHandle h, const CoordPt3* p) {
 void KT_Get3DVertex(CallBackBlock* cbp, ObjectHandle h, int32_t index, CoordPt3* p) {
     KT_HOST(cbp, );
     if (p) *p = CoordPt3(0, 0, 0);
-    Object* o = kt::Takes(host, h, __func__, "a 3D object", standin::kThreeD);
+    const Object* o = kt::Reads(host, h, __func__, "a 3D object", standin::kThreeD);
     if (!o) return;
     if (ValidIndex(host, index, o->pts3.size(), __func__) && p) *p = o->pts3[static_cast<size_t>(index) - 1];
 }
@@ -472,9 +472,9 @@ void KT_GetObjectCube(CallBackBlock* cbp, ObjectHandle h, CoordPt3* first, Coord
     KT_HOST(cbp, );
     if (first) *first = CoordPt3(0, 0, 0);
     if (second) *second = CoordPt3(0, 0, 0);
-    KT_OBJ(o, h, );
+    KT_READ(o, h, );
     CoordRect r;
-    if (!standin::BoundsOf(host.Doc(), *o, r)) return;
+    if (!standin::BoundsOf(kt::ReadDoc(host), *o, r)) return;
     int32_t zLow = 0, zHigh = 0;
     if (!standin::KindOf(*o).zRange(*o, zLow, zHigh)) zLow = zHigh = 0;
     if (first) *first = CoordPt3(r.left, r.top, zHigh);
@@ -488,9 +488,9 @@ void KT_GetObjectBounds(CallBackBlock* cbp, ObjectHandle h, CoordRect* bounds) {
     KT_HOST(cbp, );
     if (!Need(host, bounds, __func__)) return;
     *bounds = CoordRect(0, 0, 0, 0);
-    KT_OBJ(o, h, );
+    KT_READ(o, h, );
     CoordRect r;
-    if (standin::BoundsOf(host.Doc(), *o, r)) *bounds = r;
+    if (standin::BoundsOf(kt::ReadDoc(host), *o, r)) *bounds = r;
 }
 
 void KT_MoveObject(CallBackBlock* cbp, ObjectHandle h, int32_t dx, int32_t dy) {

@@ -32,8 +32,8 @@ ObjectHandle MakePieceObject(Host& host, const TrimPiece& piece, ObjectHandle af
     o->verts = piece.verts;
     o->closed = false;
     o->rect = piece.rect;
-    o->Data<ArcData>().startAngle = piece.startAngle;
-    o->Data<ArcData>().sweepAngle = piece.sweepAngle;
+    o->Edit<ArcData>().startAngle = piece.startAngle;
+    o->Edit<ArcData>().sweepAngle = piece.sweepAngle;
     o->selected = false;
     const Object* a = host.Doc().Obj(after);
     if (a->next) host.Doc().InsertBefore(h, a->next);

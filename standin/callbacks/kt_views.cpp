@@ -71,7 +71,8 @@ void KT_GetViewMatrix(CallBackBlock* cbp, ObjectHandle layer, TransformMatrix* m
         return;
     }
     *m = standin::LayerData::IdentityViewMatrix();
-    if (standin::Object* o = LayerOf(host, layer, __func__)) *m = o->Data<standin::LayerData>().viewMatrix;
+    if (const standin::Object* o = standin::kt::Reads(host, layer, __func__, "a layer", kObjLayer))
+        *m = o->Data<standin::LayerData>().viewMatrix;
 }
 
 void KT_SetViewMatrix(CallBackBlock* cbp, ObjectHandle layer, const TransformMatrix* m) {
@@ -80,7 +81,7 @@ void KT_SetViewMatrix(CallBackBlock* cbp, ObjectHandle layer, const TransformMat
         host.Fault("KT_SetViewMatrix: no matrix given");
         return;
     }
-    if (standin::Object* o = LayerOf(host, layer, __func__)) o->Data<standin::LayerData>().viewMatrix = *m;
+    if (standin::Object* o = LayerOf(host, layer, __func__)) o->Edit<standin::LayerData>().viewMatrix = *m;
 }
 
 void VectorTransform(const CoordPt3* v, const TransformMatrix* m, CoordPt3* out) {
@@ -102,9 +103,9 @@ void KT_GetPageBounds(CallBackBlock* cbp, CoordRect* r) {
         host.Fault("KT_GetPageBounds: the address is 0");
         return;
     }
-    const standin::Object* layer = host.Doc().Obj(host.Doc().CurrentLayer());
+    const standin::Object* layer = standin::kt::ReadDoc(host).Obj(standin::kt::ReadDoc(host).CurrentLayer());
     double s = layer ? layer->Data<standin::LayerData>().scale : 1.0;
-    CoordRect p = host.Doc().PageBounds();
+    CoordRect p = standin::kt::ReadDoc(host).PageBounds();
     *r = CoordRect(Clamped(std::round(p.left * s)), Clamped(std::round(p.top * s)), Clamped(std::round(p.right * s)),
                    Clamped(std::round(p.bottom * s)));
 }

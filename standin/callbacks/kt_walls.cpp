@@ -22,8 +22,8 @@ int32_t Fixed30(double v) { return static_cast<int32_t>(std::llround(v * kFixed3
 
 Object* WallOf(Host& host, ObjectHandle h, const char* fn) { return kt::Takes(host, h, fn, "a wall", kObjWall); }
 
-Object* DefinitionOf(Host& host, ObjectHandle h, const char* fn) {
-    return kt::Takes(host, h, fn, "a symbol definition", kObjSymbolDef);
+const Object* DefinitionOf(Host& host, ObjectHandle h, const char* fn) {
+    return kt::Reads(host, h, fn, "a symbol definition", kObjSymbolDef);
 }
 
 // A symbol break's record (side, flip, height, spare bytes) into its member.
@@ -53,14 +53,14 @@ extern "C" {
 
 ObjectHandle KT_GetActiveSymbolDef(CallBackBlock* cbp) {
     KT_HOST(cbp, 0);
-    const Object* d = host.Doc().Obj(host.Doc().activeSymbol);
+    const Object* d = kt::ReadDoc(host).Obj(kt::ReadDoc(host).activeSymbol);
     return d && d->type == kObjSymbolDef ? d->handle : 0;
 }
 
 ObjectHandle KT_PlaceSymbol(CallBackBlock* cbp, ObjectHandle definition, const CoordPt* at, int32_t, int32_t) {
     KT_HOST(cbp, 0);
-    Object* d = DefinitionOf(host, definition, __func__);
-    if (!d) return 0;
+    // Only read: a placement changes the new instance, never its definition.
+    if (!DefinitionOf(host, definition, __func__)) return 0;
     if (!at) {
         host.Fault("KT_PlaceSymbol: no point to place it at");
         return 0;
@@ -76,16 +76,16 @@ ObjectHandle KT_PlaceSymbol(CallBackBlock* cbp, ObjectHandle definition, const C
     ObjectHandle h = host.Doc().NextCreationFails() ? 0 : host.Doc().CreateInCurrentLayer(kObjSymbol);
     if (!h) return 0;
     Object& s = *host.Doc().Obj(h);
-    s.Data<SymbolData>().definition = definition;
-    s.Data<SymbolData>().at = CoordPt3(at->x, at->y, 0);
+    s.Edit<SymbolData>().definition = definition;
+    s.Edit<SymbolData>().at = CoordPt3(at->x, at->y, 0);
     Settle(host.Doc(), h);
     return h;
 }
 
 ObjectHandle KT_GetDefinition(CallBackBlock* cbp, ObjectHandle h) {
     KT_HOST(cbp, 0);
-    KT_OBJ(o, h, 0);
-    const Object* d = host.Doc().Obj(o->Data<SymbolData>().definition);
+    KT_READ(o, h, 0);
+    const Object* d = kt::ReadDoc(host).Obj(o->Data<SymbolData>().definition);
     if (!d) return 0;
     // A layer link names the layer it shows.
     if (o->type == kObjLayerRef) return d->type == kObjLayer ? o->Data<SymbolData>().definition : 0;
@@ -100,7 +100,7 @@ void KT_GetEntityMatrix(CallBackBlock* cbp, ObjectHandle h, TransformMatrix* m) 
         return;
     }
     *m = TransformMatrix{{{Fixed30(1), 0, 0}, {0, Fixed30(1), 0}, {0, 0, Fixed30(1)}}, CoordPt3(0, 0, 0)};
-    KT_OBJ(o, h, );
+    KT_READ(o, h, );
     if (o->type != kObjSymbol) return;
     Placement p(*o);
     double flip = o->Data<SymbolData>().mirror ? -1 : 1;
@@ -119,7 +119,7 @@ void KT_ForEachBreak(CallBackBlock* cbp, ObjectHandle wall, ForEachBreakProc pro
         host.Fault("KT_ForEachBreak without a callback");
         return;
     }
-    Object* w = WallOf(host, wall, __func__);
+    const Object* w = kt::Reads(host, wall, __func__, "a wall", kObjWall);
     if (!w) return;
     struct Entry {
         int32_t offset, kind;
@@ -171,9 +171,9 @@ Boolean KT_AddBreak(CallBackBlock* cbp, ObjectHandle wall, int32_t offset, int32
     host.Doc().Append(copy, wall);
     Object& m = *host.Doc().Obj(copy);
     m.selected = false;
-    m.Data<WallBreak>().on = true;
-    m.Data<WallBreak>().offset = offset;
-    ReadBreakRecord(m.Data<WallBreak>(), r);
+    m.Edit<WallBreak>().on = true;
+    m.Edit<WallBreak>().offset = offset;
+    ReadBreakRecord(m.Edit<WallBreak>(), r);
     // Only the new member moves: settling the whole wall on every break
     // made a long run of breaks quadratic.
     PlaceMembers(host.Doc(), *w, copy);
@@ -262,7 +262,7 @@ extern "C" {
 
 int16_t KT_GetSymbolDefinitionType(CallBackBlock* cbp, ObjectHandle definition) {
     KT_HOST(cbp, 0);
-    const Object* d = host.Doc().Obj(definition);
+    const Object* d = kt::ReadDoc(host).Obj(definition);
     return d && d->type == kObjSymbolDef ? d->Data<SymbolDefData>().defKind : 0;
 }
 
@@ -291,7 +291,7 @@ void KT_SetDefinition(CallBackBlock* cbp, ObjectHandle symbol, ObjectHandle defi
         host.Fault("KT_SetDefinition: the symbol definition would hold itself");
         return;
     }
-    s->Data<SymbolData>().definition = definition;
+    s->Edit<SymbolData>().definition = definition;
     Settle(host.Doc(), s->Data<WallBreak>().on ? s->parent : symbol);
 }
 
@@ -312,9 +312,9 @@ void KT_SetEntityMatrix(CallBackBlock* cbp, ObjectHandle symbol, const Transform
     }
     // The words hold the angle to about 5e-8 degrees: kept to a millionth,
     // a typed 30 stays 30.
-    s->Data<SymbolData>().angle = NormalDegrees(std::round(std::atan2(sn, c) * 180 / kPi * 1e6) / 1e6);
-    s->Data<SymbolData>().mirror = c * s1 - sn * c1 < 0;
-    s->Data<SymbolData>().at = m->origin;
+    s->Edit<SymbolData>().angle = NormalDegrees(std::round(std::atan2(sn, c) * 180 / kPi * 1e6) / 1e6);
+    s->Edit<SymbolData>().mirror = c * s1 - sn * c1 < 0;
+    s->Edit<SymbolData>().at = m->origin;
     Settle(host.Doc(), symbol);
 }
 
@@ -333,16 +333,16 @@ Boolean KT_SetBreak(CallBackBlock* cbp, ObjectHandle wall, int16_t index, int32_
     if (!MemberFits(host, *w, host.Doc().Obj(h)->Data<SymbolData>().definition, offset)) return 0;
     const uint8_t* r = static_cast<const uint8_t*>(record);
     Object& m = *host.Doc().Obj(h);
-    m.Data<WallBreak>().offset = offset;
-    ReadBreakRecord(m.Data<WallBreak>(), r);
+    m.Edit<WallBreak>().offset = offset;
+    ReadBreakRecord(m.Edit<WallBreak>(), r);
     Settle(host.Doc(), wall);
     return 1;
 }
 
 int32_t KT_GetWallWidth(CallBackBlock* cbp, ObjectHandle wall) {
     KT_HOST(cbp, 0);
-    const Object* w = host.Doc().Obj(wall);
-    return w && w->type == kObjWall ? w->Data<WallData>().width : 0;
+    KT_READ(w, wall, 0);
+    return w->type == kObjWall ? w->Data<WallData>().width : 0;
 }
 
 void SetMultiAxisSpinMatrix(TransformMatrix* m, int16_t, double xDegrees, double yDegrees, double zDegrees, int16_t,

@@ -80,7 +80,7 @@ ObjectHandle Document::AddLayer(const std::string& name, double scale) {
     ObjectHandle h = NewObject(kObjLayer);
     Object* o = Obj(h);
     o->name = name;
-    o->Data<LayerData>().scale = scale;
+    o->Edit<LayerData>().scale = scale;
     Append(h, fHeader);
     return h;
 }

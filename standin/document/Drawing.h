@@ -176,15 +176,16 @@ struct Object {
     bool IsContainer() const;  // its kind holds members (kinds/Kind.h)
 
     // A kind's own data: the object's, or the defaults when it has none.
+    // Reading never makes a record: a getter leaves the object as it was.
     template <class T>
     const T& Data() const {
         if (const KindData* d = Find(&T::kTag)) return static_cast<const HeldData<T>*>(d)->value;
         static const T fresh{};
         return fresh;
     }
-    // The object's own, made at its defaults when it has none.
+    // The object's own for changing, made at its defaults when it has none.
     template <class T>
-    T& Data() {
+    T& Edit() {
         if (KindData* d = Find(&T::kTag)) return static_cast<HeldData<T>*>(d)->value;
         auto held = std::make_unique<HeldData<T>>();
         T& value = held->value;

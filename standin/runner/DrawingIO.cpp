@@ -1034,7 +1034,7 @@ private:
                 f.hasType = true;
                 // A symbol is placed by its box until its `at` is read; other
                 // kinds get no symbol data for it.
-                if (o.type == kObjSymbol || o.Holds<SymbolData>()) o.Data<SymbolData>().atFromBox = o.type == kObjSymbol;
+                if (o.type == kObjSymbol || o.Holds<SymbolData>()) o.Edit<SymbolData>().atFromBox = o.type == kObjSymbol;
                 break;
             case kId: {
                 int64_t id = WholeNumber(v, 1, INT64_MAX, "id");
@@ -1182,7 +1182,7 @@ private:
                     fError = Where(r.where) + ": no object has id " + std::to_string(r.id);
                     return false;
                 }
-                fHost.Doc().Obj(r.handle)->Data<SymbolData>().definition = it->second;
+                fHost.Doc().Obj(r.handle)->Edit<SymbolData>().definition = it->second;
             }
             if (ObjectHandle closing = FirstSymbolInCycle(fHost.Doc(), fStage))
                 return RefuseSymbol(closing, "would be drawn inside itself: its definition holds it, directly or through others");

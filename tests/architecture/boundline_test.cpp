@@ -259,6 +259,27 @@ TEST_F(BoundlineTest, ATraverseBegunAtTheOriginReturnsExactlyToIt) {
     EXPECT_FALSE(host.Doc().Obj(Objects()[0])->closed);
 }
 
+// Lengths typed finer than a coordinate: the position runs on the typed
+// values, each corner truncated from it once. Five courses of 100.4 east
+// and one of 502 west end where they began; corners at k x 100.4 truncated
+// toward zero; the same going west.
+TEST_F(BoundlineTest, LengthsTypedFinerThanACoordinateCloseTheDeed) {
+    for (const auto& [out, back] : {std::pair<const char*, const char*>{"E", "W"}, {"W", "E"}}) {
+        SCOPED_TRACE(out);
+        for (ObjectHandle h : Objects()) host.Doc().DeleteTree(h);
+        const int sign = std::string(out) == "E" ? 1 : -1;
+        std::vector<Vertex> v;
+        for (int k = 0; k < 5; ++k) Add(Course::Bearing("N", 90, out, 100.4));
+        Add(Course::Bearing("S", 90, back, 502));
+        Record(v);
+        D().Confirm();
+        tool->Click(CoordPt(0, 0));
+        ASSERT_EQ(v.size(), 7u);
+        for (int k = 0; k <= 5; ++k) EXPECT_EQ(v[static_cast<size_t>(k)].p, CoordPt(sign * (k * 1004 / 10), 0)) << k;
+        EXPECT_EQ(v[6].p, CoordPt(0, 0));
+    }
+}
+
 // The deed is written from an exact figure; each course may lose a unit a
 // coordinate to truncation and half a unit to the rounded distance.
 TEST_F(BoundlineTest, AClosedDeedOfBearingsAndACurveClosesWithinTwoUnitsPerCourse) {

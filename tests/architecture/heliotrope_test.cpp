@@ -60,7 +60,7 @@ protected:
     }
     ObjectHandle MakeLight(int16_t kind, bool selected) {
         ObjectHandle h = host.Doc().CreateInCurrentLayer(kObjLight);
-        host.Doc().Obj(h)->Data<LightData>().kind = kind;
+        host.Doc().Obj(h)->Edit<LightData>().kind = kind;
         host.Doc().Obj(h)->pts3.assign(1, CoordPt3(5, 5, 100));
         host.Doc().Obj(h)->selected = selected;
         return h;

@@ -276,7 +276,7 @@ TEST_F(StampbrushTest, ModeBarAndHelpLineFollowTheMode) {
 TEST_F(StampbrushTest, ASymbolInACycleOfDefinitionsIsNotPlaced) {
     for (const auto& [def, held] : {std::make_pair("Tree", "Tree"), std::make_pair("Shrub", "Tree")}) {
         ObjectHandle inner = host.Doc().NewObject(kObjSymbol);
-        host.Doc().Obj(inner)->Data<SymbolData>().definition = Definition(held);
+        host.Doc().Obj(inner)->Edit<SymbolData>().definition = Definition(held);
         host.Doc().Append(inner, Definition(def));
     }
     for (const char* name : {"Tree", "Shrub"}) {

@@ -50,7 +50,7 @@ protected:
         ObjectHandle w = host.Doc().CreateInCurrentLayer(kObjWall);
         Object& o = *host.Doc().Obj(w);
         o.verts = {Vertex{s.a}, Vertex{s.b}};
-        o.Data<WallData>().width = s.width;
+        o.Edit<WallData>().width = s.width;
         o.selected = selected;
         return w;
     }
@@ -269,10 +269,10 @@ TEST_F(AbutterTest, RubberLineIsGreyAndThePressDeselects) {
 TEST_F(AbutterTest, FaceOfNoLengthChangesNothing) {
     ObjectHandle a = NewWall(kA);
     Object& o = *host.Doc().Obj(a);
-    o.Data<WallData>().facesOwn = true;
-    o.Data<WallData>().faces[0][0] = o.Data<WallData>().faces[0][1] = CoordPt(100, -5);
-    o.Data<WallData>().faces[1][0] = CoordPt(0, 5);
-    o.Data<WallData>().faces[1][1] = CoordPt(100, 5);
+    o.Edit<WallData>().facesOwn = true;
+    o.Edit<WallData>().faces[0][0] = o.Edit<WallData>().faces[0][1] = CoordPt(100, -5);
+    o.Edit<WallData>().faces[1][0] = CoordPt(0, 5);
+    o.Edit<WallData>().faces[1][1] = CoordPt(100, 5);
     NewWall({CoordPt(120, -50), CoordPt(120, 50), 10});
     std::string before = Dump();
     host.User().drags.push_back(DragScript{CoordPt(20, 0), {CoordPt(120, 40)}, {}, 60});

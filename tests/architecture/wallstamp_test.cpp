@@ -29,7 +29,7 @@ protected:
     ObjectHandle NewWall(CoordPt a, CoordPt b, int32_t width = 20) {
         ObjectHandle w = host.Doc().CreateInCurrentLayer(kObjWall);
         host.Doc().Obj(w)->verts = {Vertex{a}, Vertex{b}};
-        host.Doc().Obj(w)->Data<WallData>().width = width;
+        host.Doc().Obj(w)->Edit<WallData>().width = width;
         host.Doc().Obj(w)->selected = false;
         return w;
     }
@@ -147,11 +147,11 @@ TEST_F(WallstampTest, AJoinedWallsCapsBoundTheStretch) {
     ObjectHandle wall = NewWall(CoordPt(0, 0), CoordPt(1000, 0), 20);
     // Joined at both ends: face 1 runs 40 past the start and stops 40 short of the end.
     Object& w = *host.Doc().Obj(wall);
-    w.Data<WallData>().faces[0][0] = CoordPt(40, -10);
-    w.Data<WallData>().faces[0][1] = CoordPt(960, -10);
-    w.Data<WallData>().faces[1][0] = CoordPt(0, 10);
-    w.Data<WallData>().faces[1][1] = CoordPt(1000, 10);
-    w.Data<WallData>().facesOwn = true;
+    w.Edit<WallData>().faces[0][0] = CoordPt(40, -10);
+    w.Edit<WallData>().faces[0][1] = CoordPt(960, -10);
+    w.Edit<WallData>().faces[1][0] = CoordPt(0, 10);
+    w.Edit<WallData>().faces[1][1] = CoordPt(1000, 10);
+    w.Edit<WallData>().facesOwn = true;
     Symbol(-30, 30);
     Settings("30", "100");
     Drag(CoordPt(200, 0), {CoordPt(300, 5)});
@@ -167,11 +167,11 @@ TEST_F(WallstampTest, AJoinedWallsCapsBoundTheStretch) {
 TEST_F(WallstampTest, AFirstPlaceBeforeTheStartKeepsItsSign) {
     ObjectHandle wall = NewWall(CoordPt(0, 0), CoordPt(400, 0), 20);
     Object& w = *host.Doc().Obj(wall);
-    w.Data<WallData>().faces[0][0] = CoordPt(-40, -10);
-    w.Data<WallData>().faces[0][1] = CoordPt(400, -10);
-    w.Data<WallData>().faces[1][0] = CoordPt(-40, 10);
-    w.Data<WallData>().faces[1][1] = CoordPt(400, 10);
-    w.Data<WallData>().facesOwn = true;
+    w.Edit<WallData>().faces[0][0] = CoordPt(-40, -10);
+    w.Edit<WallData>().faces[0][1] = CoordPt(400, -10);
+    w.Edit<WallData>().faces[1][0] = CoordPt(-40, 10);
+    w.Edit<WallData>().faces[1][1] = CoordPt(400, 10);
+    w.Edit<WallData>().facesOwn = true;
     Symbol(-5, 5);
     Settings("10", "200");
     Drag(CoordPt(200, 0), {CoordPt(300, 5)});

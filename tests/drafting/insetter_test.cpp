@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -84,8 +86,8 @@ protected:
     }
     ObjectHandle Arc(CoordRect frame, double start, double sweep) {
         ObjectHandle h = Box(kObjArc, frame);
-        host.Doc().Obj(h)->Data<ArcData>().startAngle = start;
-        host.Doc().Obj(h)->Data<ArcData>().sweepAngle = sweep;
+        host.Doc().Obj(h)->Edit<ArcData>().startAngle = start;
+        host.Doc().Obj(h)->Edit<ArcData>().sweepAngle = sweep;
         return h;
     }
 
@@ -198,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Table, InsetterShape, ::testing::ValuesIn(kShapes),
 
 TEST_F(InsetterTest, RoundedRectangleGrowsItsCorners) {
     ObjectHandle h = Box(kObjRoundRect, CoordRect(0, 1000, 2000, 0));
-    host.Doc().Obj(h)->Data<RoundRectData>().xDiam = host.Doc().Obj(h)->Data<RoundRectData>().yDiam = 400;
+    host.Doc().Obj(h)->Edit<RoundRectData>().xDiam = host.Doc().Obj(h)->Edit<RoundRectData>().yDiam = 400;
     ObjectHandle made = ClickOne(CoordPt(1000, 1200));
     ASSERT_NE(made, 0u);
     EXPECT_EQ(host.Doc().Obj(made)->type, kObjRoundRect);
@@ -249,6 +251,35 @@ TEST_F(InsetterTest, AnOvalIsOffsetAsItsOutlineAndMadeAnOvalAgain) {
     EXPECT_NEAR(o.rect.top, 1100, 1);
     EXPECT_EQ(o.fillPat, 3);
     EXPECT_EQ(o.color.penFore, 7);
+}
+
+// An oval shrunk is the oval in the box of its shrunk outline. The points
+// a distance d inside an ellipse of half axes a < b reach b - d along the
+// long axis only while d is at most the curvature's radius there, a^2 / b;
+// deeper, the inset folds over itself there and the region inside it stops
+// at sqrt((a^2 - d^2)(b^2 - a^2)) / a from the centre. So 400 x 600 shrunk
+// by 150 is 100 wide and 295.8 high, not 300.
+TEST_F(InsetterTest, AShrunkOvalTakesTheBoxOfItsInsetRegion) {
+    struct Case {
+        double a, b, d;  // half axes along x and y, the inset
+    };
+    const Case cases[] = {{200, 300, 150}, {200, 300, 100}, {300, 200, 150}, {500, 800, 400}, {800, 500, 200}};
+    auto reach = [](double a, double b, double d) {  // along the axis of b
+        if (b <= a || d <= a * a / b) return b - d;
+        return std::sqrt((a * a - d * d) * (b * b - a * a)) / a;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.a) + " x " + std::to_string(c.b) + " by " + std::to_string(c.d));
+        for (ObjectHandle h : host.Doc().Members(host.Doc().CurrentLayer())) host.Doc().DeleteTree(h);
+        Settings().fDistance = c.d / 1000;
+        const int32_t a = static_cast<int32_t>(c.a), b = static_cast<int32_t>(c.b);
+        Box(kObjOval, CoordRect(-a, b, a, -b));
+        ObjectHandle made = ClickOne(CoordPt(0, 0));
+        ASSERT_NE(made, 0u);
+        const CoordRect r = host.Doc().Obj(made)->rect;
+        EXPECT_NEAR(std::abs(r.right - r.left) / 2.0, reach(c.b, c.a, c.d), 1);
+        EXPECT_NEAR(std::abs(r.top - r.bottom) / 2.0, reach(c.a, c.b, c.d), 1);
+    }
 }
 
 TEST_F(InsetterTest, AClosedCornerOnlyPolylineKeepsEveryCorner) {
@@ -436,9 +467,9 @@ const RefusalCase kRefusals[] = {
     {"NothingSelected", [](InsetterTest& t) { R(t).Line(0, 0, 1000, 0, false); }, 0.1, 2, {2}},
     {"EllipticalArc", [](InsetterTest& t) { R(t).Arc(CoordRect(-2000, 1000, 2000, -1000), 0, 90); }, 0.1, 0, {1}},
     {"QuarterArc",
-     [](InsetterTest& t) { t.host.Doc().Obj(R(t).Box(kObjQuarterArc, CoordRect(0, 1000, 1000, 0)))->Data<QuarterArcData>().quadrant = 1; }, 0.1,
+     [](InsetterTest& t) { t.host.Doc().Obj(R(t).Box(kObjQuarterArc, CoordRect(0, 1000, 1000, 0)))->Edit<QuarterArcData>().quadrant = 1; }, 0.1,
      0, {1}},
-    {"Text", [](InsetterTest& t) { t.host.Doc().Obj(R(t).Box(kObjText, CoordRect(0, 100, 1000, 0)))->Data<TextData>().text = "note"; }, 0.1, 0,
+    {"Text", [](InsetterTest& t) { t.host.Doc().Obj(R(t).Box(kObjText, CoordRect(0, 100, 1000, 0)))->Edit<TextData>().text = "note"; }, 0.1, 0,
      {1}},
     {"ZeroDistance", [](InsetterTest& t) { R(t).Line(0, 0, 1000, 0); }, 0, 0, {1}},
     {"ClickOnTheObject", [](InsetterTest& t) { R(t).Line(0, 0, 1000, 0); }, 0.1, 0, {1}},
@@ -581,6 +612,47 @@ TEST_F(InsetterTest, AnInsetThatWouldVanishOneShapeMakesNoneAndSaysSo) {
     EXPECT_EQ(host.Doc().Selected(), selected);
     EXPECT_EQ(Alerts(), std::vector<int16_t>{insetter::kAlertNotMade});
     ExpectNoStrays();
+}
+
+// An outline grown past the edge of the range is refused saying so, not
+// blamed on memory or on an inset; grown to the edge exactly, it is made.
+// Each shape is 100 inside one edge, grown by 100 or by 101.
+TEST_F(InsetterTest, AnOffsetThatWouldLeaveTheRangeMakesNoneAndSaysSo) {
+    const int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+    struct Case {
+        const char* name;
+        std::function<ObjectHandle()> draw;
+        CoordPt click;  // outside the shape: it grows
+    };
+    const Case cases[] = {
+        {"rectangle at the right edge", [&] { return Box(kObjRect, CoordRect(kMax - 1100, 500, kMax - 100, 0)); },
+         CoordPt(kMax - 1300, 250)},
+        {"polygon at the bottom edge", [&] {
+             return Poly(kObjPolygon, {V(0, kMin + 100), V(1000, kMin + 100), V(500, kMin + 900)}, true); },
+         CoordPt(500, kMin + 1000)},
+        {"arc at the top edge", [&] { return Arc(CoordRect(-500, kMax - 100, 500, kMax - 1100), 0, 180); },
+         CoordPt(0, kMax - 50)},
+        {"line at the left edge", [&] { return Line(kMin + 100, 0, kMin + 100, 1000); },
+         CoordPt(kMin + 50, 500)},
+    };
+    for (const Case& c : cases)
+        for (double inches : {0.1, 0.101}) {
+            SCOPED_TRACE(std::string(c.name) + " by " + std::to_string(inches));
+            for (ObjectHandle h : host.Doc().Members(host.Doc().CurrentLayer())) host.Doc().DeleteTree(h);
+            host.Transcript().seen.clear();
+            Settings().fDistance = inches;
+            c.draw();
+            const size_t before = Count();
+            EXPECT_EQ(tool->Click(c.click), 0);
+            if (inches == 0.1) {
+                EXPECT_EQ(Count(), before + 1);
+                EXPECT_TRUE(Alerts().empty());
+            } else {
+                EXPECT_EQ(Count(), before);
+                EXPECT_EQ(Alerts(), std::vector<int16_t>{insetter::kAlertPastTheRange});
+            }
+            ExpectNoStrays();
+        }
 }
 
 // A distance that rounds to no whole coordinate would put the copy on its

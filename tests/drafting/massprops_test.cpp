@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -97,14 +98,14 @@ public:
     }
     ObjectHandle Arc(int64_t cx, int64_t cy, int64_t r, double start, double sweep) {
         ObjectHandle h = Boxed(kObjArc, cx - r, cy - r, cx + r, cy + r);
-        host.Doc().Obj(h)->Data<ArcData>().startAngle = start;
-        host.Doc().Obj(h)->Data<ArcData>().sweepAngle = sweep;
+        host.Doc().Obj(h)->Edit<ArcData>().startAngle = start;
+        host.Doc().Obj(h)->Edit<ArcData>().sweepAngle = sweep;
         return h;
     }
     // The quarter of quadrant 1 of the ellipse centred on (cx, cy).
     ObjectHandle QuarterArc(int64_t cx, int64_t cy, int64_t a, int64_t b) {
         ObjectHandle h = Boxed(kObjQuarterArc, cx, cy, cx + a, cy + b);
-        host.Doc().Obj(h)->Data<QuarterArcData>().quadrant = 1;
+        host.Doc().Obj(h)->Edit<QuarterArcData>().quadrant = 1;
         return h;
     }
     static std::vector<Vertex> Box(int64_t l, int64_t b, int64_t r, int64_t t) { return {V(l, b), V(r, b), V(r, t), V(l, t)}; }
@@ -269,7 +270,7 @@ TEST_F(MasspropsShapes, ConvertedCurvesMatchTheirClosedFormsToTheChords) {
     Clear();
     const double w = 3000, h = 2000, cr = 500;
     ObjectHandle rr = Boxed(kObjRoundRect, 0, 0, 3000, 2000);
-    host.Doc().Obj(rr)->Data<RoundRectData>().xDiam = host.Doc().Obj(rr)->Data<RoundRectData>().yDiam = 1000;
+    host.Doc().Obj(rr)->Edit<RoundRectData>().xDiam = host.Doc().Obj(rr)->Edit<RoundRectData>().yDiam = 1000;
     // The rectangle less four corner pieces of (1 - pi/4) r^2, each with its
     // centroid 2r / 3(4 - pi) out from the arc's centre along each axis.
     const double corner = (1 - kPi / 4) * cr * cr;
@@ -417,6 +418,59 @@ TEST_F(MasspropsTest, TheCheckBoxPlacesOneLocusAfterOKThatOneUndoRemoves) {
     EXPECT_EQ(host.Variables().Value(55), kSavedCurves);
 }
 
+// A thin triangle (base 3000, height 2, apex over 1000) about a locus on
+// its first corner: about the base b h^3 / 12, about the upright through
+// the corner h b (b^2 + a b + a^2) / 12. Its centroid lies 2/3 above the
+// base, a fraction no double holds beside a coordinate of 2e9: far away
+// the distance to the locus is worked from whole coordinates first.
+TEST_F(MasspropsTest, MomentsAboutAFarLocusKeepTheirDigits) {
+    const double b = 3000, h = 2, a = 1000;
+    const int64_t far = 2000000000;
+    for (const auto& [x, y] : {std::pair<int64_t, int64_t>{0, 0}, {far, far}, {-far, far - 7}}) {
+        SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+        Clear();
+        Polygon({V(x, y), V(x + 3000, y), V(x + 1000, y + 2)});
+        Locus(x, y);
+        Shown s = Measure();
+        EXPECT_TRUE(Near("Ix about the locus", s.lx, b * h * h * h / 12, 1e-10));
+        EXPECT_TRUE(Near("Iy about the locus", s.ly, h * b * (b * b + a * b + a * a) / 12, 1e-10));
+    }
+    EXPECT_TRUE(Alerts().empty());
+}
+
+// A quarter disc near an edge of the range, its whole circle past the edge:
+// measured from its own box as the quarter it is, in each quadrant.
+TEST_F(MasspropsTest, AQuarterDiscWhoseCircleWouldLeaveTheRangeIsMeasured) {
+    const int64_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+    const double r = 1000, d = 4 * r / (3 * kPi);
+    struct Case {
+        int16_t quadrant;
+        int64_t cx, cy;  // the centre, a corner of the quarter's box
+        int sx, sy;      // toward the quarter
+    };
+    const Case cases[] = {
+        {1, kMin + 500, kMin + 500, 1, 1},
+        {2, kMax - 500, kMin + 500, -1, 1},
+        {3, kMax - 500, kMax - 500, -1, -1},
+        {4, kMin + 500, kMax - 500, 1, -1},
+        {1, 0, 0, 1, 1},
+    };
+    const double area = kPi * r * r / 4, about = kPi * r * r * r * r / 16 - area * d * d;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("quadrant " + std::to_string(c.quadrant) + " at " + std::to_string(c.cx) + ", " +
+                     std::to_string(c.cy));
+        Clear();
+        const int64_t x1 = c.cx + c.sx * 1000, y1 = c.cy + c.sy * 1000;
+        ObjectHandle q =
+            Boxed(kObjQuarterArc, std::min(c.cx, x1), std::min(c.cy, y1), std::max(c.cx, x1), std::max(c.cy, y1));
+        host.Doc().Obj(q)->Edit<QuarterArcData>().quadrant = c.quadrant;
+        Shown s = Measure();
+        ExpectShown(s, {area, static_cast<double>(c.cx) + c.sx * d, static_cast<double>(c.cy) + c.sy * d, about, about,
+                        kPi * r / 2 + 2 * r}, 1e-9);
+    }
+    EXPECT_TRUE(Alerts().empty());
+}
+
 // ------------------------------------------------------------ refusals
 
 struct RefusalCase {
@@ -440,7 +494,7 @@ const RefusalCase kRefusals[] = {
          s.Polygon({V(20, 0), V(30, 0), V(20, 10)}); }, 1},
     {"text", [](MasspropsTest& t) {
          ObjectHandle h = t.Make(kObjText);
-         t.host.Doc().Obj(h)->Data<TextData>().text = "label";
+         t.host.Doc().Obj(h)->Edit<TextData>().text = "label";
          t.host.Doc().Obj(h)->rect = CoordRect(0, 10, 40, 0); }, 3},
     {"a locus alone", [](MasspropsTest& t) { t.Locus(5, 5); }, 3},
     {"collinear polygon", [](MasspropsTest& t) {

@@ -276,8 +276,8 @@ TEST_F(PathrepeatTest, ASymbolTurnsToEachSideOfASquare) {
     host.Doc().Obj(seat)->rect = CoordRect(-10, 5, 10, -5);
     host.Doc().Append(seat, def);
     ObjectHandle chair = Make(kObjSymbol, true);
-    host.Doc().Obj(chair)->Data<SymbolData>().definition = def;
-    host.Doc().Obj(chair)->Data<SymbolData>().at = CoordPt3(-500, -500, 0);
+    host.Doc().Obj(chair)->Edit<SymbolData>().definition = def;
+    host.Doc().Obj(chair)->Edit<SymbolData>().at = CoordPt3(-500, -500, 0);
     Settle(host.Doc(), chair);
     Polygon({V(0, 0), V(100, 0), V(100, 100), V(0, 100)}, true);
     Typed(100, 50, 0, true);

@@ -61,7 +61,7 @@ protected:
     }
     ObjectHandle Record(ObjectHandle owner, ObjectHandle format, std::vector<uint8_t> bytes) {
         ObjectHandle r = NewBlockObject(host, kObjRecord, bytes);
-        host.Doc().Obj(r)->Data<SymbolData>().definition = format;
+        host.Doc().Obj(r)->Edit<SymbolData>().definition = format;
         host.Doc().AttachAux(r, owner);
         return r;
     }
@@ -193,8 +193,8 @@ TEST_F(PickstyleTest, MarkersArePickedUpWithAllThreeValuesAndBothEnds) {
     ObjectHandle arc = host.Doc().CreateInCurrentLayer(kObjArc);
     Object& o = *host.Doc().Obj(arc);
     o.rect = CoordRect(0, 1100, 200, 900);
-    o.Data<ArcData>().startAngle = 0;
-    o.Data<ArcData>().sweepAngle = 180;
+    o.Edit<ArcData>().startAngle = 0;
+    o.Edit<ArcData>().sweepAngle = 180;
     o.selected = false;
     SetMask(kAttrArrowHeads | kAttrMarkerValue2);
     Mode(kModeGroup, kPutDownChoice);
@@ -247,7 +247,7 @@ TEST_F(PickstyleTest, ASymbolsRecordsAreHeldAloneAndReplaceTheTargetsOwn) {
     host.Doc().Obj(shape)->rect = CoordRect(0, 100, 100, 0);
     host.Doc().Append(shape, def);
     ObjectHandle symbol = host.Doc().CreateInCurrentLayer(kObjSymbol);
-    host.Doc().Obj(symbol)->Data<SymbolData>().definition = def;
+    host.Doc().Obj(symbol)->Edit<SymbolData>().definition = def;
     host.Doc().Obj(symbol)->selected = false;
     Record(symbol, door, {1, 2, 3, 4});
     Record(symbol, window, {5, 6});
@@ -421,7 +421,7 @@ TEST_F(PickstyleTest, TheTargetsType69ObjectIsReplacedByACopy) {
 TEST_F(PickstyleTest, AWallsWidthBecomesTheDefaultThicknessNotTheTargets) {
     ObjectHandle wall = host.Doc().CreateInCurrentLayer(kObjWall);
     host.Doc().Obj(wall)->verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(1000, 0)}};
-    host.Doc().Obj(wall)->Data<WallData>().width = 120;
+    host.Doc().Obj(wall)->Edit<WallData>().width = 120;
     host.Doc().Obj(wall)->selected = false;
     Settle(host.Doc(), wall);
     Mode(kModeGroup, kPickUpChoice);
@@ -429,7 +429,7 @@ TEST_F(PickstyleTest, AWallsWidthBecomesTheDefaultThicknessNotTheTargets) {
     EXPECT_EQ(S().fWallThickness, 120);
     ObjectHandle other = host.Doc().CreateInCurrentLayer(kObjWall);
     host.Doc().Obj(other)->verts = {Vertex{CoordPt(0, 1000)}, Vertex{CoordPt(1000, 1000)}};
-    host.Doc().Obj(other)->Data<WallData>().width = 50;
+    host.Doc().Obj(other)->Edit<WallData>().width = 50;
     host.Doc().Obj(other)->selected = false;
     Settle(host.Doc(), other);
     SetMask(kAttrWallThickness);

@@ -57,13 +57,13 @@ public:
     }
     ObjectHandle Arc(CoordRect r, double start, double sweep) {
         ObjectHandle h = Boxed(kObjArc, r);
-        host.Doc().Obj(h)->Data<ArcData>().startAngle = start;
-        host.Doc().Obj(h)->Data<ArcData>().sweepAngle = sweep;
+        host.Doc().Obj(h)->Edit<ArcData>().startAngle = start;
+        host.Doc().Obj(h)->Edit<ArcData>().sweepAngle = sweep;
         return h;
     }
     ObjectHandle QuarterArc(CoordRect r, int16_t quadrant) {
         ObjectHandle h = Boxed(kObjQuarterArc, r);
-        host.Doc().Obj(h)->Data<QuarterArcData>().quadrant = quadrant;
+        host.Doc().Obj(h)->Edit<QuarterArcData>().quadrant = quadrant;
         return h;
     }
 
@@ -387,7 +387,7 @@ const RefusalCase kRefusals[] = {
     {"Text",
      [](ReacherTest& t) {
          FarLine(t);
-         t.host.Doc().Obj(t.Boxed(kObjText, CoordRect(0, 40, 100, 0)))->Data<TextData>().text = "label";
+         t.host.Doc().Obj(t.Boxed(kObjText, CoordRect(0, 40, 100, 0)))->Edit<TextData>().text = "label";
      },
      false, CoordPt(500, 0), {2}, false},
     {"Rectangle",

@@ -92,7 +92,7 @@ TEST_F(SheetshiftTest, ObjectsMoveAgainstTheDragScaledToTheirLayer) {
 }
 
 TEST_F(SheetshiftTest, APerspectiveLayerRefusesTheTool) {
-    host.Doc().Obj(other)->Data<LayerData>().projection = 1;
+    host.Doc().Obj(other)->Edit<LayerData>().projection = 1;
     EXPECT_EQ(DragPage(CoordPt(0, 0), CoordPt(100, 50)), 0);
     EXPECT_EQ(NoteAlerts(), std::vector<int16_t>{1});
     EXPECT_TRUE(host.Transcript().drawn.empty());
@@ -103,7 +103,7 @@ TEST_F(SheetshiftTest, APerspectiveLayerRefusesTheTool) {
 TEST_F(SheetshiftTest, AZeroDragOrACurrentLayerWithoutScaleMovesNothing) {
     EXPECT_EQ(DragPage(CoordPt(70, 70), CoordPt(70, 70)), 0);
     ExpectNothingMoved();
-    host.Doc().Obj(current)->Data<LayerData>().scale = 0;
+    host.Doc().Obj(current)->Edit<LayerData>().scale = 0;
     EXPECT_EQ(DragPage(CoordPt(0, 0), CoordPt(100, 50)), 0);
     ExpectNothingMoved();
     EXPECT_TRUE(NoteAlerts().empty());
@@ -111,11 +111,11 @@ TEST_F(SheetshiftTest, AZeroDragOrACurrentLayerWithoutScaleMovesNothing) {
 
 TEST_F(SheetshiftTest, ALayerLinkMovesItsViewTurnedByTheLinkedLayersView) {
     // The linked layer's view turns 90 degrees about z: (x, y) becomes (-y, x).
-    host.Doc().Obj(other)->Data<LayerData>().viewMatrix = TransformMatrix{{{0, 1 << 30, 0}, {-(1 << 30), 0, 0}, {0, 0, 1 << 30}}, CoordPt3(0, 0, 0)};
-    host.Doc().Obj(other)->Data<LayerData>().scale = 1.0;
+    host.Doc().Obj(other)->Edit<LayerData>().viewMatrix = TransformMatrix{{{0, 1 << 30, 0}, {-(1 << 30), 0, 0}, {0, 0, 1 << 30}}, CoordPt3(0, 0, 0)};
+    host.Doc().Obj(other)->Edit<LayerData>().scale = 1.0;
     ObjectHandle link = host.Doc().NewObject(kObjLayerRef);
-    host.Doc().Obj(link)->Data<SymbolData>().definition = other;
-    host.Doc().Obj(link)->Data<LayerLinkData>().offset3 = CoordPt3(7, 8, 9);
+    host.Doc().Obj(link)->Edit<SymbolData>().definition = other;
+    host.Doc().Obj(link)->Edit<LayerLinkData>().offset3 = CoordPt3(7, 8, 9);
     host.Doc().Append(link, current);
     EXPECT_EQ(DragPage(CoordPt(0, 0), CoordPt(100, 50)), 0);
     EXPECT_EQ(host.Doc().Obj(link)->Data<LayerLinkData>().offset3, CoordPt3(7 - 50 - 100, 8 + 100 - 50, 9));

@@ -114,13 +114,13 @@ const RefusalCase kRefusals[] = {
      [](SnipperTest& t) {
          Cutter(t);
          // Quadrant 1 of the box about (0, 0): from (50, 0) round to (0, 50).
-         t.host.Doc().Obj(t.Box(kObjQuarterArc, CoordRect(0, 50, 50, 0), false))->Data<QuarterArcData>().quadrant = 1;
+         t.host.Doc().Obj(t.Box(kObjQuarterArc, CoordRect(0, 50, 50, 0), false))->Edit<QuarterArcData>().quadrant = 1;
      },
      0, {5}, 17000, false},
     {"TextWithSelection",
      [](SnipperTest& t) {
          Cutter(t);
-         t.host.Doc().Obj(t.Box(kObjText, CoordRect(0, 40, 100, 0), false))->Data<TextData>().text = "label";
+         t.host.Doc().Obj(t.Box(kObjText, CoordRect(0, 40, 100, 0), false))->Edit<TextData>().text = "label";
      },
      0, {5}, 17000, false},
     {"SymbolWithSelection",

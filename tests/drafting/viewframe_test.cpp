@@ -128,7 +128,7 @@ TEST_F(ViewframeTest, ALocusAtTheOriginCountsAsBounds) {
 
 TEST_F(ViewframeTest, ACurrentLayerWithoutScaleChangesNothing) {
     ObjectHandle a = Layer(1);
-    host.Doc().Obj(a)->Data<LayerData>().scale = 0;
+    host.Doc().Obj(a)->Edit<LayerData>().scale = 0;
     host.Doc().SetCurrentLayer(a);
     Rect(a, 0, 0, 1000, 1000);
     host.Doc().viewCentre = CoordPt(-7, 9);

@@ -36,8 +36,8 @@ TEST_F(ViewsyncTest, EveryLayerTakesTheCurrentLayersViewAndProjection) {
     ObjectHandle layers[3];
     for (int i = 0; i < 3; ++i) {
         layers[i] = host.Doc().AddLayer("L" + std::to_string(i));
-        host.Doc().Obj(layers[i])->Data<LayerData>().viewMatrix = Matrix(i + 1);
-        host.Doc().Obj(layers[i])->Data<LayerData>().projection = projections[i];
+        host.Doc().Obj(layers[i])->Edit<LayerData>().viewMatrix = Matrix(i + 1);
+        host.Doc().Obj(layers[i])->Edit<LayerData>().projection = projections[i];
     }
     host.Doc().Obj(layers[2])->visible = false;
     host.Doc().SetCurrentLayer(layers[1]);
@@ -61,14 +61,14 @@ TEST_F(ViewsyncTest, EveryLayerTakesTheCurrentLayersViewAndProjection) {
 TEST_F(ViewsyncTest, TheRecordIsMadeOnAnyCallAndARunWithoutMemoryIsRefused) {
     ObjectHandle a = host.Doc().AddLayer("A"), b = host.Doc().AddLayer("B");
     host.Doc().SetCurrentLayer(a);
-    host.Doc().Obj(a)->Data<LayerData>().viewMatrix = Matrix(4);
+    host.Doc().Obj(a)->Edit<LayerData>().viewMatrix = Matrix(4);
     // Run before any create: the record is made then.
     EXPECT_EQ(p->CallMenu(kMenuActionRun), 1);
     EXPECT_TRUE(SameBytes(host.Doc().Obj(b)->Data<LayerData>().viewMatrix, Matrix(4)));
     EXPECT_EQ(p->CallMenu(kMenuActionDispose), 0);
     EXPECT_EQ(host.Memory().LiveAllocations(), 0u);
 
-    host.Doc().Obj(b)->Data<LayerData>().viewMatrix = LayerData::IdentityViewMatrix();
+    host.Doc().Obj(b)->Edit<LayerData>().viewMatrix = LayerData::IdentityViewMatrix();
     host.Memory().FailNthAllocation(1);
     EXPECT_EQ(p->CallMenu(kMenuActionRun), 1) << "refused, not reported as carried out";
     EXPECT_EQ(p->UserData(), nullptr);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -214,16 +215,18 @@ TEST_F(FastenerRefusals, LengthsOutsideTheirRangeAreRefusedWithTheLengthsAlert) 
         EXPECT_EQ(Run(c.plugIn, 1, c.inch, true, c.length, alert), c.drawn);
         EXPECT_EQ(alert, c.drawn ? 0 : a.length);
         Clear();
-    }    // Far from the origin the same screw leaves the coordinates by its length
+    }
+    // Far from the origin the same screw leaves the coordinates by its length
     // alone (at its shortest it fits): the length is blamed, not the table.
-    // Near a corner of the range the screw fits as near that edge alone.
+    // The tip lies the length ahead of the centre, 483,647 coordinates from
+    // the edge; near a corner of the range the screw fits as near that edge alone.
     for (CoordPt centre : {CoordPt(2147000000, 0), CoordPt(2147000000, 2147000000), CoordPt(2147000000, -2147000000)}) {
         SCOPED_TRACE(std::to_string(centre.x) + ", " + std::to_string(centre.y));
         host.Doc().viewCentre = centre;
         int16_t alert = 0;
-        EXPECT_TRUE(Run("Boltcraft", 1, true, true, "480", alert));
+        EXPECT_TRUE(Run("Boltcraft", 1, true, true, "483.647", alert));
         Clear();
-        EXPECT_FALSE(Run("Boltcraft", 1, true, true, "483", alert));
+        EXPECT_FALSE(Run("Boltcraft", 1, true, true, "483.648", alert));
         EXPECT_EQ(alert, kBoltcraftAlerts.length);
     }
 }
@@ -305,6 +308,68 @@ TEST_F(FastenerRefusals, DefaultsRowByHand) {
             for (const Vertex& v : host.Doc().Obj(h)->verts)
                 if (v.type == kVertexArc) radii.push_back(v.radius);
     EXPECT_EQ(radii, (std::vector<int32_t>{939, 939}));
+}
+
+// Each kind of both plug-ins from the tables they come with, side view an
+// inch long and top view, drawn near each corner of the range: a screw is
+// bounded by where it is drawn, so it draws there as it does at the origin:
+// as many objects, their box moved with the centre (a few coordinates
+// apart: values are truncated toward zero, and the box of a curve is that
+// of its flattening, which far from the origin lands a little differently). One whose head would reach past the top edge is
+// refused naming the place, neither the table nor the length.
+TEST_F(FastenerRefusals, ScrewsNearTheEdgesOfTheRangeAreBoundedByWhereTheyAreDrawn) {
+    const int64_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+    struct Kind {
+        const char* plugIn;
+        int16_t kind;
+        int16_t placeAlert;
+    };
+    const Kind kinds[] = {{"Boltcraft", 1, 16}, {"Boltcraft", 2, 16}, {"Boltcraft", 3, 16}, {"Threadwork", 1, 17},
+                          {"Threadwork", 2, 17}, {"Threadwork", 3, 17}, {"Threadwork", 4, 17}, {"Threadwork", 5, 17}};
+    // The first size of each table, an inch long at 1000 coordinates an
+    // inch: its tip 1000 ahead of the centre, its head and its width a few
+    // hundred at most; the sum of all its lengths is more than 1000.
+    const int32_t left = static_cast<int32_t>(kMin + 500), right = static_cast<int32_t>(kMax - 1100);
+    const int32_t top = static_cast<int32_t>(kMax - 500), bottom = static_cast<int32_t>(kMin + 500);
+    const CoordPt corners[] = {CoordPt(left, top), CoordPt(right, top), CoordPt(left, bottom), CoordPt(right, bottom)};
+    // The number of objects drawn and the box of them all.
+    auto drawn = [&](CoordRect& box) {
+        size_t n = 0;
+        for (ObjectHandle top : host.Doc().Members(host.Doc().CurrentLayer()))
+            for (ObjectHandle h : host.Doc().Members(top)) {
+                if (n++) box.Union(host.Doc().Bounds(h));
+                else box = host.Doc().Bounds(h);
+            }
+        return n;
+    };
+    for (const Kind& k : kinds)
+        for (bool side : {true, false}) {
+            SCOPED_TRACE(std::string(k.plugIn) + " kind " + std::to_string(k.kind) + (side ? " side" : " top"));
+            int16_t alert = 0;
+            host.Doc().viewCentre = CoordPt(0, 0);
+            ASSERT_TRUE(Run(k.plugIn, k.kind, true, side, "1", alert));
+            CoordRect atOrigin(0, 0, 0, 0);
+            const size_t count = drawn(atOrigin);
+            ASSERT_GT(count, 0u);
+            Clear();
+            for (const CoordPt& c : corners) {
+                SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+                host.Doc().viewCentre = c;
+                ASSERT_TRUE(Run(k.plugIn, k.kind, true, side, "1", alert));
+                EXPECT_EQ(alert, 0);
+                CoordRect there(0, 0, 0, 0);
+                EXPECT_EQ(drawn(there), count);
+                EXPECT_NEAR(there.left, int64_t{atOrigin.left} + c.x, 16);
+                EXPECT_NEAR(there.right, int64_t{atOrigin.right} + c.x, 16);
+                EXPECT_NEAR(there.top, int64_t{atOrigin.top} + c.y, 16);
+                EXPECT_NEAR(there.bottom, int64_t{atOrigin.bottom} + c.y, 16);
+                Clear();
+            }
+            // Every head is wider than 20: past the top edge.
+            host.Doc().viewCentre = CoordPt(0, static_cast<int32_t>(kMax - 10));
+            EXPECT_FALSE(Run(k.plugIn, k.kind, true, side, "1", alert));
+            EXPECT_EQ(alert, k.placeAlert);
+        }
 }
 
 }  // namespace

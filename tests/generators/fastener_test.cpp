@@ -410,13 +410,16 @@ TEST_F(FastenerTest, ShippedColumnsMatchTheirStandards) {
         {"ThreadworkTables/oval-metric.tsv", 9, "M4", 5, 2.7},
         {"ThreadworkTables/oval-metric.tsv", 9, "M4", 6, 1.0},
         {"ThreadworkTables/oval-metric.tsv", 9, "M4", 8, 1.9},
-        // Fillister (ASME B18.6.3): A, side height H, total height O, slot depth T.
+        // Fillister (ASME B18.6.3): A, side height H, total height O, slot depth T max
+        // (the minimum is .064 for No. 10, .226 for 3/4).
         {"ThreadworkTables/fillister-inch.tsv", 9, "No. 10", 4, 0.313},
         {"ThreadworkTables/fillister-inch.tsv", 9, "No. 10", 5, 0.130},
         {"ThreadworkTables/fillister-inch.tsv", 9, "No. 10", 6, 0.180},
         {"ThreadworkTables/fillister-inch.tsv", 9, "1/2", 4, 0.750},
         {"ThreadworkTables/fillister-inch.tsv", 9, "1/2", 6, 0.412},
         {"ThreadworkTables/fillister-inch.tsv", 9, "1/2", 8, 0.190},
+        {"ThreadworkTables/fillister-inch.tsv", 9, "No. 10", 8, 0.083},
+        {"ThreadworkTables/fillister-inch.tsv", 9, "3/4", 8, 0.281},
         // Cheese head (ISO 1207): dk, k, t.
         {"ThreadworkTables/fillister-metric.tsv", 9, "M8", 4, 13},
         {"ThreadworkTables/fillister-metric.tsv", 9, "M8", 5, 5},

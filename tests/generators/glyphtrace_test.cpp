@@ -84,15 +84,15 @@ protected:
                       int16_t angle = 0, uint8_t spacing = 2, uint8_t style = 0) {
         ObjectHandle h = host.Doc().CreateInCurrentLayer(kObjText);
         Object* o = host.Doc().Obj(h);
-        o->Data<TextData>().text = s;
+        o->Edit<TextData>().text = s;
         // The box is only a hint here; a huge size keeps it at the range's edge.
         auto edge = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
         o->rect = CoordRect(left, edge(int64_t{top} - 2 * int64_t{size}), edge(int64_t{left} + 20 * int64_t{size}), top);
-        o->Data<TextData>().textSize = size;
-        o->Data<TextData>().font = font;
-        o->Data<TextData>().textAngle = angle;
-        o->Data<TextData>().spacing = spacing;
-        o->Data<TextData>().textStyle = style;
+        o->Edit<TextData>().textSize = size;
+        o->Edit<TextData>().font = font;
+        o->Edit<TextData>().textAngle = angle;
+        o->Edit<TextData>().spacing = spacing;
+        o->Edit<TextData>().textStyle = style;
         return h;
     }
     int32_t Run() {
@@ -126,8 +126,8 @@ protected:
         ObjectHandle styled = Text("HiHo", 0, -3000, 500);
         ObjectHandle style = host.Doc().NewObject(kObjTextStyle);
         host.Doc().AttachAux(style, styled);
-        host.Doc().Obj(style)->Data<TextStyleData>().styleEntries = {TextStyleEntry{1, 0, 500}, TextStyleEntry{2, 1, 400}};
-        host.Doc().Obj(style)->Data<TextStyleData>().runs = {TextRun{0, 0}, TextRun{2, 1}};
+        host.Doc().Obj(style)->Edit<TextStyleData>().styleEntries = {TextStyleEntry{1, 0, 500}, TextStyleEntry{2, 1, 400}};
+        host.Doc().Obj(style)->Edit<TextStyleData>().runs = {TextRun{0, 0}, TextRun{2, 1}};
         Text("A\rB", 0, -6000, 500, 2, 15);
         return ComparableDrawing(SaveDrawingToString(host), nullptr, true);
     }
@@ -260,8 +260,8 @@ TEST_F(GlyphtraceTest, ARunStartingMidLineIsSetInItsOwnFontFromThatCharacter) {
     ObjectHandle t = Text("HHHH\rH", 0, 0, size);
     ObjectHandle style = host.Doc().NewObject(kObjTextStyle);
     host.Doc().AttachAux(style, t);
-    host.Doc().Obj(style)->Data<TextStyleData>().styleEntries = {TextStyleEntry{1, 0, size}, TextStyleEntry{3, 0, 2 * size}};
-    host.Doc().Obj(style)->Data<TextStyleData>().runs = {TextRun{0, 0}, TextRun{2, 1}};
+    host.Doc().Obj(style)->Edit<TextStyleData>().styleEntries = {TextStyleEntry{1, 0, size}, TextStyleEntry{3, 0, 2 * size}};
+    host.Doc().Obj(style)->Edit<TextStyleData>().runs = {TextRun{0, 0}, TextRun{2, 1}};
     ASSERT_EQ(Run(), 0);
     std::vector<const Object*> polys = Polys(Groups().at(0));
     ASSERT_EQ(polys.size(), 5u);
@@ -445,8 +445,8 @@ TEST_F(GlyphtraceTest, UndoSavesTheDrawingItBeganWithOnceTheRecordsWereRead) {
         if (styled) {
             ObjectHandle style = host.Doc().NewObject(kObjTextStyle);
             host.Doc().AttachAux(style, t);
-            host.Doc().Obj(style)->Data<TextStyleData>().styleEntries = {TextStyleEntry{1, 0, 500}, TextStyleEntry{2, 1, 400}};
-            host.Doc().Obj(style)->Data<TextStyleData>().runs = {TextRun{0, 0}, TextRun{2, 1}};
+            host.Doc().Obj(style)->Edit<TextStyleData>().styleEntries = {TextStyleEntry{1, 0, 500}, TextStyleEntry{2, 1, 400}};
+            host.Doc().Obj(style)->Edit<TextStyleData>().runs = {TextRun{0, 0}, TextRun{2, 1}};
         }
         const std::string before = SaveDrawingToString(host);
         ASSERT_EQ(Run(), 0);
@@ -573,8 +573,8 @@ TEST_F(GlyphtraceTest, ADamagedStyleRecordFailsItsTextAlone) {
         ObjectHandle bad = Text("HiHo", 0, 0, 500);
         ObjectHandle style = host.Doc().NewObject(kObjTextStyle);
         host.Doc().AttachAux(style, bad);
-        host.Doc().Obj(style)->Data<TextStyleData>().styleEntries = {TextStyleEntry{1, 0, 500}, TextStyleEntry{2, 1, 400}};
-        host.Doc().Obj(style)->Data<TextStyleData>().runs = {TextRun{0, 0}, TextRun{2, 1}};
+        host.Doc().Obj(style)->Edit<TextStyleData>().styleEntries = {TextStyleEntry{1, 0, 500}, TextStyleEntry{2, 1, 400}};
+        host.Doc().Obj(style)->Edit<TextStyleData>().runs = {TextRun{0, 0}, TextRun{2, 1}};
         ObjectHandle good = Text("Hi", 0, -3000, 500);
         uint8_t* b = static_cast<uint8_t*>(HandleData(style));
         ASSERT_NE(b, nullptr);

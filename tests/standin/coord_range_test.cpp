@@ -128,7 +128,7 @@ protected:
         CoordRangeHost::SetUp();
         wall = host.Doc().CreateInCurrentLayer(kObjWall);
         host.Doc().Obj(wall)->verts = {Vertex{CoordPt(x0, 0)}, Vertex{CoordPt(kTop - 100, 0)}};
-        host.Doc().Obj(wall)->Data<WallData>().width = 20;
+        host.Doc().Obj(wall)->Edit<WallData>().width = 20;
         // A window 90 along the wall and 20 across, centred on its insertion point.
         window = host.Doc().NewObject(kObjSymbolDef);
         host.Doc().Obj(window)->name = "Window";

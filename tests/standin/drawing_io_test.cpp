@@ -80,8 +80,8 @@ void BuildEveryKind(Host& host) {
 
     ObjectHandle arc = Make(host, kObjArc, first);
     Obj(host, arc).rect = CoordRect(-10, 10, 10, -10);
-    Obj(host, arc).Data<ArcData>().startAngle = 0.1;  // not exact in binary: must come back bit for bit
-    Obj(host, arc).Data<ArcData>().sweepAngle = -123.456789012345678;
+    Obj(host, arc).Edit<ArcData>().startAngle = 0.1;  // not exact in binary: must come back bit for bit
+    Obj(host, arc).Edit<ArcData>().sweepAngle = -123.456789012345678;
 
     ObjectHandle variant = Make(host, kObjPolyVariant, first);
     Obj(host, variant).verts = {Vertex{CoordPt(1, 1)}, Vertex{CoordPt(2, 3)}};
@@ -90,7 +90,7 @@ void BuildEveryKind(Host& host) {
     Obj(host, locus3).pts3 = {CoordPt3(1, 2, -3)};
 
     ObjectHandle text = Make(host, kObjText, first);
-    Obj(host, text).Data<TextData>().text = "Two\rlines \"quoted\" \\ <tag> & \xC3\xA9t\xC3\xA9 \x01";
+    Obj(host, text).Edit<TextData>().text = "Two\rlines \"quoted\" \\ <tag> & \xC3\xA9t\xC3\xA9 \x01";
     Obj(host, text).rect = CoordRect(0, 100, 60, 80);
     Obj(host, text).classId = notes;
 
@@ -99,11 +99,11 @@ void BuildEveryKind(Host& host) {
     ObjectHandle inner = Make(host, kObjGroup, group);
     ObjectHandle qarc = Make(host, kObjQuarterArc, inner);
     Obj(host, qarc).rect = CoordRect(0, 5, 5, 0);
-    Obj(host, qarc).Data<QuarterArcData>().quadrant = 3;
+    Obj(host, qarc).Edit<QuarterArcData>().quadrant = 3;
     ObjectHandle rrect = Make(host, kObjRoundRect, group);
     Obj(host, rrect).rect = CoordRect(0, 20, 30, 0);
-    Obj(host, rrect).Data<RoundRectData>().xDiam = 4;
-    Obj(host, rrect).Data<RoundRectData>().yDiam = 6;
+    Obj(host, rrect).Edit<RoundRectData>().xDiam = 4;
+    Obj(host, rrect).Edit<RoundRectData>().yDiam = 6;
 
     ObjectHandle locus = Make(host, kObjLocus, first);
     Obj(host, locus).verts = {Vertex{CoordPt(9, 9)}};
@@ -131,22 +131,22 @@ void BuildEveryKind(Host& host) {
     // A second layer, current, scaled and projected, with a symbol whose
     // definition is a header member listed after it.
     ObjectHandle upper = host.Doc().AddLayer("Upper", 50);
-    Obj(host, upper).Data<LayerData>().projection = 3;
+    Obj(host, upper).Edit<LayerData>().projection = 3;
     Obj(host, upper).visible = false;
     host.Doc().SetCurrentLayer(upper);
     ObjectHandle symbol = Make(host, kObjSymbol, upper);
     Obj(host, symbol).rect = CoordRect(0, 10, 10, 0);
-    Obj(host, symbol).Data<SymbolData>().zLow = -5;
-    Obj(host, symbol).Data<SymbolData>().zHigh = 40;
+    Obj(host, symbol).Edit<SymbolData>().zLow = -5;
+    Obj(host, symbol).Edit<SymbolData>().zHigh = 40;
     ObjectHandle style = Make(host, kObjTextStyle, upper);
     Obj(host, style).name = "Heading";
     ObjectHandle def = Make(host, kObjSymbolDef, host.Doc().Header());
     Obj(host, def).name = "Chair";
     ObjectHandle defLine = Make(host, kObjLine, def);
     Obj(host, defLine).verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(1, 1)}};
-    Obj(host, symbol).Data<SymbolData>().definition = def;
+    Obj(host, symbol).Edit<SymbolData>().definition = def;
     ObjectHandle symbol2 = Make(host, kObjSymbol, upper);
-    Obj(host, symbol2).Data<SymbolData>().definition = def;
+    Obj(host, symbol2).Edit<SymbolData>().definition = def;
 
     // Data objects on the header: one with a printable tag and bytes of
     // every value, one whose tag is not four letters, one that is nothing
@@ -396,7 +396,7 @@ TEST(DrawingFile, HandWrittenDrawingMeansWhatTheFormatSays) {
 TEST(DrawingFile, StringsThatAreNotUtf8SurviveAsHex) {
     Host host;
     ObjectHandle h = host.Doc().CreateInCurrentLayer(kObjText);
-    Obj(host, h).Data<TextData>().text = std::string("caf\xE9\0x", 6);  // a Latin-1 byte and a NUL
+    Obj(host, h).Edit<TextData>().text = std::string("caf\xE9\0x", 6);  // a Latin-1 byte and a NUL
     std::string text = SaveDrawingToString(host);
     EXPECT_NE(text.find("{\"hex\": \"636166e90078\"}"), std::string::npos) << text;
     Host back;
@@ -949,7 +949,7 @@ TEST(DrawingFile, EachKindsFieldsAreWrittenAsReadThroughItsUnit) {
                 ASSERT_EQ(refs.ids, std::vector<int64_t>{1});
                 ObjectHandle def = host.Doc().NewObject(kObjSymbolDef);
                 host.Doc().Append(def, host.Doc().Header());
-                Obj(host, h).Data<SymbolData>().definition = def;
+                Obj(host, h).Edit<SymbolData>().definition = def;
             }
             std::string text = SaveDrawingToString(host);
             EXPECT_NE(text.find("\"" + std::string(field->key) + "\": " + sample.at(field->key)), std::string::npos)

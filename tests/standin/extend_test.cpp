@@ -67,7 +67,7 @@ const CrossingCase kCrossings[] = {
     {"RoundedRectangleCorner", 40,
      [](Extend& t) {
          ObjectHandle h = t.Box(kObjRoundRect, CoordRect(200, 50, 300, -50));
-         t.host.Doc().Obj(h)->Data<standin::RoundRectData>().xDiam = t.host.Doc().Obj(h)->Data<standin::RoundRectData>().yDiam = 40;
+         t.host.Doc().Obj(h)->Edit<standin::RoundRectData>().xDiam = t.host.Doc().Obj(h)->Edit<standin::RoundRectData>().yDiam = 40;
          return h;
      },
      220 - std::sqrt(300.0)},
@@ -78,7 +78,7 @@ const CrossingCase kCrossings[] = {
     {"QuarterArc", 0,
      [](Extend& t) {
          ObjectHandle h = t.Box(kObjQuarterArc, CoordRect(250, 150, 400, 0));
-         t.host.Doc().Obj(h)->Data<standin::QuarterArcData>().quadrant = 2;
+         t.host.Doc().Obj(h)->Edit<standin::QuarterArcData>().quadrant = 2;
          return h;
      },
      250},

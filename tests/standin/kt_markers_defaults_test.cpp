@@ -131,7 +131,7 @@ TEST_F(KtMarkers, ARecordsFormatIsItsDefinitionAndItsBlockSizeTheFormatsSize) {
     ObjectHandle format = NewBlockObject(host, kObjRecordFormat, std::vector<uint8_t>(12));
     host.Doc().Append(format, host.Doc().Header());
     ObjectHandle record = NewBlockObject(host, kObjRecord, std::vector<uint8_t>(12, 7));
-    host.Doc().Obj(record)->Data<SymbolData>().definition = format;
+    host.Doc().Obj(record)->Edit<SymbolData>().definition = format;
     ObjectHandle owner = Rect(0, 10, 10, 0);
     KT_AttachAuxObject(cbp, record, owner);
     EXPECT_EQ(KT_GetDefinition(cbp, record), format);
@@ -164,13 +164,13 @@ TEST(DrawingFileMarkers, DefaultsMarkersFormatsRecordsAndType69ObjectsAreKept) {
     host.Doc().Obj(line)->arrows = ArrowHeads{true, true, 2, 30, 45};
     ObjectHandle arc = host.Doc().CreateInCurrentLayer(kObjArc);
     host.Doc().Obj(arc)->rect = CoordRect(0, 100, 100, 0);
-    host.Doc().Obj(arc)->Data<ArcData>().sweepAngle = 90;
+    host.Doc().Obj(arc)->Edit<ArcData>().sweepAngle = 90;
     host.Doc().Obj(arc)->arrows = ArrowHeads{false, true, 1, 6, 0};
     ObjectHandle format = NewBlockObject(host, kObjRecordFormat, {0, 0, 0});
     host.Doc().Obj(format)->name = "Door";
     host.Doc().Append(format, host.Doc().Header());
     ObjectHandle record = NewBlockObject(host, kObjRecord, {1, 2, 3});
-    host.Doc().Obj(record)->Data<SymbolData>().definition = format;
+    host.Doc().Obj(record)->Edit<SymbolData>().definition = format;
     host.Doc().AttachAux(record, line);
     host.Doc().AttachAux(NewBlockObject(host, kObjAux69, {9, 9}), arc);
     host.Doc().AddClass("Walls");

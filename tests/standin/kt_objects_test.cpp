@@ -268,8 +268,8 @@ TEST_F(KtObjects, MovesCarryMembersAuxObjectsAndHeights) {
 
     ObjectHandle symbol = host.Doc().CreateInCurrentLayer(kObjSymbol);
     host.Doc().Obj(symbol)->rect = CoordRect(0, 10, 10, 0);
-    host.Doc().Obj(symbol)->Data<SymbolData>().zLow = 0;
-    host.Doc().Obj(symbol)->Data<SymbolData>().zHigh = 30;
+    host.Doc().Obj(symbol)->Edit<SymbolData>().zLow = 0;
+    host.Doc().Obj(symbol)->Edit<SymbolData>().zHigh = 30;
     KT_MoveObject3D(cbp, symbol, 1, 1, -5);
     CoordPt3 top, base;
     KT_GetObjectCube(cbp, symbol, &top, &base);

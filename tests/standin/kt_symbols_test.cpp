@@ -40,8 +40,8 @@ protected:
     ObjectHandle Place(ObjectHandle def, int32_t x, int32_t y, double angle, bool mirror) {
         CoordPt at(x, y);
         ObjectHandle s = KT_PlaceSymbol(cbp, def, &at, 0, 0);
-        host.Doc().Obj(s)->Data<SymbolData>().angle = angle;
-        host.Doc().Obj(s)->Data<SymbolData>().mirror = mirror;
+        host.Doc().Obj(s)->Edit<SymbolData>().angle = angle;
+        host.Doc().Obj(s)->Edit<SymbolData>().mirror = mirror;
         Settle(host.Doc(), s);
         return s;
     }
@@ -300,7 +300,7 @@ TEST_F(KtSymbols, CallsThatWouldMakeADefinitionHoldItselfAreRefused) {
     ASSERT_EQ(host.Transcript().faults, 0u);
     ObjectHandle wall = host.Doc().CreateInCurrentLayer(kObjWall);
     host.Doc().Obj(wall)->verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(400, 0)}};
-    host.Doc().Obj(wall)->Data<WallData>().width = 10;
+    host.Doc().Obj(wall)->Edit<WallData>().width = 10;
     KT_AddObjectToContainer(cbp, wall, door);
     ASSERT_EQ(host.Doc().Obj(wall)->parent, door);
 
@@ -360,11 +360,11 @@ TEST_F(KtSymbols, CallsThatWouldMakeADefinitionHoldItselfAreRefused) {
 TEST_F(KtSymbols, APictureOfADefinitionHoldingItselfEnds) {
     ObjectHandle door = Door();
     ObjectHandle inner = host.Doc().NewObject(kObjSymbol);
-    host.Doc().Obj(inner)->Data<SymbolData>().definition = door;
+    host.Doc().Obj(inner)->Edit<SymbolData>().definition = door;
     host.Doc().Append(inner, door);
     for (int i = 0; i < 2; ++i) {
         ObjectHandle outer = host.Doc().NewObject(kObjSymbol);
-        host.Doc().Obj(outer)->Data<SymbolData>().definition = door;
+        host.Doc().Obj(outer)->Edit<SymbolData>().definition = door;
         host.Doc().Append(outer, host.Doc().CurrentLayer());
     }
     SettleDrawing(host.Doc(), host.Doc().Header());

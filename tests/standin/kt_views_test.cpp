@@ -56,7 +56,7 @@ TEST_F(Views, TheZoomIsScreenPixelsPerPrintedPixel) {
     // An inch of the drawing spans 2 x 96 pixels.
     EXPECT_NEAR(1000 / host.Doc().viewUnitsPerPixel, 192, 1e-9);
     // On a layer at 1:4 an inch of page is 4000 coordinates, still 192 pixels.
-    host.Doc().Obj(host.Doc().CurrentLayer())->Data<LayerData>().scale = 4;
+    host.Doc().Obj(host.Doc().CurrentLayer())->Edit<LayerData>().scale = 4;
     KT_SetZoomFactor(cbp, 2.0);
     EXPECT_NEAR(4000 / host.Doc().viewUnitsPerPixel, 192, 1e-9);
     EXPECT_NEAR(KT_CoordLengthToPageLength(cbp, 4000), 1.0, 1e-12);
@@ -93,7 +93,7 @@ TEST_F(Views, TheDefaultPageIsALetterSheetFromTheOriginInEachLayersCoordinates) 
     CoordRect r;
     KT_GetPageBounds(cbp, &r);
     EXPECT_EQ(r, CoordRect(0, 8500, 11000, 0));
-    host.Doc().Obj(host.Doc().CurrentLayer())->Data<LayerData>().scale = 2;
+    host.Doc().Obj(host.Doc().CurrentLayer())->Edit<LayerData>().scale = 2;
     KT_GetPageBounds(cbp, &r);
     EXPECT_EQ(r, CoordRect(0, 17000, 22000, 0));
 }
@@ -101,14 +101,14 @@ TEST_F(Views, TheDefaultPageIsALetterSheetFromTheOriginInEachLayersCoordinates) 
 TEST_F(Views, LayerLinksNameTheirLayerAndMoveTheirViewOffset) {
     ObjectHandle other = host.Doc().AddLayer("other", 2.0);
     ObjectHandle link = host.Doc().CreateInCurrentLayer(kObjLayerRef);
-    host.Doc().Obj(link)->Data<SymbolData>().definition = other;
+    host.Doc().Obj(link)->Edit<SymbolData>().definition = other;
     EXPECT_EQ(KT_GetDefinition(cbp, link), other);
     KT_MoveObject(cbp, link, 3, -4);
     KT_MoveObject3D(cbp, link, 10, 20, 30);
     EXPECT_EQ(host.Doc().Obj(link)->Data<LayerLinkData>().offset3, CoordPt3(13, 16, 30));
     // A link to anything but a layer names nothing.
     ObjectHandle r = Rect(0, 10, 10, 0);
-    host.Doc().Obj(link)->Data<SymbolData>().definition = r;
+    host.Doc().Obj(link)->Edit<SymbolData>().definition = r;
     EXPECT_EQ(KT_GetDefinition(cbp, link), 0);
 }
 

@@ -3,7 +3,9 @@
 // undo, and walls in drawing files and the picture.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -25,7 +27,7 @@ protected:
     ObjectHandle NewWall(CoordPt a, CoordPt b, int32_t width) {
         ObjectHandle w = host.Doc().CreateInCurrentLayer(kObjWall);
         host.Doc().Obj(w)->verts = {Vertex{a}, Vertex{b}};
-        host.Doc().Obj(w)->Data<WallData>().width = width;
+        host.Doc().Obj(w)->Edit<WallData>().width = width;
         return w;
     }
     ObjectHandle Definition(const char* name) {
@@ -355,18 +357,76 @@ TEST_F(KtWalls, ThePictureSplitsTheOutlineAtOpenings) {
 TEST_F(KtWalls, CapsBeyondACoordinateAreRefused) {
     ObjectHandle w = NewWall(CoordPt(INT32_MAX - 20, 0), CoordPt(INT32_MAX - 10, 0), 20);
     Object& o = *host.Doc().Obj(w);
-    o.Data<WallData>().facesOwn = true;
-    o.Data<WallData>().faces[0][0] = CoordPt(-10, 10);  // just inside: -(INT32_MAX - 10)
-    o.Data<WallData>().faces[0][1] = CoordPt(INT32_MAX - 10, 10);
-    o.Data<WallData>().faces[1][0] = CoordPt(INT32_MAX - 20, -10);
-    o.Data<WallData>().faces[1][1] = CoordPt(INT32_MAX - 10, -10);
+    o.Edit<WallData>().facesOwn = true;
+    o.Edit<WallData>().faces[0][0] = CoordPt(-10, 10);  // just inside: -(INT32_MAX - 10)
+    o.Edit<WallData>().faces[0][1] = CoordPt(INT32_MAX - 10, 10);
+    o.Edit<WallData>().faces[1][0] = CoordPt(INT32_MAX - 20, -10);
+    o.Edit<WallData>().faces[1][1] = CoordPt(INT32_MAX - 10, -10);
     Walk walk;
     KT_ForEachBreak(cbp, w, Record, &walk);
     ASSERT_EQ(walk.seen.size(), 2u);
     EXPECT_EQ(Int32At(walk.seen[0].record), -(INT32_MAX - 10));
-    o.Data<WallData>().faces[0][0] = CoordPt(INT32_MIN, 10);
+    o.Edit<WallData>().faces[0][0] = CoordPt(INT32_MIN, 10);
     Walk refused;
     KT_ForEachBreak(cbp, w, Record, &refused);
     EXPECT_TRUE(refused.seen.empty());
     ExpectFaults(1);
 }
+
+namespace {
+
+// A member's place is its wall's start plus its offset along the wall; one
+// that would stand past the coordinate range refuses the file, named where
+// the member is given, and the drawing already open stays as it was. One
+// just inside stands at its place.
+TEST_F(KtWalls, MembersThatWouldStandPastTheRangeRefuseTheFile) {
+    const int64_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+    const int64_t far = 1000000000;
+    struct Case {
+        const char* name;
+        int64_t start, end;  // the wall's x, along y = 0
+        int64_t offset;
+        bool loads;          // and then stands at start +- offset
+    };
+    const Case cases[] = {
+        {"to the highest x", far, far + 1000, kMax - far, true},
+        {"one past it", far, far + 1000, kMax - far + 1, false},
+        {"three billion from the origin", 2 * far, 2 * far + 1000, far, false},
+        {"backwards to the lowest x", -far, -far - 1000, -kMin - far, true},
+        {"one past it, backwards", -far, -far - 1000, -kMin - far + 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host h;
+        FaultCheck check(h);
+        std::string error;
+        ASSERT_TRUE(LoadDrawingFile(h, VELMORA_SOURCE_DIR "/examples/landform-site/drawing.json", error)) << error;
+        const std::string before = SaveDrawingToString(h);
+        // The post lies behind its insertion point along the wall, so its box
+        // stays inside wherever the point does.
+        const std::string file =
+            "{\"format\": \"velmora-drawing\", \"version\": 1, \"layers\": [\n"
+            "  {\"type\": \"symbolDefinition\", \"id\": 1, \"name\": \"Post\", \"members\": [\n"
+            "    {\"type\": \"rect\", \"rect\": [-10, -5, 0, 5]}]},\n"
+            "  {\"type\": \"layer\", \"name\": \"Plan\", \"members\": [\n"
+            "    {\"type\": \"wall\", \"points\": [[" + std::to_string(c.start) + ", 0], [" + std::to_string(c.end) +
+            ", 0]], \"width\": 20, \"members\": [\n"
+            "      {\"type\": \"symbol\", \"definition\": 1, \"offset\": " + std::to_string(c.offset) + "}]}]}]}\n";
+        const bool loaded = LoadDrawing(h, file, "far.json", error);
+        ASSERT_EQ(loaded, c.loads) << error;
+        if (!loaded) {
+            EXPECT_NE(error.find("far.json:"), std::string::npos) << error;
+            EXPECT_NE(error.find("/layers/1/members/0/members/0/definition: this symbol of \"Post\" would be placed "
+                                 "outside the coordinate range"), std::string::npos) << error;
+            EXPECT_EQ(SaveDrawingToString(h), before);
+            continue;
+        }
+        ObjectHandle wall = h.Doc().Members(h.Doc().FindLayer("Plan")).at(0);
+        const Object& m = *h.Doc().Obj(h.Doc().Obj(wall)->firstMember);
+        const int64_t x = c.end > c.start ? c.start + c.offset : c.start - c.offset;
+        EXPECT_EQ(m.Data<SymbolData>().at.x, x);
+        EXPECT_EQ(m.Data<SymbolData>().at.y, 0);
+    }
+}
+
+}  // namespace

@@ -31,7 +31,7 @@ TEST(ObjectPool, NewObjectsAreAlignedDistinctAndFreshAfterReuse) {
         o.name = "a name longer than a short string keeps in place";
         o.pts3.assign(3, CoordPt3(1, 2, 3));
         o.lineWeight = 99;
-        o.Data<standin::LayerData>().scale = 3;
+        o.Edit<standin::LayerData>().scale = 3;
     };
     // More than one block's worth.
     for (int i = 0; i < 20000; ++i) make();

@@ -264,8 +264,8 @@ TEST(Svg, EveryVisibleObjectIsDrawnWhereItLies) {
     oval.rect = CoordRect(0, 10, 20, 0);
     Object& arc = Add(host, kObjArc);
     arc.rect = CoordRect(-10, 10, 10, -10);
-    arc.Data<ArcData>().startAngle = 0;
-    arc.Data<ArcData>().sweepAngle = 90;
+    arc.Edit<ArcData>().startAngle = 0;
+    arc.Edit<ArcData>().sweepAngle = 90;
     Object& poly = Add(host, kObjPolygon);
     poly.verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(10, 0)}, Vertex{CoordPt(10, 10)}};
     poly.closed = true;
@@ -276,7 +276,7 @@ TEST(Svg, EveryVisibleObjectIsDrawnWhereItLies) {
     Object& p3 = Add(host, kObjPoly3D);
     p3.pts3 = {CoordPt3(1, 1, 100), CoordPt3(2, 3, 200)};
     Object& text = Add(host, kObjText);
-    text.Data<TextData>().text = "A < B & \"C\"";
+    text.Edit<TextData>().text = "A < B & \"C\"";
     text.rect = CoordRect(0, 60, 100, 50);
     Object& group = Add(host, kObjGroup);
     Object& member = Add(host, kObjRect, group.handle);
@@ -340,10 +340,10 @@ TEST(Svg, EveryVisibleObjectIsDrawnWhereItLies) {
 TEST(Svg, TextFillsItsBlock) {
     Host host;
     Object& narrow = Add(host, kObjText);
-    narrow.Data<TextData>().text = "abcd";  // four characters at 0.6 of the size in a block 12 wide: size 5
+    narrow.Edit<TextData>().text = "abcd";  // four characters at 0.6 of the size in a block 12 wide: size 5
     narrow.rect = CoordRect(0, 10, 12, 0);
     Object& lines = Add(host, kObjText);
-    lines.Data<TextData>().text = "a\rb\rc";  // three lines share a block 30 high: size 10 each
+    lines.Edit<TextData>().text = "a\rb\rc";  // three lines share a block 30 high: size 10 each
     lines.rect = CoordRect(200, 30, 300, 0);
     Element root = ParseSvg(Render(host));
     const Element& layer = root.kids.back();
@@ -439,13 +439,13 @@ TEST(Svg, EachKindWithPlanGeometryGivesOneElement) {
         {kObjRect, "rect", [](Object& o) { o.rect = CoordRect(0, 4, 4, 0); }},
         {kObjOval, "ellipse", [](Object& o) { o.rect = CoordRect(0, 4, 4, 0); }},
         {kObjPolygon, "path", [](Object& o) { o.verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(4, 0)}, Vertex{CoordPt(4, 4)}}; }},
-        {kObjArc, "path", [](Object& o) { o.rect = CoordRect(0, 4, 4, 0); o.Data<ArcData>().sweepAngle = 180; }},
+        {kObjArc, "path", [](Object& o) { o.rect = CoordRect(0, 4, 4, 0); o.Edit<ArcData>().sweepAngle = 180; }},
         {kObjPolyVariant, "path", [](Object& o) { o.verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(4, 0)}}; }},
         {kObjLocus3D, "path", [](Object& o) { o.pts3 = {CoordPt3(1, 1, 9)}; }},
-        {kObjText, "text", [](Object& o) { o.Data<TextData>().text = "t"; o.rect = CoordRect(0, 4, 4, 0); }},
+        {kObjText, "text", [](Object& o) { o.Edit<TextData>().text = "t"; o.rect = CoordRect(0, 4, 4, 0); }},
         {kObjGroup, "g", [](Object&) {}},
-        {kObjQuarterArc, "path", [](Object& o) { o.rect = CoordRect(0, 4, 4, 0); o.Data<QuarterArcData>().quadrant = 2; }},
-        {kObjRoundRect, "path", [](Object& o) { o.rect = CoordRect(0, 4, 8, 0); o.Data<RoundRectData>().xDiam = o.Data<RoundRectData>().yDiam = 2; }},
+        {kObjQuarterArc, "path", [](Object& o) { o.rect = CoordRect(0, 4, 4, 0); o.Edit<QuarterArcData>().quadrant = 2; }},
+        {kObjRoundRect, "path", [](Object& o) { o.rect = CoordRect(0, 4, 8, 0); o.Edit<RoundRectData>().xDiam = o.Edit<RoundRectData>().yDiam = 2; }},
         {kObjSymbol, "g", [](Object& o) { o.rect = CoordRect(0, 4, 4, 0); o.name = "S"; }},
         {kObjLocus, "path", [](Object& o) { o.verts = {Vertex{CoordPt(2, 2)}}; }},
         {kObjPolyline, "path", [](Object& o) { o.verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(4, 1), kVertexArc, 1}, Vertex{CoordPt(8, 0)}}; }},
@@ -723,7 +723,7 @@ TEST(Svg, FramedByWhatWallsHoldToo) {
     Host host;
     Object& wall = Add(host, kObjWall);
     wall.verts = {Vertex{CoordPt(0, 0)}, Vertex{CoordPt(1000, 0)}};
-    wall.Data<WallData>().width = 20;
+    wall.Edit<WallData>().width = 20;
     Object& swing = Add(host, kObjLine, wall.handle);
     swing.verts = {Vertex{CoordPt(400, 0)}, Vertex{CoordPt(400, 800)}};
     Element root = ParseSvg(Render(host));
@@ -915,15 +915,15 @@ TEST(Svg, LabelsDoNotPileUp) {
     // Text fills its block ten units high, as wide as the face sets it.
     auto label = [&](const char* text, double x, int32_t y) {
         Object& t = Add(host, kObjText);
-        t.Data<TextData>().text = text;
+        t.Edit<TextData>().text = text;
         t.rect = CoordRect(static_cast<int32_t>(x), y + 10, static_cast<int32_t>(x) + 60, y);
     };
     // Set at size 10 and turned a quarter about the block's centre.
     auto turned = [&](const char* text, int32_t x, int32_t y) {
         Object& t = Add(host, kObjText);
-        t.Data<TextData>().text = text;
-        t.Data<TextData>().textSize = 10;
-        t.Data<TextData>().textAngle = 90;
+        t.Edit<TextData>().text = text;
+        t.Edit<TextData>().textSize = 10;
+        t.Edit<TextData>().textAngle = 90;
         t.rect = CoordRect(x, y + 10, x + 60, y);
     };
     const double width = 10 * TextAdvanceEms("750 m", 1, 0);
@@ -1349,7 +1349,7 @@ TEST(Svg, LargeDrawingsJoinRunsOfLikePaths) {
     for (int i = 0; i < 2; ++i) {                        // arrowheads: apart
         Object& a = Add(host, kObjArc);
         a.rect = CoordRect(0, 40, 40, 0);
-        a.Data<ArcData>().sweepAngle = 90;
+        a.Edit<ArcData>().sweepAngle = 90;
         a.arrows = ArrowHeads{false, true, 1, 4};
     }
     Object& group = Add(host, kObjGroup);
@@ -1357,7 +1357,7 @@ TEST(Svg, LargeDrawingsJoinRunsOfLikePaths) {
     for (int i = 0; i < 2; ++i) triangle();              // one path after it
     triangle().color.penFore = 35;                        // another pen: alone
     Object& text = Add(host, kObjText);
-    text.Data<TextData>().text = "t";
+    text.Edit<TextData>().text = "t";
     text.rect = CoordRect(0, 4, 4, 0);
     for (size_t i = 0; i <= kJoinedPathsMax; ++i)        // two paths: one full
         Add(host, kObjLocus).verts = {Vertex{CoordPt(static_cast<int32_t>(i), 50)}};

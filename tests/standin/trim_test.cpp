@@ -43,14 +43,14 @@ Object MakeBox(int16_t type, int32_t l, int32_t t, int32_t r, int32_t b) {
 }
 Object MakeRoundRect(int32_t l, int32_t t, int32_t r, int32_t b, int32_t xd, int32_t yd) {
     Object o = MakeBox(kObjRoundRect, l, t, r, b);
-    o.Data<RoundRectData>().xDiam = xd;
-    o.Data<RoundRectData>().yDiam = yd;
+    o.Edit<RoundRectData>().xDiam = xd;
+    o.Edit<RoundRectData>().yDiam = yd;
     return o;
 }
 Object MakeArc(int32_t l, int32_t t, int32_t r, int32_t b, double start, double sweep) {
     Object o = MakeBox(kObjArc, l, t, r, b);
-    o.Data<ArcData>().startAngle = start;
-    o.Data<ArcData>().sweepAngle = sweep;
+    o.Edit<ArcData>().startAngle = start;
+    o.Edit<ArcData>().sweepAngle = sweep;
     return o;
 }
 
@@ -94,8 +94,8 @@ Object AsObject(const TrimPiece& piece) {
     o.type = piece.type;
     o.verts = piece.verts;
     o.rect = piece.rect;
-    o.Data<ArcData>().startAngle = piece.startAngle;
-    o.Data<ArcData>().sweepAngle = piece.sweepAngle;
+    o.Edit<ArcData>().startAngle = piece.startAngle;
+    o.Edit<ArcData>().sweepAngle = piece.sweepAngle;
     return o;
 }
 
@@ -443,12 +443,12 @@ TEST(TrimPieces, ClosedPolylineWithRoundedStartCorner) {
 TEST(TrimPieces, EveryOutlinedKindCutsByItsOutline) {
     Object line = MakeLine(0, 0, 100, 0);
     Object text = MakeBox(kObjText, 40, 10, 60, -10);
-    text.Data<TextData>().text = "t";
+    text.Edit<TextData>().text = "t";
     Object symbol = MakeBox(kObjSymbol, 40, 10, 60, -10);
     Object poly3 = MakePoly(kObjPoly3D, {}, true);
     poly3.pts3 = {CoordPt3(40, -10, 5), CoordPt3(60, -10, 6), CoordPt3(60, 10, 7), CoordPt3(40, 10, 8)};
     Object qarc = MakeBox(kObjQuarterArc, 40, 20, 60, 0);  // quadrant 1 about (40, 0): radius 20 across x
-    qarc.Data<QuarterArcData>().quadrant = 1;
+    qarc.Edit<QuarterArcData>().quadrant = 1;
     const std::pair<const char*, Object> cases[] = {{"text", text}, {"symbol", symbol}, {"3D polygon", poly3}};
     for (const auto& [name, cutter] : cases) {
         SCOPED_TRACE(name);

@@ -37,8 +37,8 @@ protected:
         ObjectHandle h = host.Doc().CreateInCurrentLayer(kObjSymbol);
         standin::Object* o = host.Doc().Obj(h);
         o->rect = CoordRect(l, t, r, b);
-        o->Data<standin::SymbolData>().zLow = zLow;
-        o->Data<standin::SymbolData>().zHigh = zHigh;
+        o->Edit<standin::SymbolData>().zLow = zLow;
+        o->Edit<standin::SymbolData>().zHigh = zHigh;
         return h;
     }
     ObjectHandle UseLayer(const char* name) {

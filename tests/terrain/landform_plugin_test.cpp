@@ -169,8 +169,8 @@ TEST_F(LandformPluginTest, EveryMenuItemThroughMain) {
     const ObjectHandle out = AddLocus3D(host, site.trees, 1500, 730, 0);
     const ObjectHandle tree = AddObject(host, site.trees, kObjSymbol);
     host.Doc().Obj(tree)->rect = CoordRect(400, 220, 440, 180);
-    host.Doc().Obj(tree)->Data<standin::SymbolData>().zLow = 0;
-    host.Doc().Obj(tree)->Data<standin::SymbolData>().zHigh = 50;
+    host.Doc().Obj(tree)->Edit<standin::SymbolData>().zLow = 0;
+    host.Doc().Obj(tree)->Edit<standin::SymbolData>().zHigh = 50;
     EXPECT_EQ(0, Use(7));
     EXPECT_EQ(PlaneZ(250, 730), host.Doc().Obj(in)->pts3[0].z);
     EXPECT_EQ(0, host.Doc().Obj(out)->pts3[0].z);

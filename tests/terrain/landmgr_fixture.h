@@ -94,8 +94,8 @@ public:
         ObjectHandle h = host.Doc().CreateInCurrentLayer(kObjSymbol);
         standin::Object* o = host.Doc().Obj(h);
         o->rect = CoordRect(left, top, right, bottom);
-        o->Data<standin::SymbolData>().zLow = zLow;
-        o->Data<standin::SymbolData>().zHigh = zHigh;
+        o->Edit<standin::SymbolData>().zLow = zLow;
+        o->Edit<standin::SymbolData>().zHigh = zHigh;
         return h;
     }
 

@@ -355,7 +355,7 @@ TEST_F(TINManagerTest, EnclosureComparesTheHullsBoundingBoxes) {
 TEST_F(TINManagerTest, ShowingATINShowsItsDataAnd2DLayersOnly) {
     // Drawn in 3D only: the 3D layer stands in for the 2D one.
     DataLayer("Ground", 0, 0, 1000, 1000, 250, Plane);
-    host.Doc().Obj(LayerNamed("Ground"))->Data<standin::LayerData>().projection = 5;
+    host.Doc().Obj(LayerNamed("Ground"))->Edit<standin::LayerData>().projection = 5;
     host.Dialogs().In(kDlgNewTIN).Click(6);
     host.Dialogs().In(kDlgTINViewOptions).Click(3).Confirm();
     host.Dialogs().In(kDlgNewTIN).Confirm();

@@ -67,8 +67,9 @@ constexpr int kMaxSymbolNesting = 64;
 void Settle(Document& doc, ObjectHandle h);
 // Every object under root, a drawing just read: an instance read without an
 // insertion point gets the one that lands its definition's box on its own
-// box. Returns the first instance whose insertion point or placed box would
-// leave the coordinate range (the rest then unsettled), 0 when all fit.
+// box. Returns the first instance whose insertion point (a wall member's:
+// its place along the wall) or placed box would leave the coordinate range
+// (the rest then unsettled), 0 when all fit.
 ObjectHandle SettleDrawing(Document& doc, ObjectHandle root);
 
 }  // namespace standin

@@ -30,7 +30,7 @@ void Rotate(Object& o, const Turn& t) {
         BecomePolygon(o, t);
         return;
     }
-    o.Data<ArcData>().startAngle += t.degrees;
+    o.Edit<ArcData>().startAngle += t.degrees;
 }
 
 // Filled, it is a pie: closed through the centre.
@@ -52,9 +52,9 @@ bool AsArc(const Object& o, CoordRect& box, double& start, double& sweep) {
 }
 
 void WriteStart(FieldOut& out, const Object& o) { out.DoubleField("startAngle", o.Data<ArcData>().startAngle, FreshObject().Data<ArcData>().startAngle); }
-void ReadStart(const Json& v, Object& o, FieldIn&) { o.Data<ArcData>().startAngle = FiniteReal(v, "startAngle"); }
+void ReadStart(const Json& v, Object& o, FieldIn&) { o.Edit<ArcData>().startAngle = FiniteReal(v, "startAngle"); }
 void WriteSweep(FieldOut& out, const Object& o) { out.DoubleField("sweepAngle", o.Data<ArcData>().sweepAngle, FreshObject().Data<ArcData>().sweepAngle); }
-void ReadSweep(const Json& v, Object& o, FieldIn&) { o.Data<ArcData>().sweepAngle = FiniteReal(v, "sweepAngle"); }
+void ReadSweep(const Json& v, Object& o, FieldIn&) { o.Edit<ArcData>().sweepAngle = FiniteReal(v, "sweepAngle"); }
 
 }  // namespace
 

@@ -29,9 +29,9 @@ void ReadTag(const Json& v, Object& o, FieldIn&) {
         if (s.size() != 4) throw JsonBad{"", "a tag is four characters or a number"};
         uint32_t t = 0;
         for (char c : s) t = (t << 8) | static_cast<unsigned char>(c);
-        o.Data<DataObjectData>().tag = static_cast<int32_t>(t);
+        o.Edit<DataObjectData>().tag = static_cast<int32_t>(t);
     } else {
-        o.Data<DataObjectData>().tag = static_cast<int32_t>(WholeNumber(v, INT32_MIN, INT32_MAX, "tag"));
+        o.Edit<DataObjectData>().tag = static_cast<int32_t>(WholeNumber(v, INT32_MIN, INT32_MAX, "tag"));
     }
 }
 

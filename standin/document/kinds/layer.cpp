@@ -11,10 +11,10 @@ const char LayerData::kTag = 0;
 namespace {
 
 void WriteScale(FieldOut& out, const Object& o) { out.DoubleField("scale", o.Data<LayerData>().scale, FreshObject().Data<LayerData>().scale); }
-void ReadScale(const Json& v, Object& o, FieldIn&) { o.Data<LayerData>().scale = Real(v, "scale"); }
+void ReadScale(const Json& v, Object& o, FieldIn&) { o.Edit<LayerData>().scale = Real(v, "scale"); }
 void WriteProjection(FieldOut& out, const Object& o) { out.IntField("projection", o.Data<LayerData>().projection, FreshObject().Data<LayerData>().projection); }
 void ReadProjection(const Json& v, Object& o, FieldIn&) {
-    o.Data<LayerData>().projection = static_cast<int16_t>(WholeNumber(v, INT16_MIN, INT16_MAX, "projection"));
+    o.Edit<LayerData>().projection = static_cast<int16_t>(WholeNumber(v, INT16_MIN, INT16_MAX, "projection"));
 }
 
 // "viewMatrix": the three rows of the turn as numbers (the 2.30 words over
@@ -68,7 +68,7 @@ void ReadViewMatrix(const Json& v, Object& o, FieldIn&) {
         auto r = Ints(v[3], 3, what);
         m.origin = CoordPt3(r[0], r[1], r[2]);
     }
-    o.Data<LayerData>().viewMatrix = m;
+    o.Edit<LayerData>().viewMatrix = m;
 }
 
 }  // namespace

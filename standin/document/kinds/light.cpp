@@ -90,7 +90,7 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
 // A turn of the drawing turns where the light shines with it.
 void Rotate(Object& o, const Turn& t) {
     RotatePoints(o, t);
-    o.Data<LightData>().direction += t.degrees * kPi / 180;
+    o.Edit<LightData>().direction += t.degrees * kPi / 180;
 }
 
 // "light": {"kind": k, "direction": radians, "elevation": radians, "on": b,
@@ -132,7 +132,7 @@ void ReadLight(const Json& v, Object& o, FieldIn&) {
         if (!c.is_array() || c.size() != 3) throw JsonBad{"/color", "a light's colour is [red, green, blue]"};
         for (size_t i = 0; i < 3; ++i) l.color[i] = FiniteReal(c[i], "a colour component");
     }
-    o.Data<LightData>() = l;
+    o.Edit<LightData>() = l;
 }
 
 }  // namespace

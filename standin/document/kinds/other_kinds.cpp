@@ -32,14 +32,14 @@ void WriteStyles(FieldOut& out, const Object& o) {
 
 void ReadStyles(const Json& v, Object& o, FieldIn&) {
     if (!v.is_object()) throw JsonBad{"", "styles is an object of entries, runs and advance"};
-    o.Data<TextStyleData>().styleEntries.clear();
-    o.Data<TextStyleData>().runs.clear();
-    o.Data<TextStyleData>().lineAdvance = 0;
+    o.Edit<TextStyleData>().styleEntries.clear();
+    o.Edit<TextStyleData>().runs.clear();
+    o.Edit<TextStyleData>().lineAdvance = 0;
     for (auto it = v.begin(); it != v.end(); ++it) {
         const std::string key = it.key();
         const Json& list = it.value();
         if (key == "advance") {
-            o.Data<TextStyleData>().lineAdvance = Coord(list, "/advance");
+            o.Edit<TextStyleData>().lineAdvance = Coord(list, "/advance");
             continue;
         }
         const bool entries = key == "entries";
@@ -54,13 +54,13 @@ void ReadStyles(const Json& v, Object& o, FieldIn&) {
                 s.font = static_cast<int16_t>(WholeNumber(e[0], INT16_MIN, INT16_MAX, "a font number", at + "/0"));
                 s.style = static_cast<uint8_t>(WholeNumber(e[1], 0, 255, "style bits", at + "/1"));
                 s.size = Coord(e[2], at + "/2");
-                o.Data<TextStyleData>().styleEntries.push_back(s);
+                o.Edit<TextStyleData>().styleEntries.push_back(s);
             } else {
                 if (!e.is_array() || e.size() != 2) throw JsonBad{at, "a run is [first character, entry]"};
                 TextRun r;
                 r.start = static_cast<int16_t>(WholeNumber(e[0], INT16_MIN, INT16_MAX, "a character index", at + "/0"));
                 r.entry = static_cast<int16_t>(WholeNumber(e[1], INT16_MIN, INT16_MAX, "an entry index", at + "/1"));
-                o.Data<TextStyleData>().runs.push_back(r);
+                o.Edit<TextStyleData>().runs.push_back(r);
             }
         }
     }
@@ -86,12 +86,12 @@ void WriteOffset3(FieldOut& out, const Object& o) {
 
 void ReadOffset3(const Json& v, Object& o, FieldIn&) {
     auto r = Ints(v, 3, "offset3 is [x, y, z]");
-    o.Data<LayerLinkData>().offset3 = CoordPt3(r[0], r[1], r[2]);
+    o.Edit<LayerLinkData>().offset3 = CoordPt3(r[0], r[1], r[2]);
 }
 
 // Moving a layer link moves the view it shows.
 void MoveOffset(Object& o, int32_t dx, int32_t dy, int32_t dz) {
-    o.Data<LayerLinkData>().offset3 = CoordPt3(WrapAdd(o.Data<LayerLinkData>().offset3.x, dx), WrapAdd(o.Data<LayerLinkData>().offset3.y, dy), WrapAdd(o.Data<LayerLinkData>().offset3.z, dz));
+    o.Edit<LayerLinkData>().offset3 = CoordPt3(WrapAdd(o.Data<LayerLinkData>().offset3.x, dx), WrapAdd(o.Data<LayerLinkData>().offset3.y, dy), WrapAdd(o.Data<LayerLinkData>().offset3.z, dz));
 }
 
 }  // namespace

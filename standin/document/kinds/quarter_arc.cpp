@@ -23,7 +23,7 @@ Path Outline(const Object& o) {
 void Rotate(Object& o, const Turn& t) {
     if (t.quarter) {
         o.rect = t.RotBox(o.rect);
-        o.Data<QuarterArcData>().quadrant = static_cast<int16_t>((o.Data<QuarterArcData>().quadrant - 1 + t.turns) % 4 + 1);
+        o.Edit<QuarterArcData>().quadrant = static_cast<int16_t>((o.Data<QuarterArcData>().quadrant - 1 + t.turns) % 4 + 1);
         return;
     }
     CoordRect box = o.rect;
@@ -39,8 +39,8 @@ void Rotate(Object& o, const Turn& t) {
                     quad == 1 || quad == 2 ? std::min(box.top, box.bottom) : std::max(box.top, box.bottom));
     o.type = kObjArc;
     o.rect = t.CircleAbout(centre, w);
-    o.Data<ArcData>().startAngle = (quad - 1) * 90.0 + t.degrees;
-    o.Data<ArcData>().sweepAngle = 90;
+    o.Edit<ArcData>().startAngle = (quad - 1) * 90.0 + t.degrees;
+    o.Edit<ArcData>().sweepAngle = 90;
 }
 
 bool Svg(SvgCanvas& c, const Object& o, int depth) {
@@ -74,7 +74,7 @@ bool AsArc(const Object& o, CoordRect& box, double& start, double& sweep) {
 
 void WriteQuadrant(FieldOut& out, const Object& o) { out.IntField("quadrant", o.Data<QuarterArcData>().quadrant, FreshObject().Data<QuarterArcData>().quadrant); }
 void ReadQuadrant(const Json& v, Object& o, FieldIn&) {
-    o.Data<QuarterArcData>().quadrant = static_cast<int16_t>(WholeNumber(v, INT16_MIN, INT16_MAX, "quadrant"));
+    o.Edit<QuarterArcData>().quadrant = static_cast<int16_t>(WholeNumber(v, INT16_MIN, INT16_MAX, "quadrant"));
 }
 
 }  // namespace

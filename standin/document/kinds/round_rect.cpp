@@ -15,7 +15,7 @@ void Rotate(Object& o, const Turn& t) {
         return;
     }
     o.rect = t.RotBox(o.rect);
-    if (t.turns % 2) std::swap(o.Data<RoundRectData>().xDiam, o.Data<RoundRectData>().yDiam);
+    if (t.turns % 2) std::swap(o.Edit<RoundRectData>().xDiam, o.Edit<RoundRectData>().yDiam);
 }
 
 // "diameters": [x, y] of the corners
@@ -27,8 +27,8 @@ void WriteDiameters(FieldOut& out, const Object& o) {
 
 void ReadDiameters(const Json& v, Object& o, FieldIn&) {
     auto r = Ints(v, 2, "diameters is [x, y]");
-    o.Data<RoundRectData>().xDiam = r[0];
-    o.Data<RoundRectData>().yDiam = r[1];
+    o.Edit<RoundRectData>().xDiam = r[0];
+    o.Edit<RoundRectData>().yDiam = r[1];
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "standin/kinds/Symbols.h"
 #include "standin/kinds/SymbolData.h"
 #include "standin/kinds/WallData.h"
+#include "standin/kinds/Walls.h"
 
 namespace standin {
 
@@ -280,7 +281,7 @@ ObjectHandle SettleDrawing(Document& doc, ObjectHandle root) {
         Extent e;
         if (!PlacedExtent(doc, o, e)) {
             // Nothing to place by: it stands at the origin, written as placed.
-            o.Data<SymbolData>().atFromBox = false;
+            o.Edit<SymbolData>().atFromBox = false;
             continue;
         }
         CoordRect placed;
@@ -289,9 +290,19 @@ ObjectHandle SettleDrawing(Document& doc, ObjectHandle root) {
             !ToCoord(Diff64(std::min(o.rect.left, o.rect.right), placed.left), &x) ||
             !ToCoord(Diff64(std::min(o.rect.top, o.rect.bottom), placed.bottom), &y))
             return h;
-        SymbolData& d = o.Data<SymbolData>();
+        SymbolData& d = o.Edit<SymbolData>();
         d.at = CoordPt3(x, y, std::min(d.zLow, d.zHigh));
         d.atFromBox = true;
+    }
+    // A wall's member stands at its offset along the wall; one just read
+    // never stood anywhere else, so a place past the coordinates refuses it.
+    for (ObjectHandle h : all) {
+        const Object& o = *std::as_const(doc).Obj(h);
+        const Object* wall = std::as_const(doc).Obj(o.parent);
+        CoordPt at;
+        if (o.type == kObjSymbol && o.Data<WallBreak>().on && wall && wall->type == kObjWall &&
+            !WallPointAt(WallFrame(*wall), o.Data<WallBreak>().offset, at))
+            return h;
     }
     Settle(doc, root);
     // A box that would be clamped is not where the definition stands.
@@ -310,7 +321,7 @@ namespace {
 
 void Move(Object& o, int32_t dx, int32_t dy, int32_t dz) {
     MovePointsAndBox(o, dx, dy, dz);
-    SymbolData& d = o.Data<SymbolData>();
+    SymbolData& d = o.Edit<SymbolData>();
     d.zLow = WrapAdd(d.zLow, dz);
     d.zHigh = WrapAdd(d.zHigh, dz);
     d.at = CoordPt3(WrapAdd(d.at.x, dx), WrapAdd(d.at.y, dy), WrapAdd(d.at.z, dz));
@@ -320,7 +331,7 @@ void Move(Object& o, int32_t dx, int32_t dy, int32_t dz) {
 // centre until settling gives it the definition's box.
 void Rotate(Object& o, const Turn& t) {
     RotateBoxCentre(o, t);
-    SymbolData& d = o.Data<SymbolData>();
+    SymbolData& d = o.Edit<SymbolData>();
     CoordPt p = t.Rot(d.at.x, d.at.y);
     d.at.x = p.x;
     d.at.y = p.y;
@@ -417,8 +428,8 @@ void WriteZ(FieldOut& out, const Object& o) {
 
 void ReadZ(const Json& v, Object& o, FieldIn&) {
     auto r = Ints(v, 2, "z is [low, high]");
-    o.Data<SymbolData>().zLow = r[0];
-    o.Data<SymbolData>().zHigh = r[1];
+    o.Edit<SymbolData>().zLow = r[0];
+    o.Edit<SymbolData>().zHigh = r[1];
 }
 
 // The definition by the number the file gives it.
@@ -447,8 +458,8 @@ void WriteAt(FieldOut& out, const Object& o) {
 void ReadAt(const Json& v, Object& o, FieldIn&) {
     if (!v.is_array() || (v.size() != 2 && v.size() != 3)) throw JsonBad{"", "at is [x, y] or [x, y, z]"};
     auto r = Ints(v, v.size(), "at is [x, y] or [x, y, z]");
-    o.Data<SymbolData>().at = CoordPt3(r[0], r[1], v.size() == 3 ? r[2] : 0);
-    o.Data<SymbolData>().atFromBox = false;
+    o.Edit<SymbolData>().at = CoordPt3(r[0], r[1], v.size() == 3 ? r[2] : 0);
+    o.Edit<SymbolData>().atFromBox = false;
 }
 
 void WriteAngle(FieldOut& out, const Object& o) {
@@ -457,7 +468,7 @@ void WriteAngle(FieldOut& out, const Object& o) {
 
 void ReadAngle(const Json& v, Object& o, FieldIn&) {
     if (!v.is_number() || !std::isfinite(v.get<double>())) throw JsonBad{"", "angle is a number of degrees"};
-    o.Data<SymbolData>().angle = NormalDegrees(v.get<double>());
+    o.Edit<SymbolData>().angle = NormalDegrees(v.get<double>());
 }
 
 void WriteMirror(FieldOut& out, const Object& o) {
@@ -466,7 +477,7 @@ void WriteMirror(FieldOut& out, const Object& o) {
 
 void ReadMirror(const Json& v, Object& o, FieldIn&) {
     if (!v.is_boolean()) throw JsonBad{"", "mirror is true or false"};
-    o.Data<SymbolData>().mirror = v.get<bool>();
+    o.Edit<SymbolData>().mirror = v.get<bool>();
 }
 
 }  // namespace

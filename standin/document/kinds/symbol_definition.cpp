@@ -16,7 +16,7 @@ namespace {
 void WriteDefKind(FieldOut& out, const Object& o) { out.IntField("definitionKind", o.Data<SymbolDefData>().defKind, 0); }
 
 void ReadDefKind(const Json& v, Object& o, FieldIn&) {
-    o.Data<SymbolDefData>().defKind = static_cast<int16_t>(WholeNumber(v, 0, 2, "definitionKind (0 2D, 1 3D, 2 hybrid)"));
+    o.Edit<SymbolDefData>().defKind = static_cast<int16_t>(WholeNumber(v, 0, 2, "definitionKind (0 2D, 1 3D, 2 hybrid)"));
 }
 
 // "icon": 32 rows of '#' and '.'
@@ -33,7 +33,7 @@ void WriteIcon(FieldOut& out, const Object& o) {
     out.Raw("]");
 }
 
-void ReadIcon(const Json& v, Object& o, FieldIn&) { o.Data<SymbolDefData>().icon = IconFromRows(v, "icon"); }
+void ReadIcon(const Json& v, Object& o, FieldIn&) { o.Edit<SymbolDefData>().icon = IconFromRows(v, "icon"); }
 
 }  // namespace
 

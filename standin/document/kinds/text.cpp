@@ -113,7 +113,7 @@ void WriteText(FieldOut& out, const Object& o) {
     out.Str(o.Data<TextData>().text);
 }
 
-void ReadText(const Json& v, Object& o, FieldIn&) { o.Data<TextData>().text = Text(v, "text"); }
+void ReadText(const Json& v, Object& o, FieldIn&) { o.Edit<TextData>().text = Text(v, "text"); }
 
 // "font": [number, style bits, size, angle, spacing], left out when all are
 // a fresh text's.
@@ -128,11 +128,11 @@ void WriteFont(FieldOut& out, const Object& o) {
 
 void ReadFont(const Json& v, Object& o, FieldIn&) {
     if (!v.is_array() || v.size() != 5) throw JsonBad{"", "font is [number, style bits, size, angle, spacing]"};
-    o.Data<TextData>().font = static_cast<int16_t>(WholeNumber(v[0], INT16_MIN, INT16_MAX, "a font number", "/0"));
-    o.Data<TextData>().textStyle = static_cast<uint8_t>(WholeNumber(v[1], 0, 255, "style bits", "/1"));
-    o.Data<TextData>().textSize = Coord(v[2], "/2");
-    o.Data<TextData>().textAngle = static_cast<int16_t>(WholeNumber(v[3], INT16_MIN, INT16_MAX, "an angle", "/3"));
-    o.Data<TextData>().spacing = static_cast<uint8_t>(WholeNumber(v[4], 0, 255, "a spacing in half lines", "/4"));
+    o.Edit<TextData>().font = static_cast<int16_t>(WholeNumber(v[0], INT16_MIN, INT16_MAX, "a font number", "/0"));
+    o.Edit<TextData>().textStyle = static_cast<uint8_t>(WholeNumber(v[1], 0, 255, "style bits", "/1"));
+    o.Edit<TextData>().textSize = Coord(v[2], "/2");
+    o.Edit<TextData>().textAngle = static_cast<int16_t>(WholeNumber(v[3], INT16_MIN, INT16_MAX, "an angle", "/3"));
+    o.Edit<TextData>().spacing = static_cast<uint8_t>(WholeNumber(v[4], 0, 255, "a spacing in half lines", "/4"));
 }
 
 }  // namespace

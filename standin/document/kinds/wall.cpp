@@ -125,13 +125,15 @@ Path Outline(const Object& w) {
 
 void Move(Object& w, int32_t dx, int32_t dy, int32_t dz) {
     MovePoints(w, dx, dy, dz);
-    for (auto& face : w.Data<WallData>().faces)
+    if (!w.Holds<WallData>()) return;
+    for (auto& face : w.Edit<WallData>().faces)
         for (CoordPt& p : face) p += CoordPt(dx, dy);
 }
 
 void Rotate(Object& w, const Turn& t) {
     RotatePoints(w, t);
-    for (auto& face : w.Data<WallData>().faces)
+    if (!w.Holds<WallData>()) return;
+    for (auto& face : w.Edit<WallData>().faces)
         for (CoordPt& p : face) p = t.Rot(p.x, p.y);
 }
 
@@ -149,10 +151,10 @@ void PlaceMembers(Document& doc, Object& w, ObjectHandle first) {
         // A place beyond the coordinates is never taken: the member stays where it stood.
         CoordPt at;
         if (!WallPointAt(f, m.Data<WallBreak>().offset, at)) continue;
-        m.Data<SymbolData>().at = CoordPt3(at.x, at.y, m.Data<WallBreak>().height);
-        m.Data<SymbolData>().angle = NormalDegrees(base + ((m.Data<WallBreak>().side ^ m.Data<WallBreak>().flip) ? 180 : 0));
-        m.Data<SymbolData>().mirror = m.Data<WallBreak>().flip != 0;
-        m.Data<SymbolData>().atFromBox = false;
+        m.Edit<SymbolData>().at = CoordPt3(at.x, at.y, m.Data<WallBreak>().height);
+        m.Edit<SymbolData>().angle = NormalDegrees(base + ((m.Data<WallBreak>().side ^ m.Data<WallBreak>().flip) ? 180 : 0));
+        m.Edit<SymbolData>().mirror = m.Data<WallBreak>().flip != 0;
+        m.Edit<SymbolData>().atFromBox = false;
     }
 }
 
@@ -234,14 +236,14 @@ void SetWallPoint(Document& doc, ObjectHandle h, int line, int end, const CoordP
             for (const auto& [m, at] : stand) {
                 // An offset beyond the coordinates keeps the old one (the member then moves with the start).
                 int32_t offset;
-                if (RoundCoord(f.Along(XCoordPt(at.x, at.y)), &offset)) doc.Obj(m)->Data<WallBreak>().offset = offset;
+                if (RoundCoord(f.Along(XCoordPt(at.x, at.y)), &offset)) doc.Obj(m)->Edit<WallBreak>().offset = offset;
             }
     } else {
         CoordPt faces[2][2];
         WallFaces(*w, faces);
-        std::memcpy(w->Data<WallData>().faces, faces, sizeof faces);
-        w->Data<WallData>().facesOwn = true;
-        w->Data<WallData>().faces[line - 1][end] = p;
+        std::memcpy(w->Edit<WallData>().faces, faces, sizeof faces);
+        w->Edit<WallData>().facesOwn = true;
+        w->Edit<WallData>().faces[line - 1][end] = p;
     }
     Settle(doc, h);
 }
@@ -305,14 +307,14 @@ bool Svg(SvgCanvas& c, const Object& w, int depth) {
 void WriteWidth(FieldOut& out, const Object& o) { out.IntField("width", o.Data<WallData>().width, 0); }
 
 void ReadWidth(const Json& v, Object& o, FieldIn&) {
-    o.Data<WallData>().width = static_cast<int32_t>(WholeNumber(v, 0, INT32_MAX, "width"));
+    o.Edit<WallData>().width = static_cast<int32_t>(WholeNumber(v, 0, INT32_MAX, "width"));
 }
 
 // "faces": [[start, end], [start, end]], only when set apart from the default.
 void WriteFaces(FieldOut& out, const Object& o) {
     if (!o.Data<WallData>().facesOwn) return;
     Object plain = o;
-    plain.Data<WallData>().facesOwn = false;
+    plain.Edit<WallData>().facesOwn = false;
     CoordPt def[2][2];
     WallFaces(plain, def);
     if (std::memcmp(def, o.Data<WallData>().faces, sizeof def) == 0) return;
@@ -335,10 +337,10 @@ void ReadFaces(const Json& v, Object& o, FieldIn&) {
         if (!v[k].is_array() || v[k].size() != 2) throw JsonBad{"/" + std::to_string(k), what};
         for (size_t e = 0; e < 2; ++e) {
             auto p = Ints(v[k][e], 2, what);
-            o.Data<WallData>().faces[k][e] = CoordPt(p[0], p[1]);
+            o.Edit<WallData>().faces[k][e] = CoordPt(p[0], p[1]);
         }
     }
-    o.Data<WallData>().facesOwn = true;
+    o.Edit<WallData>().facesOwn = true;
 }
 
 // A member's break: "offset" marks it, the other bytes are written when set.
@@ -349,18 +351,18 @@ void WriteOffset(FieldOut& out, const Object& o) {
 }
 
 void ReadOffset(const Json& v, Object& o, FieldIn&) {
-    o.Data<WallBreak>().offset = static_cast<int32_t>(WholeNumber(v, INT32_MIN, INT32_MAX, "offset"));
-    o.Data<WallBreak>().on = true;
+    o.Edit<WallBreak>().offset = static_cast<int32_t>(WholeNumber(v, INT32_MIN, INT32_MAX, "offset"));
+    o.Edit<WallBreak>().on = true;
 }
 
 void WriteSide(FieldOut& out, const Object& o) { out.IntField("side", o.Data<WallBreak>().side, 0); }
-void ReadSide(const Json& v, Object& o, FieldIn&) { o.Data<WallBreak>().side = static_cast<uint8_t>(WholeNumber(v, 0, 255, "side")); }
+void ReadSide(const Json& v, Object& o, FieldIn&) { o.Edit<WallBreak>().side = static_cast<uint8_t>(WholeNumber(v, 0, 255, "side")); }
 void WriteFlip(FieldOut& out, const Object& o) { out.IntField("flip", o.Data<WallBreak>().flip, 0); }
-void ReadFlip(const Json& v, Object& o, FieldIn&) { o.Data<WallBreak>().flip = static_cast<uint8_t>(WholeNumber(v, 0, 255, "flip")); }
+void ReadFlip(const Json& v, Object& o, FieldIn&) { o.Edit<WallBreak>().flip = static_cast<uint8_t>(WholeNumber(v, 0, 255, "flip")); }
 void WriteHeight(FieldOut& out, const Object& o) { out.IntField("height", o.Data<WallBreak>().height, 0); }
 
 void ReadHeight(const Json& v, Object& o, FieldIn&) {
-    o.Data<WallBreak>().height = static_cast<int32_t>(WholeNumber(v, INT32_MIN, INT32_MAX, "height"));
+    o.Edit<WallBreak>().height = static_cast<int32_t>(WholeNumber(v, INT32_MIN, INT32_MAX, "height"));
 }
 
 }  // namespace
