@@ -975,7 +975,7 @@ TEST(DrawingFile, ADrawingThatWouldNotLoadAgainIsTold) {
         << error;
     EXPECT_TRUE(DrawingReloads(host, error)) << error;
     ObjectHandle s = host.Doc().Members(host.Doc().CurrentLayer()).front();
-    host.Doc().Obj(s)->Data<SymbolData>().at.x = INT32_MAX;
+    host.Doc().Obj(s)->Edit<SymbolData>().at.x = INT32_MAX;
     EXPECT_FALSE(DrawingReloads(host, error));
     EXPECT_NE(error.find("this symbol of \"Tree\" would be placed outside the coordinate range"), std::string::npos)
         << error;

@@ -28,10 +28,10 @@ std::string Picture() {
     dashed.penPat = -1;
     Object& arc = Add(host, kObjArc);
     arc.rect = CoordRect(-100, 100, 100, -100);
-    arc.Data<ArcData>().startAngle = 0;
-    arc.Data<ArcData>().sweepAngle = 90;
+    arc.Edit<ArcData>().startAngle = 0;
+    arc.Edit<ArcData>().sweepAngle = 90;
     Object& label = Add(host, kObjText);
-    label.Data<TextData>().text = "Stair 1";
+    label.Edit<TextData>().text = "Stair 1";
     label.rect = CoordRect(200, 400, 600, 300);
     SvgOptions options;
     options.overlay = true;

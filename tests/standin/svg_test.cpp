@@ -1175,7 +1175,7 @@ TEST(Svg, DataBarTextsKeepOffObjects) {
         if (c.inWall) {
             Object& wall = Add(host, kObjWall);
             wall.verts = {Vertex{CoordPt(0, 5000)}, Vertex{CoordPt(10000, 5000)}};
-            wall.Data<WallData>().width = 20;
+            wall.Edit<WallData>().width = 20;
             holder = wall.handle;
         }
         for (const CoordRect& d : c.doors) Add(host, kObjRect, holder).rect = d;
@@ -1445,7 +1445,7 @@ TEST(Svg, AtTheRangesEdge) {
     // Layers of scale 1e-300 and 1e300 with the sheet shown.
     Host scales;
     Add(scales, kObjRect).rect = CoordRect(0, 10, 10, 0);
-    scales.Doc().Obj(scales.Doc().CurrentLayer())->Data<LayerData>().scale = 1e-300;
+    scales.Doc().Obj(scales.Doc().CurrentLayer())->Edit<LayerData>().scale = 1e-300;
     scales.Doc().AddLayer("far", 1e300);
     scales.Doc().sheetShown = true;
     const std::string framed = Render(scales);
@@ -1460,7 +1460,7 @@ TEST(Svg, AtTheRangesEdge) {
     Host walls;
     Object& w = Add(walls, kObjWall);
     w.verts = {Vertex{CoordPt(INT32_MIN, INT32_MIN)}, Vertex{CoordPt(INT32_MAX, INT32_MAX)}};
-    w.Data<WallData>().width = INT32_MAX;
+    w.Edit<WallData>().width = INT32_MAX;
     CoordPt faces[2][2];
     WallFaces(w, faces);
     EXPECT_EQ(faces[0][0], CoordPt(-1388233523, INT32_MIN));
