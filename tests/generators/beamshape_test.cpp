@@ -490,22 +490,31 @@ TEST_F(BeamshapeTest, ASizeTooLargeForTheDrawingIsRefused) {
     EXPECT_TRUE(host.Doc().Members(host.Doc().CurrentLayer()).empty());
 }
 
-// A user-edited row whose thicknesses do not fit its depth or width gives
-// an outline that crosses itself: refused with an alert that names the row,
-// nothing drawn; the row just inside draws.
-TEST_F(BeamshapeTest, ARowWhoseOutlineCrossesItselfIsRefusedByName) {
+// A user-edited row that cannot be drawn is refused with an alert that
+// names the row, nothing drawn, and the row mended draws with no corner of
+// negative radius: thicknesses that do not fit the depth or width give an
+// outline that crosses itself; a negative value (an angle's leg thickness,
+// a tee's stem, a depth) would give corners of negative radius or a leg
+// turned inside out.
+TEST_F(BeamshapeTest, ARowThatCannotBeDrawnIsRefusedByName) {
     Units(1000);
     const struct {
         int16_t kind;
         const char* file;
         const char* bad;   // row "bad"
         const char* good;  // row "good"
+        int16_t alert;
     } cases[] = {
         // d, bf, tf, tw: the flanges meet (2 tf = d) or overlap.
-        {1, "wide-flange.tsv", "bad\t10\t5\t5\t0.3\n", "good\t10\t5\t4.9\t0.3\n"},
-        {1, "wide-flange.tsv", "bad\t10\t5\t5.1\t0.3\n", "good\t10\t5\t4.9\t0.3\n"},
+        {1, "wide-flange.tsv", "bad\t10\t5\t5\t0.3\n", "good\t10\t5\t4.9\t0.3\n", kAlertCrossing},
+        {1, "wide-flange.tsv", "bad\t10\t5\t5.1\t0.3\n", "good\t10\t5\t4.9\t0.3\n", kAlertCrossing},
         // The channel's sloped flanges, thicker at the root, past each other.
-        {2, "channel.tsv", "bad\t10\t3\t5\t0.3\n", "good\t10\t3\t4.8\t0.3\n"},
+        {2, "channel.tsv", "bad\t10\t3\t5\t0.3\n", "good\t10\t3\t4.8\t0.3\n", kAlertCrossing},
+        {4, "angle.tsv", "bad\t4\t4\t-1\n", "good\t4\t4\t0.5\n", kAlertNegative},
+        {4, "angle.tsv", "bad\t-1\t4\t0.5\n", "good\t4\t4\t0.5\n", kAlertNegative},
+        {5, "tee.tsv", "bad\t5\t5\t0.5\t-1\n", "good\t5\t5\t0.5\t0.3\n", kAlertNegative},
+        {5, "tee.tsv", "bad\t5\t5\t-1\t0.3\n", "good\t5\t5\t0.5\t0.3\n", kAlertNegative},
+        {1, "wide-flange.tsv", "bad\t10\t-1\t0.5\t0.3\n", "good\t10\t5\t0.5\t0.3\n", kAlertNegative},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.bad);
@@ -518,48 +527,7 @@ TEST_F(BeamshapeTest, ARowWhoseOutlineCrossesItselfIsRefusedByName) {
         host.Transcript().seen.clear();
         host.Dialogs().In(kDialog).Choose(kItemKind, c.kind).Choose(kItemSize, 1).Confirm().Cancel();
         EXPECT_EQ(plugIn->RunMenu(0), 1);
-        EXPECT_EQ(StopAlerts(), std::vector<int16_t>{kAlertCrossing});
-        bool named = false;
-        for (const Seen& s : host.Transcript().seen)
-            if (s.kind == Seen::StopAlert) named = s.text.find("The size bad cannot be drawn") != std::string::npos;
-        EXPECT_TRUE(named);
-        EXPECT_TRUE(host.Doc().Members(host.Doc().CurrentLayer()).empty());
-        host.Dialogs().In(kDialog).Choose(kItemKind, c.kind).Choose(kItemSize, 2).Confirm();
-        EXPECT_EQ(plugIn->RunMenu(0), 0);
-        EXPECT_NE(TheShape(), nullptr);
-        Clear();
-    }
-}
-
-// A user-edited row with a negative value (an angle's leg thickness, a
-// tee's stem, a depth) would give corners of negative radius or a leg turned
-// inside out: refused by name, nothing drawn, and the row mended draws.
-TEST_F(BeamshapeTest, ARowWithANegativeDimensionIsRefusedByName) {
-    Units(1000);
-    const struct {
-        int16_t kind;
-        const char* file;
-        const char* bad;   // row "bad"
-        const char* good;  // row "good"
-    } cases[] = {
-        {4, "angle.tsv", "bad\t4\t4\t-1\n", "good\t4\t4\t0.5\n"},
-        {4, "angle.tsv", "bad\t-1\t4\t0.5\n", "good\t4\t4\t0.5\n"},
-        {5, "tee.tsv", "bad\t5\t5\t0.5\t-1\n", "good\t5\t5\t0.5\t0.3\n"},
-        {5, "tee.tsv", "bad\t5\t5\t-1\t0.3\n", "good\t5\t5\t0.5\t0.3\n"},
-        {1, "wide-flange.tsv", "bad\t10\t-1\t0.5\t0.3\n", "good\t10\t5\t0.5\t0.3\n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + " " + c.bad);
-        auto files = OneRowEach();
-        files[c.file] = std::string("units\t1\n") + c.bad + c.good;
-        Folder(files);
-        if (!plugIn) {
-            ASSERT_NE(Load(), nullptr);
-        }
-        host.Transcript().seen.clear();
-        host.Dialogs().In(kDialog).Choose(kItemKind, c.kind).Choose(kItemSize, 1).Confirm().Cancel();
-        EXPECT_EQ(plugIn->RunMenu(0), 1);
-        EXPECT_EQ(StopAlerts(), std::vector<int16_t>{kAlertNegative});
+        EXPECT_EQ(StopAlerts(), std::vector<int16_t>{c.alert});
         bool named = false;
         for (const Seen& s : host.Transcript().seen)
             if (s.kind == Seen::StopAlert) named = s.text.find("The size bad cannot be drawn") != std::string::npos;

@@ -307,6 +307,12 @@ TEST_F(SessionPlay, PlugInsGetActionOneWhenLoadedAndTwoAtTheEnd) {
     EXPECT_TRUE(Has(log.str(), "released TestMenu: action 2 -> 0")) << log.str();
 }
 
+// One menu item of a deliberately broken plug-in, played on `host`.
+Played PlayBrokenMenu(Host& host, const std::string& plugIn, int item) {
+    return Play(host, R"({"steps": [{"menu": ")" + plugIn + R"(", "item": )" + std::to_string(item) + "}]}",
+                VELMORA_BROKEN_PLUGIN_DIR);
+}
+
 // A write past a block is a fault whether or not anything releases the
 // block: one the drawing keeps is found when the session ends, one given
 // back at release is told once.
@@ -326,10 +332,7 @@ TEST_F(SessionPlay, AWritePastABlockIsAFaultEvenWhenTheBlockIsNeverReleased) {
         Host fresh;
         kttest::FaultCheck check(fresh);
         check.Expect(*c.fault ? 1 : 0);
-        Played p = Play(fresh,
-                        R"({"steps": [{"menu": ")" + std::string(c.plugIn) + R"(", "item": )" +
-                            std::to_string(c.item) + "}]}",
-                        VELMORA_BROKEN_PLUGIN_DIR);
+        Played p = PlayBrokenMenu(fresh, c.plugIn, c.item);
         if (!*c.fault) {
             EXPECT_EQ(p.faults, 0u) << p.log;
             continue;
@@ -359,10 +362,7 @@ TEST_F(SessionPlay, MemoryAPlugInStillHoldsWhenReleasedIsAFault) {
         Host fresh;
         kttest::FaultCheck check(fresh);
         check.Expect(*c.fault ? 1 : 0);
-        Played p = Play(fresh,
-                        R"({"steps": [{"menu": ")" + std::string(c.plugIn) + R"(", "item": )" +
-                            std::to_string(c.item) + "}]}",
-                        VELMORA_BROKEN_PLUGIN_DIR);
+        Played p = PlayBrokenMenu(fresh, c.plugIn, c.item);
         EXPECT_EQ(p.faults, *c.fault ? 1u : 0u) << p.log;
         if (!*c.fault) continue;
         const size_t fault = p.log.find(c.fault), released = p.log.find("released " + std::string(c.plugIn));
