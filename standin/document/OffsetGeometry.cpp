@@ -1205,6 +1205,121 @@ std::vector<long> Nesting(const std::vector<Ring>& rings) {
     return parent;
 }
 
+
+// The moved outline, every corner where its neighbouring moved edges
+// meet (two points where they run back on each other), counter-clockwise
+// for the union, without the edges the move turns round. `kept` holds its
+// corners with the source vertices they stand for.
+bool MovedRing(Verts v, const std::vector<P>& src, size_t n, double left, bool clockwise, Ring& ring,
+               KeptCorners& kept) {
+    std::vector<uint32_t> keptEdges;
+    if (!KeptEdges(src, n, true, left, keptEdges)) return false;
+    ring.reserve(n + n / 8);
+    AdviseHugePages(ring.data(), ring.capacity() * sizeof(ring[0]));
+    kept.Reserve(n + n / 8);
+    auto add = [&](P p, size_t k, double turn) {
+        Vertex x;
+        if (!MovedVertex(p, v[k], turn, left, x)) return false;
+        if (!ring.empty() && ring.back().X == x.p.x && ring.back().Y == x.p.y) return true;
+        ring.emplace_back(x.p.x, x.p.y);
+        kept.Add(KeptCorner{x, k});
+        return true;
+    };
+    // Each edge made as the walk reaches it, the one before it kept: a
+    // long outline's edges are never all held at once. A corner stands for
+    // the source vertex that opens its edge.
+    Edge e = MovedEdge(src, keptEdges.back(), left);
+    for (const size_t k : keptEdges) {
+        const Edge f = MovedEdge(src, k, left);
+        bool two = false;
+        P second;
+        const P p = Meet(e, f, two, second);
+        const double turn = Cross(e.dir, f.dir);
+        if (!add(p, k, turn)) return false;
+        if (two && !add(second, k, turn)) return false;
+        e = f;
+    }
+    kept.Sort();
+    if (clockwise) std::reverse(ring.begin(), ring.end());
+    return true;
+}
+
+// The union of the moved outline, as rings with their nesting. Rings that
+// touch themselves are split at the touching points (the strictly simple
+// output). Clipper's pass for that compares every pair of points of a ring,
+// which a long outline cannot afford: there the plain union's rings are
+// split where they pass a point twice, and nested again. The two differ
+// only in where a crossing rounds to.
+bool UnitedRings(const Ring& ring, bool banded, Rings& rings) {
+    const bool longRing = ring.size() > kStrictlySimpleLimit;
+    if (IsSimple(ring) && ClipperLib::Area(ring) > 0) {
+        // Its own union: nothing crosses, nothing to split or nest.
+        rings.path.push_back(WithoutStraightCorners(ring));
+        rings.parent.push_back(-1);
+    } else if (banded && BandedUnion(ring, ring.size() / kBandCorners, rings.path)) {
+        SplitTouching(rings.path);
+        rings.parent = Nesting(rings.path);
+    } else {
+        ClipperLib::PolyTree tree;
+        if (!Union(ring, !longRing, tree)) return false;
+        rings = FromTree(tree);
+        if (longRing && SplitTouching(rings.path)) rings.parent = Nesting(rings.path);
+    }
+    return true;
+}
+
+// Outer rings with their holes; islands inside a hole are parts again.
+// Points the outline only passes straight through (where it ran into a
+// closed gap and out again) are dropped.
+std::vector<OffsetPart> PartsOf(const Rings& rings, const KeptCorners& kept, bool clockwise) {
+    std::vector<std::vector<size_t>> childs(rings.path.size());
+    std::vector<size_t> outers;
+    for (size_t i = 0; i < rings.path.size(); ++i) {
+        if (rings.parent[i] < 0) outers.push_back(i);
+        else childs[static_cast<size_t>(rings.parent[i])].push_back(i);
+    }
+    // Cleaned from the ring's lowest (then leftmost) point: what the clean
+    // drops hangs on where it starts, which the union leaves to chance.
+    auto cleaned = [](ClipperLib::Path ring) {
+        std::rotate(ring.begin(), std::min_element(ring.begin(), ring.end(), Lower), ring.end());
+        ClipperLib::Path out;
+        ClipperLib::CleanPolygon(ring, out, 0.5);
+        return out;
+    };
+    std::vector<OffsetPart> parts;
+    for (size_t i = 0; i < outers.size(); ++i) {
+        const ClipperLib::Path outline = cleaned(rings.path[outers[i]]);
+        if (outline.size() < 3 || !HasWidth(outline)) continue;
+        OffsetPart part;
+        part.outline = FromRing(outline, kept, clockwise);
+        for (size_t h : childs[outers[i]]) {
+            const ClipperLib::Path hole = cleaned(rings.path[h]);
+            if (hole.size() >= 3 && HasWidth(hole)) part.holes.push_back(FromRing(hole, kept, clockwise));
+            outers.insert(outers.end(), childs[h].begin(), childs[h].end());
+        }
+        parts.push_back(std::move(part));
+    }
+    return parts;
+}
+
+// A part turned inside out (a square shrunk past its middle comes round
+// the same way) is no offset: its corners lie nearer the source than |d|.
+// A few corners of each part are measured against the edges near them.
+void DropTurnedOver(const std::vector<P>& src, size_t n, double d, std::vector<OffsetPart>& parts) {
+    const double reach = std::fabs(d) - 1.0;  // rounding to coordinates
+    if (reach <= 0) return;
+    const EdgeBoxes grid(src, n, reach);
+    auto turnedOver = [&](const std::vector<Vertex>& ring) {
+        const size_t step = std::max<size_t>(1, ring.size() / 8);
+        for (size_t i = 0; i < ring.size(); i += step)
+            if (grid.Near(Of(ring[i].p), false)) return true;
+        return false;
+    };
+    parts.erase(std::remove_if(parts.begin(), parts.end(),
+                               [&](const OffsetPart& part) { return turnedOver(part.outline); }),
+                parts.end());
+}
+
 }  // namespace
 
 bool UnionInBands(const ClipperLib::Path& ring, size_t bands, std::vector<ClipperLib::Path>& out) {
@@ -1230,112 +1345,16 @@ bool OffsetRegion(const Vertex* verts, size_t count, double d, std::vector<Offse
     if (area == 0) return false;
     // Outside is on the right of a counter-clockwise outline.
     const double left = area > 0 ? -d : d;
-
-
-    // The moved outline, every corner where its neighbouring moved edges
-    // meet (two points where they run back on each other), counter-clockwise
-    // for the union, without the edges the move turns round.
-    std::vector<uint32_t> keptEdges;
-    if (!KeptEdges(src, n, true, left, keptEdges)) return false;
-    ClipperLib::Path ring;
-    ring.reserve(n + n / 8);
-    AdviseHugePages(ring.data(), ring.capacity() * sizeof(ring[0]));
-    KeptCorners kept;
-    kept.Reserve(n + n / 8);
-    auto add = [&](P p, size_t k, double turn) {
-        Vertex x;
-        if (!MovedVertex(p, v[k], turn, left, x)) return false;
-        if (!ring.empty() && ring.back().X == x.p.x && ring.back().Y == x.p.y) return true;
-        ring.emplace_back(x.p.x, x.p.y);
-        kept.Add(KeptCorner{x, k});
-        return true;
-    };
-    // Each edge made as the walk reaches it, the one before it kept: a
-    // long outline's edges are never all held at once. A corner stands for
-    // the source vertex that opens its edge.
-    Edge e = MovedEdge(src, keptEdges.back(), left);
-    for (const size_t k : keptEdges) {
-        const Edge f = MovedEdge(src, k, left);
-        bool two = false;
-        P second;
-        const P p = Meet(e, f, two, second);
-        const double turn = Cross(e.dir, f.dir);
-        if (!add(p, k, turn)) return false;
-        if (two && !add(second, k, turn)) return false;
-        e = f;
-    }
-    kept.Sort();
     const bool clockwise = area < 0;
-    if (clockwise) std::reverse(ring.begin(), ring.end());
 
-    // Rings that touch themselves are split at the touching points (the
-    // strictly simple output). Clipper's pass for that compares every pair
-    // of points of a ring, which a long outline cannot afford: there the
-    // plain union's rings are split where they pass a point twice, and nested
-    // again. The two differ only in where a crossing rounds to.
-    const bool longRing = ring.size() > kStrictlySimpleLimit;
-    Rings rings;
+    Ring ring;
+    KeptCorners kept;
+    if (!MovedRing(v, src, n, left, clockwise, ring, kept)) return false;
     const bool banded = ring.size() >= kBandedLimit;
-    if (IsSimple(ring) && ClipperLib::Area(ring) > 0) {
-        // Its own union: nothing crosses, nothing to split or nest.
-        rings.path.push_back(WithoutStraightCorners(ring));
-        rings.parent.push_back(-1);
-    } else if (banded && BandedUnion(ring, ring.size() / kBandCorners, rings.path)) {
-        SplitTouching(rings.path);
-        rings.parent = Nesting(rings.path);
-    } else {
-        ClipperLib::PolyTree tree;
-        if (!Union(ring, !longRing, tree)) return false;
-        rings = FromTree(tree);
-        if (longRing && SplitTouching(rings.path)) rings.parent = Nesting(rings.path);
-    }
-    std::vector<std::vector<size_t>> childs(rings.path.size());
-    std::vector<size_t> outers;
-    for (size_t i = 0; i < rings.path.size(); ++i) {
-        if (rings.parent[i] < 0) outers.push_back(i);
-        else childs[static_cast<size_t>(rings.parent[i])].push_back(i);
-    }
-
-    // Outer rings with their holes; islands inside a hole are parts again.
-    // Points the outline only passes straight through (where it ran into a
-    // closed gap and out again) are dropped.
-    // Cleaned from the ring's lowest (then leftmost) point: what the clean
-    // drops hangs on where it starts, which the union leaves to chance.
-    auto cleaned = [](ClipperLib::Path ring) {
-        std::rotate(ring.begin(), std::min_element(ring.begin(), ring.end(), Lower), ring.end());
-        ClipperLib::Path out;
-        ClipperLib::CleanPolygon(ring, out, 0.5);
-        return out;
-    };
-    std::vector<OffsetPart> parts;
-    for (size_t i = 0; i < outers.size(); ++i) {
-        const ClipperLib::Path outline = cleaned(rings.path[outers[i]]);
-        if (outline.size() < 3 || !HasWidth(outline)) continue;
-        OffsetPart part;
-        part.outline = FromRing(outline, kept, clockwise);
-        for (size_t h : childs[outers[i]]) {
-            const ClipperLib::Path hole = cleaned(rings.path[h]);
-            if (hole.size() >= 3 && HasWidth(hole)) part.holes.push_back(FromRing(hole, kept, clockwise));
-            outers.insert(outers.end(), childs[h].begin(), childs[h].end());
-        }
-        parts.push_back(std::move(part));
-    }
-    // A part turned inside out (a square shrunk past its middle comes round
-    // the same way) is no offset: its corners lie nearer the source than |d|.
-    // A few corners of each part are measured against the edges near them.
-    const double reach = std::fabs(d) - 1.0;  // rounding to coordinates
-    if (reach > 0) {
-        const EdgeBoxes grid(src, n, reach);
-        auto turnedOver = [&](const std::vector<Vertex>& ring) {
-            const size_t step = std::max<size_t>(1, ring.size() / 8);
-            for (size_t i = 0; i < ring.size(); i += step)
-                if (grid.Near(Of(ring[i].p), false)) return true;
-            return false;
-        };
-        parts.erase(std::remove_if(parts.begin(), parts.end(),
-                                   [&](const OffsetPart& part) { return turnedOver(part.outline); }),
-                    parts.end());
-    }
+    Rings rings;
+    if (!UnitedRings(ring, banded, rings)) return false;
+    std::vector<OffsetPart> parts = PartsOf(rings, kept, clockwise);
+    DropTurnedOver(src, n, d, parts);
     if (parts.empty()) return false;
     if (banded) {
         for (OffsetPart& part : parts)
