@@ -1077,6 +1077,148 @@ __int128 TwiceAreaOf(const Ring& ring) {
     return a;
 }
 
+// An edge of a ring by where it starts: a long outline has a million of them.
+struct RingEdge {
+    uint32_t ring, at;
+};
+
+const Pt& From(const std::vector<Ring>& rings, const RingEdge& e) { return rings[e.ring][e.at]; }
+const Pt& To(const std::vector<Ring>& rings, const RingEdge& e) {
+    const Ring& ring = rings[e.ring];
+    return ring[e.at + 1 == ring.size() ? 0 : e.at + 1];
+}
+
+// The rings' edges that half-unit rows cross, listed by the rows of units
+// they span, in slabs of rows: slab s lists listed[start[s]..start[s+1]).
+struct Slabs {
+    std::vector<RingEdge> edges;
+    ClipperLib::cInt y0 = std::numeric_limits<ClipperLib::cInt>::max(), y1 = std::numeric_limits<ClipperLib::cInt>::min();
+    size_t count = 0;
+    double height = 1;
+    std::vector<size_t> start, listed;
+    size_t Of(double y) const {
+        return std::min(count - 1, static_cast<size_t>(std::max(0.0, (y - static_cast<double>(y0)) / height)));
+    }
+};
+
+// No edges, and no slabs, where no row crosses the rings.
+Slabs SlabsOf(const std::vector<Ring>& rings) {
+    Slabs sl;
+    size_t corners = 0;
+    for (const Ring& ring : rings) corners += ring.size();
+    sl.edges.reserve(corners);
+    for (size_t r = 0; r < rings.size(); ++r)
+        for (size_t i = 0, n = rings[r].size(); i < n; ++i) {
+            const Pt &a = rings[r][i], &b = rings[r][(i + 1) % n];
+            if (a.Y == b.Y) continue;  // no half-unit row crosses it
+            sl.edges.push_back(RingEdge{static_cast<uint32_t>(r), static_cast<uint32_t>(i)});
+            sl.y0 = std::min(sl.y0, a.Y);
+            sl.y1 = std::max(sl.y1, a.Y);
+        }
+    if (sl.edges.empty()) return sl;
+    sl.count = std::max<size_t>(1, sl.edges.size() / 16);
+    sl.height = std::max(1.0, static_cast<double>(sl.y1 - sl.y0) / static_cast<double>(sl.count));
+    sl.start.assign(sl.count + 1, 0);
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<size_t> fill;
+        if (pass == 1) {
+            for (size_t s = 1; s <= sl.count; ++s) sl.start[s] += sl.start[s - 1];
+            sl.listed.resize(sl.start.back());
+            fill.assign(sl.start.begin(), sl.start.end() - 1);
+        }
+        for (size_t e = 0; e < sl.edges.size(); ++e) {
+            const ClipperLib::cInt ay = From(rings, sl.edges[e]).Y, by = To(rings, sl.edges[e]).Y;
+            const double lo = static_cast<double>(std::min(ay, by));
+            const double hi = static_cast<double>(std::max(ay, by));
+            for (size_t s = sl.Of(lo); s <= sl.Of(hi); ++s) {
+                if (pass == 0) ++sl.start[s + 1];
+                else sl.listed[fill[s]++] = e;
+            }
+        }
+    }
+    return sl;
+}
+
+// Where an edge crosses the row y + 1/2, exactly: rings that meet there
+// give equal crossings, which rounding must not put in either order.
+struct Crossing {
+    __int128 num;
+    __int128 den;  // > 0
+};
+Crossing CrossAt(const Pt& a, const Pt& b, ClipperLib::cInt y) {
+    const __int128 dy = b.Y - a.Y;
+    Crossing c{2 * static_cast<__int128>(a.X) * dy + static_cast<__int128>(2 * (y - a.Y) + 1) * (b.X - a.X), 2 * dy};
+    if (c.den < 0) c.num = -c.num, c.den = -c.den;
+    return c;
+}
+bool Before(const Crossing& p, const Crossing& q) { return p.num * q.den < q.num * p.den; }
+bool Crosses(const Pt& a, const Pt& b, ClipperLib::cInt y) { return std::min(a.Y, b.Y) <= y && std::max(a.Y, b.Y) > y; }
+
+// Each ring's lowest (then leftmost) corner, kind and size.
+struct RingFacts {
+    std::vector<Pt> lowest;
+    std::vector<__int128> size;
+    std::vector<char> outline;
+};
+
+RingFacts FactsOf(const std::vector<Ring>& rings) {
+    const size_t count = rings.size();
+    RingFacts f;
+    f.lowest.resize(count);
+    f.size.resize(count);
+    f.outline.resize(count);
+    for (size_t r = 0; r < count; ++r) {
+        const __int128 a = TwiceAreaOf(rings[r]);
+        f.outline[r] = a > 0;
+        f.size[r] = a < 0 ? -a : a;
+        if (rings[r].empty()) continue;
+        f.lowest[r] = rings[r][0];
+        for (const Pt& p : rings[r])
+            if (Lower(p, f.lowest[r])) f.lowest[r] = p;
+    }
+    return f;
+}
+
+// The leftmost crossing of the ring with the row y + 1/2; false for none.
+bool LeftmostCrossing(const Ring& ring, ClipperLib::cInt y, Crossing& x) {
+    bool have = false;
+    for (size_t i = 0, n = ring.size(); i < n; ++i) {
+        const Pt &a = ring[i], &b = ring[(i + 1) % n];
+        if (a.Y == b.Y || !Crosses(a, b, y)) continue;
+        const Crossing c = CrossAt(a, b, y);
+        if (!have || Before(c, x)) x = c, have = true;
+    }
+    return have;
+}
+
+// Ring r's parent: the smallest ring of the other kind, larger than r, of
+// those with an odd number of edges crossing the row y + 1/2 left of x.
+// `odd` (all clear, and left so) and `met` are the caller's, kept from ring
+// to ring.
+long Enclosing(const std::vector<Ring>& rings, const Slabs& sl, const RingFacts& f, size_t r, ClipperLib::cInt y,
+               const Crossing& x, std::vector<char>& odd, std::vector<size_t>& met) {
+    const size_t s = sl.Of(static_cast<double>(y) + 0.5);
+    met.clear();
+    for (size_t k = sl.start[s]; k < sl.start[s + 1]; ++k) {
+        const RingEdge& e = sl.edges[sl.listed[k]];
+        if (e.ring == r || f.outline[e.ring] == f.outline[r] || f.size[e.ring] <= f.size[r]) continue;
+        const Pt &a = From(rings, e), &b = To(rings, e);
+        if (!Crosses(a, b, y) || !Before(CrossAt(a, b, y), x)) continue;
+        if (!odd[e.ring]) met.push_back(e.ring);
+        odd[e.ring] ^= 1;
+    }
+    long best = -1;
+    for (size_t m : met) {
+        if (odd[m]) {
+            const size_t b = static_cast<size_t>(best);
+            if (best < 0 || f.size[m] < f.size[b] || (f.size[m] == f.size[b] && Lower(f.lowest[m], f.lowest[b])))
+                best = static_cast<long>(m);
+        }
+        odd[m] = 0;
+    }
+    return best;
+}
+
 // The nesting of a union's rings (outlines counter-clockwise, holes
 // clockwise, the filled side on the left of each edge; rings may touch, and
 // slivers the rounding made may lie over their neighbours): each hole's
@@ -1085,81 +1227,10 @@ __int128 TwiceAreaOf(const Ring& ring) {
 // corner, whatever order the rings come in.
 std::vector<long> Nesting(const std::vector<Ring>& rings) {
     const size_t count = rings.size();
-    // An edge by where it starts: a long outline has a million of them.
-    struct Edge2 {
-        uint32_t ring, at;
-    };
-    auto from = [&](const Edge2& e) -> const Pt& { return rings[e.ring][e.at]; };
-    auto to = [&](const Edge2& e) -> const Pt& {
-        const Ring& ring = rings[e.ring];
-        return ring[e.at + 1 == ring.size() ? 0 : e.at + 1];
-    };
-    std::vector<Edge2> edges;
-    size_t corners = 0;
-    for (const Ring& ring : rings) corners += ring.size();
-    edges.reserve(corners);
-    ClipperLib::cInt y0 = std::numeric_limits<ClipperLib::cInt>::max(), y1 = std::numeric_limits<ClipperLib::cInt>::min();
-    for (size_t r = 0; r < count; ++r)
-        for (size_t i = 0, n = rings[r].size(); i < n; ++i) {
-            const Pt &a = rings[r][i], &b = rings[r][(i + 1) % n];
-            if (a.Y == b.Y) continue;  // no half-unit row crosses it
-            edges.push_back(Edge2{static_cast<uint32_t>(r), static_cast<uint32_t>(i)});
-            y0 = std::min(y0, a.Y);
-            y1 = std::max(y1, a.Y);
-        }
+    const Slabs slabs = SlabsOf(rings);
     std::vector<long> parent(count, -1);
-    if (edges.empty()) return parent;
-    // Edges listed by the rows of units they span, in slabs of rows.
-    const size_t slabs = std::max<size_t>(1, edges.size() / 16);
-    const double slab = std::max(1.0, static_cast<double>(y1 - y0) / static_cast<double>(slabs));
-    auto slabOf = [&](double y) {
-        return std::min(slabs - 1, static_cast<size_t>(std::max(0.0, (y - static_cast<double>(y0)) / slab)));
-    };
-    std::vector<size_t> start(slabs + 1, 0), listed;
-    for (int pass = 0; pass < 2; ++pass) {
-        std::vector<size_t> fill;
-        if (pass == 1) {
-            for (size_t s = 1; s <= slabs; ++s) start[s] += start[s - 1];
-            listed.resize(start.back());
-            fill.assign(start.begin(), start.end() - 1);
-        }
-        for (size_t e = 0; e < edges.size(); ++e) {
-            const ClipperLib::cInt ay = from(edges[e]).Y, by = to(edges[e]).Y;
-            const double lo = static_cast<double>(std::min(ay, by));
-            const double hi = static_cast<double>(std::max(ay, by));
-            for (size_t s = slabOf(lo); s <= slabOf(hi); ++s) {
-                if (pass == 0) ++start[s + 1];
-                else listed[fill[s]++] = e;
-            }
-        }
-    }
-    // Where an edge crosses the row y + 1/2, exactly: rings that meet there
-    // give equal crossings, which rounding must not put in either order.
-    struct Crossing {
-        __int128 num;
-        __int128 den;  // > 0
-    };
-    auto crossAt = [](const Pt& a, const Pt& b, ClipperLib::cInt y) {
-        const __int128 dy = b.Y - a.Y;
-        Crossing c{2 * static_cast<__int128>(a.X) * dy + static_cast<__int128>(2 * (y - a.Y) + 1) * (b.X - a.X), 2 * dy};
-        if (c.den < 0) c.num = -c.num, c.den = -c.den;
-        return c;
-    };
-    auto before = [](const Crossing& p, const Crossing& q) { return p.num * q.den < q.num * p.den; };
-    auto crosses = [](const Pt& a, const Pt& b, ClipperLib::cInt y) { return std::min(a.Y, b.Y) <= y && std::max(a.Y, b.Y) > y; };
-    // Each ring's lowest (then leftmost) corner, kind and size.
-    std::vector<Pt> lowest(count);
-    std::vector<__int128> size(count);
-    std::vector<char> outline(count);
-    for (size_t r = 0; r < count; ++r) {
-        const __int128 a = TwiceAreaOf(rings[r]);
-        outline[r] = a > 0;
-        size[r] = a < 0 ? -a : a;
-        if (rings[r].empty()) continue;
-        lowest[r] = rings[r][0];
-        for (const Pt& p : rings[r])
-            if (Lower(p, lowest[r])) lowest[r] = p;
-    }
+    if (slabs.edges.empty()) return parent;
+    const RingFacts facts = FactsOf(rings);
     // The ring's parent is the smallest ring of the other kind round the
     // point just left of the ring, and larger than the ring: the rounding of
     // the union lays sliver rings over their neighbours where mitres
@@ -1169,42 +1240,14 @@ std::vector<long> Nesting(const std::vector<Ring>& rings) {
     std::vector<char> odd(count, 0);
     std::vector<size_t> met;
     for (size_t r = 0; r < count; ++r) {
-        const Ring& ring = rings[r];
-        if (ring.size() < 3) continue;
-        const ClipperLib::cInt y = lowest[r].Y;
-        bool have = false;
+        if (rings[r].size() < 3) continue;
+        const ClipperLib::cInt y = facts.lowest[r].Y;
         Crossing x{0, 1};
-        for (size_t i = 0, n = ring.size(); i < n; ++i) {
-            const Pt &a = ring[i], &b = ring[(i + 1) % n];
-            if (a.Y == b.Y || !crosses(a, b, y)) continue;
-            const Crossing c = crossAt(a, b, y);
-            if (!have || before(c, x)) x = c, have = true;
-        }
-        if (!have) continue;
-        const size_t s = slabOf(static_cast<double>(y) + 0.5);
-        met.clear();
-        for (size_t k = start[s]; k < start[s + 1]; ++k) {
-            const Edge2& e = edges[listed[k]];
-            if (e.ring == r || outline[e.ring] == outline[r] || size[e.ring] <= size[r]) continue;
-            const Pt &a = from(e), &b = to(e);
-            if (!crosses(a, b, y) || !before(crossAt(a, b, y), x)) continue;
-            if (!odd[e.ring]) met.push_back(e.ring);
-            odd[e.ring] ^= 1;
-        }
-        long best = -1;
-        for (size_t m : met) {
-            if (odd[m]) {
-                const size_t b = static_cast<size_t>(best);
-                if (best < 0 || size[m] < size[b] || (size[m] == size[b] && Lower(lowest[m], lowest[b])))
-                    best = static_cast<long>(m);
-            }
-            odd[m] = 0;
-        }
-        parent[r] = best;
+        if (!LeftmostCrossing(rings[r], y, x)) continue;
+        parent[r] = Enclosing(rings, slabs, facts, r, y, x, odd, met);
     }
     return parent;
 }
-
 
 // The moved outline, every corner where its neighbouring moved edges
 // meet (two points where they run back on each other), counter-clockwise
