@@ -855,6 +855,204 @@ Ring Banded(const Ring& ring, const std::vector<size_t>& in, const std::vector<c
     return out;
 }
 
+// The ring cut into bands of rows, each united with only its own part of
+// the outline. Band b holds the rows cut[b] < y <= cut[b + 1]; its reach is
+// the rows lo[b] <= y <= hi[b], and rings[b] its union within it.
+struct Bands {
+    const Ring& ring;
+    ClipperLib::cInt tall = 0;              // the tallest edge's rise
+    std::vector<size_t> byY;                // the corners by row
+    std::vector<char> straight;             // whether corner i makes no turn
+    std::vector<ClipperLib::cInt> cut, lo, hi;
+    std::vector<std::vector<Ring>> rings;
+    size_t count = 0;
+
+    explicit Bands(const Ring& r) : ring(r) {}
+    size_t Of(ClipperLib::cInt y) const {
+        return static_cast<size_t>(std::lower_bound(cut.begin() + 1, cut.end(), y) - cut.begin() - 1);
+    }
+    bool Mine(size_t b, ClipperLib::cInt y) const { return y > cut[b] && y <= cut[b + 1]; }
+};
+
+// Band b holds the rows cut[b] < y <= cut[b + 1], an even share of the
+// corners each but no fewer rows than the tallest edge. False for fewer
+// than two bands.
+bool CutBands(size_t bands, Bands& bs) {
+    const Ring& ring = bs.ring;
+    const size_t m = ring.size();
+    ClipperLib::cInt y0 = ring[0].Y, y1 = ring[0].Y;
+    for (size_t i = 0; i < m; ++i) {
+        const Pt &a = ring[i], &b = ring[(i + 1) % m];
+        bs.tall = std::max(bs.tall, std::abs(b.Y - a.Y));
+        y0 = std::min(y0, a.Y);
+        y1 = std::max(y1, a.Y);
+    }
+    bs.byY.resize(m);
+    for (size_t i = 0; i < m; ++i) bs.byY[i] = i;
+    std::sort(bs.byY.begin(), bs.byY.end(), [&](size_t a, size_t b) { return ring[a].Y < ring[b].Y; });
+    bs.cut.assign(1, y0 - 1);
+    for (size_t b = 1; b < bands; ++b) {
+        const ClipperLib::cInt y = ring[bs.byY[b * m / bands]].Y;
+        if (y - bs.cut.back() > bs.tall && y1 - y > bs.tall) bs.cut.push_back(y);
+    }
+    bs.cut.push_back(y1);
+    bs.count = bs.cut.size() - 1;
+    if (bs.count < 2) return false;
+    bs.straight.resize(m);
+    for (size_t i = 0; i < m; ++i) bs.straight[i] = Turn(ring[(i + m - 1) % m], ring[i], ring[(i + 1) % m]) == 0;
+    // The stand-ins beyond a band's reach lie wholly beyond, so within it
+    // the winding is the whole ring's.
+    bs.lo.resize(bs.count);
+    bs.hi.resize(bs.count);
+    for (size_t b = 0; b < bs.count; ++b) bs.lo[b] = bs.cut[b] - bs.tall - 1, bs.hi[b] = bs.cut[b + 1] + bs.tall + 1;
+    bs.rings.resize(bs.count);
+    return true;
+}
+
+// Band b united within its reach, the reach grown until the band's edges
+// into and out of its rows end within it.
+bool Unite(Bands& bs, size_t b) {
+    const Ring& ring = bs.ring;
+    ClipperLib::cInt &lo = bs.lo[b], &hi = bs.hi[b];
+    const ClipperLib::cInt tall = bs.tall;
+    for (;;) {
+        ClipperLib::Clipper clipper;
+        ClipperLib::Paths paths;
+        auto from = std::lower_bound(bs.byY.begin(), bs.byY.end(), lo, [&](size_t i, ClipperLib::cInt y) { return ring[i].Y < y; });
+        auto to = std::upper_bound(bs.byY.begin(), bs.byY.end(), hi, [&](ClipperLib::cInt y, size_t i) { return y < ring[i].Y; });
+        std::vector<size_t> in(from, to);
+        std::sort(in.begin(), in.end());
+        if (!clipper.AddPath(Banded(ring, in, bs.straight), ClipperLib::ptSubject, true) ||
+            !clipper.Execute(ClipperLib::ctUnion, paths, ClipperLib::pftPositive, ClipperLib::pftPositive))
+            return false;
+        bs.rings[b] = std::move(paths);
+        // Each edge into or out of the rows must end strictly within the
+        // reach (a rounded crossing with a stand-in may fall on its
+        // bound), and so must the edge beyond that end: whether the end
+        // stays a corner or is merged away as a straight one hangs on it.
+        // Else the reach grows past them, and at least twice as far as it
+        // went, so that few unions follow a long run.
+        ClipperLib::cInt below = lo, above = hi;
+        auto reach = [&](ClipperLib::cInt y) {
+            if (y <= lo) below = std::min(below, y - tall - 1);
+            else if (y >= hi) above = std::max(above, y + tall + 1);
+        };
+        for (const Ring& p : bs.rings[b])
+            for (size_t i = 0, n = p.size(); i < n; ++i) {
+                const Pt &a = p[(i + n - 1) % n], &q = p[i];
+                if (bs.Mine(b, a.Y) == bs.Mine(b, q.Y)) continue;
+                const bool out = bs.Mine(b, a.Y);
+                reach(out ? q.Y : a.Y);
+                reach(out ? p[(i + 1) % n].Y : p[(i + n - 2) % n].Y);
+            }
+        if (below == lo && above == hi) return true;
+        if (below < lo) lo = std::min(below, bs.cut[b] - 2 * (bs.cut[b] - lo));
+        if (above > hi) hi = std::max(above, bs.cut[b + 1] + 2 * (hi - bs.cut[b + 1]));
+    }
+}
+
+// Where an edge entering a band's rows from outside leads: a corner of one
+// of the band's rings.
+struct Entry {
+    size_t ring, at;
+};
+using Entries = std::unordered_map<EdgeKey, Entry, EdgeKeyHash>;
+
+// Per band, the edges that enter its rows from outside, and the number of
+// corners of the bands' rings within their own rows. False where two rings
+// enter along one edge: the walk has no way to tell them apart, however far
+// the bands reach.
+bool EntriesOf(const Bands& bs, std::vector<Entries>& entries, size_t& own) {
+    entries.resize(bs.count);
+    own = 0;
+    for (size_t b = 0; b < bs.count; ++b)
+        for (size_t r = 0; r < bs.rings[b].size(); ++r) {
+            const Ring& p = bs.rings[b][r];
+            for (size_t i = 0, n = p.size(); i < n; ++i) {
+                const Pt &a = p[(i + n - 1) % n], &q = p[i];
+                const bool in = bs.Mine(b, q.Y);
+                own += in;
+                if (in && !bs.Mine(b, a.Y) && !entries[b].emplace(EdgeKey{a, q}, Entry{r, i}).second) return false;
+            }
+        }
+    return true;
+}
+
+// The ring from its lowest point (then leftmost), as the bands found it
+// wherever: the passes after take a ring from where it starts.
+Ring FromLowest(const Ring& joined) {
+    const auto low = std::min_element(joined.begin(), joined.end(), [](const Pt& a, const Pt& c) {
+        return a.Y != c.Y ? a.Y < c.Y : a.X < c.X;
+    });
+    Ring found;
+    found.reserve(joined.size());
+    found.insert(found.end(), low, joined.end());
+    found.insert(found.end(), joined.begin(), low);
+    return found;
+}
+
+// Each band's own corners, walked round; an edge out of the band's rows
+// carries on in the band it enters. False where the bands do not fit,
+// with the bands at fault marked in `suspect` where a wider reach may
+// mend it.
+bool Join(const Bands& bs, std::vector<char>& suspect, std::vector<Ring>& out) {
+    const size_t count = bs.count;
+    const auto& rings = bs.rings;
+    std::vector<Entries> entries;
+    size_t own = 0;
+    if (!EntriesOf(bs, entries, own)) return false;
+    std::vector<std::vector<std::vector<char>>> seen(count);
+    for (size_t b = 0; b < count; ++b) {
+        seen[b].resize(rings[b].size());
+        for (size_t r = 0; r < rings[b].size(); ++r) seen[b][r].assign(rings[b][r].size(), 0);
+    }
+    std::vector<Ring> result;
+    size_t walked = 0;
+    Ring joined;  // one buffer for the walks: each ring is then stored at its size
+    for (size_t b0 = 0; b0 < count; ++b0)
+        for (size_t r0 = 0; r0 < rings[b0].size(); ++r0)
+            for (size_t i0 = 0; i0 < rings[b0][r0].size(); ++i0) {
+                if (seen[b0][r0][i0] || !bs.Mine(b0, rings[b0][r0][i0].Y)) continue;
+                joined.clear();
+                size_t b = b0, r = r0, i = i0;
+                while (!seen[b][r][i]) {
+                    seen[b][r][i] = 1;
+                    const Ring& p = rings[b][r];
+                    joined.push_back(p[i]);
+                    ++walked;
+                    const Pt& q = p[(i + 1) % p.size()];
+                    if (bs.Mine(b, q.Y)) {
+                        i = (i + 1) % p.size();
+                        continue;
+                    }
+                    const size_t nb = bs.Of(q.Y);
+                    auto it = entries[nb].find(EdgeKey{p[i], q});
+                    if (it == entries[nb].end()) {
+                        suspect[b] = suspect[nb] = 1;
+                        return false;
+                    }
+                    b = nb;
+                    r = it->second.ring;
+                    i = it->second.at;
+                }
+                if (b != b0 || r != r0 || i != i0) {
+                    suspect[b] = suspect[b0] = 1;
+                    return false;
+                }
+                result.push_back(FromLowest(joined));
+            }
+    if (walked != own) {
+        // Corners no walk reached: their bands are at fault.
+        for (size_t b = 0; b < count; ++b)
+            for (size_t r = 0; r < rings[b].size(); ++r)
+                for (size_t i = 0; i < rings[b][r].size(); ++i)
+                    if (!seen[b][r][i] && bs.Mine(b, rings[b][r][i].Y)) suspect[b] = 1;
+        return false;
+    }
+    out = std::move(result);
+    return true;
+}
+
 // The rings of the positive-winding union of `ring`, not strictly simple,
 // worked out in `bands` bands of rows, each with only its own part of the
 // outline, and joined again along the edges that cross from one band into
@@ -869,171 +1067,21 @@ Ring Banded(const Ring& ring, const std::vector<size_t>& in, const std::vector<c
 // times; false when they do not fit then, and the caller takes the union in
 // one piece.
 bool BandedUnion(const Ring& ring, size_t bands, std::vector<Ring>& out) {
-    const size_t m = ring.size();
-    ClipperLib::cInt tall = 0, y0 = ring[0].Y, y1 = ring[0].Y;
-    for (size_t i = 0; i < m; ++i) {
-        const Pt &a = ring[i], &b = ring[(i + 1) % m];
-        tall = std::max(tall, std::abs(b.Y - a.Y));
-        y0 = std::min(y0, a.Y);
-        y1 = std::max(y1, a.Y);
-    }
-    // Band b holds the rows cut[b] < y <= cut[b + 1], an even share of the
-    // corners each but no fewer rows than the tallest edge.
-    std::vector<size_t> byY(m);
-    for (size_t i = 0; i < m; ++i) byY[i] = i;
-    std::sort(byY.begin(), byY.end(), [&](size_t a, size_t b) { return ring[a].Y < ring[b].Y; });
-    std::vector<ClipperLib::cInt> cut{y0 - 1};
-    for (size_t b = 1; b < bands; ++b) {
-        const ClipperLib::cInt y = ring[byY[b * m / bands]].Y;
-        if (y - cut.back() > tall && y1 - y > tall) cut.push_back(y);
-    }
-    cut.push_back(y1);
-    const size_t count = cut.size() - 1;
-    if (count < 2) return false;
-    auto bandOf = [&](ClipperLib::cInt y) {
-        return static_cast<size_t>(std::lower_bound(cut.begin() + 1, cut.end(), y) - cut.begin() - 1);
-    };
-    auto mine = [&](size_t b, ClipperLib::cInt y) { return y > cut[b] && y <= cut[b + 1]; };
-    std::vector<char> straight(m);
-    for (size_t i = 0; i < m; ++i) straight[i] = Turn(ring[(i + m - 1) % m], ring[i], ring[(i + 1) % m]) == 0;
-
-    // Band b's reach: the rows lo[b] <= y <= hi[b]. The stand-ins beyond it
-    // lie wholly beyond, so within it the winding is the whole ring's.
-    std::vector<ClipperLib::cInt> lo(count), hi(count);
-    for (size_t b = 0; b < count; ++b) lo[b] = cut[b] - tall - 1, hi[b] = cut[b + 1] + tall + 1;
-    std::vector<std::vector<Ring>> rings(count);
-    auto unite = [&](size_t b) {
-        for (;;) {
-            ClipperLib::Clipper clipper;
-            ClipperLib::Paths paths;
-            auto from = std::lower_bound(byY.begin(), byY.end(), lo[b], [&](size_t i, ClipperLib::cInt y) { return ring[i].Y < y; });
-            auto to = std::upper_bound(byY.begin(), byY.end(), hi[b], [&](ClipperLib::cInt y, size_t i) { return y < ring[i].Y; });
-            std::vector<size_t> in(from, to);
-            std::sort(in.begin(), in.end());
-            if (!clipper.AddPath(Banded(ring, in, straight), ClipperLib::ptSubject, true) ||
-                !clipper.Execute(ClipperLib::ctUnion, paths, ClipperLib::pftPositive, ClipperLib::pftPositive))
-                return false;
-            rings[b] = std::move(paths);
-            // Each edge into or out of the rows must end strictly within the
-            // reach (a rounded crossing with a stand-in may fall on its
-            // bound), and so must the edge beyond that end: whether the end
-            // stays a corner or is merged away as a straight one hangs on it.
-            // Else the reach grows past them, and at least twice as far as it
-            // went, so that few unions follow a long run.
-            ClipperLib::cInt below = lo[b], above = hi[b];
-            auto reach = [&](ClipperLib::cInt y) {
-                if (y <= lo[b]) below = std::min(below, y - tall - 1);
-                else if (y >= hi[b]) above = std::max(above, y + tall + 1);
-            };
-            for (const Ring& p : rings[b])
-                for (size_t i = 0, n = p.size(); i < n; ++i) {
-                    const Pt &a = p[(i + n - 1) % n], &q = p[i];
-                    if (mine(b, a.Y) == mine(b, q.Y)) continue;
-                    const bool out = mine(b, a.Y);
-                    reach(out ? q.Y : a.Y);
-                    reach(out ? p[(i + 1) % n].Y : p[(i + n - 2) % n].Y);
-                }
-            if (below == lo[b] && above == hi[b]) return true;
-            if (below < lo[b]) lo[b] = std::min(below, cut[b] - 2 * (cut[b] - lo[b]));
-            if (above > hi[b]) hi[b] = std::max(above, cut[b + 1] + 2 * (hi[b] - cut[b + 1]));
-        }
-    };
-    for (size_t b = 0; b < count; ++b)
-        if (!unite(b)) return false;
-
-    // Each band's own corners, walked round; an edge out of the band's rows
-    // carries on in the band it enters. False where the bands do not fit,
-    // with the bands at fault marked where a wider reach may mend it.
-    std::vector<char> suspect(count);
-    auto join = [&]() {
-        // Per band, the edges that enter its rows from outside: where each leads.
-        struct Entry {
-            size_t ring, at;
-        };
-        std::vector<std::unordered_map<EdgeKey, Entry, EdgeKeyHash>> entries(count);
-        size_t own = 0;  // corners of the bands' rings within their own rows
-        for (size_t b = 0; b < count; ++b)
-            for (size_t r = 0; r < rings[b].size(); ++r) {
-                const Ring& p = rings[b][r];
-                for (size_t i = 0, n = p.size(); i < n; ++i) {
-                    const Pt &a = p[(i + n - 1) % n], &q = p[i];
-                    const bool in = mine(b, q.Y);
-                    own += in;
-                    // Two rings entering along one edge leave the walk no
-                    // way to tell them apart, however far the bands reach.
-                    if (in && !mine(b, a.Y) && !entries[b].emplace(EdgeKey{a, q}, Entry{r, i}).second) return false;
-                }
-            }
-        std::vector<std::vector<std::vector<char>>> seen(count);
-        for (size_t b = 0; b < count; ++b) {
-            seen[b].resize(rings[b].size());
-            for (size_t r = 0; r < rings[b].size(); ++r) seen[b][r].assign(rings[b][r].size(), 0);
-        }
-        std::vector<Ring> result;
-        size_t walked = 0;
-        Ring joined;  // one buffer for the walks: each ring is then stored at its size
-        for (size_t b0 = 0; b0 < count; ++b0)
-            for (size_t r0 = 0; r0 < rings[b0].size(); ++r0)
-                for (size_t i0 = 0; i0 < rings[b0][r0].size(); ++i0) {
-                    if (seen[b0][r0][i0] || !mine(b0, rings[b0][r0][i0].Y)) continue;
-                    joined.clear();
-                    size_t b = b0, r = r0, i = i0;
-                    while (!seen[b][r][i]) {
-                        seen[b][r][i] = 1;
-                        const Ring& p = rings[b][r];
-                        joined.push_back(p[i]);
-                        ++walked;
-                        const Pt& q = p[(i + 1) % p.size()];
-                        if (mine(b, q.Y)) {
-                            i = (i + 1) % p.size();
-                            continue;
-                        }
-                        const size_t nb = bandOf(q.Y);
-                        auto it = entries[nb].find(EdgeKey{p[i], q});
-                        if (it == entries[nb].end()) {
-                            suspect[b] = suspect[nb] = 1;
-                            return false;
-                        }
-                        b = nb;
-                        r = it->second.ring;
-                        i = it->second.at;
-                    }
-                    if (b != b0 || r != r0 || i != i0) {
-                        suspect[b] = suspect[b0] = 1;
-                        return false;
-                    }
-                    // From its lowest point (then leftmost), as the bands found it
-                    // wherever: the passes after take a ring from where it starts.
-                    const auto low = std::min_element(joined.begin(), joined.end(), [](const Pt& a, const Pt& c) {
-                        return a.Y != c.Y ? a.Y < c.Y : a.X < c.X;
-                    });
-                    Ring found;
-                    found.reserve(joined.size());
-                    found.insert(found.end(), low, joined.end());
-                    found.insert(found.end(), joined.begin(), low);
-                    result.push_back(std::move(found));
-                }
-        if (walked != own) {
-            // Corners no walk reached: their bands are at fault.
-            for (size_t b = 0; b < count; ++b)
-                for (size_t r = 0; r < rings[b].size(); ++r)
-                    for (size_t i = 0; i < rings[b][r].size(); ++i)
-                        if (!seen[b][r][i] && mine(b, rings[b][r][i].Y)) suspect[b] = 1;
-            return false;
-        }
-        out = std::move(result);
-        return true;
-    };
+    Bands bs(ring);
+    if (!CutBands(bands, bs)) return false;
+    for (size_t b = 0; b < bs.count; ++b)
+        if (!Unite(bs, b)) return false;
+    std::vector<char> suspect(bs.count);
     constexpr int kRetries = 3;
     for (int retry = 0;; ++retry) {
         std::fill(suspect.begin(), suspect.end(), 0);
-        if (join()) return true;
+        if (Join(bs, suspect, out)) return true;
         if (retry == kRetries || std::find(suspect.begin(), suspect.end(), 1) == suspect.end()) return false;
-        for (size_t b = 0; b < count; ++b) {
+        for (size_t b = 0; b < bs.count; ++b) {
             if (!suspect[b]) continue;
-            lo[b] = cut[b] - 2 * (cut[b] - lo[b]);
-            hi[b] = cut[b + 1] + 2 * (hi[b] - cut[b + 1]);
-            if (!unite(b)) return false;
+            bs.lo[b] = bs.cut[b] - 2 * (bs.cut[b] - bs.lo[b]);
+            bs.hi[b] = bs.cut[b + 1] + 2 * (bs.hi[b] - bs.cut[b + 1]);
+            if (!Unite(bs, b)) return false;
         }
     }
 }
