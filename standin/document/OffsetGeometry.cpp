@@ -855,6 +855,204 @@ Ring Banded(const Ring& ring, const std::vector<size_t>& in, const std::vector<c
     return out;
 }
 
+// The ring cut into bands of rows, each united with only its own part of
+// the outline. Band b holds the rows cut[b] < y <= cut[b + 1]; its reach is
+// the rows lo[b] <= y <= hi[b], and rings[b] its union within it.
+struct Bands {
+    const Ring& ring;
+    ClipperLib::cInt tall = 0;              // the tallest edge's rise
+    std::vector<size_t> byY;                // the corners by row
+    std::vector<char> straight;             // whether corner i makes no turn
+    std::vector<ClipperLib::cInt> cut, lo, hi;
+    std::vector<std::vector<Ring>> rings;
+    size_t count = 0;
+
+    explicit Bands(const Ring& r) : ring(r) {}
+    size_t Of(ClipperLib::cInt y) const {
+        return static_cast<size_t>(std::lower_bound(cut.begin() + 1, cut.end(), y) - cut.begin() - 1);
+    }
+    bool Mine(size_t b, ClipperLib::cInt y) const { return y > cut[b] && y <= cut[b + 1]; }
+};
+
+// Band b holds the rows cut[b] < y <= cut[b + 1], an even share of the
+// corners each but no fewer rows than the tallest edge. False for fewer
+// than two bands.
+bool CutBands(size_t bands, Bands& bs) {
+    const Ring& ring = bs.ring;
+    const size_t m = ring.size();
+    ClipperLib::cInt y0 = ring[0].Y, y1 = ring[0].Y;
+    for (size_t i = 0; i < m; ++i) {
+        const Pt &a = ring[i], &b = ring[(i + 1) % m];
+        bs.tall = std::max(bs.tall, std::abs(b.Y - a.Y));
+        y0 = std::min(y0, a.Y);
+        y1 = std::max(y1, a.Y);
+    }
+    bs.byY.resize(m);
+    for (size_t i = 0; i < m; ++i) bs.byY[i] = i;
+    std::sort(bs.byY.begin(), bs.byY.end(), [&](size_t a, size_t b) { return ring[a].Y < ring[b].Y; });
+    bs.cut.assign(1, y0 - 1);
+    for (size_t b = 1; b < bands; ++b) {
+        const ClipperLib::cInt y = ring[bs.byY[b * m / bands]].Y;
+        if (y - bs.cut.back() > bs.tall && y1 - y > bs.tall) bs.cut.push_back(y);
+    }
+    bs.cut.push_back(y1);
+    bs.count = bs.cut.size() - 1;
+    if (bs.count < 2) return false;
+    bs.straight.resize(m);
+    for (size_t i = 0; i < m; ++i) bs.straight[i] = Turn(ring[(i + m - 1) % m], ring[i], ring[(i + 1) % m]) == 0;
+    // The stand-ins beyond a band's reach lie wholly beyond, so within it
+    // the winding is the whole ring's.
+    bs.lo.resize(bs.count);
+    bs.hi.resize(bs.count);
+    for (size_t b = 0; b < bs.count; ++b) bs.lo[b] = bs.cut[b] - bs.tall - 1, bs.hi[b] = bs.cut[b + 1] + bs.tall + 1;
+    bs.rings.resize(bs.count);
+    return true;
+}
+
+// Band b united within its reach, the reach grown until the band's edges
+// into and out of its rows end within it.
+bool Unite(Bands& bs, size_t b) {
+    const Ring& ring = bs.ring;
+    ClipperLib::cInt &lo = bs.lo[b], &hi = bs.hi[b];
+    const ClipperLib::cInt tall = bs.tall;
+    for (;;) {
+        ClipperLib::Clipper clipper;
+        ClipperLib::Paths paths;
+        auto from = std::lower_bound(bs.byY.begin(), bs.byY.end(), lo, [&](size_t i, ClipperLib::cInt y) { return ring[i].Y < y; });
+        auto to = std::upper_bound(bs.byY.begin(), bs.byY.end(), hi, [&](ClipperLib::cInt y, size_t i) { return y < ring[i].Y; });
+        std::vector<size_t> in(from, to);
+        std::sort(in.begin(), in.end());
+        if (!clipper.AddPath(Banded(ring, in, bs.straight), ClipperLib::ptSubject, true) ||
+            !clipper.Execute(ClipperLib::ctUnion, paths, ClipperLib::pftPositive, ClipperLib::pftPositive))
+            return false;
+        bs.rings[b] = std::move(paths);
+        // Each edge into or out of the rows must end strictly within the
+        // reach (a rounded crossing with a stand-in may fall on its
+        // bound), and so must the edge beyond that end: whether the end
+        // stays a corner or is merged away as a straight one hangs on it.
+        // Else the reach grows past them, and at least twice as far as it
+        // went, so that few unions follow a long run.
+        ClipperLib::cInt below = lo, above = hi;
+        auto reach = [&](ClipperLib::cInt y) {
+            if (y <= lo) below = std::min(below, y - tall - 1);
+            else if (y >= hi) above = std::max(above, y + tall + 1);
+        };
+        for (const Ring& p : bs.rings[b])
+            for (size_t i = 0, n = p.size(); i < n; ++i) {
+                const Pt &a = p[(i + n - 1) % n], &q = p[i];
+                if (bs.Mine(b, a.Y) == bs.Mine(b, q.Y)) continue;
+                const bool out = bs.Mine(b, a.Y);
+                reach(out ? q.Y : a.Y);
+                reach(out ? p[(i + 1) % n].Y : p[(i + n - 2) % n].Y);
+            }
+        if (below == lo && above == hi) return true;
+        if (below < lo) lo = std::min(below, bs.cut[b] - 2 * (bs.cut[b] - lo));
+        if (above > hi) hi = std::max(above, bs.cut[b + 1] + 2 * (hi - bs.cut[b + 1]));
+    }
+}
+
+// Where an edge entering a band's rows from outside leads: a corner of one
+// of the band's rings.
+struct Entry {
+    size_t ring, at;
+};
+using Entries = std::unordered_map<EdgeKey, Entry, EdgeKeyHash>;
+
+// Per band, the edges that enter its rows from outside, and the number of
+// corners of the bands' rings within their own rows. False where two rings
+// enter along one edge: the walk has no way to tell them apart, however far
+// the bands reach.
+bool EntriesOf(const Bands& bs, std::vector<Entries>& entries, size_t& own) {
+    entries.resize(bs.count);
+    own = 0;
+    for (size_t b = 0; b < bs.count; ++b)
+        for (size_t r = 0; r < bs.rings[b].size(); ++r) {
+            const Ring& p = bs.rings[b][r];
+            for (size_t i = 0, n = p.size(); i < n; ++i) {
+                const Pt &a = p[(i + n - 1) % n], &q = p[i];
+                const bool in = bs.Mine(b, q.Y);
+                own += in;
+                if (in && !bs.Mine(b, a.Y) && !entries[b].emplace(EdgeKey{a, q}, Entry{r, i}).second) return false;
+            }
+        }
+    return true;
+}
+
+// The ring from its lowest point (then leftmost), as the bands found it
+// wherever: the passes after take a ring from where it starts.
+Ring FromLowest(const Ring& joined) {
+    const auto low = std::min_element(joined.begin(), joined.end(), [](const Pt& a, const Pt& c) {
+        return a.Y != c.Y ? a.Y < c.Y : a.X < c.X;
+    });
+    Ring found;
+    found.reserve(joined.size());
+    found.insert(found.end(), low, joined.end());
+    found.insert(found.end(), joined.begin(), low);
+    return found;
+}
+
+// Each band's own corners, walked round; an edge out of the band's rows
+// carries on in the band it enters. False where the bands do not fit,
+// with the bands at fault marked in `suspect` where a wider reach may
+// mend it.
+bool Join(const Bands& bs, std::vector<char>& suspect, std::vector<Ring>& out) {
+    const size_t count = bs.count;
+    const auto& rings = bs.rings;
+    std::vector<Entries> entries;
+    size_t own = 0;
+    if (!EntriesOf(bs, entries, own)) return false;
+    std::vector<std::vector<std::vector<char>>> seen(count);
+    for (size_t b = 0; b < count; ++b) {
+        seen[b].resize(rings[b].size());
+        for (size_t r = 0; r < rings[b].size(); ++r) seen[b][r].assign(rings[b][r].size(), 0);
+    }
+    std::vector<Ring> result;
+    size_t walked = 0;
+    Ring joined;  // one buffer for the walks: each ring is then stored at its size
+    for (size_t b0 = 0; b0 < count; ++b0)
+        for (size_t r0 = 0; r0 < rings[b0].size(); ++r0)
+            for (size_t i0 = 0; i0 < rings[b0][r0].size(); ++i0) {
+                if (seen[b0][r0][i0] || !bs.Mine(b0, rings[b0][r0][i0].Y)) continue;
+                joined.clear();
+                size_t b = b0, r = r0, i = i0;
+                while (!seen[b][r][i]) {
+                    seen[b][r][i] = 1;
+                    const Ring& p = rings[b][r];
+                    joined.push_back(p[i]);
+                    ++walked;
+                    const Pt& q = p[(i + 1) % p.size()];
+                    if (bs.Mine(b, q.Y)) {
+                        i = (i + 1) % p.size();
+                        continue;
+                    }
+                    const size_t nb = bs.Of(q.Y);
+                    auto it = entries[nb].find(EdgeKey{p[i], q});
+                    if (it == entries[nb].end()) {
+                        suspect[b] = suspect[nb] = 1;
+                        return false;
+                    }
+                    b = nb;
+                    r = it->second.ring;
+                    i = it->second.at;
+                }
+                if (b != b0 || r != r0 || i != i0) {
+                    suspect[b] = suspect[b0] = 1;
+                    return false;
+                }
+                result.push_back(FromLowest(joined));
+            }
+    if (walked != own) {
+        // Corners no walk reached: their bands are at fault.
+        for (size_t b = 0; b < count; ++b)
+            for (size_t r = 0; r < rings[b].size(); ++r)
+                for (size_t i = 0; i < rings[b][r].size(); ++i)
+                    if (!seen[b][r][i] && bs.Mine(b, rings[b][r][i].Y)) suspect[b] = 1;
+        return false;
+    }
+    out = std::move(result);
+    return true;
+}
+
 // The rings of the positive-winding union of `ring`, not strictly simple,
 // worked out in `bands` bands of rows, each with only its own part of the
 // outline, and joined again along the edges that cross from one band into
@@ -869,171 +1067,21 @@ Ring Banded(const Ring& ring, const std::vector<size_t>& in, const std::vector<c
 // times; false when they do not fit then, and the caller takes the union in
 // one piece.
 bool BandedUnion(const Ring& ring, size_t bands, std::vector<Ring>& out) {
-    const size_t m = ring.size();
-    ClipperLib::cInt tall = 0, y0 = ring[0].Y, y1 = ring[0].Y;
-    for (size_t i = 0; i < m; ++i) {
-        const Pt &a = ring[i], &b = ring[(i + 1) % m];
-        tall = std::max(tall, std::abs(b.Y - a.Y));
-        y0 = std::min(y0, a.Y);
-        y1 = std::max(y1, a.Y);
-    }
-    // Band b holds the rows cut[b] < y <= cut[b + 1], an even share of the
-    // corners each but no fewer rows than the tallest edge.
-    std::vector<size_t> byY(m);
-    for (size_t i = 0; i < m; ++i) byY[i] = i;
-    std::sort(byY.begin(), byY.end(), [&](size_t a, size_t b) { return ring[a].Y < ring[b].Y; });
-    std::vector<ClipperLib::cInt> cut{y0 - 1};
-    for (size_t b = 1; b < bands; ++b) {
-        const ClipperLib::cInt y = ring[byY[b * m / bands]].Y;
-        if (y - cut.back() > tall && y1 - y > tall) cut.push_back(y);
-    }
-    cut.push_back(y1);
-    const size_t count = cut.size() - 1;
-    if (count < 2) return false;
-    auto bandOf = [&](ClipperLib::cInt y) {
-        return static_cast<size_t>(std::lower_bound(cut.begin() + 1, cut.end(), y) - cut.begin() - 1);
-    };
-    auto mine = [&](size_t b, ClipperLib::cInt y) { return y > cut[b] && y <= cut[b + 1]; };
-    std::vector<char> straight(m);
-    for (size_t i = 0; i < m; ++i) straight[i] = Turn(ring[(i + m - 1) % m], ring[i], ring[(i + 1) % m]) == 0;
-
-    // Band b's reach: the rows lo[b] <= y <= hi[b]. The stand-ins beyond it
-    // lie wholly beyond, so within it the winding is the whole ring's.
-    std::vector<ClipperLib::cInt> lo(count), hi(count);
-    for (size_t b = 0; b < count; ++b) lo[b] = cut[b] - tall - 1, hi[b] = cut[b + 1] + tall + 1;
-    std::vector<std::vector<Ring>> rings(count);
-    auto unite = [&](size_t b) {
-        for (;;) {
-            ClipperLib::Clipper clipper;
-            ClipperLib::Paths paths;
-            auto from = std::lower_bound(byY.begin(), byY.end(), lo[b], [&](size_t i, ClipperLib::cInt y) { return ring[i].Y < y; });
-            auto to = std::upper_bound(byY.begin(), byY.end(), hi[b], [&](ClipperLib::cInt y, size_t i) { return y < ring[i].Y; });
-            std::vector<size_t> in(from, to);
-            std::sort(in.begin(), in.end());
-            if (!clipper.AddPath(Banded(ring, in, straight), ClipperLib::ptSubject, true) ||
-                !clipper.Execute(ClipperLib::ctUnion, paths, ClipperLib::pftPositive, ClipperLib::pftPositive))
-                return false;
-            rings[b] = std::move(paths);
-            // Each edge into or out of the rows must end strictly within the
-            // reach (a rounded crossing with a stand-in may fall on its
-            // bound), and so must the edge beyond that end: whether the end
-            // stays a corner or is merged away as a straight one hangs on it.
-            // Else the reach grows past them, and at least twice as far as it
-            // went, so that few unions follow a long run.
-            ClipperLib::cInt below = lo[b], above = hi[b];
-            auto reach = [&](ClipperLib::cInt y) {
-                if (y <= lo[b]) below = std::min(below, y - tall - 1);
-                else if (y >= hi[b]) above = std::max(above, y + tall + 1);
-            };
-            for (const Ring& p : rings[b])
-                for (size_t i = 0, n = p.size(); i < n; ++i) {
-                    const Pt &a = p[(i + n - 1) % n], &q = p[i];
-                    if (mine(b, a.Y) == mine(b, q.Y)) continue;
-                    const bool out = mine(b, a.Y);
-                    reach(out ? q.Y : a.Y);
-                    reach(out ? p[(i + 1) % n].Y : p[(i + n - 2) % n].Y);
-                }
-            if (below == lo[b] && above == hi[b]) return true;
-            if (below < lo[b]) lo[b] = std::min(below, cut[b] - 2 * (cut[b] - lo[b]));
-            if (above > hi[b]) hi[b] = std::max(above, cut[b + 1] + 2 * (hi[b] - cut[b + 1]));
-        }
-    };
-    for (size_t b = 0; b < count; ++b)
-        if (!unite(b)) return false;
-
-    // Each band's own corners, walked round; an edge out of the band's rows
-    // carries on in the band it enters. False where the bands do not fit,
-    // with the bands at fault marked where a wider reach may mend it.
-    std::vector<char> suspect(count);
-    auto join = [&]() {
-        // Per band, the edges that enter its rows from outside: where each leads.
-        struct Entry {
-            size_t ring, at;
-        };
-        std::vector<std::unordered_map<EdgeKey, Entry, EdgeKeyHash>> entries(count);
-        size_t own = 0;  // corners of the bands' rings within their own rows
-        for (size_t b = 0; b < count; ++b)
-            for (size_t r = 0; r < rings[b].size(); ++r) {
-                const Ring& p = rings[b][r];
-                for (size_t i = 0, n = p.size(); i < n; ++i) {
-                    const Pt &a = p[(i + n - 1) % n], &q = p[i];
-                    const bool in = mine(b, q.Y);
-                    own += in;
-                    // Two rings entering along one edge leave the walk no
-                    // way to tell them apart, however far the bands reach.
-                    if (in && !mine(b, a.Y) && !entries[b].emplace(EdgeKey{a, q}, Entry{r, i}).second) return false;
-                }
-            }
-        std::vector<std::vector<std::vector<char>>> seen(count);
-        for (size_t b = 0; b < count; ++b) {
-            seen[b].resize(rings[b].size());
-            for (size_t r = 0; r < rings[b].size(); ++r) seen[b][r].assign(rings[b][r].size(), 0);
-        }
-        std::vector<Ring> result;
-        size_t walked = 0;
-        Ring joined;  // one buffer for the walks: each ring is then stored at its size
-        for (size_t b0 = 0; b0 < count; ++b0)
-            for (size_t r0 = 0; r0 < rings[b0].size(); ++r0)
-                for (size_t i0 = 0; i0 < rings[b0][r0].size(); ++i0) {
-                    if (seen[b0][r0][i0] || !mine(b0, rings[b0][r0][i0].Y)) continue;
-                    joined.clear();
-                    size_t b = b0, r = r0, i = i0;
-                    while (!seen[b][r][i]) {
-                        seen[b][r][i] = 1;
-                        const Ring& p = rings[b][r];
-                        joined.push_back(p[i]);
-                        ++walked;
-                        const Pt& q = p[(i + 1) % p.size()];
-                        if (mine(b, q.Y)) {
-                            i = (i + 1) % p.size();
-                            continue;
-                        }
-                        const size_t nb = bandOf(q.Y);
-                        auto it = entries[nb].find(EdgeKey{p[i], q});
-                        if (it == entries[nb].end()) {
-                            suspect[b] = suspect[nb] = 1;
-                            return false;
-                        }
-                        b = nb;
-                        r = it->second.ring;
-                        i = it->second.at;
-                    }
-                    if (b != b0 || r != r0 || i != i0) {
-                        suspect[b] = suspect[b0] = 1;
-                        return false;
-                    }
-                    // From its lowest point (then leftmost), as the bands found it
-                    // wherever: the passes after take a ring from where it starts.
-                    const auto low = std::min_element(joined.begin(), joined.end(), [](const Pt& a, const Pt& c) {
-                        return a.Y != c.Y ? a.Y < c.Y : a.X < c.X;
-                    });
-                    Ring found;
-                    found.reserve(joined.size());
-                    found.insert(found.end(), low, joined.end());
-                    found.insert(found.end(), joined.begin(), low);
-                    result.push_back(std::move(found));
-                }
-        if (walked != own) {
-            // Corners no walk reached: their bands are at fault.
-            for (size_t b = 0; b < count; ++b)
-                for (size_t r = 0; r < rings[b].size(); ++r)
-                    for (size_t i = 0; i < rings[b][r].size(); ++i)
-                        if (!seen[b][r][i] && mine(b, rings[b][r][i].Y)) suspect[b] = 1;
-            return false;
-        }
-        out = std::move(result);
-        return true;
-    };
+    Bands bs(ring);
+    if (!CutBands(bands, bs)) return false;
+    for (size_t b = 0; b < bs.count; ++b)
+        if (!Unite(bs, b)) return false;
+    std::vector<char> suspect(bs.count);
     constexpr int kRetries = 3;
     for (int retry = 0;; ++retry) {
         std::fill(suspect.begin(), suspect.end(), 0);
-        if (join()) return true;
+        if (Join(bs, suspect, out)) return true;
         if (retry == kRetries || std::find(suspect.begin(), suspect.end(), 1) == suspect.end()) return false;
-        for (size_t b = 0; b < count; ++b) {
+        for (size_t b = 0; b < bs.count; ++b) {
             if (!suspect[b]) continue;
-            lo[b] = cut[b] - 2 * (cut[b] - lo[b]);
-            hi[b] = cut[b + 1] + 2 * (hi[b] - cut[b + 1]);
-            if (!unite(b)) return false;
+            bs.lo[b] = bs.cut[b] - 2 * (bs.cut[b] - bs.lo[b]);
+            bs.hi[b] = bs.cut[b + 1] + 2 * (bs.hi[b] - bs.cut[b + 1]);
+            if (!Unite(bs, b)) return false;
         }
     }
 }
@@ -1077,6 +1125,148 @@ __int128 TwiceAreaOf(const Ring& ring) {
     return a;
 }
 
+// An edge of a ring by where it starts: a long outline has a million of them.
+struct RingEdge {
+    uint32_t ring, at;
+};
+
+const Pt& From(const std::vector<Ring>& rings, const RingEdge& e) { return rings[e.ring][e.at]; }
+const Pt& To(const std::vector<Ring>& rings, const RingEdge& e) {
+    const Ring& ring = rings[e.ring];
+    return ring[e.at + 1 == ring.size() ? 0 : e.at + 1];
+}
+
+// The rings' edges that half-unit rows cross, listed by the rows of units
+// they span, in slabs of rows: slab s lists listed[start[s]..start[s+1]).
+struct Slabs {
+    std::vector<RingEdge> edges;
+    ClipperLib::cInt y0 = std::numeric_limits<ClipperLib::cInt>::max(), y1 = std::numeric_limits<ClipperLib::cInt>::min();
+    size_t count = 0;
+    double height = 1;
+    std::vector<size_t> start, listed;
+    size_t Of(double y) const {
+        return std::min(count - 1, static_cast<size_t>(std::max(0.0, (y - static_cast<double>(y0)) / height)));
+    }
+};
+
+// No edges, and no slabs, where no row crosses the rings.
+Slabs SlabsOf(const std::vector<Ring>& rings) {
+    Slabs sl;
+    size_t corners = 0;
+    for (const Ring& ring : rings) corners += ring.size();
+    sl.edges.reserve(corners);
+    for (size_t r = 0; r < rings.size(); ++r)
+        for (size_t i = 0, n = rings[r].size(); i < n; ++i) {
+            const Pt &a = rings[r][i], &b = rings[r][(i + 1) % n];
+            if (a.Y == b.Y) continue;  // no half-unit row crosses it
+            sl.edges.push_back(RingEdge{static_cast<uint32_t>(r), static_cast<uint32_t>(i)});
+            sl.y0 = std::min(sl.y0, a.Y);
+            sl.y1 = std::max(sl.y1, a.Y);
+        }
+    if (sl.edges.empty()) return sl;
+    sl.count = std::max<size_t>(1, sl.edges.size() / 16);
+    sl.height = std::max(1.0, static_cast<double>(sl.y1 - sl.y0) / static_cast<double>(sl.count));
+    sl.start.assign(sl.count + 1, 0);
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<size_t> fill;
+        if (pass == 1) {
+            for (size_t s = 1; s <= sl.count; ++s) sl.start[s] += sl.start[s - 1];
+            sl.listed.resize(sl.start.back());
+            fill.assign(sl.start.begin(), sl.start.end() - 1);
+        }
+        for (size_t e = 0; e < sl.edges.size(); ++e) {
+            const ClipperLib::cInt ay = From(rings, sl.edges[e]).Y, by = To(rings, sl.edges[e]).Y;
+            const double lo = static_cast<double>(std::min(ay, by));
+            const double hi = static_cast<double>(std::max(ay, by));
+            for (size_t s = sl.Of(lo); s <= sl.Of(hi); ++s) {
+                if (pass == 0) ++sl.start[s + 1];
+                else sl.listed[fill[s]++] = e;
+            }
+        }
+    }
+    return sl;
+}
+
+// Where an edge crosses the row y + 1/2, exactly: rings that meet there
+// give equal crossings, which rounding must not put in either order.
+struct Crossing {
+    __int128 num;
+    __int128 den;  // > 0
+};
+Crossing CrossAt(const Pt& a, const Pt& b, ClipperLib::cInt y) {
+    const __int128 dy = b.Y - a.Y;
+    Crossing c{2 * static_cast<__int128>(a.X) * dy + static_cast<__int128>(2 * (y - a.Y) + 1) * (b.X - a.X), 2 * dy};
+    if (c.den < 0) c.num = -c.num, c.den = -c.den;
+    return c;
+}
+bool Before(const Crossing& p, const Crossing& q) { return p.num * q.den < q.num * p.den; }
+bool Crosses(const Pt& a, const Pt& b, ClipperLib::cInt y) { return std::min(a.Y, b.Y) <= y && std::max(a.Y, b.Y) > y; }
+
+// Each ring's lowest (then leftmost) corner, kind and size.
+struct RingFacts {
+    std::vector<Pt> lowest;
+    std::vector<__int128> size;
+    std::vector<char> outline;
+};
+
+RingFacts FactsOf(const std::vector<Ring>& rings) {
+    const size_t count = rings.size();
+    RingFacts f;
+    f.lowest.resize(count);
+    f.size.resize(count);
+    f.outline.resize(count);
+    for (size_t r = 0; r < count; ++r) {
+        const __int128 a = TwiceAreaOf(rings[r]);
+        f.outline[r] = a > 0;
+        f.size[r] = a < 0 ? -a : a;
+        if (rings[r].empty()) continue;
+        f.lowest[r] = rings[r][0];
+        for (const Pt& p : rings[r])
+            if (Lower(p, f.lowest[r])) f.lowest[r] = p;
+    }
+    return f;
+}
+
+// The leftmost crossing of the ring with the row y + 1/2; false for none.
+bool LeftmostCrossing(const Ring& ring, ClipperLib::cInt y, Crossing& x) {
+    bool have = false;
+    for (size_t i = 0, n = ring.size(); i < n; ++i) {
+        const Pt &a = ring[i], &b = ring[(i + 1) % n];
+        if (a.Y == b.Y || !Crosses(a, b, y)) continue;
+        const Crossing c = CrossAt(a, b, y);
+        if (!have || Before(c, x)) x = c, have = true;
+    }
+    return have;
+}
+
+// Ring r's parent: the smallest ring of the other kind, larger than r, of
+// those with an odd number of edges crossing the row y + 1/2 left of x.
+// `odd` (all clear, and left so) and `met` are the caller's, kept from ring
+// to ring.
+long Enclosing(const std::vector<Ring>& rings, const Slabs& sl, const RingFacts& f, size_t r, ClipperLib::cInt y,
+               const Crossing& x, std::vector<char>& odd, std::vector<size_t>& met) {
+    const size_t s = sl.Of(static_cast<double>(y) + 0.5);
+    met.clear();
+    for (size_t k = sl.start[s]; k < sl.start[s + 1]; ++k) {
+        const RingEdge& e = sl.edges[sl.listed[k]];
+        if (e.ring == r || f.outline[e.ring] == f.outline[r] || f.size[e.ring] <= f.size[r]) continue;
+        const Pt &a = From(rings, e), &b = To(rings, e);
+        if (!Crosses(a, b, y) || !Before(CrossAt(a, b, y), x)) continue;
+        if (!odd[e.ring]) met.push_back(e.ring);
+        odd[e.ring] ^= 1;
+    }
+    long best = -1;
+    for (size_t m : met) {
+        if (odd[m]) {
+            const size_t b = static_cast<size_t>(best);
+            if (best < 0 || f.size[m] < f.size[b] || (f.size[m] == f.size[b] && Lower(f.lowest[m], f.lowest[b])))
+                best = static_cast<long>(m);
+        }
+        odd[m] = 0;
+    }
+    return best;
+}
+
 // The nesting of a union's rings (outlines counter-clockwise, holes
 // clockwise, the filled side on the left of each edge; rings may touch, and
 // slivers the rounding made may lie over their neighbours): each hole's
@@ -1085,81 +1275,10 @@ __int128 TwiceAreaOf(const Ring& ring) {
 // corner, whatever order the rings come in.
 std::vector<long> Nesting(const std::vector<Ring>& rings) {
     const size_t count = rings.size();
-    // An edge by where it starts: a long outline has a million of them.
-    struct Edge2 {
-        uint32_t ring, at;
-    };
-    auto from = [&](const Edge2& e) -> const Pt& { return rings[e.ring][e.at]; };
-    auto to = [&](const Edge2& e) -> const Pt& {
-        const Ring& ring = rings[e.ring];
-        return ring[e.at + 1 == ring.size() ? 0 : e.at + 1];
-    };
-    std::vector<Edge2> edges;
-    size_t corners = 0;
-    for (const Ring& ring : rings) corners += ring.size();
-    edges.reserve(corners);
-    ClipperLib::cInt y0 = std::numeric_limits<ClipperLib::cInt>::max(), y1 = std::numeric_limits<ClipperLib::cInt>::min();
-    for (size_t r = 0; r < count; ++r)
-        for (size_t i = 0, n = rings[r].size(); i < n; ++i) {
-            const Pt &a = rings[r][i], &b = rings[r][(i + 1) % n];
-            if (a.Y == b.Y) continue;  // no half-unit row crosses it
-            edges.push_back(Edge2{static_cast<uint32_t>(r), static_cast<uint32_t>(i)});
-            y0 = std::min(y0, a.Y);
-            y1 = std::max(y1, a.Y);
-        }
+    const Slabs slabs = SlabsOf(rings);
     std::vector<long> parent(count, -1);
-    if (edges.empty()) return parent;
-    // Edges listed by the rows of units they span, in slabs of rows.
-    const size_t slabs = std::max<size_t>(1, edges.size() / 16);
-    const double slab = std::max(1.0, static_cast<double>(y1 - y0) / static_cast<double>(slabs));
-    auto slabOf = [&](double y) {
-        return std::min(slabs - 1, static_cast<size_t>(std::max(0.0, (y - static_cast<double>(y0)) / slab)));
-    };
-    std::vector<size_t> start(slabs + 1, 0), listed;
-    for (int pass = 0; pass < 2; ++pass) {
-        std::vector<size_t> fill;
-        if (pass == 1) {
-            for (size_t s = 1; s <= slabs; ++s) start[s] += start[s - 1];
-            listed.resize(start.back());
-            fill.assign(start.begin(), start.end() - 1);
-        }
-        for (size_t e = 0; e < edges.size(); ++e) {
-            const ClipperLib::cInt ay = from(edges[e]).Y, by = to(edges[e]).Y;
-            const double lo = static_cast<double>(std::min(ay, by));
-            const double hi = static_cast<double>(std::max(ay, by));
-            for (size_t s = slabOf(lo); s <= slabOf(hi); ++s) {
-                if (pass == 0) ++start[s + 1];
-                else listed[fill[s]++] = e;
-            }
-        }
-    }
-    // Where an edge crosses the row y + 1/2, exactly: rings that meet there
-    // give equal crossings, which rounding must not put in either order.
-    struct Crossing {
-        __int128 num;
-        __int128 den;  // > 0
-    };
-    auto crossAt = [](const Pt& a, const Pt& b, ClipperLib::cInt y) {
-        const __int128 dy = b.Y - a.Y;
-        Crossing c{2 * static_cast<__int128>(a.X) * dy + static_cast<__int128>(2 * (y - a.Y) + 1) * (b.X - a.X), 2 * dy};
-        if (c.den < 0) c.num = -c.num, c.den = -c.den;
-        return c;
-    };
-    auto before = [](const Crossing& p, const Crossing& q) { return p.num * q.den < q.num * p.den; };
-    auto crosses = [](const Pt& a, const Pt& b, ClipperLib::cInt y) { return std::min(a.Y, b.Y) <= y && std::max(a.Y, b.Y) > y; };
-    // Each ring's lowest (then leftmost) corner, kind and size.
-    std::vector<Pt> lowest(count);
-    std::vector<__int128> size(count);
-    std::vector<char> outline(count);
-    for (size_t r = 0; r < count; ++r) {
-        const __int128 a = TwiceAreaOf(rings[r]);
-        outline[r] = a > 0;
-        size[r] = a < 0 ? -a : a;
-        if (rings[r].empty()) continue;
-        lowest[r] = rings[r][0];
-        for (const Pt& p : rings[r])
-            if (Lower(p, lowest[r])) lowest[r] = p;
-    }
+    if (slabs.edges.empty()) return parent;
+    const RingFacts facts = FactsOf(rings);
     // The ring's parent is the smallest ring of the other kind round the
     // point just left of the ring, and larger than the ring: the rounding of
     // the union lays sliver rings over their neighbours where mitres
@@ -1169,40 +1288,127 @@ std::vector<long> Nesting(const std::vector<Ring>& rings) {
     std::vector<char> odd(count, 0);
     std::vector<size_t> met;
     for (size_t r = 0; r < count; ++r) {
-        const Ring& ring = rings[r];
-        if (ring.size() < 3) continue;
-        const ClipperLib::cInt y = lowest[r].Y;
-        bool have = false;
+        if (rings[r].size() < 3) continue;
+        const ClipperLib::cInt y = facts.lowest[r].Y;
         Crossing x{0, 1};
-        for (size_t i = 0, n = ring.size(); i < n; ++i) {
-            const Pt &a = ring[i], &b = ring[(i + 1) % n];
-            if (a.Y == b.Y || !crosses(a, b, y)) continue;
-            const Crossing c = crossAt(a, b, y);
-            if (!have || before(c, x)) x = c, have = true;
-        }
-        if (!have) continue;
-        const size_t s = slabOf(static_cast<double>(y) + 0.5);
-        met.clear();
-        for (size_t k = start[s]; k < start[s + 1]; ++k) {
-            const Edge2& e = edges[listed[k]];
-            if (e.ring == r || outline[e.ring] == outline[r] || size[e.ring] <= size[r]) continue;
-            const Pt &a = from(e), &b = to(e);
-            if (!crosses(a, b, y) || !before(crossAt(a, b, y), x)) continue;
-            if (!odd[e.ring]) met.push_back(e.ring);
-            odd[e.ring] ^= 1;
-        }
-        long best = -1;
-        for (size_t m : met) {
-            if (odd[m]) {
-                const size_t b = static_cast<size_t>(best);
-                if (best < 0 || size[m] < size[b] || (size[m] == size[b] && Lower(lowest[m], lowest[b])))
-                    best = static_cast<long>(m);
-            }
-            odd[m] = 0;
-        }
-        parent[r] = best;
+        if (!LeftmostCrossing(rings[r], y, x)) continue;
+        parent[r] = Enclosing(rings, slabs, facts, r, y, x, odd, met);
     }
     return parent;
+}
+
+// The moved outline, every corner where its neighbouring moved edges
+// meet (two points where they run back on each other), counter-clockwise
+// for the union, without the edges the move turns round. `kept` holds its
+// corners with the source vertices they stand for.
+bool MovedRing(Verts v, const std::vector<P>& src, size_t n, double left, bool clockwise, Ring& ring,
+               KeptCorners& kept) {
+    std::vector<uint32_t> keptEdges;
+    if (!KeptEdges(src, n, true, left, keptEdges)) return false;
+    ring.reserve(n + n / 8);
+    AdviseHugePages(ring.data(), ring.capacity() * sizeof(ring[0]));
+    kept.Reserve(n + n / 8);
+    auto add = [&](P p, size_t k, double turn) {
+        Vertex x;
+        if (!MovedVertex(p, v[k], turn, left, x)) return false;
+        if (!ring.empty() && ring.back().X == x.p.x && ring.back().Y == x.p.y) return true;
+        ring.emplace_back(x.p.x, x.p.y);
+        kept.Add(KeptCorner{x, k});
+        return true;
+    };
+    // Each edge made as the walk reaches it, the one before it kept: a
+    // long outline's edges are never all held at once. A corner stands for
+    // the source vertex that opens its edge.
+    Edge e = MovedEdge(src, keptEdges.back(), left);
+    for (const size_t k : keptEdges) {
+        const Edge f = MovedEdge(src, k, left);
+        bool two = false;
+        P second;
+        const P p = Meet(e, f, two, second);
+        const double turn = Cross(e.dir, f.dir);
+        if (!add(p, k, turn)) return false;
+        if (two && !add(second, k, turn)) return false;
+        e = f;
+    }
+    kept.Sort();
+    if (clockwise) std::reverse(ring.begin(), ring.end());
+    return true;
+}
+
+// The union of the moved outline, as rings with their nesting. Rings that
+// touch themselves are split at the touching points (the strictly simple
+// output). Clipper's pass for that compares every pair of points of a ring,
+// which a long outline cannot afford: there the plain union's rings are
+// split where they pass a point twice, and nested again. The two differ
+// only in where a crossing rounds to.
+bool UnitedRings(const Ring& ring, bool banded, Rings& rings) {
+    const bool longRing = ring.size() > kStrictlySimpleLimit;
+    if (IsSimple(ring) && ClipperLib::Area(ring) > 0) {
+        // Its own union: nothing crosses, nothing to split or nest.
+        rings.path.push_back(WithoutStraightCorners(ring));
+        rings.parent.push_back(-1);
+    } else if (banded && BandedUnion(ring, ring.size() / kBandCorners, rings.path)) {
+        SplitTouching(rings.path);
+        rings.parent = Nesting(rings.path);
+    } else {
+        ClipperLib::PolyTree tree;
+        if (!Union(ring, !longRing, tree)) return false;
+        rings = FromTree(tree);
+        if (longRing && SplitTouching(rings.path)) rings.parent = Nesting(rings.path);
+    }
+    return true;
+}
+
+// Outer rings with their holes; islands inside a hole are parts again.
+// Points the outline only passes straight through (where it ran into a
+// closed gap and out again) are dropped.
+std::vector<OffsetPart> PartsOf(const Rings& rings, const KeptCorners& kept, bool clockwise) {
+    std::vector<std::vector<size_t>> childs(rings.path.size());
+    std::vector<size_t> outers;
+    for (size_t i = 0; i < rings.path.size(); ++i) {
+        if (rings.parent[i] < 0) outers.push_back(i);
+        else childs[static_cast<size_t>(rings.parent[i])].push_back(i);
+    }
+    // Cleaned from the ring's lowest (then leftmost) point: what the clean
+    // drops hangs on where it starts, which the union leaves to chance.
+    auto cleaned = [](ClipperLib::Path ring) {
+        std::rotate(ring.begin(), std::min_element(ring.begin(), ring.end(), Lower), ring.end());
+        ClipperLib::Path out;
+        ClipperLib::CleanPolygon(ring, out, 0.5);
+        return out;
+    };
+    std::vector<OffsetPart> parts;
+    for (size_t i = 0; i < outers.size(); ++i) {
+        const ClipperLib::Path outline = cleaned(rings.path[outers[i]]);
+        if (outline.size() < 3 || !HasWidth(outline)) continue;
+        OffsetPart part;
+        part.outline = FromRing(outline, kept, clockwise);
+        for (size_t h : childs[outers[i]]) {
+            const ClipperLib::Path hole = cleaned(rings.path[h]);
+            if (hole.size() >= 3 && HasWidth(hole)) part.holes.push_back(FromRing(hole, kept, clockwise));
+            outers.insert(outers.end(), childs[h].begin(), childs[h].end());
+        }
+        parts.push_back(std::move(part));
+    }
+    return parts;
+}
+
+// A part turned inside out (a square shrunk past its middle comes round
+// the same way) is no offset: its corners lie nearer the source than |d|.
+// A few corners of each part are measured against the edges near them.
+void DropTurnedOver(const std::vector<P>& src, size_t n, double d, std::vector<OffsetPart>& parts) {
+    const double reach = std::fabs(d) - 1.0;  // rounding to coordinates
+    if (reach <= 0) return;
+    const EdgeBoxes grid(src, n, reach);
+    auto turnedOver = [&](const std::vector<Vertex>& ring) {
+        const size_t step = std::max<size_t>(1, ring.size() / 8);
+        for (size_t i = 0; i < ring.size(); i += step)
+            if (grid.Near(Of(ring[i].p), false)) return true;
+        return false;
+    };
+    parts.erase(std::remove_if(parts.begin(), parts.end(),
+                               [&](const OffsetPart& part) { return turnedOver(part.outline); }),
+                parts.end());
 }
 
 }  // namespace
@@ -1230,112 +1436,16 @@ bool OffsetRegion(const Vertex* verts, size_t count, double d, std::vector<Offse
     if (area == 0) return false;
     // Outside is on the right of a counter-clockwise outline.
     const double left = area > 0 ? -d : d;
-
-
-    // The moved outline, every corner where its neighbouring moved edges
-    // meet (two points where they run back on each other), counter-clockwise
-    // for the union, without the edges the move turns round.
-    std::vector<uint32_t> keptEdges;
-    if (!KeptEdges(src, n, true, left, keptEdges)) return false;
-    ClipperLib::Path ring;
-    ring.reserve(n + n / 8);
-    AdviseHugePages(ring.data(), ring.capacity() * sizeof(ring[0]));
-    KeptCorners kept;
-    kept.Reserve(n + n / 8);
-    auto add = [&](P p, size_t k, double turn) {
-        Vertex x;
-        if (!MovedVertex(p, v[k], turn, left, x)) return false;
-        if (!ring.empty() && ring.back().X == x.p.x && ring.back().Y == x.p.y) return true;
-        ring.emplace_back(x.p.x, x.p.y);
-        kept.Add(KeptCorner{x, k});
-        return true;
-    };
-    // Each edge made as the walk reaches it, the one before it kept: a
-    // long outline's edges are never all held at once. A corner stands for
-    // the source vertex that opens its edge.
-    Edge e = MovedEdge(src, keptEdges.back(), left);
-    for (const size_t k : keptEdges) {
-        const Edge f = MovedEdge(src, k, left);
-        bool two = false;
-        P second;
-        const P p = Meet(e, f, two, second);
-        const double turn = Cross(e.dir, f.dir);
-        if (!add(p, k, turn)) return false;
-        if (two && !add(second, k, turn)) return false;
-        e = f;
-    }
-    kept.Sort();
     const bool clockwise = area < 0;
-    if (clockwise) std::reverse(ring.begin(), ring.end());
 
-    // Rings that touch themselves are split at the touching points (the
-    // strictly simple output). Clipper's pass for that compares every pair
-    // of points of a ring, which a long outline cannot afford: there the
-    // plain union's rings are split where they pass a point twice, and nested
-    // again. The two differ only in where a crossing rounds to.
-    const bool longRing = ring.size() > kStrictlySimpleLimit;
-    Rings rings;
+    Ring ring;
+    KeptCorners kept;
+    if (!MovedRing(v, src, n, left, clockwise, ring, kept)) return false;
     const bool banded = ring.size() >= kBandedLimit;
-    if (IsSimple(ring) && ClipperLib::Area(ring) > 0) {
-        // Its own union: nothing crosses, nothing to split or nest.
-        rings.path.push_back(WithoutStraightCorners(ring));
-        rings.parent.push_back(-1);
-    } else if (banded && BandedUnion(ring, ring.size() / kBandCorners, rings.path)) {
-        SplitTouching(rings.path);
-        rings.parent = Nesting(rings.path);
-    } else {
-        ClipperLib::PolyTree tree;
-        if (!Union(ring, !longRing, tree)) return false;
-        rings = FromTree(tree);
-        if (longRing && SplitTouching(rings.path)) rings.parent = Nesting(rings.path);
-    }
-    std::vector<std::vector<size_t>> childs(rings.path.size());
-    std::vector<size_t> outers;
-    for (size_t i = 0; i < rings.path.size(); ++i) {
-        if (rings.parent[i] < 0) outers.push_back(i);
-        else childs[static_cast<size_t>(rings.parent[i])].push_back(i);
-    }
-
-    // Outer rings with their holes; islands inside a hole are parts again.
-    // Points the outline only passes straight through (where it ran into a
-    // closed gap and out again) are dropped.
-    // Cleaned from the ring's lowest (then leftmost) point: what the clean
-    // drops hangs on where it starts, which the union leaves to chance.
-    auto cleaned = [](ClipperLib::Path ring) {
-        std::rotate(ring.begin(), std::min_element(ring.begin(), ring.end(), Lower), ring.end());
-        ClipperLib::Path out;
-        ClipperLib::CleanPolygon(ring, out, 0.5);
-        return out;
-    };
-    std::vector<OffsetPart> parts;
-    for (size_t i = 0; i < outers.size(); ++i) {
-        const ClipperLib::Path outline = cleaned(rings.path[outers[i]]);
-        if (outline.size() < 3 || !HasWidth(outline)) continue;
-        OffsetPart part;
-        part.outline = FromRing(outline, kept, clockwise);
-        for (size_t h : childs[outers[i]]) {
-            const ClipperLib::Path hole = cleaned(rings.path[h]);
-            if (hole.size() >= 3 && HasWidth(hole)) part.holes.push_back(FromRing(hole, kept, clockwise));
-            outers.insert(outers.end(), childs[h].begin(), childs[h].end());
-        }
-        parts.push_back(std::move(part));
-    }
-    // A part turned inside out (a square shrunk past its middle comes round
-    // the same way) is no offset: its corners lie nearer the source than |d|.
-    // A few corners of each part are measured against the edges near them.
-    const double reach = std::fabs(d) - 1.0;  // rounding to coordinates
-    if (reach > 0) {
-        const EdgeBoxes grid(src, n, reach);
-        auto turnedOver = [&](const std::vector<Vertex>& ring) {
-            const size_t step = std::max<size_t>(1, ring.size() / 8);
-            for (size_t i = 0; i < ring.size(); i += step)
-                if (grid.Near(Of(ring[i].p), false)) return true;
-            return false;
-        };
-        parts.erase(std::remove_if(parts.begin(), parts.end(),
-                                   [&](const OffsetPart& part) { return turnedOver(part.outline); }),
-                    parts.end());
-    }
+    Rings rings;
+    if (!UnitedRings(ring, banded, rings)) return false;
+    std::vector<OffsetPart> parts = PartsOf(rings, kept, clockwise);
+    DropTurnedOver(src, n, d, parts);
     if (parts.empty()) return false;
     if (banded) {
         for (OffsetPart& part : parts)

@@ -105,28 +105,48 @@ double IsoExaggeration(const Host& host) {
             if (k * decade >= want) return k * decade;
 }
 
-void WriteIsoSvg(const Host& host, std::ostream& os, int longSide) {
-    const double lift = IsoExaggeration(host);
+namespace {
+
+// How the picture draws what it holds: many polygons merged into runs of
+// paths, the loci without the points that are polygon corners (`corners`,
+// empty when none are left out), thousands of loci as dots.
+struct IsoStyle {
+    bool merged = false;
+    bool dots = false;
+    Corners corners;
+    bool Shown(const CoordPt3& p) const { return corners.empty() || !corners.count(p); }
+};
+
+IsoStyle StyleOf(const Host& host) {
+    IsoStyle style;
     size_t loci = 0, polygons = 0;
     ForEachIso(host, [&](const Object& o) {
         if (o.type == kObjLocus3D) loci += o.pts3.size();
         else ++polygons;
     });
-    const bool merged = polygons >= kPolygonsMergedFrom;
-    Corners corners;
-    if (merged && loci) {
+    style.merged = polygons >= kPolygonsMergedFrom;
+    if (style.merged && loci) {
         ForEachIso(host, [&](const Object& o) {
-            if (o.type == kObjPoly3D) corners.insert(o.pts3.begin(), o.pts3.end());
+            if (o.type == kObjPoly3D) style.corners.insert(o.pts3.begin(), o.pts3.end());
         });
         loci = 0;
         ForEachIso(host, [&](const Object& o) {
             if (o.type == kObjLocus3D)
-                for (const CoordPt3& p : o.pts3) loci += !corners.count(p);
+                for (const CoordPt3& p : o.pts3) loci += !style.corners.count(p);
         });
     }
-    auto shown = [&](const CoordPt3& p) { return corners.empty() || !corners.count(p); };
     // Thousands of survey points read as points beside the triangles, not as crosses.
-    const bool dots = loci > kLociAsDotsFrom;
+    style.dots = loci > kLociAsDotsFrom;
+    return style;
+}
+
+// The page round the projected drawing, with a margin: its top left corner,
+// size and the drawing units per pixel of a picture `longSide` pixels long.
+struct IsoPage {
+    double l = 0, t = 0, w = 0, h = 0, upp = 0;
+};
+
+IsoPage PageOf(const Host& host, double lift, int longSide) {
     Extent box;
     ForEachIso(host, [&](const Object& o) {
         for (const CoordPt3& p : o.pts3) {
@@ -138,12 +158,21 @@ void WriteIsoSvg(const Host& host, std::ostream& os, int longSide) {
     double side = std::max(box.r - box.l, box.t - box.b);
     if (side <= 0) side = 20;
     double margin = side * 0.05;
-    double l = box.l - margin, t = box.t + margin;
-    double w = box.r - box.l + 2 * margin, h = box.t - box.b + 2 * margin;
-    if (w <= 2 * margin) w = side + 2 * margin;
-    if (h <= 2 * margin) h = side + 2 * margin;
-    double upp = std::max(w, h) / std::max(longSide, 16);
-    SvgOut out(os);
+    IsoPage page;
+    page.l = box.l - margin;
+    page.t = box.t + margin;
+    page.w = box.r - box.l + 2 * margin;
+    page.h = box.t - box.b + 2 * margin;
+    if (page.w <= 2 * margin) page.w = side + 2 * margin;
+    if (page.h <= 2 * margin) page.h = side + 2 * margin;
+    page.upp = std::max(page.w, page.h) / std::max(longSide, 16);
+    return page;
+}
+
+// The document's head, the page and the exaggeration note, and the opening
+// of the drawing's group.
+void WriteHead(SvgOut& out, const IsoPage& page, double lift) {
+    const double l = page.l, t = page.t, w = page.w, h = page.h, upp = page.upp;
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"";
     out.Num(std::max(1.0, std::round(w / upp))) << "\" height=\"";
@@ -167,6 +196,50 @@ void WriteIsoSvg(const Host& host, std::ostream& os, int longSide) {
     }
     out << "<g id=\"iso\" fill=\"none\" stroke=\"#000000\" stroke-width=\"";
     out.Num(upp) << "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
+}
+
+// A polygon as path data: through its projected points, closed or not.
+void WriteOutline(SvgOut& out, const Object& o, double lift) {
+    for (size_t i = 0; i < o.pts3.size(); ++i) {
+        IsoPt q = IsoProject(o.pts3[i], lift);
+        out << (i ? 'L' : 'M');
+        out.Num(q.x) << ' ';
+        out.Num(-q.y);
+    }
+    if (o.closed) out << 'Z';
+}
+
+// A locus's shown points as path data: a dot each, or a cross 8 pixels wide.
+void WriteLocus(SvgOut& out, const Object& o, const IsoStyle& style, double lift, double upp) {
+    for (const CoordPt3& p : o.pts3) {
+        if (!style.Shown(p)) continue;
+        IsoPt q = IsoProject(p, lift);
+        if (style.dots) {
+            out << 'M';
+            out.Num(q.x) << ' ';
+            out.Num(-q.y) << "h0";
+            continue;
+        }
+        double s = 4 * upp;
+        out << 'M';
+        out.Num(q.x - s) << ' ';
+        out.Num(-q.y) << 'h';
+        out.Num(2 * s) << 'M';
+        out.Num(q.x) << ' ';
+        out.Num(-q.y - s) << 'v';
+        out.Num(2 * s);
+    }
+}
+
+}  // namespace
+
+void WriteIsoSvg(const Host& host, std::ostream& os, int longSide) {
+    const double lift = IsoExaggeration(host);
+    const IsoStyle style = StyleOf(host);
+    const IsoPage page = PageOf(host, lift, longSide);
+    const double upp = page.upp;
+    SvgOut out(os);
+    WriteHead(out, page, lift);
     // A run of merged polygons of one colour is one path, left open until
     // the colour changes or something else is drawn.
     std::string run;
@@ -177,61 +250,31 @@ void WriteIsoSvg(const Host& host, std::ostream& os, int longSide) {
         out << "/>\n";
         run.clear();
     };
-    // A polygon as path data: through its projected points, closed or not.
-    auto outline = [&](const Object& o) {
-        for (size_t i = 0; i < o.pts3.size(); ++i) {
-            IsoPt q = IsoProject(o.pts3[i], lift);
-            out << (i ? 'L' : 'M');
-            out.Num(q.x) << ' ';
-            out.Num(-q.y);
-        }
-        if (o.closed) out << 'Z';
-    };
     ForEachIso(host, [&](const Object& o) {
         std::string colour;
         bool pen = PatternColor(o.penPat, o.color.penFore, o.color.penBack, colour);
         // A wireframe shows every edge: a polygon without a pen is drawn grey.
         if (!pen) colour = "#c0c0c0";
-        if (merged && o.type == kObjPoly3D) {
+        if (style.merged && o.type == kObjPoly3D) {
             if (run != colour) {
                 endRun();
                 out << " <path class=\"polygons\" d=\"";
                 run = colour;
             }
-            outline(o);
+            WriteOutline(out, o, lift);
             out.MaybeFlush();
             return;
         }
         endRun();
-        if (o.type == kObjLocus3D && !std::any_of(o.pts3.begin(), o.pts3.end(), shown)) return;
+        const bool locus = o.type == kObjLocus3D;
+        if (locus && !std::any_of(o.pts3.begin(), o.pts3.end(), [&](const CoordPt3& p) { return style.Shown(p); }))
+            return;
         out << " <path d=\"";
-        if (o.type == kObjLocus3D && dots) {
-            for (const CoordPt3& p : o.pts3) {
-                if (!shown(p)) continue;
-                IsoPt q = IsoProject(p, lift);
-                out << 'M';
-                out.Num(q.x) << ' ';
-                out.Num(-q.y) << "h0";
-            }
-        } else if (o.type == kObjLocus3D) {
-            for (const CoordPt3& p : o.pts3) {
-                if (!shown(p)) continue;
-                IsoPt q = IsoProject(p, lift);
-                double s = 4 * upp;
-                out << 'M';
-                out.Num(q.x - s) << ' ';
-                out.Num(-q.y) << 'h';
-                out.Num(2 * s) << 'M';
-                out.Num(q.x) << ' ';
-                out.Num(-q.y - s) << 'v';
-                out.Num(2 * s);
-            }
-        } else {
-            outline(o);
-        }
+        if (locus) WriteLocus(out, o, style, lift, upp);
+        else WriteOutline(out, o, lift);
         out << '"';
         if (colour != "#000000") out << " stroke=\"" << colour << '"';
-        if (o.type == kObjLocus3D && dots) {
+        if (locus && style.dots) {
             out << " stroke-width=\"";
             out.Num(2 * upp) << '"';
         }

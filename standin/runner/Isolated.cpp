@@ -126,6 +126,98 @@ size_t EndStrays(const std::set<pid_t>& keep, pid_t group) {
     return strays.size();
 }
 
+// The child's side: a process group of its own, the work run, what it says
+// written down the pipe, and the mark that the work returned.
+[[noreturn]] void RunChild(const std::function<int(const std::function<void(const std::string&)>& say)>& work,
+                           const int fds[2]) {
+    // A group of its own: whatever it starts ends with it.
+    ::setpgid(0, 0);
+    // exit() from inside the work (a plug-in's) ends the child at once
+    // with its status: the parent's state is not torn down here, and a
+    // sanitizer's leak check at exit does not turn it into a crash.
+    ::on_exit([](int status, void*) { ::_exit(status); }, nullptr);
+    ::close(fds[0]);
+    int fd = fds[1];
+    auto say = [fd](const std::string& line) {
+        std::string l = line + "\n";
+        const char* p = l.data();
+        size_t left = l.size();
+        while (left) {
+            ssize_t n = ::write(fd, p, left);
+            if (n <= 0) break;
+            p += n;
+            left -= static_cast<size_t>(n);
+        }
+    };
+    int code = work(say);
+    std::cout.flush();
+    std::cerr.flush();
+    say(std::string(kReturned, sizeof kReturned - 2));
+    ::_exit(code);
+}
+
+// One read from the pipe added to `said`; false once the pipe is closed
+// (or fails).
+bool ReadSaid(int fd, std::string& said) {
+    char buf[4096];
+    ssize_t got = ::read(fd, buf, sizeof buf);
+    if (got > 0) said.append(buf, static_cast<size_t>(got));
+    else if (got == 0 || errno != EINTR) return false;
+    return true;
+}
+
+// Reads what the child says until it ends or its time runs out (then
+// `out.timedOut`). The parent keeps the time: the child may ignore or block
+// any signal it is sent, but not SIGKILL. Whether the pipe is still open.
+bool WatchChild(pid_t pid, int readFd, int endFd, unsigned timeoutSeconds, IsolatedOutcome& out) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(timeoutSeconds);
+    bool pipeOpen = true, ended = false;
+    while (!ended) {
+        int wait = -1;
+        if (timeoutSeconds) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) {
+                out.timedOut = true;
+                break;
+            }
+            wait = static_cast<int>(std::min<long long>(left, 1000 * 1000));
+        }
+        if (endFd < 0 && (wait < 0 || wait > 20)) wait = 20;
+        pollfd p[2];
+        nfds_t n = 0;
+        if (pipeOpen) p[n++] = pollfd{readFd, POLLIN, 0};
+        if (endFd >= 0) p[n++] = pollfd{endFd, POLLIN, 0};
+        if (::poll(p, n, wait) < 0 && errno != EINTR) break;
+        if (pipeOpen && p[0].revents) pipeOpen = ReadSaid(readFd, out.said);
+        ended = Ended(pid);
+    }
+    return pipeOpen;
+}
+
+// The outcome read from the child's status and what it said: whether the
+// work returned (the mark taken off), how the child ended, its last line.
+void ReadOutcome(int status, IsolatedOutcome& out) {
+    const size_t mark = sizeof kReturned - 1;
+    if (out.said.size() >= mark && out.said.compare(out.said.size() - mark, mark, kReturned) == 0) {
+        out.said.resize(out.said.size() - mark);
+        out.returned = true;
+    }
+    if (out.timedOut) {
+        out.signal = SIGKILL;
+    } else if (WIFEXITED(status)) {
+        out.exitCode = WEXITSTATUS(status);
+        out.finished = out.exitCode == 0 && out.returned;
+    } else if (WIFSIGNALED(status)) {
+        out.signal = WTERMSIG(status);
+    }
+    size_t end = out.said.size();
+    if (end && out.said[end - 1] == '\n') --end;
+    size_t start = out.said.rfind('\n', end ? end - 1 : 0);
+    start = start == std::string::npos ? 0 : start + 1;
+    if (end > start) out.last = out.said.substr(start, end - start);
+}
+
 }  // namespace
 
 IsolatedOutcome RunIsolated(const std::function<int(const std::function<void(const std::string&)>& say)>& work,
@@ -150,99 +242,25 @@ IsolatedOutcome RunIsolated(const std::function<int(const std::function<void(con
         out.said = std::string("no child process: ") + std::strerror(errno);
         return out;
     }
-    if (pid == 0) {
-        // A group of its own: whatever it starts ends with it.
-        ::setpgid(0, 0);
-        // exit() from inside the work (a plug-in's) ends the child at once
-        // with its status: the parent's state is not torn down here, and a
-        // sanitizer's leak check at exit does not turn it into a crash.
-        ::on_exit([](int status, void*) { ::_exit(status); }, nullptr);
-        ::close(fds[0]);
-        int fd = fds[1];
-        auto say = [fd](const std::string& line) {
-            std::string l = line + "\n";
-            const char* p = l.data();
-            size_t left = l.size();
-            while (left) {
-                ssize_t n = ::write(fd, p, left);
-                if (n <= 0) break;
-                p += n;
-                left -= static_cast<size_t>(n);
-            }
-        };
-        int code = work(say);
-        std::cout.flush();
-        std::cerr.flush();
-        say(std::string(kReturned, sizeof kReturned - 2));
-        ::_exit(code);
-    }
+    if (pid == 0) RunChild(work, fds);
     ::setpgid(pid, pid);  // as the child does, so that neither waits for the other
     ::close(fds[1]);
 
-    // The parent keeps the time: the child may ignore or block any signal
-    // it is sent, but not SIGKILL.
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(timeoutSeconds);
     const int endFd = ChildEndFd(pid);
-    bool pipeOpen = true, ended = false;
-    char buf[4096];
-    while (!ended) {
-        int wait = -1;
-        if (timeoutSeconds) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            if (left <= 0) {
-                out.timedOut = true;
-                break;
-            }
-            wait = static_cast<int>(std::min<long long>(left, 1000 * 1000));
-        }
-        if (endFd < 0 && (wait < 0 || wait > 20)) wait = 20;
-        pollfd p[2];
-        nfds_t n = 0;
-        if (pipeOpen) p[n++] = pollfd{fds[0], POLLIN, 0};
-        if (endFd >= 0) p[n++] = pollfd{endFd, POLLIN, 0};
-        if (::poll(p, n, wait) < 0 && errno != EINTR) break;
-        if (pipeOpen && p[0].revents) {
-            ssize_t got = ::read(fds[0], buf, sizeof buf);
-            if (got > 0) out.said.append(buf, static_cast<size_t>(got));
-            else if (got == 0 || errno != EINTR) pipeOpen = false;
-        }
-        ended = Ended(pid);
-    }
+    bool pipeOpen = WatchChild(pid, fds[0], endFd, timeoutSeconds, out);
     ::kill(-pid, SIGKILL);
     if (out.timedOut) ::kill(pid, SIGKILL);
     // What the child wrote before it ended is in the pipe: read it without
     // waiting for a process that may still hold the pipe open.
     ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
-    while (pipeOpen) {
-        ssize_t got = ::read(fds[0], buf, sizeof buf);
-        if (got > 0) out.said.append(buf, static_cast<size_t>(got));
-        else if (got == 0 || errno != EINTR) pipeOpen = false;
-    }
+    while (pipeOpen) pipeOpen = ReadSaid(fds[0], out.said);
     ::close(fds[0]);
     if (endFd >= 0) ::close(endFd);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     out.strays = EndStrays(before, pid);
-    const size_t mark = sizeof kReturned - 1;
-    if (out.said.size() >= mark && out.said.compare(out.said.size() - mark, mark, kReturned) == 0) {
-        out.said.resize(out.said.size() - mark);
-        out.returned = true;
-    }
-    if (out.timedOut) {
-        out.signal = SIGKILL;
-    } else if (WIFEXITED(status)) {
-        out.exitCode = WEXITSTATUS(status);
-        out.finished = out.exitCode == 0 && out.returned;
-    } else if (WIFSIGNALED(status)) {
-        out.signal = WTERMSIG(status);
-    }
-    size_t end = out.said.size();
-    if (end && out.said[end - 1] == '\n') --end;
-    size_t start = out.said.rfind('\n', end ? end - 1 : 0);
-    start = start == std::string::npos ? 0 : start + 1;
-    if (end > start) out.last = out.said.substr(start, end - start);
+    ReadOutcome(status, out);
     return out;
 }
 
