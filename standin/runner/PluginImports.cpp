@@ -26,6 +26,12 @@ const char* const kSanitizerPrefixes[] = {"__asan_", "__ubsan_", "__lsan_", "__s
 // The stand-in libraries that carry the SDK.
 const char* const kSdkLibraries[] = {"libvelmora_toolbox.so", "libvelmora_document.so", "libvelmora_callbacks.so"};
 
+// The C and C++ runtime and the sanitizers' runtimes, by file: a sanitizer
+// build links a plug-in's memcpy or sincos to the sanitizer's own, which
+// carries no version.
+const char* const kRuntimeLibraries[] = {"libc.so",    "libm.so",     "libstdc++.so", "libgcc_s.so", "ld-linux",
+                                         "libasan.so", "libubsan.so", "liblsan.so",   "libclang_rt."};
+
 bool StartsWith(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
 
 std::string Basename(const char* path) {
@@ -41,11 +47,15 @@ std::string Demangled(const std::string& name) {
     return out;
 }
 
-bool IsSdkEntry(const std::string& name) {
+// Whether this process finds the name in the SDK's libraries (outside the
+// stand-in's own namespace) or in the runtime's.
+bool IsSdkOrRuntime(const std::string& name) {
     void* address = dlsym(RTLD_DEFAULT, name.c_str());
     Dl_info info;
     if (!address || !dladdr(address, &info) || !info.dli_fname) return false;
     const std::string file = Basename(info.dli_fname);
+    for (const char* lib : kRuntimeLibraries)
+        if (StartsWith(file, lib)) return true;
     bool sdkLibrary = false;
     for (const char* lib : kSdkLibraries) sdkLibrary = sdkLibrary || file == lib;
     return sdkLibrary && Demangled(name).find("standin::") == std::string::npos;
@@ -145,7 +155,7 @@ std::vector<std::string> ImportsBeyondSdk(const DynamicSymbols& symbols) {
         for (const char* v : kRuntimeVersions) allowed = allowed || StartsWith(import.version, v);
         for (const char* h : kToolchainHooks) allowed = allowed || import.name == h;
         for (const char* p : kSanitizerPrefixes) allowed = allowed || StartsWith(import.name, p);
-        if (!allowed && !IsSdkEntry(import.name))
+        if (!allowed && !IsSdkOrRuntime(import.name))
             beyond.push_back(Demangled(import.name) + (import.version.empty() ? "" : "@" + import.version));
     }
     return beyond;
