@@ -21,9 +21,6 @@
     PLUGIN_EXPORT int32_t fn(int32_t action, intptr_t msg1, intptr_t msg2, void** userData, CallBackBlock* cbp) \
         __asm__("main")
 
-// The callback block of the call in progress (one per plug-in library).
-extern CallBackBlock* gCBP;
-
 namespace frame {
 
 // What the object forms do with the user-data word besides making the object
@@ -38,13 +35,33 @@ enum EntryOptions : uint32_t {
     kRemakeOnAnyCall = 1u << 1,
 };
 
+// What a handler of the Menu and Tool forms is given: the callback block of the call
+// in progress and the user-data word, read as the plug-in's state S (void
+// when the word holds nothing, or a plain value).
+template <class S>
+struct Call {
+    CallBackBlock* cbp;
+    void** word;
+
+    S* State() const { return static_cast<S*>(*word); }
+    void Keep(S* state) const { *word = state; }
+};
+
+template <>
+struct Call<void> {
+    CallBackBlock* cbp;
+    void** word;
+
+    intptr_t Value() const { return reinterpret_cast<intptr_t>(*word); }
+    void KeepValue(intptr_t value) const { *word = reinterpret_cast<void*>(value); }
+};
+
 // ---------------------------------------------------------------- menu commands
 
 // State object form: T(CallBackBlock*) stores fCBP; T::SetCallBackBlock;
 // T::Run(MenuMessage*) gives main's result. `options` are EntryOptions.
 template <class T>
 int32_t MenuObjectMain(int32_t action, MenuMessage* message, void** userData, CallBackBlock* cbp, uint32_t options) {
-    gCBP = cbp;
     if ((options & kRemakeOnAnyCall) && !*userData && action == kMenuActionRun) *userData = new T(cbp);
     if (action != kMenuActionCreate && *userData) static_cast<T*>(*userData)->SetCallBackBlock(cbp);
     int32_t result = 0;
@@ -68,16 +85,27 @@ int32_t MenuObjectMain(int32_t action, MenuMessage* message, void** userData, Ca
     return result;
 }
 
-// State record and no-state forms: H provides static Create(void**),
-// Dispose(void**) and Run(void**, MenuMessage*) giving main's result.
+// The handlers of a menu command with a state record, a plain value or
+// nothing in its word; each takes the Call of the action in progress.
+template <class S>
+struct Menu {
+    using State = S;
+    using Call = frame::Call<S>;
+    static void Create(const Call&) {}
+    static void Dispose(const Call&) {}
+    static int32_t Run(const Call&, MenuMessage*) { return 0; }
+};
+
+// State record, plain value and no-state forms: H derives from Menu<S> and
+// hides the static actions it handles.
 template <class H>
 int32_t MenuMain(int32_t action, MenuMessage* message, void** userData, CallBackBlock* cbp) {
-    gCBP = cbp;
+    const typename H::Call call{cbp, userData};
     int32_t result = 0;
     switch (action) {
-        case kMenuActionCreate: H::Create(userData); break;
-        case kMenuActionDispose: H::Dispose(userData); break;
-        case kMenuActionRun: result = H::Run(userData, message); break;
+        case kMenuActionCreate: H::Create(call); break;
+        case kMenuActionDispose: H::Dispose(call); break;
+        case kMenuActionRun: result = H::Run(call, message); break;
         default: break;
     }
     return result;
@@ -85,35 +113,40 @@ int32_t MenuMain(int32_t action, MenuMessage* message, void** userData, CallBack
 
 // ---------------------------------------------------------------- tools
 
-// Defaults a tool keeps for the actions it has nothing to do in.
-struct ToolDefaults {
+// The handlers of a tool with a state record, a plain value or nothing in its
+// word, with the defaults for the actions it has nothing to do in; each takes
+// the Call of the action in progress.
+template <class S>
+struct Tool {
+    using State = S;
+    using Call = frame::Call<S>;
     static const int32_t kLastAction = 8;
-    static void Initialize(void**) {}
-    static void Free(void**) {}
-    static void DoSetup(void**) {}
-    static void DoSetDown(void**) {}
-    static int32_t DoPick(void**) { return 0; }
-    static int32_t DoInterface(void**, CoordPt*, intptr_t) { return 0; }
-    static void DoModeEvent(void**, int32_t, int32_t) {}
-    static void DoDoubleClick(void**) {}
+    static void Initialize(const Call&) {}
+    static void Free(const Call&) {}
+    static void DoSetup(const Call&) {}
+    static void DoSetDown(const Call&) {}
+    static int32_t DoPick(const Call&) { return 0; }
+    static int32_t DoInterface(const Call&, CoordPt*, intptr_t) { return 0; }
+    static void DoModeEvent(const Call&, int32_t, int32_t) {}
+    static void DoDoubleClick(const Call&) {}
 };
 
-// State record, plain value and no-state forms: H derives from ToolDefaults
-// and hides the static actions it handles.
+// State record, plain value and no-state forms: H derives from Tool<S> and
+// hides the static actions it handles.
 template <class H>
 int32_t ToolMain(int32_t action, intptr_t msg1, intptr_t msg2, void** userData, CallBackBlock* cbp) {
-    gCBP = cbp;
     if (action < 1 || action > H::kLastAction) return 0;
+    const typename H::Call call{cbp, userData};
     int32_t result = 0;
     switch (action) {
-        case kToolInitialize: H::Initialize(userData); break;
-        case kToolFree: H::Free(userData); break;
-        case kToolDoSetup: H::DoSetup(userData); break;
-        case kToolDoSetDown: H::DoSetDown(userData); break;
-        case kToolDoPick: result = H::DoPick(userData); break;
-        case kToolDoInterface: result = H::DoInterface(userData, reinterpret_cast<CoordPt*>(msg1), msg2); break;
-        case kToolDoModeEvent: H::DoModeEvent(userData, static_cast<int32_t>(msg1), static_cast<int32_t>(msg2)); break;
-        case kToolDoDoubleClick: H::DoDoubleClick(userData); break;
+        case kToolInitialize: H::Initialize(call); break;
+        case kToolFree: H::Free(call); break;
+        case kToolDoSetup: H::DoSetup(call); break;
+        case kToolDoSetDown: H::DoSetDown(call); break;
+        case kToolDoPick: result = H::DoPick(call); break;
+        case kToolDoInterface: result = H::DoInterface(call, reinterpret_cast<CoordPt*>(msg1), msg2); break;
+        case kToolDoModeEvent: H::DoModeEvent(call, static_cast<int32_t>(msg1), static_cast<int32_t>(msg2)); break;
+        case kToolDoDoubleClick: H::DoDoubleClick(call); break;
         default: break;
     }
     return result;
@@ -147,7 +180,6 @@ inline Point PointFromWord(intptr_t w) {
 template <class T, class Make>
 int32_t ToolObjectMain(int32_t action, intptr_t msg1, intptr_t msg2, void** userData, CallBackBlock* cbp, Make make,
                        uint32_t options, int32_t lastAction = 8) {
-    gCBP = cbp;
     if ((options & kRemakeOnAnyCall) && !*userData && action > kToolFree && action <= lastAction) *userData = make(cbp);
     T* tool = static_cast<T*>(*userData);
     if (action != kToolInitialize && tool) tool->SetCallBackBlock(cbp);

@@ -1,5 +1,5 @@
-// Built into every plug-in: its callback block variable, the angle constants
-// and the allocation operators over the host's allocator.
+// Built into every plug-in: the angle constants and the allocation operators
+// over the host's allocator.
 #include <cstddef>
 #include <new>
 
@@ -7,8 +7,6 @@
 #include "frame/Geometry.h"
 #include "host/KTEmul.h"
 #include "host/KTESDK.h"
-
-CallBackBlock* gCBP = nullptr;
 
 const double kDegreesPerRadian = 180.0 / kPi;
 const double kRadiansPerDegree = kPi / 180.0;

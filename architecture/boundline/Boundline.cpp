@@ -48,10 +48,10 @@ void RunPropertyLine(CallBackBlock* cbp) {
 }
 
 // The user-data word holds -1: nothing is kept between clicks.
-struct BoundlineTool : frame::ToolDefaults {
-    static void Initialize(void** userData) { *userData = reinterpret_cast<void*>(intptr_t{-1}); }
-    static int32_t DoInterface(void**, CoordPt*, intptr_t) {
-        RunPropertyLine(gCBP);
+struct BoundlineTool : frame::Tool<void> {
+    static void Initialize(const Call& c) { c.KeepValue(-1); }
+    static int32_t DoInterface(const Call& c, CoordPt*, intptr_t) {
+        RunPropertyLine(c.cbp);
         return 0;
     }
 };

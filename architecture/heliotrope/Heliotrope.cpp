@@ -122,11 +122,17 @@ void RunHeliotrope(CallBackBlock* cbp) {
     KT_ResetObject(cbp, light);
 }
 
+// Keeps nothing between runs; a run always reports 0.
+struct Heliotrope : frame::Menu<void> {
+    static int32_t Run(const Call& c, MenuMessage*) {
+        RunHeliotrope(c.cbp);
+        return 0;
+    }
+};
+
 }  // namespace
 
 PLUGIN_MENU_MAIN(HeliotropeMain);
-int32_t HeliotropeMain(int32_t action, MenuMessage*, void**, CallBackBlock* cbp) {
-    gCBP = cbp;
-    if (action == kMenuActionRun) RunHeliotrope(cbp);
-    return 0;
+int32_t HeliotropeMain(int32_t action, MenuMessage* message, void** userData, CallBackBlock* cbp) {
+    return frame::MenuMain<Heliotrope>(action, message, userData, cbp);
 }

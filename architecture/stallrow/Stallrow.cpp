@@ -15,8 +15,6 @@ using namespace stallrow;
 
 namespace {
 
-ParkSettings* gSettings = nullptr;
-
 bool DoParkSpaceDialog(CallBackBlock* cbp, ParkSettings* settings) {
     TParkSpaceDlg* dialog = new TParkSpaceDlg;
     if (!dialog) {
@@ -117,32 +115,30 @@ void ParkClick(CallBackBlock* cbp, ParkSettings* settings) {
     KT_EnableMode(cbp, 1, true);
 }
 
-struct Stallrow : frame::ToolDefaults {
-    static void Initialize(void** userData) {
-        if (!*userData) {
+struct Stallrow : frame::Tool<ParkSettings> {
+    static void Initialize(const Call& c) {
+        if (!c.State()) {
             ParkSettings* s = new (std::nothrow) ParkSettings;
             if (!s) return;
             InitParkSettings(*s);
-            *userData = s;
+            c.Keep(s);
         }
-        gSettings = static_cast<ParkSettings*>(*userData);
     }
-    static void Free(void** userData) {
-        delete gSettings;
-        gSettings = nullptr;
-        *userData = nullptr;
+    static void Free(const Call& c) {
+        delete c.State();
+        c.Keep(nullptr);
     }
-    static void DoSetup(void**) {
-        if (gSettings) KT_AddButtonMode(gCBP, kParkButtonIcon);
+    static void DoSetup(const Call& c) {
+        if (c.State()) KT_AddButtonMode(c.cbp, kParkButtonIcon);
     }
-    static int32_t DoPick(void**) { return kParkCursor; }
-    static int32_t DoInterface(void**, CoordPt*, intptr_t) {
-        if (gSettings) ParkClick(gCBP, gSettings);
+    static int32_t DoPick(const Call&) { return kParkCursor; }
+    static int32_t DoInterface(const Call& c, CoordPt*, intptr_t) {
+        if (c.State()) ParkClick(c.cbp, c.State());
         return 0;
     }
     // The mode bar's only control is the settings button.
-    static void DoModeEvent(void**, int32_t, int32_t) {
-        if (gSettings) DoParkSpaceDialog(gCBP, gSettings);
+    static void DoModeEvent(const Call& c, int32_t, int32_t) {
+        if (c.State()) DoParkSpaceDialog(c.cbp, c.State());
     }
 };
 
@@ -150,6 +146,5 @@ struct Stallrow : frame::ToolDefaults {
 
 PLUGIN_TOOL_MAIN(StallrowMain);
 int32_t StallrowMain(int32_t action, intptr_t msg1, intptr_t msg2, void** userData, CallBackBlock* cbp) {
-    gSettings = static_cast<ParkSettings*>(*userData);
     return frame::ToolMain<Stallrow>(action, msg1, msg2, userData, cbp);
 }

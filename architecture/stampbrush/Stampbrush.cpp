@@ -64,11 +64,9 @@ struct PaintState {
     Boolean fFailed;
 };
 
-PaintState* gPaint = nullptr;
-
-void ShowPaintHelp(CallBackBlock* cbp) {
+void ShowPaintHelp(CallBackBlock* cbp, const PaintState& s) {
     CStr255 text;
-    text.LoadIndString(kHelpList, gPaint->fReplace ? 2 : 1);
+    text.LoadIndString(kHelpList, s.fReplace ? 2 : 1);
     Str255 line;
     text.ToPStr(line, kHelpLimit);
     KT_SetHelpString(cbp, line);
@@ -162,8 +160,7 @@ bool EndSymbolPaint(CallBackBlock* cbp, PaintState& s) {
     return whole;
 }
 
-bool StartSymbolPaint(CallBackBlock* cbp) {
-    PaintState& s = *gPaint;
+bool StartSymbolPaint(CallBackBlock* cbp, PaintState& s) {
     s.fFailed = false;
     KT_ForEachObject(cbp, kEachSelected, RememberSelected, &s);
     if (s.fFailed) return EndSymbolPaint(cbp, s);
@@ -181,36 +178,36 @@ bool StartSymbolPaint(CallBackBlock* cbp) {
     return EndSymbolPaint(cbp, s);
 }
 
-struct Stampbrush : frame::ToolDefaults {
+struct Stampbrush : frame::Tool<PaintState> {
     static const int32_t kLastAction = 7;  // a double-click on the icon does nothing
 
-    static void Initialize(void** userData) {
-        if (!*userData) {
+    static void Initialize(const Call& c) {
+        if (!c.State()) {
             PaintState* s = new (std::nothrow) PaintState();
             if (s) s->fReplace = false;
-            *userData = s;
+            c.Keep(s);
         }
-        gPaint = static_cast<PaintState*>(*userData);
     }
-    static void Free(void** userData) {
-        if (!gPaint) return;
-        delete gPaint;
-        gPaint = nullptr;
-        *userData = nullptr;
+    static void Free(const Call& c) {
+        if (!c.State()) return;
+        delete c.State();
+        c.Keep(nullptr);
     }
-    static void DoSetup(void**) {
-        if (!gPaint) return;
-        KT_AddRadioMode(gCBP, gPaint->fReplace ? 2 : 1, 2, kModeIcons);
-        ShowPaintHelp(gCBP);
+    static void DoSetup(const Call& c) {
+        PaintState* s = c.State();
+        if (!s) return;
+        KT_AddRadioMode(c.cbp, s->fReplace ? 2 : 1, 2, kModeIcons);
+        ShowPaintHelp(c.cbp, *s);
     }
-    static int32_t DoInterface(void**, CoordPt*, intptr_t) {
-        if (!gPaint) return 0;
-        return StartSymbolPaint(gCBP) ? 0 : 1;
+    static int32_t DoInterface(const Call& c, CoordPt*, intptr_t) {
+        if (!c.State()) return 0;
+        return StartSymbolPaint(c.cbp, *c.State()) ? 0 : 1;
     }
-    static void DoModeEvent(void**, int32_t, int32_t value) {
-        if (!gPaint) return;
-        gPaint->fReplace = value != 1;
-        ShowPaintHelp(gCBP);
+    static void DoModeEvent(const Call& c, int32_t, int32_t value) {
+        PaintState* s = c.State();
+        if (!s) return;
+        s->fReplace = value != 1;
+        ShowPaintHelp(c.cbp, *s);
     }
 };
 
@@ -218,6 +215,5 @@ struct Stampbrush : frame::ToolDefaults {
 
 PLUGIN_TOOL_MAIN(StampbrushMain);
 int32_t StampbrushMain(int32_t action, intptr_t msg1, intptr_t msg2, void** userData, CallBackBlock* cbp) {
-    gPaint = static_cast<PaintState*>(*userData);
     return frame::ToolMain<Stampbrush>(action, msg1, msg2, userData, cbp);
 }

@@ -20,10 +20,7 @@ namespace {
 
 const int16_t kIcons[] = {11001, 11002, 11003, 11004, 11005, 11006};
 
-TStairTool* gStairTool = nullptr;
-
-void SetStairHelp(CallBackBlock* cbp) {
-    const TStairTool& t = *gStairTool;
+void SetStairHelp(CallBackBlock* cbp, const TStairTool& t) {
     Str255 first, second;
     GetIndexedString(first, kStairHelpList, t.fAlign == 1 ? 1 : t.fAlign == 3 ? 2 : 3);
     GetIndexedString(second, kStairHelpList, !t.fParams->fTwoFlights ? 4 : t.fLandingMode == 1 ? 5 : 6);
@@ -36,7 +33,7 @@ void SetStairHelp(CallBackBlock* cbp) {
 }
 
 // True when the dialog was accepted; its settings then replace the tool's.
-bool RunStairDialog(CallBackBlock* cbp, int16_t kind) {
+bool RunStairDialog(CallBackBlock* cbp, TStairTool& t, int16_t kind) {
     TStairDialog* dialog = new TStairDialog;
     // A dialog that cannot be made (memory ran out) must not look like a
     // click that did nothing: the user is told, the settings stay.
@@ -45,10 +42,10 @@ bool RunStairDialog(CallBackBlock* cbp, int16_t kind) {
         return false;
     }
     bool accepted = false;
-    if (!dialog->IStairDialog(cbp, kind, gStairTool->fParams)) {
+    if (!dialog->IStairDialog(cbp, kind, t.fParams)) {
         KT_PostStopAlert(cbp, kStairAlertList, kStairAlertNoDialog);
     } else if (dialog->DoDialog()) {
-        *gStairTool->fParams = dialog->fParams;
+        *t.fParams = dialog->fParams;
         accepted = true;
     }
     dialog->Free();
@@ -163,15 +160,14 @@ void I2DDrawStairs(const CoordPt* anchor, const CoordPt* current, CallBackBlock*
     DrawStairPreview(cbp, p);
 }
 
-bool RunStairTool(CallBackBlock* cbp) {
-    TStairTool& t = *gStairTool;
+bool RunStairTool(CallBackBlock* cbp, TStairTool& t) {
     TStairParams& p = *t.fParams;
     if (t.fFirstUse) {
-        if (RunStairDialog(cbp, 0)) {
+        if (RunStairDialog(cbp, t, 0)) {
             KT_EnableMode(cbp, 3, true);
             t.fFirstUse = false;
         }
-        SetStairHelp(cbp);
+        SetStairHelp(cbp, t);
         return false;
     }
     KT_EnableMode(cbp, 3, false);
@@ -221,9 +217,9 @@ bool RunStairTool(CallBackBlock* cbp) {
     return true;
 }
 
-struct Treadline : frame::ToolDefaults {
-    static void Initialize(void** userData) {
-        if (!*userData) {
+struct Treadline : frame::Tool<TStairTool> {
+    static void Initialize(const Call& c) {
+        if (!c.State()) {
             TStairTool* t = new (std::nothrow) TStairTool;
             TStairParams* p = t ? new (std::nothrow) TStairParams : nullptr;
             if (!p) {
@@ -231,46 +227,46 @@ struct Treadline : frame::ToolDefaults {
                 return;
             }
             t->fParams = p;
-            *userData = t;
+            c.Keep(t);
         }
-        gStairTool = static_cast<TStairTool*>(*userData);
     }
-    static void Free(void** userData) {
-        if (gStairTool) {
-            delete gStairTool->fParams;
-            delete gStairTool;
+    static void Free(const Call& c) {
+        if (TStairTool* t = c.State()) {
+            delete t->fParams;
+            delete t;
         }
-        gStairTool = nullptr;
-        *userData = nullptr;
+        c.Keep(nullptr);
     }
-    static void DoSetup(void**) {
-        if (!gStairTool) return;
-        KT_AddRadioMode(gCBP, gStairTool->fAlign, 3, kIcons);
-        KT_AddRadioMode(gCBP, gStairTool->fLandingMode, 2, kIcons + 3);
-        KT_AddButtonMode(gCBP, kIcons[5]);
-        if (!gStairTool->fParams->fTwoFlights) KT_EnableMode(gCBP, 2, false);
-        SetStairHelp(gCBP);
+    static void DoSetup(const Call& c) {
+        TStairTool* t = c.State();
+        if (!t) return;
+        KT_AddRadioMode(c.cbp, t->fAlign, 3, kIcons);
+        KT_AddRadioMode(c.cbp, t->fLandingMode, 2, kIcons + 3);
+        KT_AddButtonMode(c.cbp, kIcons[5]);
+        if (!t->fParams->fTwoFlights) KT_EnableMode(c.cbp, 2, false);
+        SetStairHelp(c.cbp, *t);
     }
-    static int32_t DoInterface(void**, CoordPt*, intptr_t) {
-        if (!gStairTool) return 0;
-        return RunStairTool(gCBP) ? 0 : 1;
+    static int32_t DoInterface(const Call& c, CoordPt*, intptr_t) {
+        if (!c.State()) return 0;
+        return RunStairTool(c.cbp, *c.State()) ? 0 : 1;
     }
-    static void DoModeEvent(void**, int32_t group, int32_t value) {
-        if (!gStairTool) return;
-        TStairTool& t = *gStairTool;
+    static void DoModeEvent(const Call& c, int32_t group, int32_t value) {
+        if (!c.State()) return;
+        TStairTool& t = *c.State();
         const TStairParams& p = *t.fParams;
         if (group == 1) t.fAlign = static_cast<int16_t>(value == 1 ? 1 : value == 2 ? 2 : 3);
         if (group == 2) t.fLandingMode = static_cast<int16_t>(value == 1 ? 1 : 2);
         if ((group == 1 || group == 2) && !t.fFirstUse &&
             (!p.fFirstLegDone || (p.fTwoFlights && !p.fSecondLegDone)))
             t.fEraseOnly = true;
-        if (group == 3 && RunStairDialog(gCBP, 1)) t.fFirstUse = false;
-        SetStairHelp(gCBP);
+        if (group == 3 && RunStairDialog(c.cbp, t, 1)) t.fFirstUse = false;
+        SetStairHelp(c.cbp, t);
     }
-    static void DoDoubleClick(void**) {
-        if (!gStairTool) return;
-        if (RunStairDialog(gCBP, 0)) gStairTool->fFirstUse = false;
-        SetStairHelp(gCBP);
+    static void DoDoubleClick(const Call& c) {
+        TStairTool* t = c.State();
+        if (!t) return;
+        if (RunStairDialog(c.cbp, *t, 0)) t->fFirstUse = false;
+        SetStairHelp(c.cbp, *t);
     }
 };
 
@@ -278,6 +274,5 @@ struct Treadline : frame::ToolDefaults {
 
 PLUGIN_TOOL_MAIN(TreadlineMain);
 int32_t TreadlineMain(int32_t action, intptr_t msg1, intptr_t msg2, void** userData, CallBackBlock* cbp) {
-    gStairTool = static_cast<TStairTool*>(*userData);
     return frame::ToolMain<Treadline>(action, msg1, msg2, userData, cbp);
 }

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "kit/duplicate/Duplicate.h"
+#include "kit/pointer/Pointer.h"
 #include "frame/Dialogs.h"
 #include "frame/Entry.h"
 #include "frame/Geometry.h"
@@ -55,7 +56,6 @@ struct DupSymParams {
     Boolean fWarnNoSpacing = true;
 };
 
-DupSymPrefs* gPrefs = nullptr;
 
 void LoadDupSymParams(CallBackBlock* cbp, const DupSymPrefs& s, DupSymParams& p) {
     p = DupSymParams();
@@ -385,7 +385,7 @@ void Click(CallBackBlock* cbp, DupSymPrefs& prefs) {
         prefs.fSettingsFirst = false;
         return;
     }
-    ObjectHandle wall = duplicate::ObjectUnderPointer(cbp);
+    ObjectHandle wall = pointer::ObjectUnderPointer(cbp);
     if (!wall || KT_GetObjectType(cbp, wall) != kObjWall) {
         KT_PostNoteAlert(cbp, kAlertList, kAlertNotAWall);
         return;
@@ -409,43 +409,43 @@ void Click(CallBackBlock* cbp, DupSymPrefs& prefs) {
     DupSymInWall(cbp, p);
 }
 
-struct Wallstamp : frame::ToolDefaults {
-    static void Initialize(void** userData) {
-        if (!*userData) *userData = new (std::nothrow) DupSymPrefs;
-        gPrefs = static_cast<DupSymPrefs*>(*userData);
+struct Wallstamp : frame::Tool<DupSymPrefs> {
+    static void Initialize(const Call& c) {
+        if (!c.State()) c.Keep(new (std::nothrow) DupSymPrefs);
     }
-    static void Free(void** userData) {
-        delete static_cast<DupSymPrefs*>(*userData);
-        *userData = nullptr;
-        gPrefs = nullptr;
+    static void Free(const Call& c) {
+        delete c.State();
+        c.Keep(nullptr);
     }
-    static void DoSetup(void**) {
-        if (!gPrefs) return;
-        int16_t choice = gPrefs->fMirror ? 1 : 2;
-        KT_AddRadioMode(gCBP, choice, 2, kModeIcons);
-        KT_SetModeValue(gCBP, 1, choice);
-        KT_AddButtonMode(gCBP, kDialogIcon);
-        SetHelpFromIndString(gCBP, kHelpList, 4);
+    static void DoSetup(const Call& c) {
+        DupSymPrefs* prefs = c.State();
+        if (!prefs) return;
+        int16_t choice = prefs->fMirror ? 1 : 2;
+        KT_AddRadioMode(c.cbp, choice, 2, kModeIcons);
+        KT_SetModeValue(c.cbp, 1, choice);
+        KT_AddButtonMode(c.cbp, kDialogIcon);
+        SetHelpFromIndString(c.cbp, kHelpList, 4);
     }
-    static int32_t DoPick(void**) {
-        ObjectHandle h = duplicate::ObjectUnderPointer(gCBP);
-        return h && KT_GetObjectType(gCBP, h) == kObjWall ? kCursorWall : kCursorOther;
+    static int32_t DoPick(const Call& c) {
+        ObjectHandle h = pointer::ObjectUnderPointer(c.cbp);
+        return h && KT_GetObjectType(c.cbp, h) == kObjWall ? kCursorWall : kCursorOther;
     }
-    static int32_t DoInterface(void**, CoordPt*, intptr_t) {
-        if (gPrefs) Click(gCBP, *gPrefs);
+    static int32_t DoInterface(const Call& c, CoordPt*, intptr_t) {
+        if (DupSymPrefs* prefs = c.State()) Click(c.cbp, *prefs);
         return 0;
     }
-    static void DoModeEvent(void**, int32_t group, int32_t value) {
-        if (!gPrefs) return;
+    static void DoModeEvent(const Call& c, int32_t group, int32_t value) {
+        DupSymPrefs* prefs = c.State();
+        if (!prefs) return;
         if (group == 1 && (value == 1 || value == 2)) {
-            gPrefs->fMirror = value == 1;
-            SetHelpFromIndString(gCBP, kHelpList, value);
+            prefs->fMirror = value == 1;
+            SetHelpFromIndString(c.cbp, kHelpList, value);
         } else if (group == 2) {
             DupSymParams p;
-            LoadDupSymParams(gCBP, *gPrefs, p);
-            RunDupSymDialog(gCBP, p);
-            gPrefs->fSettingsFirst = false;
-            SaveDupSymParams(gCBP, p, *gPrefs);
+            LoadDupSymParams(c.cbp, *prefs, p);
+            RunDupSymDialog(c.cbp, p);
+            prefs->fSettingsFirst = false;
+            SaveDupSymParams(c.cbp, p, *prefs);
         }
     }
 };
@@ -454,6 +454,5 @@ struct Wallstamp : frame::ToolDefaults {
 
 PLUGIN_TOOL_MAIN(WallstampMain);
 int32_t WallstampMain(int32_t action, intptr_t msg1, intptr_t msg2, void** userData, CallBackBlock* cbp) {
-    gPrefs = static_cast<DupSymPrefs*>(*userData);
     return frame::ToolMain<Wallstamp>(action, msg1, msg2, userData, cbp);
 }

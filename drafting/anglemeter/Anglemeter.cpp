@@ -6,6 +6,7 @@
 #include <new>
 
 #include "kit/modepair/ModePair.h"
+#include "kit/pointer/Pointer.h"
 #include "frame/Dialogs.h"
 #include "frame/Entry.h"
 #include "frame/Geometry.h"
@@ -19,9 +20,6 @@ const int16_t kAngleLabel = 3;  // in the help list
 const int32_t kCursorMeasure = 10000, kCursorNothing = 147;
 const int16_t kBeepLength = 5;
 const double kPickPixels = 5.0;
-
-// The tool state: the mode, in the user-data word from action 1 to 2.
-int16_t* gMode = nullptr;
 
 // The edge-to-edge drag: the pressed point and the pointer, and each
 // edge's ends, the near one on the pressed side of the intersection.
@@ -54,11 +52,8 @@ bool CanPickEdge(CallBackBlock* cbp, ObjectHandle h, int16_t part) {
 
 // The object under the pointer when it is one with measurable edges, else 0.
 ObjectHandle MeasurableUnderPointer(CallBackBlock* cbp) {
-    ObjectHandle h = 0;
-    int16_t part = 0;
-    int32_t extra = 0;
-    KT_TrackTool(cbp, &h, &part, &extra);
-    return CanPickEdge(cbp, h, part) ? h : 0;
+    const pointer::Hit hit = pointer::UnderPointer(cbp);
+    return CanPickEdge(cbp, hit.object, hit.part) ? hit.object : 0;
 }
 
 // Degrees from 0 to 180 between u and v; 0 when either is the zero vector.
@@ -262,43 +257,43 @@ void MeasureThreePoints(CallBackBlock* cbp) {
     KT_SetCallBackInval(cbp, 1);
 }
 
-struct Anglemeter : frame::ToolDefaults {
+// The state is the mode the bar last showed, from action 1 to 2.
+struct Anglemeter : frame::Tool<int16_t> {
     static const int32_t kLastAction = 7;
 
-    static void Initialize(void** userData) {
+    static void Initialize(const Call& c) {
         int16_t* mode = new (std::nothrow) int16_t;
         if (mode) *mode = kEdgeToEdge;
-        *userData = mode;
-        gMode = mode;
+        c.Keep(mode);
     }
-    static void Free(void** userData) {
-        delete static_cast<int16_t*>(*userData);
-        *userData = nullptr;
-        gMode = nullptr;
+    static void Free(const Call& c) {
+        delete c.State();
+        c.Keep(nullptr);
     }
-    static void DoSetup(void**) {
-        if (gMode) modepair::SetupModePair(gCBP, *gMode);
+    static void DoSetup(const Call& c) {
+        if (int16_t* mode = c.State()) modepair::SetupModePair(c.cbp, *mode);
     }
     // Without a state there is no mode bar to read: the host's cursor.
-    static int32_t DoPick(void**) {
-        if (!gMode) return 0;
-        if (KT_GetModeValue(gCBP, 1) == kThreePoints) return kCursorMeasure;
-        return MeasurableUnderPointer(gCBP) ? kCursorMeasure : kCursorNothing;
+    static int32_t DoPick(const Call& c) {
+        if (!c.State()) return 0;
+        if (KT_GetModeValue(c.cbp, 1) == kThreePoints) return kCursorMeasure;
+        return MeasurableUnderPointer(c.cbp) ? kCursorMeasure : kCursorNothing;
     }
-    static int32_t DoInterface(void**, CoordPt*, intptr_t) {
-        if (!gMode) return 0;
-        switch (KT_GetModeValue(gCBP, 1)) {
-            case kEdgeToEdge: MeasureEdgeToEdge(gCBP); break;
-            case kThreePoints: MeasureThreePoints(gCBP); break;
+    static int32_t DoInterface(const Call& c, CoordPt*, intptr_t) {
+        if (!c.State()) return 0;
+        switch (KT_GetModeValue(c.cbp, 1)) {
+            case kEdgeToEdge: MeasureEdgeToEdge(c.cbp); break;
+            case kThreePoints: MeasureThreePoints(c.cbp); break;
             default: break;
         }
         return 0;
     }
-    static void DoModeEvent(void**, int32_t, int32_t value) {
-        if (!gMode) return;
+    static void DoModeEvent(const Call& c, int32_t, int32_t value) {
+        int16_t* mode = c.State();
+        if (!mode) return;
         // Only a mode the bar can show is kept: DoSetup rebuilds it from this.
-        if (value == kEdgeToEdge || value == kThreePoints) *gMode = static_cast<int16_t>(value);
-        modepair::ShowModeHelp(value, gCBP);
+        if (value == kEdgeToEdge || value == kThreePoints) *mode = static_cast<int16_t>(value);
+        modepair::ShowModeHelp(value, c.cbp);
     }
 };
 
@@ -306,6 +301,5 @@ struct Anglemeter : frame::ToolDefaults {
 
 PLUGIN_TOOL_MAIN(AnglemeterMain);
 int32_t AnglemeterMain(int32_t action, intptr_t msg1, intptr_t msg2, void** userData, CallBackBlock* cbp) {
-    gMode = static_cast<int16_t*>(*userData);
     return frame::ToolMain<Anglemeter>(action, msg1, msg2, userData, cbp);
 }

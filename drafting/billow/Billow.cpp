@@ -23,8 +23,6 @@ const int32_t kPolygonMode = 2;
 const int16_t kAlertList = 11001;
 enum { kAlertNoMemory = 1, kAlertTooLarge = 2 };
 
-int32_t StoredMode(void** userData) { return static_cast<int32_t>(reinterpret_cast<intptr_t>(*userData)); }
-
 // ---------------------------------------------------------------- oval cloud
 
 // The box of the drag so far; `beyond` when the drag has a length but its
@@ -226,16 +224,17 @@ void DoRevisionCloud(CallBackBlock* cbp, int32_t mode) {
     else if (mode == kPolygonMode) DrawPolygonCloud(cbp);
 }
 
-struct Billow : frame::ToolDefaults {
-    static void Initialize(void** userData) { *userData = reinterpret_cast<void*>(static_cast<intptr_t>(kOvalMode)); }
-    static void DoSetup(void** userData) { modepair::SetupModePair(gCBP, StoredMode(userData)); }
-    static int32_t DoInterface(void**, CoordPt*, intptr_t) {
-        DoRevisionCloud(gCBP, KT_GetModeValue(gCBP, 1));
+// The word holds the mode itself.
+struct Billow : frame::Tool<void> {
+    static void Initialize(const Call& c) { c.KeepValue(kOvalMode); }
+    static void DoSetup(const Call& c) { modepair::SetupModePair(c.cbp, static_cast<int32_t>(c.Value())); }
+    static int32_t DoInterface(const Call& c, CoordPt*, intptr_t) {
+        DoRevisionCloud(c.cbp, KT_GetModeValue(c.cbp, 1));
         return 0;
     }
-    static void DoModeEvent(void** userData, int32_t, int32_t value) {
-        *userData = reinterpret_cast<void*>(static_cast<intptr_t>(value));
-        modepair::ShowModeHelp(value, gCBP);
+    static void DoModeEvent(const Call& c, int32_t, int32_t value) {
+        c.KeepValue(value);
+        modepair::ShowModeHelp(value, c.cbp);
     }
 };
 

@@ -28,8 +28,6 @@ const int16_t kCreatingCursor = 17002;
 const int32_t kNothingSelected = 2;
 const int16_t kDragMode = 11;  // the drag's second word: a pointer move is a step
 
-OffsetSettings* State(void** userData) { return static_cast<OffsetSettings*>(*userData); }
-
 // ---------------------------------------------------------------- working copies
 
 // Copy vertex types after a polyline copy was made a polygon: the corners
@@ -304,8 +302,7 @@ void I2DDoOffset(const CoordPt*, const CoordPt* current, CallBackBlock* cbp, voi
     OffsetJobObjects(cbp, job);
 }
 
-int32_t Click(OffsetSettings& settings, const CoordPt& click) {
-    CallBackBlock* cbp = gCBP;
+int32_t Click(CallBackBlock* cbp, OffsetSettings& settings, const CoordPt& click) {
     const int32_t selected = KT_NumSelectedObjects(cbp);
     if (selected == 0) {
         KT_PostNoteAlert(cbp, kAlertList, kAlertNothingSelected);
@@ -355,41 +352,41 @@ void SetModeHelp(CallBackBlock* cbp, bool dragMode) {
     SetHelpFromIndString(cbp, kHelpList, dragMode ? kHelpDragMode : kHelpDistanceMode);
 }
 
-struct Insetter : frame::ToolDefaults {
-    static void Initialize(void** userData) { *userData = new OffsetSettings; }  // 0 when memory ran out
+struct Insetter : frame::Tool<OffsetSettings> {
+    static void Initialize(const Call& c) { c.Keep(new OffsetSettings); }  // 0 when memory ran out
 
-    static void Free(void** userData) {
-        delete State(userData);
-        *userData = nullptr;
+    static void Free(const Call& c) {
+        delete c.State();
+        c.Keep(nullptr);
     }
 
-    static void DoSetup(void** userData) {
-        KT_AddRadioMode(gCBP, 1, 2, kModeIcons);
-        const bool drag = State(userData) && State(userData)->fDragMode;
-        KT_SetModeValue(gCBP, kModeGroup, drag ? 2 : 1);
-        SetModeHelp(gCBP, drag);
-        KT_AddButtonMode(gCBP, kSettingsIcon);
+    static void DoSetup(const Call& c) {
+        KT_AddRadioMode(c.cbp, 1, 2, kModeIcons);
+        const bool drag = c.State() && c.State()->fDragMode;
+        KT_SetModeValue(c.cbp, kModeGroup, drag ? 2 : 1);
+        SetModeHelp(c.cbp, drag);
+        KT_AddButtonMode(c.cbp, kSettingsIcon);
     }
 
-    static int32_t DoPick(void**) { return kToolCursor; }
+    static int32_t DoPick(const Call&) { return kToolCursor; }
 
-    static int32_t DoInterface(void** userData, CoordPt* click, intptr_t) {
-        OffsetSettings* s = State(userData);
+    static int32_t DoInterface(const Call& c, CoordPt* click, intptr_t) {
+        OffsetSettings* s = c.State();
         if (!s) {
             // The state could not be made when the tool was loaded.
-            KT_PostNoteAlert(gCBP, kAlertList, kAlertNoMemory);
+            KT_PostNoteAlert(c.cbp, kAlertList, kAlertNoMemory);
             return 0;
         }
-        return Click(*s, *click);
+        return Click(c.cbp, *s, *click);
     }
 
-    static void DoModeEvent(void** userData, int32_t group, int32_t value) {
-        OffsetSettings* s = State(userData);
+    static void DoModeEvent(const Call& c, int32_t group, int32_t value) {
+        OffsetSettings* s = c.State();
         if (group == kModeGroup && (value == 1 || value == 2)) {
-            SetModeHelp(gCBP, value == 2);
+            SetModeHelp(c.cbp, value == 2);
             if (s) s->fDragMode = value == 2;
         } else if (group == kSettingsGroup && s) {
-            DoOffsetDialog(gCBP, *s);
+            DoOffsetDialog(c.cbp, *s);
         }
     }
 };

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "kit/duplicate/Duplicate.h"
+#include "kit/pointer/Pointer.h"
 #include "drafting/pathrepeat/PathDialog.h"
 #include "drafting/pathrepeat/PathParams.h"
 #include "drafting/pathrepeat/PathWalk.h"
@@ -27,8 +28,6 @@ const int32_t kNothingSelected = 2;
 const int32_t kDoubleClickTicks = 30;
 // A click this close (pixels) to the first point ends a drawn path.
 const int16_t kClosePixels = 5;
-
-DupPathPrefs* gPrefs = nullptr;
 
 void LoadDupParams(CallBackBlock* cbp, const DupPathPrefs& s, DupPathParams& p) {
     p = DupPathParams();
@@ -287,7 +286,7 @@ int32_t Click(CallBackBlock* cbp, DupPathPrefs& prefs) {
         if (CollectSelection(cbp, p)) {
             KT_SetCallBackInval(cbp, 1);
             if (KT_GetModeValue(cbp, 1) == kPickMode) {
-                ObjectHandle picked = duplicate::ObjectUnderPointer(cbp);
+                ObjectHandle picked = pointer::ObjectUnderPointer(cbp);
                 KT_SetUndoMethod(cbp, kUndoSwap);
                 if (picked) done = DupOnPickedPath(cbp, picked, p);
                 else {
@@ -321,49 +320,47 @@ void SetupDupModes(CallBackBlock* cbp, const DupPathPrefs& prefs) {
     KT_AddButtonMode(cbp, kDialogIcon);
 }
 
-void DupModeEvent(CallBackBlock* cbp, int32_t group, int32_t value) {
+// `prefs` is 0 when memory ran out at Initialize.
+void DupModeEvent(CallBackBlock* cbp, DupPathPrefs* prefs, int32_t group, int32_t value) {
     if (group == 1) {
         if (value == kPickMode) {
             SetHelpFromIndString(cbp, kHelpList, 5);
-            if (gPrefs) gPrefs->fPickPath = true;
+            if (prefs) prefs->fPickPath = true;
             SetHelpFromIndString(cbp, kHelpList, 7);
         } else if (value == kDrawMode) {
-            if (gPrefs) gPrefs->fPickPath = false;
+            if (prefs) prefs->fPickPath = false;
             SetHelpFromIndString(cbp, kHelpList, 4);
         }
-    } else if (group == 2 && gPrefs) {
+    } else if (group == 2 && prefs) {
         DupPathParams p;
-        LoadDupParams(cbp, *gPrefs, p);
-        if (RunDupPathDialog(cbp, p)) SaveDupParams(cbp, p, *gPrefs);
+        LoadDupParams(cbp, *prefs, p);
+        if (RunDupPathDialog(cbp, p)) SaveDupParams(cbp, p, *prefs);
     }
 }
 
-struct Pathrepeat : frame::ToolDefaults {
-    static void Initialize(void** userData) {
-        if (!*userData) *userData = new (std::nothrow) DupPathPrefs;
-        gPrefs = static_cast<DupPathPrefs*>(*userData);
+struct Pathrepeat : frame::Tool<DupPathPrefs> {
+    static void Initialize(const Call& c) {
+        if (!c.State()) c.Keep(new (std::nothrow) DupPathPrefs);
     }
-    static void Free(void** userData) {
-        delete static_cast<DupPathPrefs*>(*userData);
-        *userData = nullptr;
-        gPrefs = nullptr;
+    static void Free(const Call& c) {
+        delete c.State();
+        c.Keep(nullptr);
     }
-    static void DoSetup(void**) {
-        if (gPrefs) SetupDupModes(gCBP, *gPrefs);
+    static void DoSetup(const Call& c) {
+        if (DupPathPrefs* prefs = c.State()) SetupDupModes(c.cbp, *prefs);
     }
-    static int32_t DoPick(void**) {
+    static int32_t DoPick(const Call& c) {
         // Without a state there is no mode bar to read: the host's cursor.
-        if (!gPrefs) return 0;
-        return KT_GetModeValue(gCBP, 1) == kPickMode ? kCursorPick : kCursorDraw;
+        if (!c.State()) return 0;
+        return KT_GetModeValue(c.cbp, 1) == kPickMode ? kCursorPick : kCursorDraw;
     }
-    static int32_t DoInterface(void**, CoordPt*, intptr_t) { return gPrefs ? Click(gCBP, *gPrefs) : 0; }
-    static void DoModeEvent(void**, int32_t group, int32_t value) { DupModeEvent(gCBP, group, value); }
+    static int32_t DoInterface(const Call& c, CoordPt*, intptr_t) { return c.State() ? Click(c.cbp, *c.State()) : 0; }
+    static void DoModeEvent(const Call& c, int32_t group, int32_t value) { DupModeEvent(c.cbp, c.State(), group, value); }
 };
 
 }  // namespace
 
 PLUGIN_TOOL_MAIN(PathrepeatMain);
 int32_t PathrepeatMain(int32_t action, intptr_t msg1, intptr_t msg2, void** userData, CallBackBlock* cbp) {
-    gPrefs = static_cast<DupPathPrefs*>(*userData);
     return frame::ToolMain<Pathrepeat>(action, msg1, msg2, userData, cbp);
 }

@@ -10,6 +10,7 @@
 #include "frame/Entry.h"
 #include "host/KTEmul.h"
 #include "host/KTESDK.h"
+#include "kit/pointer/Pointer.h"
 
 using namespace pickstyle;
 
@@ -28,8 +29,6 @@ enum : int32_t {
 const int16_t kObjHostKind56 = 56;
 const int16_t kObjHostKind76 = 76;
 const int32_t kModifierFlag = 1;  // the first flag: the mode switch
-
-EyedropperState* State(void** userData) { return static_cast<EyedropperState*>(*userData); }
 
 bool HasAnyAttribute(const EyedropperState& s) { return (s.fMask & kAttributeBits) != 0; }
 
@@ -289,8 +288,7 @@ bool MakeCopies(CallBackBlock* cbp, TPutDownJob& job) {
     return true;
 }
 
-void PutDownOn(CallBackBlock* cbp, EyedropperState& s, ObjectHandle object, void** userData) {
-    (void)userData;
+void PutDownOn(CallBackBlock* cbp, EyedropperState& s, ObjectHandle object) {
     s.fLockedSkipped = 0;
     s.fOtherDrawingSeen = false;
     TCopyPool pool(cbp);
@@ -432,85 +430,79 @@ void PickUpAttributes(CallBackBlock* cbp, EyedropperState& s, ObjectHandle objec
 
 void SetModeHelp(CallBackBlock* cbp, int16_t index) { SetHelpFromIndString(cbp, kHelpList, index); }
 
-struct Pickstyle : frame::ToolDefaults {
-    static void Initialize(void** userData) { *userData = new EyedropperState; }
+struct Pickstyle : frame::Tool<EyedropperState> {
+    static void Initialize(const Call& c) { c.Keep(new EyedropperState); }
 
-    static void Free(void** userData) {
-        EyedropperState* s = State(userData);
+    static void Free(const Call& c) {
+        EyedropperState* s = c.State();
         if (s) {
             if (s->fAuxCopy) FreeHandleBlock(s->fAuxCopy);
-            EmptySlots(gCBP, s->fRecords);
+            EmptySlots(c.cbp, s->fRecords);
             delete s;
         }
-        *userData = nullptr;
+        c.Keep(nullptr);
     }
 
-    static void DoSetup(void** userData) {
-        EyedropperState* s = State(userData);
+    static void DoSetup(const Call& c) {
+        EyedropperState* s = c.State();
         if (!s) return;
-        KT_AddRadioMode(gCBP, kPutDownChoice, 2, kModeIcons);
-        KT_AddButtonMode(gCBP, kDialogIcon);
+        KT_AddRadioMode(c.cbp, kPutDownChoice, 2, kModeIcons);
+        KT_AddButtonMode(c.cbp, kDialogIcon);
         if (!s->fDefaultsTaken) {
-            DefaultsToHeld(gCBP, *s);
+            DefaultsToHeld(c.cbp, *s);
             s->fDefaultsTaken = true;
             s->fLockedSkipped = 0;
         }
-        KT_SetModeValue(gCBP, kModeGroup, s->fPutDownMode ? kPutDownChoice : kPickUpChoice);
+        KT_SetModeValue(c.cbp, kModeGroup, s->fPutDownMode ? kPutDownChoice : kPickUpChoice);
         // The help follows the mode just set.
-        SetModeHelp(gCBP, s->fPutDownMode ? kHelpPutDown : kHelpPickUp);
+        SetModeHelp(c.cbp, s->fPutDownMode ? kHelpPutDown : kHelpPickUp);
     }
 
-    static int32_t DoPick(void** userData) {
-        EyedropperState* s = State(userData);
+    static int32_t DoPick(const Call& c) {
+        EyedropperState* s = c.State();
         if (!s) return 0;
-        const bool modifier = (KT_GetModifierFlags(gCBP) & kModifierFlag) != 0;
-        ObjectHandle h = 0;
-        int16_t part = 0;
-        int32_t extra = 0;
-        KT_TrackTool(gCBP, &h, &part, &extra);
-        const bool pickUp = IsPickUp(gCBP);
+        const bool modifier = (KT_GetModifierFlags(c.cbp) & kModifierFlag) != 0;
+        const ObjectHandle h = pointer::ObjectUnderPointer(c.cbp);
+        const bool pickUp = IsPickUp(c.cbp);
         const int32_t cursor = h ? (pickUp ? kCursorPickUp : kCursorPutDown) : (pickUp ? kCursorPickUpNone : kCursorPutDownNone);
         if (modifier != (s->fLastModifier != 0)) {
             s->fLastModifier = modifier;
-            KT_SetModeValue(gCBP, kModeGroup, pickUp ? kPutDownChoice : kPickUpChoice);
+            KT_SetModeValue(c.cbp, kModeGroup, pickUp ? kPutDownChoice : kPickUpChoice);
         }
         return cursor;
     }
 
-    static int32_t DoInterface(void** userData, CoordPt*, intptr_t) {
-        EyedropperState* s = State(userData);
+    static int32_t DoInterface(const Call& c, CoordPt*, intptr_t) {
+        EyedropperState* s = c.State();
         if (!s) {
-            KT_PostNoteAlert(gCBP, kAlertList, kAlertNoMemory);
+            KT_PostNoteAlert(c.cbp, kAlertList, kAlertNoMemory);
             return 0;
         }
         if (!HasAnyAttribute(*s)) {
-            RunAttributeDialog(gCBP, *s);
+            RunAttributeDialog(c.cbp, *s);
             return 0;
         }
-        ObjectHandle h = 0;
-        int16_t part = 0;
-        int32_t extra = 0;
-        KT_TrackTool(gCBP, &h, &part, &extra);
-        const bool pickUp = IsPickUp(gCBP);
-        if (!h) KT_PostNoteAlert(gCBP, kAlertList, pickUp ? kAlertNothingToPickUp : kAlertNothingToPutDown);
-        else if (pickUp) PickUpAttributes(gCBP, *s, h);
-        else PutDownOn(gCBP, *s, h, userData);
+        const ObjectHandle h = pointer::ObjectUnderPointer(c.cbp);
+        const bool pickUp = IsPickUp(c.cbp);
+        if (!h) KT_PostNoteAlert(c.cbp, kAlertList, pickUp ? kAlertNothingToPickUp : kAlertNothingToPutDown);
+        else if (pickUp) PickUpAttributes(c.cbp, *s, h);
+        else PutDownOn(c.cbp, *s, h);
         return 0;
     }
 
-    static void DoModeEvent(void** userData, int32_t group, int32_t) {
-        EyedropperState* s = State(userData);
+    static void DoModeEvent(const Call& c, int32_t group, int32_t) {
+        EyedropperState* s = c.State();
         if (!s) return;
         if (group == kModeGroup) {
-            s->fPutDownMode = KT_GetModeValue(gCBP, kModeGroup) == kPutDownChoice;
-            SetModeHelp(gCBP, s->fPutDownMode ? kHelpPutDown : kHelpPickUpMode);
+            s->fPutDownMode = KT_GetModeValue(c.cbp, kModeGroup) == kPutDownChoice;
+            SetModeHelp(c.cbp, s->fPutDownMode ? kHelpPutDown : kHelpPickUpMode);
         } else if (group == kDialogGroup) {
-            RunAttributeDialog(gCBP, *s);
+            RunAttributeDialog(c.cbp, *s);
         }
     }
 
-    static void DoDoubleClick(void** userData) {
-        if (EyedropperState* s = State(userData)) RunAttributeDialog(gCBP, *s);
+    static void DoDoubleClick(const Call& c) {
+        if (EyedropperState* s = c.State()) RunAttributeDialog(c.cbp, *s);
     }
 };
 

@@ -10,8 +10,10 @@
 #include "host/KTEmul.h"
 #include "host/KTESDK.h"
 #include "host/KTPort.h"
+#include "kit/pointer/Pointer.h"
 
 using namespace reacher;
+using pointer::ObjectUnderPointer;
 
 namespace {
 
@@ -23,17 +25,6 @@ const int16_t kCursorOverObject = 17000;
 const int16_t kCursorElsewhere = 17001;
 const int16_t kCursorSearching = 17002;
 const int16_t kGreyPattern = 3;
-
-int32_t Mode(void** userData) { return static_cast<int32_t>(reinterpret_cast<intptr_t>(*userData)); }
-void SetMode(void** userData, int32_t mode) { *userData = reinterpret_cast<void*>(static_cast<intptr_t>(mode)); }
-
-ObjectHandle ObjectUnderPointer(CallBackBlock* cbp) {
-    ObjectHandle h = 0;
-    int16_t part = 0;
-    int32_t extra = 0;
-    KT_TrackTool(cbp, &h, &part, &extra);
-    return h;
-}
 
 void ShowCursor(int16_t id) {
     if (CursHandle cursor = LoadCursor(id)) SetCursorShape(*cursor);
@@ -112,26 +103,27 @@ void ExtendClick(CallBackBlock* cbp, const CoordPt& click) {
     KT_EnableMode(cbp, kModeGroup, true);
 }
 
-struct Reacher : frame::ToolDefaults {
-    static void Initialize(void** userData) { SetMode(userData, kModeConnect); }
+// The word holds the mode itself.
+struct Reacher : frame::Tool<void> {
+    static void Initialize(const Call& c) { c.KeepValue(kModeConnect); }
 
-    static void DoSetup(void** userData) {
-        const int32_t mode = Mode(userData) == kModeToSelection ? kModeToSelection : kModeConnect;
-        KT_AddRadioMode(gCBP, static_cast<int16_t>(mode), 2, kModeIcons);
-        SetHelpFromIndString(gCBP, kHelpList, mode == kModeConnect ? kHelpConnect : kHelpToSelection);
+    static void DoSetup(const Call& c) {
+        const int32_t mode = c.Value() == kModeToSelection ? kModeToSelection : kModeConnect;
+        KT_AddRadioMode(c.cbp, static_cast<int16_t>(mode), 2, kModeIcons);
+        SetHelpFromIndString(c.cbp, kHelpList, mode == kModeConnect ? kHelpConnect : kHelpToSelection);
     }
 
-    static int32_t DoPick(void**) { return ObjectUnderPointer(gCBP) ? kCursorOverObject : kCursorElsewhere; }
+    static int32_t DoPick(const Call& c) { return ObjectUnderPointer(c.cbp) ? kCursorOverObject : kCursorElsewhere; }
 
-    static int32_t DoInterface(void**, CoordPt* click, intptr_t) {
-        if (click) ExtendClick(gCBP, *click);
+    static int32_t DoInterface(const Call& c, CoordPt* click, intptr_t) {
+        if (click) ExtendClick(c.cbp, *click);
         return 0;
     }
 
-    static void DoModeEvent(void** userData, int32_t group, int32_t value) {
+    static void DoModeEvent(const Call& c, int32_t group, int32_t value) {
         if (group != kModeGroup || (value != kModeConnect && value != kModeToSelection)) return;
-        SetHelpFromIndString(gCBP, kHelpList, static_cast<int16_t>(value));
-        SetMode(userData, value);
+        SetHelpFromIndString(c.cbp, kHelpList, static_cast<int16_t>(value));
+        c.KeepValue(value);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "frame/Entry.h"
 #include "host/KTEmul.h"
 #include "host/KTESDK.h"
+#include "kit/pointer/Pointer.h"
 
 namespace {
 
@@ -46,50 +47,43 @@ void CopyBasicAttributes(CallBackBlock* cbp, ObjectHandle source, ObjectHandle t
     KT_SetColor(cbp, target, color);
 }
 
-ObjectHandle ObjectUnderPointer() {
-    ObjectHandle h = 0;
-    int16_t part = 0;
-    int32_t extra = 0;
-    KT_TrackTool(gCBP, &h, &part, &extra);
-    return h;
+void StylePiece(CallBackBlock* cbp, ObjectHandle object, ObjectHandle piece, Boolean selected) {
+    KT_AddAfterSwapObject(cbp, piece);
+    CopyBasicAttributes(cbp, object, piece);
+    KT_SelectObject(cbp, piece, selected);
 }
 
-void StylePiece(ObjectHandle object, ObjectHandle piece, Boolean selected) {
-    KT_AddAfterSwapObject(gCBP, piece);
-    CopyBasicAttributes(gCBP, object, piece);
-    KT_SelectObject(gCBP, piece, selected);
-}
+struct Snipper : frame::Tool<void> {
+    static void DoSetup(const Call& c) { SetHelpFromIndString(c.cbp, kHelpList, 1); }
 
-struct Snipper : frame::ToolDefaults {
-    static void DoSetup(void**) { SetHelpFromIndString(gCBP, kHelpList, 1); }
-
-    static int32_t DoPick(void**) {
-        ObjectHandle h = ObjectUnderPointer();
-        return h && Trimmable(KT_GetObjectType(gCBP, h)) ? kCursorTrim : kCursorDefault;
+    static int32_t DoPick(const Call& c) {
+        ObjectHandle h = pointer::ObjectUnderPointer(c.cbp);
+        return h && Trimmable(KT_GetObjectType(c.cbp, h)) ? kCursorTrim : kCursorDefault;
     }
 
-    static int32_t DoInterface(void**, CoordPt* click, intptr_t) {
-        ObjectHandle object = ObjectUnderPointer();
+    static int32_t DoInterface(const Call& c, CoordPt* click, intptr_t) {
+        CallBackBlock* const cbp = c.cbp;
+        ObjectHandle object = pointer::ObjectUnderPointer(cbp);
         if (!object) return kNothingClicked;
-        int16_t type = KT_GetObjectType(gCBP, object);
+        int16_t type = KT_GetObjectType(cbp, object);
         if (!Trimmable(type)) {
-            KT_PostNoteAlert(gCBP, kAlertList, kAlertNotTrimmable);
+            KT_PostNoteAlert(cbp, kAlertList, kAlertNotTrimmable);
             return 0;
         }
-        int32_t selected = KT_NumSelectedObjects(gCBP);
-        Boolean locked = KT_IsLocked(gCBP, object);
+        int32_t selected = KT_NumSelectedObjects(cbp);
+        Boolean locked = KT_IsLocked(cbp, object);
         if (selected < 1 || locked) {
-            KT_PostNoteAlert(gCBP, kAlertList, locked && selected >= 1 ? kAlertLocked : kAlertNothingSelected);
+            KT_PostNoteAlert(cbp, kAlertList, locked && selected >= 1 ? kAlertLocked : kAlertNothingSelected);
             return 0;
         }
 
-        KT_SetUndoMethod(gCBP, kUndoSwap);
-        Boolean wasSelected = KT_IsSelected(gCBP, object);
+        KT_SetUndoMethod(cbp, kUndoSwap);
+        Boolean wasSelected = KT_IsSelected(cbp, object);
         ObjectHandle first = 0, second = 0;
-        KT_TrimToSelectedObjects(gCBP, object, click, &first, &second);
+        KT_TrimToSelectedObjects(cbp, object, click, &first, &second);
         if (!first && !second) {
-            KT_PostNoteAlert(gCBP, kAlertList, kAlertNothingTrimmed);
-            if (KT_GetFillPat(gCBP, object) != 0) KT_PostNoteAlert(gCBP, kAlertList, kAlertFilled);
+            KT_PostNoteAlert(cbp, kAlertList, kAlertNothingTrimmed);
+            if (KT_GetFillPat(cbp, object) != 0) KT_PostNoteAlert(cbp, kAlertList, kAlertFilled);
             return 0;
         }
 
@@ -97,35 +91,35 @@ struct Snipper : frame::ToolDefaults {
         // cannot be made takes the pieces back and leaves the object whole.
         bool holes = false;
         if (first && type == kObjPolyline) {
-            for (ObjectHandle a = KT_FirstAuxObject(gCBP, object); a; a = KT_NextObject(gCBP, a)) {
-                if (KT_GetObjectType(gCBP, a) != kObjPolyline) continue;
-                ObjectHandle copy = KT_DuplicateObject(gCBP, a);
+            for (ObjectHandle a = KT_FirstAuxObject(cbp, object); a; a = KT_NextObject(cbp, a)) {
+                if (KT_GetObjectType(cbp, a) != kObjPolyline) continue;
+                ObjectHandle copy = KT_DuplicateObject(cbp, a);
                 if (!copy) {
-                    KT_DeleteObject(gCBP, first);
-                    if (second) KT_DeleteObject(gCBP, second);
-                    KT_PostNoteAlert(gCBP, kAlertList, kAlertNoMemory);
+                    KT_DeleteObject(cbp, first);
+                    if (second) KT_DeleteObject(cbp, second);
+                    KT_PostNoteAlert(cbp, kAlertList, kAlertNoMemory);
                     return 0;
                 }
-                KT_AttachAuxObject(gCBP, copy, first);
+                KT_AttachAuxObject(cbp, copy, first);
                 holes = true;
             }
-            if (holes) KT_MakePolyshapeValid(gCBP, first);
+            if (holes) KT_MakePolyshapeValid(cbp, first);
         }
 
         // Registered while it still has its holes, so that undo brings them
         // back with it; it is deleted only at the end.
-        KT_AddBeforeSwapObject(gCBP, object);
+        KT_AddBeforeSwapObject(cbp, object);
 
         if (first) {
             // Each hole leaves the object, so the search ends.
             if (type == kObjPolyline)
-                while (ObjectHandle hole = KT_FindAuxObject(gCBP, object, kObjPolyline))
-                    KT_DeleteAuxObject(gCBP, hole, object);
-            StylePiece(object, first, wasSelected);
+                while (ObjectHandle hole = KT_FindAuxObject(cbp, object, kObjPolyline))
+                    KT_DeleteAuxObject(cbp, hole, object);
+            StylePiece(cbp, object, first, wasSelected);
         }
-        if (second) StylePiece(object, second, wasSelected);
+        if (second) StylePiece(cbp, object, second, wasSelected);
 
-        KT_DeleteObject(gCBP, object);
+        KT_DeleteObject(cbp, object);
         return 0;
     }
 };

@@ -87,9 +87,9 @@ void MeasurePath(CallBackBlock* cbp) {
     KT_SetCallBackInval(cbp, 1);
 }
 
-struct Spanmeter : frame::ToolDefaults {
-    static int32_t DoInterface(void**, CoordPt*, intptr_t) {
-        MeasurePath(gCBP);
+struct Spanmeter : frame::Tool<void> {
+    static int32_t DoInterface(const Call& c, CoordPt*, intptr_t) {
+        MeasurePath(c.cbp);
         return 0;
     }
 };

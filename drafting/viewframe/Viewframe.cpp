@@ -12,14 +12,16 @@
 
 namespace {
 
-bool FitViewToObjects();
+bool FitViewToObjects(CallBackBlock* cbp);
 
-// An object that holds nothing: the command keeps nothing between runs.
+// An object that holds only the block: the command keeps nothing between runs.
 class TViewframeState {
 public:
-    explicit TViewframeState(CallBackBlock*) {}
-    void SetCallBackBlock(CallBackBlock*) {}
-    int32_t Run(MenuMessage*) { return FitViewToObjects() ? 0 : 1; }
+    explicit TViewframeState(CallBackBlock* cbp) : fCBP(cbp) {}
+    void SetCallBackBlock(CallBackBlock* cbp) { fCBP = cbp; }
+    int32_t Run(MenuMessage*) { return FitViewToObjects(fCBP) ? 0 : 1; }
+
+    CallBackBlock* fCBP;
 };
 
 const int16_t kAlertList = 11000;
@@ -101,8 +103,7 @@ double Middle(double a, double b, bool divided) {
 }
 
 // Always false: the command reports 1 whether or not the view changed.
-bool FitViewToObjects() {
-    CallBackBlock* cbp = gCBP;
+bool FitViewToObjects(CallBackBlock* cbp) {
     double zoom = 1.0;
     Rect screen;
     KT_GetScreenSize(cbp, &screen);

@@ -9,42 +9,34 @@
 
 namespace {
 
-bool AlignLayerViews();
-
 // The view copied from the current layer, filled afresh by every run.
 struct ViewState {
-    explicit ViewState(CallBackBlock*) : fCenter(0, 0), fProjection(0) {}
-    void SetCallBackBlock(CallBackBlock*) {}
+    explicit ViewState(CallBackBlock* cbp) : fCBP(cbp), fCenter(0, 0), fProjection(0) {}
+    void SetCallBackBlock(CallBackBlock* cbp) { fCBP = cbp; }
     int32_t Run(MenuMessage*);
 
+    CallBackBlock* fCBP;
     TransformMatrix fMatrix;
     CoordPt fCenter;
     int16_t fProjection;
 };
 
-ViewState* gViewState = nullptr;
-
-void FELSetView(ObjectHandle layer, CallBackBlock* cbp, void*) {
+void FELSetView(ObjectHandle layer, CallBackBlock* cbp, void* env) {
     TCallBackGuard guard(cbp);
-    KT_SetViewMatrix(cbp, layer, &gViewState->fMatrix);
-    KT_SetViewCenter(cbp, &gViewState->fCenter);
-    KT_SetProjection(cbp, layer, gViewState->fProjection, false, true);
+    const ViewState& view = *static_cast<const ViewState*>(env);
+    KT_SetViewMatrix(cbp, layer, &view.fMatrix);
+    KT_SetViewCenter(cbp, &view.fCenter);
+    KT_SetProjection(cbp, layer, view.fProjection, false, true);
 }
 
-// Always false: the command reports 1.
-bool AlignLayerViews() {
-    ObjectHandle current = KT_GetCurrentLayer(gCBP);
-    KT_GetViewMatrix(gCBP, current, &gViewState->fMatrix);
-    KT_GetViewCenter(gCBP, &gViewState->fCenter);
-    gViewState->fProjection = KT_GetProjection(gCBP, current);
-    bool result = false;
-    KT_ForEachLayer(gCBP, FELSetView, &result);
-    return result;
-}
-
+// Always 1: the command reports nothing done (only views change).
 int32_t ViewState::Run(MenuMessage*) {
-    gViewState = this;
-    return AlignLayerViews() ? 0 : 1;
+    ObjectHandle current = KT_GetCurrentLayer(fCBP);
+    KT_GetViewMatrix(fCBP, current, &fMatrix);
+    KT_GetViewCenter(fCBP, &fCenter);
+    fProjection = KT_GetProjection(fCBP, current);
+    KT_ForEachLayer(fCBP, FELSetView, this);
+    return 1;
 }
 
 }  // namespace

@@ -18,36 +18,35 @@ struct FrameRecord {
     int32_t frames;
 };
 
-struct FrameSelection {
-    static FrameRecord* Record(void** ud) { return static_cast<FrameRecord*>(*ud); }
-
-    static void Create(void** ud) {
+struct FrameSelection : frame::Menu<FrameRecord> {
+    static void Create(const Call& c) {
         FrameRecord* r = new FrameRecord;
         if (r) r->frames = 0;
-        *ud = r;
+        c.Keep(r);
     }
-    static void Dispose(void** ud) {
-        delete Record(ud);
-        *ud = nullptr;
+    static void Dispose(const Call& c) {
+        delete c.State();
+        c.Keep(nullptr);
     }
-    static int32_t Run(void** ud, MenuMessage*) {
-        FrameRecord* r = Record(ud);
+    static int32_t Run(const Call& c, MenuMessage*) {
+        FrameRecord* r = c.State();
         if (!r) return 1;
-        if (KT_NumSelectedObjects(gCBP) == 0) {
-            KT_PostNoteAlert(gCBP, kAlerts, 1);
+        CallBackBlock* const cbp = c.cbp;
+        if (KT_NumSelectedObjects(cbp) == 0) {
+            KT_PostNoteAlert(cbp, kAlerts, 1);
             return 1;
         }
         CoordRect b;
-        KT_GetSelectionBounds(gCBP, &b);
+        KT_GetSelectionBounds(cbp, &b);
         // Frames reaching past the coordinates stop at their edge.
         const int64_t m = int64_t{kMargin} * (int64_t{r->frames} + 1);
         auto edge = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
         CoordRect frame(edge(b.left - m), edge(b.top + m), edge(b.right + m), edge(b.bottom - m));
-        KT_SetUndoMethod(gCBP, kUndoSwap);
-        ObjectHandle h = KT_CreateRectangle(gCBP, &frame);
+        KT_SetUndoMethod(cbp, kUndoSwap);
+        ObjectHandle h = KT_CreateRectangle(cbp, &frame);
         if (!h) return 1;
-        KT_SelectObject(gCBP, h, false);
-        KT_AddAfterSwapObject(gCBP, h);
+        KT_SelectObject(cbp, h, false);
+        KT_AddAfterSwapObject(cbp, h);
         if (r->frames < INT32_MAX) ++r->frames;
         return 0;
     }

@@ -25,7 +25,7 @@ public:
         ObjectHandle line = KT_CreateLine(fCBP, &a, &b);
         if (!line) return 1;  // not carried out; the next run draws the same line
         ++fRuns;
-        KT_AddAfterSwapObject(gCBP, line);
+        KT_AddAfterSwapObject(fCBP, line);
         return 0;
     }
 

@@ -3,6 +3,7 @@
 #include "frame/Entry.h"
 #include "host/KTEmul.h"
 #include "host/KTESDK.h"
+#include "kit/pointer/Pointer.h"
 
 namespace {
 
@@ -13,61 +14,54 @@ struct ToolState {
 
 void DrawFeedback(const CoordPt*, const CoordPt*, CallBackBlock*, void* env) { ++*static_cast<int32_t*>(env); }
 
-struct Tool : frame::ToolDefaults {
-    static ToolState* State(void** ud) { return static_cast<ToolState*>(*ud); }
-
-    static void Initialize(void** ud) {
+struct Tool : frame::Tool<ToolState> {
+    static void Initialize(const Call& c) {
         ToolState* s = new ToolState;
         if (s) {
             s->clicks = 0;
             s->mode = 1;
         }
-        *ud = s;
+        c.Keep(s);
     }
-    static void Free(void** ud) {
-        delete State(ud);
-        *ud = nullptr;
+    static void Free(const Call& c) {
+        delete c.State();
+        c.Keep(nullptr);
     }
-    static void DoSetup(void** ud) {
-        if (!State(ud)) return;
+    static void DoSetup(const Call& c) {
+        if (!c.State()) return;
         static const int16_t icons[2] = {11000, 11001};
-        KT_AddRadioMode(gCBP, static_cast<int16_t>(State(ud)->mode), 2, icons);
+        KT_AddRadioMode(c.cbp, static_cast<int16_t>(c.State()->mode), 2, icons);
         Str255 help;
         GetIndexedString(help, 11000, 1);
-        KT_SetHelpString(gCBP, help);
+        KT_SetHelpString(c.cbp, help);
     }
-    static int32_t DoPick(void**) {
-        ObjectHandle h = 0;
-        int16_t part = 0;
-        int32_t extra = 0;
-        KT_TrackTool(gCBP, &h, &part, &extra);
-        return h ? 17001 : 0;
-    }
-    static int32_t DoInterface(void** ud, CoordPt* where, intptr_t) {
-        ToolState* s = State(ud);
+    static int32_t DoPick(const Call& c) { return pointer::ObjectUnderPointer(c.cbp) ? 17001 : 0; }
+    static int32_t DoInterface(const Call& c, CoordPt* where, intptr_t) {
+        ToolState* s = c.State();
         if (!s) return 0;
         ++s->clicks;
-        KT_SetUndoMethod(gCBP, kUndoSwap);
+        CallBackBlock* const cbp = c.cbp;
+        KT_SetUndoMethod(cbp, kUndoSwap);
         ObjectHandle made;
         if (s->mode == 1) {
-            made = KT_CreateLocus(gCBP, where);
+            made = KT_CreateLocus(cbp, where);
         } else {
             int32_t steps = 0;
-            KT_Interactive2DDraw(gCBP, 0, 0, DrawFeedback, &steps);
+            KT_Interactive2DDraw(cbp, 0, 0, DrawFeedback, &steps);
             CoordPt end;
-            KT_GetCoords(gCBP, &end);
-            made = KT_CreateLine(gCBP, where, &end);
+            KT_GetCoords(cbp, &end);
+            made = KT_CreateLine(cbp, where, &end);
         }
         // The object could not be made: the user hears of it.
         if (!made) {
-            KT_PostStopAlert(gCBP, 11001, 1);
+            KT_PostStopAlert(cbp, 11001, 1);
             return 1;
         }
-        KT_AddAfterSwapObject(gCBP, made);
+        KT_AddAfterSwapObject(cbp, made);
         return 0;
     }
-    static void DoModeEvent(void** ud, int32_t group, int32_t value) {
-        if (State(ud) && group == 1) State(ud)->mode = value;
+    static void DoModeEvent(const Call& c, int32_t group, int32_t value) {
+        if (c.State() && group == 1) c.State()->mode = value;
     }
 };
 

@@ -9,27 +9,25 @@
 
 namespace {
 
-struct BeamshapeCommand {
-    static void Create(void** userData) {
-        gShapeChoice = new ShapeChoice;  // 0 when the host has no memory
-        *userData = gShapeChoice;
+struct BeamshapeCommand : frame::Menu<ShapeChoice> {
+    static void Create(const Call& c) {
+        c.Keep(new ShapeChoice);  // 0 when the host has no memory
     }
-    static void Dispose(void** userData) {
-        delete gShapeChoice;
-        gShapeChoice = nullptr;
-        *userData = nullptr;
+    static void Dispose(const Call& c) {
+        delete c.State();
+        c.Keep(nullptr);
     }
-    static int32_t Run(void**, MenuMessage*) {
+    static int32_t Run(const Call& c, MenuMessage*) {
         // The selection is given back when nothing is drawn (cancelled, or
         // stopped for want of memory), so such a run leaves the drawing as it
         // was; the objects it deselects are registered first, so that undo
         // gives their selection back too.
         SavedSelection selection;
-        if (!selection.Save(gCBP)) return 1;
-        KT_SetUndoMethod(gCBP, kUndoSwap);
+        if (!selection.Save(c.cbp)) return 1;
+        KT_SetUndoMethod(c.cbp, kUndoSwap);
         selection.RegisterForUndo();
-        KT_DeselectAll(gCBP);
-        if (RunShapeDialog(gCBP)) return 0;
+        KT_DeselectAll(c.cbp);
+        if (RunShapeDialog(c.cbp, c.State())) return 0;
         selection.Restore();
         return 1;
     }
@@ -39,6 +37,5 @@ struct BeamshapeCommand {
 
 PLUGIN_MENU_MAIN(BeamshapeMain);
 int32_t BeamshapeMain(int32_t action, MenuMessage* message, void** userData, CallBackBlock* cbp) {
-    gShapeChoice = static_cast<ShapeChoice*>(*userData);
     return frame::MenuMain<BeamshapeCommand>(action, message, userData, cbp);
 }

@@ -6,7 +6,6 @@
 
 using namespace beamshape;
 
-ShapeChoice* gShapeChoice = nullptr;
 
 // ---------------------------------------------------------------- the picture view
 
@@ -96,9 +95,9 @@ void TShapeDialog::ShowPicture() {
 }
 
 Boolean TShapeDialog::ImportData() {
-    if (!gShapeChoice) return false;
-    fKind = gShapeChoice->fKind;
-    fRow = gShapeChoice->fRow;
+    if (!fChoice) return false;
+    fKind = fChoice->fKind;
+    fRow = fChoice->fRow;
     if (!LoadShapeTable()) return false;
     GrayIncompleteRows();
     fPictureID = ShapePictureID(fKind);
@@ -222,9 +221,9 @@ void TShapeDialog::ExportData() {
     ShapeRecord s;
     if (!fShape || !ReadShape(s)) return;
     *fShape = s;
-    if (gShapeChoice) {
-        gShapeChoice->fKind = fKind;
-        gShapeChoice->fRow = fRow;
+    if (fChoice) {
+        fChoice->fKind = fKind;
+        fChoice->fRow = fRow;
     }
 }
 
@@ -245,9 +244,10 @@ void TShapeDialog::Free() {
 
 // ---------------------------------------------------------------- the command
 
-bool RunShapeDialog(CallBackBlock* cbp) {
+bool RunShapeDialog(CallBackBlock* cbp, ShapeChoice* choice) {
     TShapeDialog* dialog = new TShapeDialog;
     if (!dialog) return false;
+    dialog->fChoice = choice;
     bool drawn = false;
     if (dialog->InitShapeDialog(cbp) && dialog->DoDialog()) drawn = DrawShape(cbp, dialog->fShape);
     dialog->Free();

@@ -86,14 +86,12 @@ public:
     TTable* fTable = nullptr;
     TFileStream* fStream = nullptr;
     TShapePictView* fPictView = nullptr;  // the dialog's first view, owned by it
+    ShapeChoice* fChoice = nullptr;       // the kept choice, read and written back; may be 0
 
 private:
     void ShowPicture();
 };
 
-// The command's dialog and the drawing of the chosen section; false when
-// nothing was drawn.
-bool RunShapeDialog(CallBackBlock* cbp);
-
-// The kept choice of the call in progress (main mirrors the user-data word).
-extern ShapeChoice* gShapeChoice;
+// The command's dialog, opened on `choice` and keeping the section chosen in
+// it, and the drawing of that section; false when nothing was drawn.
+bool RunShapeDialog(CallBackBlock* cbp, ShapeChoice* choice);

@@ -302,11 +302,10 @@ static void OutlineSelectedText(ObjectHandle h, CallBackBlock* cbp, void* env) {
 
 namespace {
 
-struct Glyphtrace {
-    static void Create(void**) {}
-    static void Dispose(void**) {}
-    static int32_t Run(void**, MenuMessage*) {
-        CallBackBlock* cbp = gCBP;
+// Only the run action does anything; the user-data word is never touched.
+struct Glyphtrace : frame::Menu<void> {
+    static int32_t Run(const Call& c, MenuMessage*) {
+        CallBackBlock* const cbp = c.cbp;
         if (!TrueTypeEnabled()) {
             KT_PostNoteAlert(cbp, kStrings, kSomeFailed);
             return 0;
@@ -343,10 +342,5 @@ struct Glyphtrace {
 
 PLUGIN_MENU_MAIN(GlyphtraceMain);
 int32_t GlyphtraceMain(int32_t action, MenuMessage* message, void** userData, CallBackBlock* cbp) {
-    // Only the run action does anything; the user-data word is never touched.
-    if (action != kMenuActionRun) {
-        gCBP = cbp;
-        return 0;
-    }
     return frame::MenuMain<Glyphtrace>(action, message, userData, cbp);
 }

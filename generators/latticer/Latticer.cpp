@@ -14,9 +14,6 @@ using namespace latticer;
 
 namespace {
 
-// The state record of the call in progress, mirrored from the user-data word.
-GridParams* gGridParams = nullptr;
-
 // False when the host could not make the line.
 bool PlaceLine(CallBackBlock* cbp, ObjectHandle line, bool major, const GridParams& p, ObjectHandle minorGroup,
                ObjectHandle majorGroup) {
@@ -89,33 +86,31 @@ bool BuildGrid(CallBackBlock* cbp, const GridParams* p) {
 }
 
 // True when a grid was drawn.
-bool RunGridDialog(CallBackBlock* cbp) {
+bool RunGridDialog(CallBackBlock* cbp, GridParams* params) {
     TGridDialog* dialog = new TGridDialog;
     if (!dialog) return false;
     bool built = false;
-    if (dialog->IGridDialog(cbp, gGridParams) && dialog->DoDialog()) built = BuildGrid(cbp, gGridParams);
+    if (dialog->IGridDialog(cbp, params) && dialog->DoDialog()) built = BuildGrid(cbp, params);
     dialog->Free();
     delete dialog;
     return built;
 }
 
-struct Latticer {
-    static void Create(void** userData) {
-        gGridParams = new GridParams;  // 0 when the host has no memory
-        *userData = gGridParams;
+struct Latticer : frame::Menu<GridParams> {
+    static void Create(const Call& c) {
+        c.Keep(new GridParams);  // 0 when the host has no memory
     }
-    static void Dispose(void** userData) {
-        delete gGridParams;
-        gGridParams = nullptr;
-        *userData = nullptr;
+    static void Dispose(const Call& c) {
+        delete c.State();
+        c.Keep(nullptr);
     }
     // Without its record the command runs nothing, and says so.
-    static int32_t Run(void**, MenuMessage*) {
-        if (!gGridParams) {
-            KT_PostStopAlert(gCBP, kGridAlerts, kAlertNoSettings);
+    static int32_t Run(const Call& c, MenuMessage*) {
+        if (!c.State()) {
+            KT_PostStopAlert(c.cbp, kGridAlerts, kAlertNoSettings);
             return 1;
         }
-        return RunGridDialog(gCBP) ? 0 : 1;
+        return RunGridDialog(c.cbp, c.State()) ? 0 : 1;
     }
 };
 
@@ -123,6 +118,5 @@ struct Latticer {
 
 PLUGIN_MENU_MAIN(LatticerMain);
 int32_t LatticerMain(int32_t action, MenuMessage* message, void** userData, CallBackBlock* cbp) {
-    gGridParams = static_cast<GridParams*>(*userData);
     return frame::MenuMain<Latticer>(action, message, userData, cbp);
 }

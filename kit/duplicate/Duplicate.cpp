@@ -1,5 +1,5 @@
-// What Pathrepeat and Wallstamp share: the data bar, the object under the
-// pointer and turning to a direction.
+// What Pathrepeat and Wallstamp share: the data bar and turning to a
+// direction.
 #include "kit/duplicate/Duplicate.h"
 
 #include <cmath>
@@ -39,14 +39,6 @@ void GetRotationMatrix(const CoordPt& v, double m[4]) {
     m[1] = std::sin(a);
     m[2] = -m[1];
     m[3] = m[0];
-}
-
-ObjectHandle ObjectUnderPointer(CallBackBlock* cbp) {
-    ObjectHandle h = 0;
-    int16_t part = 0;
-    int32_t extra = 0;
-    KT_TrackTool(cbp, &h, &part, &extra);
-    return h;
 }
 
 void DrawTurnedBox(CallBackBlock* cbp, const CoordRect& box, const double m[4], const CoordPt& at) {

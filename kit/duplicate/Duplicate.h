@@ -19,9 +19,6 @@ double VectorAngle(const CoordPt& v);
 // zero vector gives the identity.
 void GetRotationMatrix(const CoordPt& v, double m[4]);
 
-// The object under the pointer, or 0.
-ObjectHandle ObjectUnderPointer(CallBackBlock* cbp);
-
 // Draws box turned by m and moved to `at`, corners truncated toward zero.
 void DrawTurnedBox(CallBackBlock* cbp, const CoordRect& box, const double m[4], const CoordPt& at);
 

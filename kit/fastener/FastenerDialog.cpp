@@ -12,13 +12,6 @@
 
 using namespace fastener;
 
-namespace {
-
-// The kept choice of the call in progress, mirrored from the user-data word.
-FastenerChoice* gFastenerChoice = nullptr;
-
-}  // namespace
-
 // ---------------------------------------------------------------- set-up
 
 int16_t TFastenerDlg::ColumnCount(int16_t kind) const {
@@ -364,20 +357,16 @@ bool RunFastenerDialog(CallBackBlock* cbp, const FastenerVariant& variant, Faste
 
 namespace {
 
-struct FastenerCommand {
+struct FastenerCommand : frame::Menu<FastenerChoice> {
     static const FastenerVariant* sVariant;
-    static void Create(void** userData) {
-        gFastenerChoice = new FastenerChoice;  // 0 when the host has no memory
-        *userData = gFastenerChoice;
+    static void Create(const Call& c) {
+        c.Keep(new FastenerChoice);  // 0 when the host has no memory
     }
-    static void Dispose(void** userData) {
-        delete gFastenerChoice;
-        gFastenerChoice = nullptr;
-        *userData = nullptr;
+    static void Dispose(const Call& c) {
+        delete c.State();
+        c.Keep(nullptr);
     }
-    static int32_t Run(void**, MenuMessage*) {
-        return RunFastenerDialog(gCBP, *sVariant, gFastenerChoice) ? 0 : 1;
-    }
+    static int32_t Run(const Call& c, MenuMessage*) { return RunFastenerDialog(c.cbp, *sVariant, c.State()) ? 0 : 1; }
 };
 const FastenerVariant* FastenerCommand::sVariant = nullptr;
 
@@ -385,7 +374,6 @@ const FastenerVariant* FastenerCommand::sVariant = nullptr;
 
 int32_t FastenerMain(const FastenerVariant& variant, int32_t action, MenuMessage* message, void** userData,
                      CallBackBlock* cbp) {
-    gFastenerChoice = static_cast<FastenerChoice*>(*userData);
     FastenerCommand::sVariant = &variant;
     return frame::MenuMain<FastenerCommand>(action, message, userData, cbp);
 }

@@ -1,15 +1,14 @@
 #include "kit/walljoin/WallJoin.h"
 
+#include "kit/pointer/Pointer.h"
+
 namespace walljoin {
 
 bool IsWall(CallBackBlock* cbp, ObjectHandle h) { return h && KT_GetObjectType(cbp, h) == kObjWall; }
 
 ObjectHandle WallUnderPointer(CallBackBlock* cbp) {
-    ObjectHandle h = 0;
-    int16_t part = 0;
-    int32_t extra = 0;
-    KT_TrackTool(cbp, &h, &part, &extra);
-    return part != kPartHandle && IsWall(cbp, h) ? h : 0;
+    const pointer::Hit hit = pointer::UnderPointer(cbp);
+    return hit.part != kPartHandle && IsWall(cbp, hit.object) ? hit.object : 0;
 }
 
 bool CrossLines(CallBackBlock* cbp, const TXLine& a, const TXLine& b, XCoordPt* at) {

@@ -4,10 +4,8 @@
 #include "frame/Entry.h"
 
 namespace {
-struct Quiet {
-    static void Create(void**) {}
-    static void Dispose(void**) {}
-    static int32_t Run(void**, MenuMessage*) { return 1; }
+struct Quiet : frame::Menu<void> {
+    static int32_t Run(const Call&, MenuMessage*) { return 1; }
 };
 }  // namespace
 

@@ -45,10 +45,8 @@ void StartStray() {
     for (;;) ::pause();
 }
 
-struct Spawns {
-    static void Create(void**) {}
-    static void Dispose(void**) {}
-    static int32_t Run(void**, MenuMessage* m) {
+struct Spawns : frame::Menu<void> {
+    static int32_t Run(const Call&, MenuMessage* m) {
         if (m->fItem == 2) StartStray();
         return 1;
     }

@@ -4,10 +4,9 @@
 #include "frame/Entry.h"
 
 namespace {
-struct Quits {
-    static void Create(void**) { std::exit(0); }
-    static void Dispose(void**) {}
-    static int32_t Run(void**, MenuMessage*) { return 1; }
+struct Quits : frame::Menu<void> {
+    static void Create(const Call&) { std::exit(0); }
+    static int32_t Run(const Call&, MenuMessage*) { return 1; }
 };
 }  // namespace
 

@@ -5,10 +5,8 @@
 #include "frame/Entry.h"
 
 namespace {
-struct Quits {
-    static void Create(void**) {}
-    static void Dispose(void**) {}
-    static int32_t Run(void**, MenuMessage* m) {
+struct Quits : frame::Menu<void> {
+    static int32_t Run(const Call&, MenuMessage* m) {
         if (m->fItem == 2) std::exit(0);
         return 1;
     }

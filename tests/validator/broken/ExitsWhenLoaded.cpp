@@ -5,10 +5,8 @@
 #include "frame/Entry.h"
 
 namespace {
-struct Quiet {
-    static void Create(void**) {}
-    static void Dispose(void**) {}
-    static int32_t Run(void**, MenuMessage*) { return 1; }
+struct Quiet : frame::Menu<void> {
+    static int32_t Run(const Call&, MenuMessage*) { return 1; }
 };
 
 __attribute__((constructor)) void QuitOnLoad() { std::exit(0); }

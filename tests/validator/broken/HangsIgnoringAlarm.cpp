@@ -15,10 +15,8 @@ namespace {
     for (;;) ::pause();
 }
 
-struct Quiet {
-    static void Create(void**) {}
-    static void Dispose(void**) {}
-    static int32_t Run(void**, MenuMessage* m) {
+struct Quiet : frame::Menu<void> {
+    static int32_t Run(const Call&, MenuMessage* m) {
         if (m->fItem == 7) Hang();
         return 1;
     }

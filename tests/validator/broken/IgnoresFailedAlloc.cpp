@@ -2,17 +2,17 @@
 #include "frame/Entry.h"
 
 namespace {
-struct Careless {
-    static void Create(void** ud) {
+struct Careless : frame::Menu<int32_t> {
+    static void Create(const Call& c) {
         int32_t* state = new int32_t;
         *static_cast<volatile int32_t*>(state) = 0;
-        *ud = state;
+        c.Keep(state);
     }
-    static void Dispose(void** ud) {
-        delete static_cast<int32_t*>(*ud);
-        *ud = nullptr;
+    static void Dispose(const Call& c) {
+        delete c.State();
+        c.Keep(nullptr);
     }
-    static int32_t Run(void**, MenuMessage*) { return 1; }
+    static int32_t Run(const Call&, MenuMessage*) { return 1; }
 };
 }  // namespace
 

@@ -4,10 +4,10 @@
 #include "host/KTEmul.h"
 
 namespace {
-struct Leaky {
-    static void Create(void** ud) { *ud = new int32_t(1); }
-    static void Dispose(void** ud) { *ud = nullptr; }
-    static int32_t Run(void**, MenuMessage* message) {
+struct Leaky : frame::Menu<int32_t> {
+    static void Create(const Call& c) { c.Keep(new int32_t(1)); }
+    static void Dispose(const Call& c) { c.Keep(nullptr); }
+    static int32_t Run(const Call&, MenuMessage* message) {
         if (message->fItem == 2) NewHandleBlock(16);
         return 1;
     }

@@ -4,15 +4,14 @@
 #include "host/KTEmul.h"
 
 namespace {
-struct Tool : frame::ToolDefaults {
-    static void Initialize(void** ud) { *ud = nullptr; }
-    static void Free(void**) {}
-    static int32_t DoPick(void**) {
+struct Tool : frame::Tool<void> {
+    static void Initialize(const Call& c) { c.KeepValue(0); }
+    static int32_t DoPick(const Call&) {
         CursHandle c = LoadCursor(17999);
         if (c) SetCursorShape(*c);
         return 0;
     }
-    static int32_t DoInterface(void**, CoordPt*, intptr_t) { return 1; }
+    static int32_t DoInterface(const Call&, CoordPt*, intptr_t) { return 1; }
 };
 }  // namespace
 

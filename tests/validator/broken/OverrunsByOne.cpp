@@ -5,20 +5,20 @@
 #include "frame/Entry.h"
 
 namespace {
-struct Overrun {
-    static void Create(void** ud) { *ud = nullptr; }
-    static void Dispose(void** ud) {
-        delete[] static_cast<char*>(*ud);
-        *ud = nullptr;
+struct Overrun : frame::Menu<char> {
+    static void Create(const Call& c) { c.Keep(nullptr); }
+    static void Dispose(const Call& c) {
+        delete[] c.State();
+        c.Keep(nullptr);
     }
-    static int32_t Run(void** ud, MenuMessage* message) {
-        if (message->fItem != 2 || *ud) return 1;
+    static int32_t Run(const Call& c, MenuMessage* message) {
+        if (message->fItem != 2 || c.State()) return 1;
         static volatile size_t length = 8;  // of "overrun!", worked out at run time
         const size_t n = length;
         char* name = new char[n];
         std::memcpy(name, "overrun!", n);
         name[n] = 0;  // the terminator it forgot to make room for
-        *ud = name;
+        c.Keep(name);
         return 1;
     }
 };

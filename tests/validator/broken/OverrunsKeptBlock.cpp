@@ -7,12 +7,13 @@
 #include "host/KTEmul.h"
 
 namespace {
-struct KeptOverrun {
-    static void Create(void** ud) { *ud = nullptr; }
-    static void Dispose(void** ud) { *ud = nullptr; }
-    static int32_t Run(void**, MenuMessage* message) {
+struct KeptOverrun : frame::Menu<void> {
+    static void Create(const Call& c) { c.KeepValue(0); }
+    static void Dispose(const Call& c) { c.KeepValue(0); }
+    static int32_t Run(const Call& c, MenuMessage* message) {
         if (message->fItem != 2) return 1;
-        const ObjectHandle h = KT_NewDataObject(gCBP, KT_GetDrawingHeader(gCBP), 0x4b657074, kDataObjectHeaderSize + 8);
+        const ObjectHandle h =
+            KT_NewDataObject(c.cbp, KT_GetDrawingHeader(c.cbp), 0x4b657074, kDataObjectHeaderSize + 8);
         if (!h) return 1;
         static volatile int32_t size = 0;  // read at run time, so the write is not seen as out of bounds
         size = HandleBlockSize(h);

@@ -4,10 +4,8 @@
 #include "standin/Host.h"
 
 namespace {
-struct Reaching {
-    static void Create(void**) {}
-    static void Dispose(void**) {}
-    static int32_t Run(void**, MenuMessage*) { return standin::Host::Current() ? 1 : 0; }
+struct Reaching : frame::Menu<void> {
+    static int32_t Run(const Call&, MenuMessage*) { return standin::Host::Current() ? 1 : 0; }
 };
 }  // namespace
 
