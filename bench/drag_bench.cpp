@@ -23,7 +23,7 @@
 #include <string>
 
 #include "bench/bench_machine.h"
-#include "standin/Session.h"
+#include "standin/runner/Session.h"
 
 using namespace standin;
 

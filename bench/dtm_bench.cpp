@@ -16,7 +16,7 @@
 
 #include "host/KTESDK.h"
 #include "host/KTEmul.h"
-#include "standin/Host.h"
+#include "standin/callbacks/Host.h"
 #include "terrain/engine/TINBuilder.h"
 #include "terrain/store/DTMHost.h"
 

@@ -12,9 +12,9 @@
 #include <sstream>
 #include <string>
 
-#include "standin/FontEngine.h"
-#include "standin/Session.h"
-#include "standin/kinds/TextData.h"
+#include "standin/document/kinds/TextData.h"
+#include "standin/runner/Session.h"
+#include "standin/toolbox/FontEngine.h"
 
 using namespace standin;
 

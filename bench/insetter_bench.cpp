@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "standin/Session.h"
+#include "standin/runner/Session.h"
 
 using namespace standin;
 

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <string>
 
-#include "standin/DrawingIO.h"
-#include "standin/Svg.h"
+#include "standin/runner/DrawingIO.h"
+#include "standin/runner/Svg.h"
 
 using namespace standin;
 

@@ -44,12 +44,12 @@
 #ifdef VELMORA_TIN_PEER
 #include "bench/tin_peer.h"
 #endif
-#include "standin/DrawingIO.h"
-#include "standin/IsoSvg.h"
-#include "standin/ProcessMemory.h"
-#include "standin/Session.h"
-#include "standin/Svg.h"
-#include "standin/kinds/DataObjectData.h"
+#include "standin/document/kinds/DataObjectData.h"
+#include "standin/runner/DrawingIO.h"
+#include "standin/runner/IsoSvg.h"
+#include "standin/runner/ProcessMemory.h"
+#include "standin/runner/Session.h"
+#include "standin/runner/Svg.h"
 #include "terrain/engine/TINBuilder.h"
 
 using namespace standin;

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "standin/DrawingIO.h"
-#include "standin/Host.h"
+#include "standin/callbacks/Host.h"
+#include "standin/runner/DrawingIO.h"
 
 using namespace standin;
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "standin/OffsetGeometry.h"
+#include "standin/document/OffsetGeometry.h"
 
 using namespace standin;
 

@@ -17,7 +17,7 @@
 #include <ctime>
 #include <vector>
 
-#include "standin/OffsetGeometry.h"
+#include "standin/document/OffsetGeometry.h"
 
 using namespace standin;
 

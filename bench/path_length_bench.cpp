@@ -12,7 +12,7 @@
 
 #include "host/HostClasses.h"
 #include "host/KTESDK.h"
-#include "standin/Host.h"
+#include "standin/callbacks/Host.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "standin/Host.h"
-#include "standin/Svg.h"
-#include "standin/kinds/TextData.h"
+#include "standin/callbacks/Host.h"
+#include "standin/document/kinds/TextData.h"
+#include "standin/runner/Svg.h"
 
 int main(int argc, char** argv) {
     std::vector<long> counts;

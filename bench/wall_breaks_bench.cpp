@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "host/KTESDK.h"
-#include "standin/Host.h"
-#include "standin/kinds/WallData.h"
-#include "standin/kinds/Walls.h"
-#include "standin/kt_internal.h"
+#include "standin/callbacks/Host.h"
+#include "standin/callbacks/kt_internal.h"
+#include "standin/document/kinds/WallData.h"
+#include "standin/document/kinds/Walls.h"
 
 namespace {
 

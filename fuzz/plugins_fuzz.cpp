@@ -33,12 +33,12 @@
 #include <string>
 #include <vector>
 
-#include "standin/DrawingIO.h"
-#include "standin/Host.h"
-#include "standin/IsoSvg.h"
-#include "standin/JsonReader.h"
-#include "standin/Session.h"
-#include "standin/Svg.h"
+#include "standin/callbacks/Host.h"
+#include "standin/runner/DrawingIO.h"
+#include "standin/runner/IsoSvg.h"
+#include "standin/runner/Session.h"
+#include "standin/runner/Svg.h"
+#include "standin/toolbox/JsonReader.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "standin/Resources.h"
+#include "standin/toolbox/Resources.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     standin::Resources res;

@@ -8,10 +8,10 @@
 #include <streambuf>
 #include <string>
 
-#include "standin/DrawingIO.h"
-#include "standin/Svg.h"
-#include "standin/SvgCanvas.h"
-#include "standin/kinds/Symbols.h"
+#include "standin/document/SvgCanvas.h"
+#include "standin/document/kinds/Symbols.h"
+#include "standin/runner/DrawingIO.h"
+#include "standin/runner/Svg.h"
 
 namespace {
 

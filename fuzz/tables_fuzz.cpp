@@ -6,7 +6,7 @@
 
 #include "frame/Dialogs.h"
 #include "host/HostClasses.h"
-#include "standin/Host.h"
+#include "standin/callbacks/Host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

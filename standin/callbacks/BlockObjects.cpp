@@ -1,8 +1,8 @@
-#include "standin/BlockObjects.h"
+#include "standin/callbacks/BlockObjects.h"
 
 #include <cstring>
 
-#include "standin/Host.h"
+#include "standin/callbacks/Host.h"
 
 namespace standin {
 

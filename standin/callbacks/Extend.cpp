@@ -1,7 +1,7 @@
 // The host's members that extend an object to a boundary: lines, arcs and
 // the polyline's control points, and the quarter arc made an arc. The
 // geometry is the trimming crossings: the extension is cut by the boundary.
-#include "standin/Extend.h"
+#include "standin/callbacks/Extend.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,10 +10,10 @@
 #include "frame/Geometry.h"
 #include "host/HostClasses.h"
 #include "host/KTESDK.h"
-#include "standin/OffsetGeometry.h"
-#include "standin/kinds/ArcData.h"
-#include "standin/kinds/QuarterArcData.h"
-#include "standin/kt_internal.h"
+#include "standin/callbacks/kt_internal.h"
+#include "standin/document/OffsetGeometry.h"
+#include "standin/document/kinds/ArcData.h"
+#include "standin/document/kinds/QuarterArcData.h"
 
 namespace standin {
 

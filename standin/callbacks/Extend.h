@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "standin/Trim.h"
+#include "standin/document/Trim.h"
 
 namespace standin {
 

@@ -1,12 +1,12 @@
-#include "standin/Host.h"
+#include "standin/callbacks/Host.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "standin/BlockObjects.h"
-#include "standin/DialogDriver.h"
-#include "standin/PlugIn.h"
-#include "standin/TextRecords.h"
+#include "standin/callbacks/BlockObjects.h"
+#include "standin/callbacks/PlugIn.h"
+#include "standin/callbacks/TextRecords.h"
+#include "standin/toolbox/DialogDriver.h"
 
 namespace standin {
 

@@ -11,19 +11,19 @@
 #include <vector>
 
 #include "host/HostTypes.h"
-#include "standin/DialogDriver.h"
-#include "standin/Document.h"
-#include "standin/DrawingChanges.h"
-#include "standin/Drawing.h"
-#include "standin/Memory.h"
-#include "standin/PlugInRegistry.h"
-#include "standin/ProgramVariables.h"
-#include "standin/Resources.h"
-#include "standin/ScriptedUser.h"
-#include "standin/ToolBar.h"
-#include "standin/ToolboxHost.h"
-#include "standin/Transcript.h"
-#include "standin/UndoLog.h"
+#include "standin/callbacks/PlugInRegistry.h"
+#include "standin/callbacks/ProgramVariables.h"
+#include "standin/callbacks/ToolBar.h"
+#include "standin/document/Document.h"
+#include "standin/document/DrawingChanges.h"
+#include "standin/document/Drawing.h"
+#include "standin/document/UndoLog.h"
+#include "standin/toolbox/DialogDriver.h"
+#include "standin/toolbox/Memory.h"
+#include "standin/toolbox/Resources.h"
+#include "standin/toolbox/ScriptedUser.h"
+#include "standin/toolbox/ToolboxHost.h"
+#include "standin/toolbox/Transcript.h"
 
 namespace standin {
 class Host;

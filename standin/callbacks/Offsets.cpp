@@ -5,9 +5,9 @@
 
 #include "host/HostClasses.h"
 #include "host/KTESDK.h"
-#include "standin/OffsetGeometry.h"
-#include "standin/kinds/Kind.h"
-#include "standin/kt_internal.h"
+#include "standin/callbacks/kt_internal.h"
+#include "standin/document/OffsetGeometry.h"
+#include "standin/document/kinds/Kind.h"
 
 using standin::Object;
 using standin::Vertex;

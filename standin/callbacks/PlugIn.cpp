@@ -1,8 +1,8 @@
-#include "standin/PlugIn.h"
+#include "standin/callbacks/PlugIn.h"
 
 #include <dlfcn.h>
 
-#include "standin/Host.h"
+#include "standin/callbacks/Host.h"
 
 namespace standin {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/HostTypes.h"
-#include "standin/Resources.h"
+#include "standin/toolbox/Resources.h"
 
 namespace standin {
 

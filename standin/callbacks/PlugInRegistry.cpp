@@ -1,11 +1,11 @@
-#include "standin/PlugInRegistry.h"
+#include "standin/callbacks/PlugInRegistry.h"
 
 #include <dlfcn.h>
 
 #include <cstdio>
 
-#include "standin/DialogDriver.h"
-#include "standin/Host.h"
+#include "standin/callbacks/Host.h"
+#include "standin/toolbox/DialogDriver.h"
 
 namespace standin {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "standin/PlugIn.h"
+#include "standin/callbacks/PlugIn.h"
 
 struct CallBackBlock;
 

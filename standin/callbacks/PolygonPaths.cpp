@@ -6,8 +6,8 @@
 #include "frame/Geometry.h"
 #include "host/HostClasses.h"
 #include "host/KTESDK.h"
-#include "standin/kinds/Kind.h"
-#include "standin/kt_internal.h"
+#include "standin/callbacks/kt_internal.h"
+#include "standin/document/kinds/Kind.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "frame/Geometry.h"
 #include "host/HostClasses.h"
-#include "standin/kinds/Kind.h"
-#include "standin/kt_internal.h"
+#include "standin/callbacks/kt_internal.h"
+#include "standin/document/kinds/Kind.h"
 
 double TVLPolygon::TurnsThroughDeg() const {
     standin::Host* host = standin::kt::Enter(fCBP);

@@ -3,8 +3,8 @@
 
 #include "frame/Geometry.h"
 #include "host/HostClasses.h"
-#include "standin/kinds/Kind.h"
-#include "standin/kt_internal.h"
+#include "standin/callbacks/kt_internal.h"
+#include "standin/document/kinds/Kind.h"
 
 Boolean TVLPolygon::MakeRegular(const CoordPt& centre, int16_t sides, double size, double degrees) {
     KT_HOST(fCBP, false);

@@ -1,4 +1,4 @@
-#include "standin/ProgramVariables.h"
+#include "standin/callbacks/ProgramVariables.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "standin/ToolBar.h"
+#include "standin/callbacks/ToolBar.h"
 
-#include "standin/PlugIn.h"
+#include "standin/callbacks/PlugIn.h"
 
 namespace standin {
 

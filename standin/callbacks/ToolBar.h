@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "standin/ScriptedUser.h"
+#include "standin/toolbox/ScriptedUser.h"
 
 namespace standin {
 

@@ -1,7 +1,7 @@
 // The host's callbacks for the marker of lines and arcs: an attribute of
 // the object (its arrowheads), with the drawing's default for handle 0.
 #include "host/KTESDK.h"
-#include "standin/kt_internal.h"
+#include "standin/callbacks/kt_internal.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The host's callbacks on colours as RGB and on the document's default
 // attributes.
 #include "host/KTESDK.h"
-#include "standin/SvgCanvas.h"
-#include "standin/kt_internal.h"
+#include "standin/callbacks/kt_internal.h"
+#include "standin/document/SvgCanvas.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "host/KTFiles.h"
-#include "standin/kt_internal.h"
+#include "standin/callbacks/kt_internal.h"
 
 using standin::Host;
 

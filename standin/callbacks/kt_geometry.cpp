@@ -7,8 +7,8 @@
 #include <unordered_set>
 
 #include "frame/Geometry.h"
-#include "standin/kinds/Kind.h"
-#include "standin/kt_internal.h"
+#include "standin/callbacks/kt_internal.h"
+#include "standin/document/kinds/Kind.h"
 
 namespace standin {
 namespace kt {

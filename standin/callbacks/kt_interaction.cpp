@@ -6,9 +6,9 @@
 
 #include "frame/Geometry.h"
 #include "host/KTESDK.h"
-#include "standin/DecimalText.h"
-#include "standin/PlugIn.h"
-#include "standin/kt_internal.h"
+#include "standin/callbacks/PlugIn.h"
+#include "standin/callbacks/kt_internal.h"
+#include "standin/toolbox/DecimalText.h"
 
 using standin::Host;
 using standin::Seen;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "host/HostTypes.h"
-#include "standin/Host.h"
-#include "standin/kinds/Kind.h"
+#include "standin/callbacks/Host.h"
+#include "standin/document/kinds/Kind.h"
 
 // Opens a callback: `host` is the host behind the block, or the callback
 // returns `fail` (empty for a void one).

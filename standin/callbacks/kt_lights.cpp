@@ -4,8 +4,8 @@
 #include <string>
 
 #include "host/KTESDK.h"
-#include "standin/kinds/LightData.h"
-#include "standin/kt_internal.h"
+#include "standin/callbacks/kt_internal.h"
+#include "standin/document/kinds/LightData.h"
 
 using standin::Object;
 

@@ -6,8 +6,8 @@
 #include "host/KTDocument.h"
 #include "host/KTEmul.h"
 #include "host/KTViews.h"
-#include "standin/DecimalText.h"
-#include "standin/kt_internal.h"
+#include "standin/callbacks/kt_internal.h"
+#include "standin/toolbox/DecimalText.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <type_traits>
 
 #include "host/KTESDK.h"
-#include "standin/kinds/DataObjectData.h"
-#include "standin/kinds/LayerData.h"
-#include "standin/kinds/Symbols.h"
-#include "standin/kt_internal.h"
+#include "standin/callbacks/kt_internal.h"
+#include "standin/document/kinds/DataObjectData.h"
+#include "standin/document/kinds/LayerData.h"
+#include "standin/document/kinds/Symbols.h"
 
 using standin::Host;
 using standin::Object;

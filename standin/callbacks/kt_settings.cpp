@@ -3,7 +3,7 @@
 #include <string>
 
 #include "host/KTESDK.h"
-#include "standin/kt_internal.h"
+#include "standin/callbacks/kt_internal.h"
 
 namespace {
 

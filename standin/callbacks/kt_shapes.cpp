@@ -6,15 +6,15 @@
 
 #include "frame/Geometry.h"
 #include "host/KTESDK.h"
-#include "standin/kinds/ArcData.h"
-#include "standin/kinds/LayerData.h"
-#include "standin/kinds/QuarterArcData.h"
-#include "standin/kinds/RoundRectData.h"
-#include "standin/kinds/Symbols.h"
-#include "standin/kinds/TextData.h"
-#include "standin/kinds/WallData.h"
-#include "standin/kinds/Walls.h"
-#include "standin/kt_internal.h"
+#include "standin/callbacks/kt_internal.h"
+#include "standin/document/kinds/ArcData.h"
+#include "standin/document/kinds/LayerData.h"
+#include "standin/document/kinds/QuarterArcData.h"
+#include "standin/document/kinds/RoundRectData.h"
+#include "standin/document/kinds/Symbols.h"
+#include "standin/document/kinds/TextData.h"
+#include "standin/document/kinds/WallData.h"
+#include "standin/document/kinds/Walls.h"
 
 using standin::Host;
 using standin::Object;

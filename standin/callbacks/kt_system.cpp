@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "host/KTEmul.h"
-#include "standin/Host.h"
+#include "standin/callbacks/Host.h"
 
 using standin::Host;
 

@@ -6,12 +6,12 @@
 
 #include "host/KTESDK.h"
 #include "host/KTEmul.h"
-#include "standin/FontEngine.h"
-#include "standin/TextRecords.h"
-#include "standin/kinds/LayerData.h"
-#include "standin/kinds/TextData.h"
-#include "standin/kinds/TextStyleData.h"
-#include "standin/kt_internal.h"
+#include "standin/callbacks/TextRecords.h"
+#include "standin/callbacks/kt_internal.h"
+#include "standin/document/kinds/LayerData.h"
+#include "standin/document/kinds/TextData.h"
+#include "standin/document/kinds/TextStyleData.h"
+#include "standin/toolbox/FontEngine.h"
 
 namespace standin {
 namespace {

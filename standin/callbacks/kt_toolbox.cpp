@@ -4,7 +4,7 @@
 
 #include "host/KTESDK.h"
 #include "host/KTEmul.h"
-#include "standin/kt_internal.h"
+#include "standin/callbacks/kt_internal.h"
 
 using standin::Host;
 namespace kt = standin::kt;

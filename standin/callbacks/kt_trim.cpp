@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "host/KTESDK.h"
-#include "standin/Trim.h"
-#include "standin/kinds/ArcData.h"
-#include "standin/kt_internal.h"
+#include "standin/callbacks/kt_internal.h"
+#include "standin/document/Trim.h"
+#include "standin/document/kinds/ArcData.h"
 
 namespace standin {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "host/KTDocument.h"
 #include "host/KTViews.h"
-#include "standin/kinds/LayerData.h"
-#include "standin/kt_internal.h"
+#include "standin/callbacks/kt_internal.h"
+#include "standin/document/kinds/LayerData.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include "frame/Geometry.h"
 #include "host/KTWalls.h"
-#include "standin/kinds/SymbolData.h"
-#include "standin/kinds/Symbols.h"
-#include "standin/kinds/WallData.h"
-#include "standin/kinds/Walls.h"
-#include "standin/kt_internal.h"
+#include "standin/callbacks/kt_internal.h"
+#include "standin/document/kinds/SymbolData.h"
+#include "standin/document/kinds/Symbols.h"
+#include "standin/document/kinds/WallData.h"
+#include "standin/document/kinds/Walls.h"
 
 using namespace standin;
 

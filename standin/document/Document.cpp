@@ -1,11 +1,11 @@
-#include "standin/Document.h"
+#include "standin/document/Document.h"
 
 #include <algorithm>
 #include <cmath>
 #include <ostream>
 
-#include "standin/kinds/Kind.h"
-#include "standin/kinds/LayerData.h"
+#include "standin/document/kinds/Kind.h"
+#include "standin/document/kinds/LayerData.h"
 
 namespace standin {
 

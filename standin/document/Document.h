@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "host/HostTypes.h"
-#include "standin/Drawing.h"
+#include "standin/document/Drawing.h"
 
 namespace standin {
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "standin/CompactVector.h"
+#include "standin/document/CompactVector.h"
 
 #include "frame/Geometry.h"
 #include "host/HostTypes.h"

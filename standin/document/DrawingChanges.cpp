@@ -1,10 +1,10 @@
-#include "standin/DrawingChanges.h"
+#include "standin/document/DrawingChanges.h"
 
 #include <algorithm>
 #include <unordered_map>
 
-#include "standin/Document.h"
-#include "standin/kinds/Kind.h"
+#include "standin/document/Document.h"
+#include "standin/document/kinds/Kind.h"
 
 namespace standin {
 

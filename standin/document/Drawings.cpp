@@ -2,7 +2,7 @@
 // the drawing every call sees.
 #include <algorithm>
 
-#include "standin/Document.h"
+#include "standin/document/Document.h"
 
 namespace standin {
 

@@ -11,8 +11,8 @@
 #include <new>
 #include <vector>
 
-#include "standin/AddressSanitizer.h"
-#include "standin/Drawing.h"
+#include "standin/document/Drawing.h"
+#include "standin/toolbox/AddressSanitizer.h"
 
 namespace standin {
 

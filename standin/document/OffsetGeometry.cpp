@@ -1,6 +1,6 @@
-#include "standin/OffsetGeometry.h"
-#include "standin/OffsetBands.h"
-#include "standin/CompactVector.h"
+#include "standin/document/OffsetGeometry.h"
+#include "standin/document/OffsetBands.h"
+#include "standin/document/CompactVector.h"
 
 #include <polyclipping/clipper.hpp>
 

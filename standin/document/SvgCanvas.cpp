@@ -1,5 +1,5 @@
 // The kinds' drawing vocabulary: palette colours, styles, paths and markers.
-#include "standin/SvgCanvas.h"
+#include "standin/document/SvgCanvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "frame/Geometry.h"
-#include "standin/DecimalText.h"
-#include "standin/kinds/Fields.h"
+#include "standin/document/kinds/Fields.h"
+#include "standin/toolbox/DecimalText.h"
 
 namespace standin {
 

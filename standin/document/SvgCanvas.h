@@ -10,10 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "standin/Document.h"
-#include "standin/TextSupport.h"
-#include "standin/Trim.h"
-#include "standin/kinds/Kind.h"
+#include "standin/document/Document.h"
+#include "standin/document/Trim.h"
+#include "standin/document/kinds/Kind.h"
+#include "standin/toolbox/TextSupport.h"
 
 namespace standin {
 

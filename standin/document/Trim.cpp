@@ -1,12 +1,12 @@
-#include "standin/Trim.h"
+#include "standin/document/Trim.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "frame/Geometry.h"
-#include "standin/kinds/Kind.h"
-#include "standin/kinds/QuarterArcData.h"
-#include "standin/kinds/RoundRectData.h"
+#include "standin/document/kinds/Kind.h"
+#include "standin/document/kinds/QuarterArcData.h"
+#include "standin/document/kinds/RoundRectData.h"
 
 namespace standin {
 

@@ -1,4 +1,4 @@
-#include "standin/UndoLog.h"
+#include "standin/document/UndoLog.h"
 
 namespace standin {
 

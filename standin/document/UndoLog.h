@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "standin/Document.h"
+#include "standin/document/Document.h"
 
 namespace standin {
 

@@ -1,4 +1,4 @@
-#include "standin/Describe.h"
+#include "standin/runner/Describe.h"
 
 #include <sys/stat.h>
 
@@ -10,13 +10,13 @@
 #include <ostream>
 #include <sstream>
 
-#include "standin/DialogDriver.h"
-#include "standin/Host.h"
-#include "standin/Isolated.h"
-#include "standin/ItemLabel.h"
-#include "standin/PlugIn.h"
-#include "standin/PlugInRegistry.h"
-#include "standin/Resources.h"
+#include "standin/callbacks/Host.h"
+#include "standin/callbacks/PlugIn.h"
+#include "standin/callbacks/PlugInRegistry.h"
+#include "standin/runner/Isolated.h"
+#include "standin/toolbox/DialogDriver.h"
+#include "standin/toolbox/ItemLabel.h"
+#include "standin/toolbox/Resources.h"
 
 namespace standin {
 

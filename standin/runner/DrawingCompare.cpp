@@ -1,4 +1,4 @@
-#include "standin/DrawingCompare.h"
+#include "standin/runner/DrawingCompare.h"
 
 #include <nlohmann/json.hpp>
 

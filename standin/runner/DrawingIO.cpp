@@ -1,4 +1,4 @@
-#include "standin/DrawingIO.h"
+#include "standin/runner/DrawingIO.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -23,14 +23,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "standin/JsonReader.h"
-#include "standin/OutputFiles.h"
-#include "standin/TextRecords.h"
-#include "standin/TextSupport.h"
-#include "standin/kinds/DataObjectData.h"
-#include "standin/kinds/Kind.h"
-#include "standin/kinds/SymbolData.h"
-#include "standin/kinds/Symbols.h"
+#include "standin/callbacks/TextRecords.h"
+#include "standin/document/kinds/DataObjectData.h"
+#include "standin/document/kinds/Kind.h"
+#include "standin/document/kinds/SymbolData.h"
+#include "standin/document/kinds/Symbols.h"
+#include "standin/runner/OutputFiles.h"
+#include "standin/toolbox/JsonReader.h"
+#include "standin/toolbox/TextSupport.h"
 
 namespace standin {
 

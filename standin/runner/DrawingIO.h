@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "standin/Host.h"
-#include "standin/JsonReader.h"  // ReadFile, LineColumn
-#include "standin/TextSupport.h"  // Base64Encode, ValidUtf8
+#include "standin/callbacks/Host.h"
+#include "standin/toolbox/JsonReader.h"  // ReadFile, LineColumn
+#include "standin/toolbox/TextSupport.h"  // Base64Encode, ValidUtf8
 
 namespace standin {
 

@@ -1,4 +1,4 @@
-#include "standin/IndexPage.h"
+#include "standin/runner/IndexPage.h"
 
 #include <dirent.h>
 

@@ -1,4 +1,4 @@
-#include "standin/IsoSvg.h"
+#include "standin/runner/IsoSvg.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "frame/Geometry.h"
-#include "standin/DrawingIO.h"
-#include "standin/SvgCanvas.h"
-#include "standin/kinds/Kind.h"
+#include "standin/document/SvgCanvas.h"
+#include "standin/document/kinds/Kind.h"
+#include "standin/runner/DrawingIO.h"
 
 namespace standin {
 namespace {

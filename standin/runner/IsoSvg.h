@@ -10,7 +10,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "standin/Host.h"
+#include "standin/callbacks/Host.h"
 
 namespace standin {
 

@@ -1,4 +1,4 @@
-#include "standin/Isolated.h"
+#include "standin/runner/Isolated.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "standin/OutputFiles.h"
+#include "standin/runner/OutputFiles.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "standin/PictureCompare.h"
+#include "standin/runner/PictureCompare.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "standin/JsonReader.h"  // ReadFile
+#include "standin/toolbox/JsonReader.h"  // ReadFile
 
 namespace standin {
 

@@ -1,4 +1,4 @@
-#include "standin/PluginImports.h"
+#include "standin/runner/PluginImports.h"
 
 #include <cxxabi.h>
 #include <dlfcn.h>

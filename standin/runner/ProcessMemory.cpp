@@ -1,4 +1,4 @@
-#include "standin/ProcessMemory.h"
+#include "standin/runner/ProcessMemory.h"
 
 #include <cstdlib>  // defines __GLIBC__ where it applies
 #if defined(__GLIBC__)

@@ -1,4 +1,4 @@
-#include "standin/Session.h"
+#include "standin/runner/Session.h"
 
 #include <sys/stat.h>
 
@@ -9,12 +9,12 @@
 #include <ostream>
 #include <sstream>
 
-#include "standin/DrawingIO.h"
-#include "standin/ItemLabel.h"
-#include "standin/LogText.h"
-#include "standin/PlugIn.h"
-#include "standin/JsonReader.h"
-#include "standin/kinds/Symbols.h"
+#include "standin/runner/DrawingIO.h"
+#include "standin/toolbox/ItemLabel.h"
+#include "standin/toolbox/LogText.h"
+#include "standin/callbacks/PlugIn.h"
+#include "standin/toolbox/JsonReader.h"
+#include "standin/document/kinds/Symbols.h"
 
 namespace standin {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "standin/DialogDriver.h"
-#include "standin/Host.h"
-#include "standin/Svg.h"
+#include "standin/callbacks/Host.h"
+#include "standin/runner/Svg.h"
+#include "standin/toolbox/DialogDriver.h"
 
 namespace standin {
 

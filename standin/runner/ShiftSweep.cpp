@@ -1,4 +1,4 @@
-#include "standin/ShiftSweep.h"
+#include "standin/runner/ShiftSweep.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "frame/Geometry.h"
-#include "standin/DrawingCompare.h"
-#include "standin/DrawingIO.h"
-#include "standin/Isolated.h"
-#include "standin/Session.h"
-#include "standin/Sweep.h"
-#include "standin/kinds/Kind.h"
-#include "standin/kt_internal.h"
+#include "standin/callbacks/kt_internal.h"
+#include "standin/document/kinds/Kind.h"
+#include "standin/runner/DrawingCompare.h"
+#include "standin/runner/DrawingIO.h"
+#include "standin/runner/Isolated.h"
+#include "standin/runner/Session.h"
+#include "standin/runner/Sweep.h"
 
 namespace standin {
 

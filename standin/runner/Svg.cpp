@@ -1,4 +1,4 @@
-#include "standin/Svg.h"
+#include "standin/runner/Svg.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,12 +9,12 @@
 #include <sstream>
 
 #include "frame/Geometry.h"
-#include "standin/DecimalText.h"
-#include "standin/DrawingIO.h"
-#include "standin/IsoSvg.h"
-#include "standin/SvgCanvas.h"
-#include "standin/kinds/Kind.h"
-#include "standin/kinds/LayerData.h"
+#include "standin/document/SvgCanvas.h"
+#include "standin/document/kinds/Kind.h"
+#include "standin/document/kinds/LayerData.h"
+#include "standin/runner/DrawingIO.h"
+#include "standin/runner/IsoSvg.h"
+#include "standin/toolbox/DecimalText.h"
 
 namespace standin {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "standin/Host.h"
-#include "standin/SvgCanvas.h"  // PaletteColor
-#include "standin/Transcript.h"
-#include "standin/kinds/Kind.h"  // Extent
+#include "standin/callbacks/Host.h"
+#include "standin/document/SvgCanvas.h"  // PaletteColor
+#include "standin/toolbox/Transcript.h"
+#include "standin/document/kinds/Kind.h"  // Extent
 
 namespace standin {
 

@@ -1,4 +1,4 @@
-#include "standin/Sweep.h"
+#include "standin/runner/Sweep.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -7,10 +7,10 @@
 #include <set>
 #include <sstream>
 
-#include "standin/DrawingCompare.h"
-#include "standin/DrawingIO.h"
-#include "standin/Isolated.h"
-#include "standin/Session.h"
+#include "standin/runner/DrawingCompare.h"
+#include "standin/runner/DrawingIO.h"
+#include "standin/runner/Isolated.h"
+#include "standin/runner/Session.h"
 
 namespace standin {
 

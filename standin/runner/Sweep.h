@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "standin/Transcript.h"
+#include "standin/toolbox/Transcript.h"
 
 namespace standin {
 

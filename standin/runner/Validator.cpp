@@ -1,4 +1,4 @@
-#include "standin/Validator.h"
+#include "standin/runner/Validator.h"
 
 #include <dirent.h>
 #include <dlfcn.h>
@@ -17,13 +17,13 @@
 #include <set>
 #include <sstream>
 
-#include "standin/DrawingCompare.h"
-#include "standin/DrawingIO.h"
-#include "standin/Host.h"
-#include "standin/Isolated.h"
-#include "standin/PluginImports.h"
-#include "standin/ItemLabel.h"
-#include "standin/Session.h"
+#include "standin/runner/DrawingCompare.h"
+#include "standin/runner/DrawingIO.h"
+#include "standin/callbacks/Host.h"
+#include "standin/runner/Isolated.h"
+#include "standin/runner/PluginImports.h"
+#include "standin/toolbox/ItemLabel.h"
+#include "standin/runner/Session.h"
 
 namespace standin {
 

@@ -17,21 +17,21 @@
 #include <string>
 #include <vector>
 
-#include "standin/Describe.h"
-#include "standin/DialogView.h"
-#include "standin/DrawingIO.h"
-#include "standin/IndexPage.h"
-#include "standin/OutputFiles.h"
-#include "standin/PluginImports.h"
-#include "standin/PictureCompare.h"
-#include "standin/ProcessMemory.h"
-#include "standin/Session.h"
-#include "standin/IsoSvg.h"
-#include "standin/Svg.h"
-#include "standin/ShiftSweep.h"
-#include "standin/Sweep.h"
-#include "standin/Validator.h"
-#include "standin/kinds/LayerData.h"
+#include "standin/runner/Describe.h"
+#include "standin/toolbox/DialogView.h"
+#include "standin/runner/DrawingIO.h"
+#include "standin/runner/IndexPage.h"
+#include "standin/runner/OutputFiles.h"
+#include "standin/runner/PluginImports.h"
+#include "standin/runner/PictureCompare.h"
+#include "standin/runner/ProcessMemory.h"
+#include "standin/runner/Session.h"
+#include "standin/runner/IsoSvg.h"
+#include "standin/runner/Svg.h"
+#include "standin/runner/ShiftSweep.h"
+#include "standin/runner/Sweep.h"
+#include "standin/runner/Validator.h"
+#include "standin/document/kinds/LayerData.h"
 
 using namespace standin;
 

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "host/KTEmul.h"
-#include "standin/DialogDriver.h"
-#include "standin/ScriptedUser.h"
-#include "standin/ToolboxHost.h"
-#include "standin/Transcript.h"
+#include "standin/toolbox/DialogDriver.h"
+#include "standin/toolbox/ScriptedUser.h"
+#include "standin/toolbox/ToolboxHost.h"
+#include "standin/toolbox/Transcript.h"
 
 using standin::AlertRes;
 using standin::ToolboxHost;

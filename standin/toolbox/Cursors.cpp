@@ -1,15 +1,15 @@
 // Cursors as records the plug-ins pass back: every image the host hands
 // out carries its id, so SetCursorShape can say which cursor was shown.
-#include "standin/Cursors.h"
+#include "standin/toolbox/Cursors.h"
 
 #include <cstring>
 #include <map>
 #include <string>
 #include <memory>
 
-#include "standin/DialogDriver.h"
-#include "standin/ToolboxHost.h"
-#include "standin/Transcript.h"
+#include "standin/toolbox/DialogDriver.h"
+#include "standin/toolbox/ToolboxHost.h"
+#include "standin/toolbox/Transcript.h"
 
 namespace {
 

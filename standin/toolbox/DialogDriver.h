@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "host/HostClasses.h"
-#include "standin/DialogView.h"
-#include "standin/Resources.h"
+#include "standin/toolbox/DialogView.h"
+#include "standin/toolbox/Resources.h"
 
 namespace standin {
 

@@ -1,6 +1,6 @@
 // The port of dialog windows: the pen, origin and colours, the drawing calls
 // of the toolbox layer, pictures, and the record of what each view drew.
-#include "standin/DialogView.h"
+#include "standin/toolbox/DialogView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,10 +9,10 @@
 
 #include "host/HostClasses.h"
 #include "host/KTEmul.h"
-#include "standin/DialogDriver.h"
-#include "standin/Memory.h"
-#include "standin/ToolboxHost.h"
-#include "standin/Transcript.h"
+#include "standin/toolbox/DialogDriver.h"
+#include "standin/toolbox/Memory.h"
+#include "standin/toolbox/ToolboxHost.h"
+#include "standin/toolbox/Transcript.h"
 
 using standin::DialogDriver;
 using standin::ToolboxHost;

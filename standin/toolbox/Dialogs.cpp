@@ -12,14 +12,14 @@
 #include "frame/Geometry.h"
 #include "host/HostClasses.h"
 #include "host/KTPort.h"
-#include "standin/Cursors.h"
-#include "standin/DecimalText.h"
-#include "standin/DialogDriver.h"
-#include "standin/ItemLabel.h"
-#include "standin/LogText.h"
-#include "standin/ToolboxHost.h"
-#include "standin/Transcript.h"
-#include "standin/NumberText.h"
+#include "standin/toolbox/Cursors.h"
+#include "standin/toolbox/DecimalText.h"
+#include "standin/toolbox/DialogDriver.h"
+#include "standin/toolbox/ItemLabel.h"
+#include "standin/toolbox/LogText.h"
+#include "standin/toolbox/ToolboxHost.h"
+#include "standin/toolbox/Transcript.h"
+#include "standin/toolbox/NumberText.h"
 
 using standin::DialogDriver;
 using standin::DialogItemState;

@@ -1,6 +1,6 @@
 // Outlines come from FreeType unhinted and unscaled, then scaled in double,
 // so they do not change between FreeType releases.
-#include "standin/FontEngine.h"
+#include "standin/toolbox/FontEngine.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -13,8 +13,8 @@
 #include <memory>
 
 #include "host/KTEmul.h"
-#include "standin/TextSupport.h"
-#include "standin/ToolboxHost.h"
+#include "standin/toolbox/TextSupport.h"
+#include "standin/toolbox/ToolboxHost.h"
 
 struct FontEngineObject {
     LOGFONTA lf;

@@ -1,4 +1,4 @@
-#include "standin/Icons.h"
+#include "standin/toolbox/Icons.h"
 
 namespace standin {
 

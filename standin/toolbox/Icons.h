@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "standin/JsonReader.h"
+#include "standin/toolbox/JsonReader.h"
 
 namespace standin {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "standin/Resources.h"
+#include "standin/toolbox/Resources.h"
 
 namespace standin {
 

@@ -1,4 +1,4 @@
-#include "standin/JsonReader.h"
+#include "standin/toolbox/JsonReader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

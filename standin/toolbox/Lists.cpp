@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "host/HostClasses.h"
-#include "standin/PlugInMemory.h"
+#include "standin/toolbox/PlugInMemory.h"
 
 namespace {
 

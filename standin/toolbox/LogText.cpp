@@ -1,4 +1,4 @@
-#include "standin/LogText.h"
+#include "standin/toolbox/LogText.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,5 +1,5 @@
 // The host's memory, and the toolbox calls that reach it.
-#include "standin/Memory.h"
+#include "standin/toolbox/Memory.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "host/KTEmul.h"
-#include "standin/ToolboxHost.h"
+#include "standin/toolbox/ToolboxHost.h"
 
-#include "standin/AddressSanitizer.h"
+#include "standin/toolbox/AddressSanitizer.h"
 #if VELMORA_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
 #endif

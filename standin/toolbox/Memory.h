@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "host/HostTypes.h"
-#include "standin/AddressSanitizer.h"
+#include "standin/toolbox/AddressSanitizer.h"
 
 namespace standin {
 

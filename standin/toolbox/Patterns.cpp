@@ -1,9 +1,9 @@
 // Pattern lists of the toolbox layer: only the system's list 0 exists.
-#include "standin/Patterns.h"
+#include "standin/toolbox/Patterns.h"
 
 #include <string>
 
-#include "standin/ToolboxHost.h"
+#include "standin/toolbox/ToolboxHost.h"
 
 namespace standin {
 

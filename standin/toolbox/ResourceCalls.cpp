@@ -5,9 +5,9 @@
 #include <string>
 
 #include "host/KTEmul.h"
-#include "standin/DialogDriver.h"
-#include "standin/Memory.h"
-#include "standin/ToolboxHost.h"
+#include "standin/toolbox/DialogDriver.h"
+#include "standin/toolbox/Memory.h"
+#include "standin/toolbox/ToolboxHost.h"
 
 using standin::ToolboxHost;
 

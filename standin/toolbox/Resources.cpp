@@ -1,7 +1,7 @@
-#include "standin/Resources.h"
+#include "standin/toolbox/Resources.h"
 
-#include "standin/Icons.h"
-#include "standin/JsonReader.h"
+#include "standin/toolbox/Icons.h"
+#include "standin/toolbox/JsonReader.h"
 
 namespace standin {
 

@@ -65,7 +65,7 @@ public:
     std::map<int16_t, std::vector<std::string>> menus;
     std::map<int16_t, std::string> cursors;
     std::map<std::string, std::map<int16_t, std::vector<uint8_t>>> records;
-    // Icons, 128 bytes each (standin/Icons.h).
+    // Icons, 128 bytes each (standin/toolbox/Icons.h).
     std::map<int16_t, std::vector<uint8_t>> icons;
     const std::vector<uint8_t>* Icon(int16_t id) const;
     std::map<int16_t, AlertRes> alerts;

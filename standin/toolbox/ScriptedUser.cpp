@@ -1,4 +1,4 @@
-#include "standin/ScriptedUser.h"
+#include "standin/toolbox/ScriptedUser.h"
 
 namespace standin {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/HostTypes.h"
-#include "standin/DialogDriver.h"
+#include "standin/toolbox/DialogDriver.h"
 
 namespace standin {
 

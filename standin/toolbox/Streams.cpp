@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/HostClasses.h"
-#include "standin/PlugInMemory.h"
+#include "standin/toolbox/PlugInMemory.h"
 
 namespace {
 

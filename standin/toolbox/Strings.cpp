@@ -8,9 +8,9 @@
 
 #include "host/HostClasses.h"
 #include "host/KTEmul.h"
-#include "standin/DecimalText.h"
-#include "standin/DialogDriver.h"
-#include "standin/NumberText.h"
+#include "standin/toolbox/DecimalText.h"
+#include "standin/toolbox/DialogDriver.h"
+#include "standin/toolbox/NumberText.h"
 
 namespace {
 

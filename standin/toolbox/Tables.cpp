@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/HostClasses.h"
-#include "standin/PlugInMemory.h"
+#include "standin/toolbox/PlugInMemory.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Text encodings the host's formats share: base64 for bytes, UTF-8 checks.
-#include "standin/TextSupport.h"
+#include "standin/toolbox/TextSupport.h"
 
 namespace standin {
 

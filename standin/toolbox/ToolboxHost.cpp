@@ -1,4 +1,4 @@
-#include "standin/ToolboxHost.h"
+#include "standin/toolbox/ToolboxHost.h"
 
 namespace standin {
 

@@ -1,10 +1,10 @@
-#include "standin/Transcript.h"
+#include "standin/toolbox/Transcript.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "standin/Patterns.h"
+#include "standin/toolbox/Patterns.h"
 
 namespace standin {
 

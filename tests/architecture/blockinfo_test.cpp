@@ -14,11 +14,11 @@
 #include "architecture/blockinfo/SymbolSelection.h"
 #include "architecture/blockinfo/WallSymbolDialog.h"
 #include "host/KTESDK.h"
-#include "standin/DrawingIO.h"
-#include "standin/Host.h"
-#include "standin/PlugIn.h"
-#include "standin/kinds/SymbolData.h"
-#include "standin/kinds/WallData.h"
+#include "standin/callbacks/Host.h"
+#include "standin/callbacks/PlugIn.h"
+#include "standin/document/kinds/SymbolData.h"
+#include "standin/document/kinds/WallData.h"
+#include "standin/runner/DrawingIO.h"
 #include "tests/support/menu_fixture.h"
 
 using namespace standin;

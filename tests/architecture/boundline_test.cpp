@@ -13,7 +13,7 @@
 #include "architecture/boundline/PropertyDialog.h"
 #include "architecture/boundline/Traverse.h"
 #include "host/KTEmul.h"
-#include "standin/Host.h"
+#include "standin/callbacks/Host.h"
 #include "tests/support/tool_fixture.h"
 
 using namespace standin;

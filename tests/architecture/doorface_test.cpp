@@ -12,9 +12,9 @@
 #include "architecture/doorface/DoorDialog.h"
 #include "architecture/doorface/DoorShapes.h"
 #include "host/KTESDK.h"
-#include "standin/Host.h"
-#include "standin/PlugIn.h"
-#include "standin/kinds/ArcData.h"
+#include "standin/callbacks/Host.h"
+#include "standin/callbacks/PlugIn.h"
+#include "standin/document/kinds/ArcData.h"
 #include "tests/support/tool_fixture.h"
 
 using namespace standin;

@@ -13,10 +13,10 @@
 #include "architecture/heliotrope/SunPosition.h"
 #include "architecture/heliotrope/SunRecord.h"
 #include "host/KTLights.h"
-#include "standin/Host.h"
-#include "standin/PlugIn.h"
-#include "standin/kinds/DataObjectData.h"
-#include "standin/kinds/LightData.h"
+#include "standin/callbacks/Host.h"
+#include "standin/callbacks/PlugIn.h"
+#include "standin/document/kinds/DataObjectData.h"
+#include "standin/document/kinds/LightData.h"
 #include "tests/support/menu_fixture.h"
 
 using namespace standin;

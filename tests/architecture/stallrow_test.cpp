@@ -12,8 +12,8 @@
 #include "architecture/stallrow/ParkDialog.h"
 #include "architecture/stallrow/ParkRow.h"
 #include "architecture/stallrow/ParkSettings.h"
-#include "standin/Host.h"
-#include "standin/PlugIn.h"
+#include "standin/callbacks/Host.h"
+#include "standin/callbacks/PlugIn.h"
 #include "tests/support/tool_fixture.h"
 
 using namespace standin;

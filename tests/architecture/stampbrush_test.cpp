@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "host/KTESDK.h"
-#include "standin/DrawingIO.h"
-#include "standin/Host.h"
-#include "standin/PlugIn.h"
-#include "standin/Svg.h"
-#include "standin/kinds/SymbolData.h"
+#include "standin/callbacks/Host.h"
+#include "standin/callbacks/PlugIn.h"
+#include "standin/document/kinds/SymbolData.h"
+#include "standin/runner/DrawingIO.h"
+#include "standin/runner/Svg.h"
 #include "tests/support/tool_fixture.h"
 
 using namespace standin;

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "architecture/treadline/StairParams.h"
-#include "standin/DrawingIO.h"
-#include "standin/Host.h"
-#include "standin/PlugIn.h"
+#include "standin/callbacks/Host.h"
+#include "standin/callbacks/PlugIn.h"
+#include "standin/runner/DrawingIO.h"
 #include "tests/support/tool_fixture.h"
 
 using namespace standin;

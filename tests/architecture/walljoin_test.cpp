@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "host/KTESDK.h"
-#include "standin/Host.h"
-#include "standin/Patterns.h"
-#include "standin/PlugIn.h"
-#include "standin/kinds/WallData.h"
-#include "standin/kinds/Walls.h"
+#include "standin/callbacks/Host.h"
+#include "standin/callbacks/PlugIn.h"
+#include "standin/document/kinds/WallData.h"
+#include "standin/document/kinds/Walls.h"
+#include "standin/toolbox/Patterns.h"
 #include "tests/support/tool_fixture.h"
 
 using namespace standin;

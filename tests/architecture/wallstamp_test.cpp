@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "host/HostTypes.h"
-#include "standin/Host.h"
-#include "standin/PlugIn.h"
-#include "standin/kinds/WallData.h"
+#include "standin/callbacks/Host.h"
+#include "standin/callbacks/PlugIn.h"
+#include "standin/document/kinds/WallData.h"
 #include "tests/support/tool_fixture.h"
 
 using namespace standin;

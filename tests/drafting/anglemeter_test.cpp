@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "standin/DrawingIO.h"
+#include "standin/runner/DrawingIO.h"
 #include "tests/support/tool_fixture.h"
 
 using namespace standin;

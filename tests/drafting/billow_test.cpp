@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "host/KTESDK.h"
-#include "standin/Host.h"
-#include "standin/PlugIn.h"
-#include "standin/Trim.h"
-#include "standin/kinds/ArcData.h"
+#include "standin/callbacks/Host.h"
+#include "standin/callbacks/PlugIn.h"
+#include "standin/document/Trim.h"
+#include "standin/document/kinds/ArcData.h"
 #include "tests/support/tool_fixture.h"
 #include "tests/support/vertices.h"
 

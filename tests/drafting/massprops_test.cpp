@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "drafting/massprops/PropertiesDialog.h"
-#include "standin/Host.h"
-#include "standin/PlugIn.h"
-#include "standin/kinds/ArcData.h"
-#include "standin/kinds/QuarterArcData.h"
-#include "standin/kinds/RoundRectData.h"
-#include "standin/kinds/TextData.h"
+#include "standin/callbacks/Host.h"
+#include "standin/callbacks/PlugIn.h"
+#include "standin/document/kinds/ArcData.h"
+#include "standin/document/kinds/QuarterArcData.h"
+#include "standin/document/kinds/RoundRectData.h"
+#include "standin/document/kinds/TextData.h"
 #include "tests/support/menu_fixture.h"
 
 using namespace standin;

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "host/KTPort.h"
-#include "standin/DrawingIO.h"
-#include "standin/Host.h"
-#include "standin/Patterns.h"
-#include "standin/PlugIn.h"
-#include "standin/kinds/ArcData.h"
-#include "standin/kinds/QuarterArcData.h"
-#include "standin/kinds/TextData.h"
+#include "standin/callbacks/Host.h"
+#include "standin/callbacks/PlugIn.h"
+#include "standin/document/kinds/ArcData.h"
+#include "standin/document/kinds/QuarterArcData.h"
+#include "standin/document/kinds/TextData.h"
+#include "standin/runner/DrawingIO.h"
+#include "standin/toolbox/Patterns.h"
 #include "tests/support/tool_fixture.h"
 #include "tests/support/vertices.h"
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "host/KTESDK.h"
-#include "standin/Host.h"
-#include "standin/PlugIn.h"
-#include "standin/kinds/LayerData.h"
-#include "standin/kinds/SymbolData.h"
+#include "standin/callbacks/Host.h"
+#include "standin/callbacks/PlugIn.h"
+#include "standin/document/kinds/LayerData.h"
+#include "standin/document/kinds/SymbolData.h"
 #include "tests/support/tool_fixture.h"
 
 using namespace standin;

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "standin/Host.h"
-#include "standin/PlugIn.h"
+#include "standin/callbacks/Host.h"
+#include "standin/callbacks/PlugIn.h"
 #include "tests/support/tool_fixture.h"
-#include "standin/kinds/ArcData.h"
-#include "standin/kinds/QuarterArcData.h"
-#include "standin/kinds/TextData.h"
+#include "standin/document/kinds/ArcData.h"
+#include "standin/document/kinds/QuarterArcData.h"
+#include "standin/document/kinds/TextData.h"
 #include "tests/support/vertices.h"
 
 using testgeom::V;

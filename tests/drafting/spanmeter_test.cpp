@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "host/KTEmul.h"
-#include "standin/DrawingIO.h"
-#include "standin/kt_internal.h"
+#include "standin/callbacks/kt_internal.h"
+#include "standin/runner/DrawingIO.h"
 #include "tests/support/tool_fixture.h"
 
 using namespace standin;

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "host/KTESDK.h"
-#include "standin/Host.h"
-#include "standin/PlugIn.h"
-#include "standin/kinds/LayerData.h"
+#include "standin/callbacks/Host.h"
+#include "standin/callbacks/PlugIn.h"
+#include "standin/document/kinds/LayerData.h"
 #include "tests/support/menu_fixture.h"
 
 using namespace standin;

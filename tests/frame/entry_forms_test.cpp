@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "host/KTESDK.h"
-#include "standin/Host.h"
-#include "standin/PlugIn.h"
+#include "standin/callbacks/Host.h"
+#include "standin/callbacks/PlugIn.h"
 #include "tests/support/host_fixture.h"
 
 using namespace standin;

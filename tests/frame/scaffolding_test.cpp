@@ -13,8 +13,8 @@
 
 #include "frame/Dialogs.h"
 #include "frame/Lists.h"
-#include "standin/DialogDriver.h"
-#include "standin/Host.h"
+#include "standin/callbacks/Host.h"
+#include "standin/toolbox/DialogDriver.h"
 #include "tests/support/host_fixture.h"
 
 using standin::Host;

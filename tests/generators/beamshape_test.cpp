@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "generators/beamshape/ShapeDialog.h"
-#include "standin/Host.h"
-#include "standin/PlugIn.h"
-#include "standin/kinds/Kind.h"
+#include "standin/callbacks/Host.h"
+#include "standin/callbacks/PlugIn.h"
+#include "standin/document/kinds/Kind.h"
 #include "tests/support/menu_fixture.h"
 
 using namespace standin;

@@ -16,9 +16,9 @@
 
 #include "frame/Dialogs.h"
 #include "kit/fastener/FastenerDialog.h"
-#include "standin/Host.h"
-#include "standin/PlugIn.h"
-#include "standin/kinds/ArcData.h"
+#include "standin/callbacks/Host.h"
+#include "standin/callbacks/PlugIn.h"
+#include "standin/document/kinds/ArcData.h"
 #include "tests/support/menu_fixture.h"
 
 using namespace standin;

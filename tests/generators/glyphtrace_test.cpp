@@ -16,14 +16,14 @@
 #include <vector>
 
 #include "host/KTFontEngine.h"
-#include "standin/DrawingCompare.h"
-#include "standin/DrawingIO.h"
-#include "standin/FontEngine.h"
-#include "standin/Host.h"
-#include "standin/PlugIn.h"
-#include "standin/TextRecords.h"
-#include "standin/kinds/TextData.h"
-#include "standin/kinds/TextStyleData.h"
+#include "standin/callbacks/Host.h"
+#include "standin/callbacks/PlugIn.h"
+#include "standin/callbacks/TextRecords.h"
+#include "standin/document/kinds/TextData.h"
+#include "standin/document/kinds/TextStyleData.h"
+#include "standin/runner/DrawingCompare.h"
+#include "standin/runner/DrawingIO.h"
+#include "standin/toolbox/FontEngine.h"
 #include "tests/support/menu_fixture.h"
 
 using namespace standin;

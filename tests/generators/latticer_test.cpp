@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "generators/latticer/GridParams.h"
-#include "standin/Host.h"
-#include "standin/PlugIn.h"
+#include "standin/callbacks/Host.h"
+#include "standin/callbacks/PlugIn.h"
 #include "tests/support/menu_fixture.h"
 
 using namespace standin;

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "standin/CompactVector.h"
-#include "standin/Drawing.h"
+#include "standin/document/CompactVector.h"
+#include "standin/document/Drawing.h"
 
 namespace {
 

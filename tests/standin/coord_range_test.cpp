@@ -9,11 +9,11 @@
 
 #include "frame/Geometry.h"
 #include "kt_support.h"
-#include "standin/DrawingIO.h"
-#include "standin/Session.h"
-#include "standin/ShiftSweep.h"
-#include "standin/kinds/WallData.h"
-#include "standin/kinds/Walls.h"
+#include "standin/document/kinds/WallData.h"
+#include "standin/document/kinds/Walls.h"
+#include "standin/runner/DrawingIO.h"
+#include "standin/runner/Session.h"
+#include "standin/runner/ShiftSweep.h"
 
 using namespace standin;
 using namespace kttest;

@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "standin/DecimalText.h"
+#include "standin/toolbox/DecimalText.h"
 
 namespace {
 

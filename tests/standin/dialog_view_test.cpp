@@ -14,8 +14,8 @@
 #include "frame/Dialogs.h"
 #include "host/HostClasses.h"
 #include "host/KTEmul.h"
-#include "standin/DialogDriver.h"
-#include "standin/Host.h"
+#include "standin/callbacks/Host.h"
+#include "standin/toolbox/DialogDriver.h"
 #include "tests/support/host_fixture.h"
 
 using namespace standin;

@@ -11,8 +11,8 @@
 
 #include "frame/Dialogs.h"
 #include "host/HostClasses.h"
-#include "standin/DialogDriver.h"
-#include "standin/Host.h"
+#include "standin/callbacks/Host.h"
+#include "standin/toolbox/DialogDriver.h"
 #include "tests/support/host_fixture.h"
 
 using standin::DialogDriver;

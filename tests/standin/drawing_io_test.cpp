@@ -19,17 +19,17 @@
 #include <string>
 #include <vector>
 
-#include "standin/DrawingIO.h"
-#include "standin/OutputFiles.h"
-#include "standin/kinds/ArcData.h"
-#include "standin/kinds/DataObjectData.h"
-#include "standin/kinds/Kind.h"
-#include "standin/kinds/LayerData.h"
-#include "standin/kinds/QuarterArcData.h"
-#include "standin/kinds/RoundRectData.h"
-#include "standin/kinds/SymbolData.h"
-#include "standin/kinds/Symbols.h"
-#include "standin/kinds/TextData.h"
+#include "standin/document/kinds/ArcData.h"
+#include "standin/document/kinds/DataObjectData.h"
+#include "standin/document/kinds/Kind.h"
+#include "standin/document/kinds/LayerData.h"
+#include "standin/document/kinds/QuarterArcData.h"
+#include "standin/document/kinds/RoundRectData.h"
+#include "standin/document/kinds/SymbolData.h"
+#include "standin/document/kinds/Symbols.h"
+#include "standin/document/kinds/TextData.h"
+#include "standin/runner/DrawingIO.h"
+#include "standin/runner/OutputFiles.h"
 
 using namespace standin;
 

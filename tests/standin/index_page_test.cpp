@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "standin/IndexPage.h"
+#include "standin/runner/IndexPage.h"
 
 namespace {
 

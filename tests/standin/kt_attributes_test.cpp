@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kt_support.h"
-#include "standin/DrawingIO.h"
+#include "standin/runner/DrawingIO.h"
 
 using namespace standin;
 using namespace kttest;

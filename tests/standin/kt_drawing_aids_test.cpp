@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "kt_support.h"
-#include "standin/DrawingIO.h"
+#include "standin/runner/DrawingIO.h"
 
 using namespace standin;
 using namespace kttest;

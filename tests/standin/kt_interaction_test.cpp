@@ -7,7 +7,7 @@
 
 #include "host/KTEmul.h"
 #include "kt_support.h"
-#include "standin/PlugIn.h"
+#include "standin/callbacks/PlugIn.h"
 
 using namespace standin;
 using namespace kttest;

@@ -12,10 +12,10 @@
 #include "host/HostClasses.h"
 #include "host/KTEmul.h"
 #include "host/KTLights.h"
-#include "standin/DialogDriver.h"
-#include "standin/DrawingIO.h"
-#include "standin/Svg.h"
-#include "standin/kinds/LightData.h"
+#include "standin/document/kinds/LightData.h"
+#include "standin/runner/DrawingIO.h"
+#include "standin/runner/Svg.h"
+#include "standin/toolbox/DialogDriver.h"
 #include "tests/standin/kt_support.h"
 
 using namespace standin;

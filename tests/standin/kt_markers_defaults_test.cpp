@@ -9,11 +9,11 @@
 
 #include "host/KTEmul.h"
 #include "host/KTESDK.h"
-#include "standin/BlockObjects.h"
-#include "standin/DrawingIO.h"
-#include "standin/Svg.h"
-#include "standin/kinds/ArcData.h"
-#include "standin/kinds/SymbolData.h"
+#include "standin/callbacks/BlockObjects.h"
+#include "standin/runner/DrawingIO.h"
+#include "standin/runner/Svg.h"
+#include "standin/document/kinds/ArcData.h"
+#include "standin/document/kinds/SymbolData.h"
 #include "tests/standin/kt_support.h"
 
 using namespace standin;

@@ -8,8 +8,8 @@
 
 #include "host/KTEmul.h"
 #include "kt_support.h"
-#include "standin/kinds/Kind.h"
-#include "standin/kinds/SymbolData.h"
+#include "standin/document/kinds/Kind.h"
+#include "standin/document/kinds/SymbolData.h"
 
 using namespace standin;
 using namespace kttest;

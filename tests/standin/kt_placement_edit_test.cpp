@@ -9,9 +9,9 @@
 #include "host/KTPort.h"
 #include "host/KTUndo.h"
 #include "kt_support.h"
-#include "standin/DrawingIO.h"
-#include "standin/kinds/SymbolData.h"
-#include "standin/kinds/WallData.h"
+#include "standin/document/kinds/SymbolData.h"
+#include "standin/document/kinds/WallData.h"
+#include "standin/runner/DrawingIO.h"
 
 using namespace standin;
 using namespace kttest;

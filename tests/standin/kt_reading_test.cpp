@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "kt_support.h"
-#include "standin/DrawingIO.h"
-#include "standin/kinds/SymbolData.h"
-#include "standin/kinds/WallData.h"
+#include "standin/document/kinds/SymbolData.h"
+#include "standin/document/kinds/WallData.h"
+#include "standin/runner/DrawingIO.h"
 
 using namespace standin;
 using namespace kttest;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "standin/DrawingIO.h"
+#include "standin/runner/DrawingIO.h"
 #include "tests/standin/kt_support.h"
 
 using namespace standin;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "host/KTESDK.h"
-#include "standin/Host.h"
+#include "standin/callbacks/Host.h"
 #include "tests/support/host_fixture.h"
 
 namespace kttest {

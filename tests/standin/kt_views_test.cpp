@@ -7,10 +7,10 @@
 #include <sstream>
 #include <string>
 
-#include "standin/DrawingIO.h"
-#include "standin/Svg.h"
-#include "standin/kinds/LayerData.h"
-#include "standin/kinds/SymbolData.h"
+#include "standin/document/kinds/LayerData.h"
+#include "standin/document/kinds/SymbolData.h"
+#include "standin/runner/DrawingIO.h"
+#include "standin/runner/Svg.h"
 #include "tests/standin/kt_support.h"
 
 using namespace standin;

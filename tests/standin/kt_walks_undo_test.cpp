@@ -8,13 +8,13 @@
 
 #include "host/KTEmul.h"
 #include "kt_support.h"
-#include "standin/kinds/ArcData.h"
-#include "standin/kinds/DataObjectData.h"
-#include "standin/kinds/LayerData.h"
-#include "standin/kinds/QuarterArcData.h"
-#include "standin/kinds/RoundRectData.h"
-#include "standin/kinds/SymbolData.h"
-#include "standin/kinds/TextData.h"
+#include "standin/document/kinds/ArcData.h"
+#include "standin/document/kinds/DataObjectData.h"
+#include "standin/document/kinds/LayerData.h"
+#include "standin/document/kinds/QuarterArcData.h"
+#include "standin/document/kinds/RoundRectData.h"
+#include "standin/document/kinds/SymbolData.h"
+#include "standin/document/kinds/TextData.h"
 
 using namespace standin;
 using namespace kttest;

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "kt_support.h"
-#include "standin/DrawingIO.h"
-#include "standin/Svg.h"
-#include "standin/kinds/SymbolData.h"
-#include "standin/kinds/Symbols.h"
-#include "standin/kinds/WallData.h"
-#include "standin/kinds/Walls.h"
+#include "standin/document/kinds/SymbolData.h"
+#include "standin/document/kinds/Symbols.h"
+#include "standin/document/kinds/WallData.h"
+#include "standin/document/kinds/Walls.h"
+#include "standin/runner/DrawingIO.h"
+#include "standin/runner/Svg.h"
 
 using namespace standin;
 using namespace kttest;

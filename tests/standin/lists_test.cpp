@@ -10,7 +10,7 @@
 
 #include "frame/Lists.h"
 #include "host/HostClasses.h"
-#include "standin/Host.h"
+#include "standin/callbacks/Host.h"
 #include "tests/support/host_fixture.h"
 
 using standin::Host;

@@ -1,7 +1,7 @@
 // Numbers in the log read at about ten significant digits, large ones grouped.
 #include <gtest/gtest.h>
 
-#include "standin/LogText.h"
+#include "standin/toolbox/LogText.h"
 
 using standin::ReadableNumbers;
 

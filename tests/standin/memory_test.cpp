@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "standin/Memory.h"
+#include "standin/toolbox/Memory.h"
 
 using standin::Block;
 using standin::Memory;

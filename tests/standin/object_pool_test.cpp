@@ -7,9 +7,9 @@
 #include <set>
 #include <vector>
 
-#include "standin/Drawing.h"
-#include "standin/kinds/Fields.h"
-#include "standin/kinds/LayerData.h"
+#include "standin/document/Drawing.h"
+#include "standin/document/kinds/Fields.h"
+#include "standin/document/kinds/LayerData.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "standin/OffsetBands.h"
-#include "standin/OffsetGeometry.h"
+#include "standin/document/OffsetBands.h"
+#include "standin/document/OffsetGeometry.h"
 #include "tests/support/vertices.h"
 
 using namespace standin;

@@ -12,7 +12,7 @@
 
 #include "frame/Geometry.h"
 #include "host/HostClasses.h"
-#include "standin/OffsetGeometry.h"
+#include "standin/document/OffsetGeometry.h"
 #include "tests/standin/kt_support.h"
 #include "tests/support/vertices.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "kt_support.h"
-#include "standin/Patterns.h"
+#include "standin/toolbox/Patterns.h"
 
 using namespace standin;
 using namespace kttest;

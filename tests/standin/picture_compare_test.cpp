@@ -5,10 +5,10 @@
 
 #include <sstream>
 
-#include "standin/PictureCompare.h"
-#include "standin/Svg.h"
-#include "standin/kinds/ArcData.h"
-#include "standin/kinds/TextData.h"
+#include "standin/document/kinds/ArcData.h"
+#include "standin/document/kinds/TextData.h"
+#include "standin/runner/PictureCompare.h"
+#include "standin/runner/Svg.h"
 
 using namespace standin;
 

@@ -7,7 +7,7 @@
 
 #include "frame/Geometry.h"
 #include "host/HostClasses.h"
-#include "standin/DrawingIO.h"
+#include "standin/runner/DrawingIO.h"
 #include "tests/standin/kt_support.h"
 
 namespace {

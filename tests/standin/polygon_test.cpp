@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/HostClasses.h"
-#include "standin/kinds/Kind.h"
+#include "standin/document/kinds/Kind.h"
 #include "tests/standin/kt_support.h"
 #include "tests/support/vertices.h"
 

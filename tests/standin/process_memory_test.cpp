@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdlib>
 
-#include "standin/AddressSanitizer.h"
-#include "standin/ProcessMemory.h"
+#include "standin/runner/ProcessMemory.h"
+#include "standin/toolbox/AddressSanitizer.h"
 
 namespace {
 

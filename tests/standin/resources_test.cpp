@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "standin/Resources.h"
+#include "standin/toolbox/Resources.h"
 
 using namespace standin;
 

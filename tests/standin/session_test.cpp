@@ -21,12 +21,12 @@
 #include <vector>
 
 #include "architecture/treadline/StairParams.h"
-#include "standin/DrawingIO.h"
-#include "standin/JsonReader.h"
-#include "standin/Memory.h"
-#include "standin/Resources.h"
-#include "standin/Session.h"
-#include "standin/SvgCanvas.h"
+#include "standin/document/SvgCanvas.h"
+#include "standin/runner/DrawingIO.h"
+#include "standin/runner/Session.h"
+#include "standin/toolbox/JsonReader.h"
+#include "standin/toolbox/Memory.h"
+#include "standin/toolbox/Resources.h"
 #include "tests/support/host_fixture.h"
 
 using namespace standin;

@@ -6,7 +6,7 @@
 
 #include "frame/Dialogs.h"
 #include "host/HostClasses.h"
-#include "standin/Host.h"
+#include "standin/callbacks/Host.h"
 #include "tests/support/host_fixture.h"
 
 namespace {

@@ -11,18 +11,18 @@
 #include <set>
 #include <sstream>
 
-#include "standin/FontEngine.h"
-#include "standin/IsoSvg.h"
-#include "standin/Svg.h"
-#include "standin/SvgCanvas.h"
-#include "standin/kinds/ArcData.h"
-#include "standin/kinds/Kind.h"
-#include "standin/kinds/QuarterArcData.h"
-#include "standin/kinds/RoundRectData.h"
-#include "standin/kinds/TextData.h"
-#include "standin/kinds/LayerData.h"
-#include "standin/kinds/WallData.h"
-#include "standin/kinds/Walls.h"
+#include "standin/toolbox/FontEngine.h"
+#include "standin/runner/IsoSvg.h"
+#include "standin/runner/Svg.h"
+#include "standin/document/SvgCanvas.h"
+#include "standin/document/kinds/ArcData.h"
+#include "standin/document/kinds/Kind.h"
+#include "standin/document/kinds/QuarterArcData.h"
+#include "standin/document/kinds/RoundRectData.h"
+#include "standin/document/kinds/TextData.h"
+#include "standin/document/kinds/LayerData.h"
+#include "standin/document/kinds/WallData.h"
+#include "standin/document/kinds/Walls.h"
 
 using namespace standin;
 

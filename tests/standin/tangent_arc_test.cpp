@@ -10,8 +10,8 @@
 
 #include "frame/Geometry.h"
 #include "host/HostClasses.h"
-#include "standin/Svg.h"
-#include "standin/Trim.h"
+#include "standin/document/Trim.h"
+#include "standin/runner/Svg.h"
 #include "tests/standin/kt_support.h"
 #include "tests/support/vertices.h"
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "standin/Trim.h"
-#include "standin/kinds/ArcData.h"
-#include "standin/kinds/QuarterArcData.h"
-#include "standin/kinds/RoundRectData.h"
-#include "standin/kinds/TextData.h"
+#include "standin/document/Trim.h"
+#include "standin/document/kinds/ArcData.h"
+#include "standin/document/kinds/QuarterArcData.h"
+#include "standin/document/kinds/RoundRectData.h"
+#include "standin/document/kinds/TextData.h"
 #include "tests/support/vertices.h"
 
 using namespace standin;

@@ -17,12 +17,12 @@
 #include <sstream>
 #include <string>
 
-#include "standin/Isolated.h"
-#include "standin/Memory.h"
-#include "standin/Session.h"
-#include "standin/ShiftSweep.h"
-#include "standin/Sweep.h"
-#include "standin/Validator.h"
+#include "standin/runner/Isolated.h"
+#include "standin/runner/Session.h"
+#include "standin/runner/ShiftSweep.h"
+#include "standin/runner/Sweep.h"
+#include "standin/runner/Validator.h"
+#include "standin/toolbox/Memory.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "standin/Host.h"
+#include "standin/callbacks/Host.h"
 
 namespace kttest {
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "standin/Host.h"
-#include "standin/PlugIn.h"
+#include "standin/callbacks/Host.h"
+#include "standin/callbacks/PlugIn.h"
 #include "tests/support/host_fixture.h"
 
 namespace kttest {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "standin/Host.h"
-#include "standin/PlugIn.h"
+#include "standin/callbacks/Host.h"
+#include "standin/callbacks/PlugIn.h"
 #include "tests/support/host_fixture.h"
 
 namespace kttest {

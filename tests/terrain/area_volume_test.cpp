@@ -12,7 +12,7 @@
 #include "terrain/draw/TINDraw.h"
 #include "tests/terrain/TinTestSupport.h"
 #include "tests/terrain/landmgr_fixture.h"
-#include "standin/kinds/TextData.h"
+#include "standin/document/kinds/TextData.h"
 
 using namespace landtest;
 using tintest::I128;

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "draw_support.h"
-#include "standin/kinds/TextData.h"
+#include "standin/document/kinds/TextData.h"
 
 using namespace contourtest;
 using namespace drawtest;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "draw_support.h"
-#include "standin/kinds/SymbolData.h"
+#include "standin/document/kinds/SymbolData.h"
 
 using namespace contourtest;
 using namespace drawtest;

@@ -9,7 +9,7 @@
 
 #include "contour_support.h"
 #include "host/KTESDK.h"
-#include "standin/Host.h"
+#include "standin/callbacks/Host.h"
 #include "terrain/draw/TINDraw.h"
 #include "tests/support/host_fixture.h"
 

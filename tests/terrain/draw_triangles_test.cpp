@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "draw_support.h"
-#include "standin/kinds/TextData.h"
+#include "standin/document/kinds/TextData.h"
 
 using namespace contourtest;
 using namespace drawtest;

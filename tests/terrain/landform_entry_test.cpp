@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "host/KTESDK.h"
-#include "standin/DialogDriver.h"
-#include "standin/Host.h"
-#include "standin/PlugIn.h"
+#include "standin/callbacks/Host.h"
+#include "standin/callbacks/PlugIn.h"
+#include "standin/toolbox/DialogDriver.h"
 #include "terrain/LandMgr.h"
 #include "terrain/commands/Filter3DPolys.h"
 #include "terrain/commands/TerrainDialogs.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "standin/DialogDriver.h"
-#include "standin/Host.h"
-#include "standin/PlugIn.h"
+#include "standin/callbacks/Host.h"
+#include "standin/callbacks/PlugIn.h"
+#include "standin/toolbox/DialogDriver.h"
 #include "terrain/commands/TerrainDialogs.h"
 #include "terrain/engine/TINMeshGrid.h"
 #include "terrain/engine/TerrainStatus.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "standin/DialogDriver.h"
-#include "standin/DrawingIO.h"
-#include "standin/Host.h"
-#include "standin/PlugIn.h"
-#include "standin/kinds/SymbolData.h"
+#include "standin/callbacks/Host.h"
+#include "standin/callbacks/PlugIn.h"
+#include "standin/document/kinds/SymbolData.h"
+#include "standin/runner/DrawingIO.h"
+#include "standin/toolbox/DialogDriver.h"
 #include "terrain/commands/ElevEdit.h"
 #include "terrain/commands/Filter3DPolys.h"
 #include "terrain/commands/TerrainDialogs.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "standin/Host.h"
-#include "standin/kinds/DataObjectData.h"
+#include "standin/callbacks/Host.h"
+#include "standin/document/kinds/DataObjectData.h"
 #include "terrain/commands/TerrainDialogs.h"
 #include "terrain/store/DTMStore.h"
 

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "host/KTESDK.h"
-#include "standin/DialogDriver.h"
-#include "standin/Host.h"
-#include "standin/PlugIn.h"
-#include "standin/kinds/SymbolData.h"
-#include "standin/kinds/TextData.h"
+#include "standin/callbacks/Host.h"
+#include "standin/callbacks/PlugIn.h"
+#include "standin/document/kinds/SymbolData.h"
+#include "standin/document/kinds/TextData.h"
+#include "standin/toolbox/DialogDriver.h"
 #include "terrain/commands/LandCommands.h"
 #include "terrain/commands/TINCommands.h"
 #include "terrain/commands/TerrainDialogs.h"

@@ -10,8 +10,8 @@
 #include "terrain/engine/ContourMap.h"
 #include "terrain/store/DTMStore.h"
 #include "tests/terrain/landmgr_fixture.h"
-#include "standin/kinds/LayerData.h"
-#include "standin/kinds/SymbolData.h"
+#include "standin/document/kinds/LayerData.h"
+#include "standin/document/kinds/SymbolData.h"
 
 using namespace landtest;
 

@@ -3,7 +3,7 @@
 // the sources by scripts/terrain-status-values.py.
 #include <gtest/gtest.h>
 
-#include "standin/Resources.h"
+#include "standin/toolbox/Resources.h"
 #include "terrain/commands/AreaVolume.h"
 #include "terrain/commands/ElevEdit.h"
 #include "terrain/commands/TerrainDialogs.h"

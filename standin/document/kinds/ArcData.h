@@ -1,7 +1,7 @@
 // An arc's own data: where it starts and how far it sweeps on its box's ellipse.
 #pragma once
 
-#include "standin/Drawing.h"
+#include "standin/document/Drawing.h"
 
 namespace standin {
 

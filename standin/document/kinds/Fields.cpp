@@ -1,10 +1,10 @@
 // Writing the kinds' fields as JSON text.
-#include "standin/kinds/Fields.h"
+#include "standin/document/kinds/Fields.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "standin/TextSupport.h"
+#include "standin/toolbox/TextSupport.h"
 
 namespace standin {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "standin/Drawing.h"
-#include "standin/JsonReader.h"
+#include "standin/document/Drawing.h"
+#include "standin/toolbox/JsonReader.h"
 
 namespace standin {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "standin/Drawing.h"
-#include "standin/Trim.h"
-#include "standin/kinds/Fields.h"
+#include "standin/document/Drawing.h"
+#include "standin/document/Trim.h"
+#include "standin/document/kinds/Fields.h"
 
 namespace standin {
 

@@ -1,11 +1,11 @@
 // The kind table and what the kind units share.
-#include "standin/kinds/Kind.h"
+#include "standin/document/kinds/Kind.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "frame/Geometry.h"
-#include "standin/Document.h"
+#include "standin/document/Document.h"
 
 namespace standin {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "host/KTWalls.h"
-#include "standin/Drawing.h"
+#include "standin/document/Drawing.h"
 
 namespace standin {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "standin/Drawing.h"
+#include "standin/document/Drawing.h"
 
 namespace standin {
 

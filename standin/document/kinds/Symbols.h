@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "standin/kinds/Kind.h"
-#include "standin/kinds/SymbolData.h"
+#include "standin/document/kinds/Kind.h"
+#include "standin/document/kinds/SymbolData.h"
 
 namespace standin {
 

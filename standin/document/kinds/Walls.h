@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "standin/kinds/Kind.h"
+#include "standin/document/kinds/Kind.h"
 
 namespace standin {
 

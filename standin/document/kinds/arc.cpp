@@ -2,9 +2,9 @@
 // (degrees, counter-clockwise from +x), arrowheads at either end.
 #include <cmath>
 
-#include "standin/SvgCanvas.h"
-#include "standin/kinds/Kind.h"
-#include "standin/kinds/ArcData.h"
+#include "standin/document/SvgCanvas.h"
+#include "standin/document/kinds/Kind.h"
+#include "standin/document/kinds/ArcData.h"
 
 namespace standin {
 

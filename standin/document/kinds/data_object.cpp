@@ -1,6 +1,6 @@
 // Data objects: a plug-in's bytes, in a block named by the object's handle.
-#include "standin/kinds/Kind.h"
-#include "standin/kinds/DataObjectData.h"
+#include "standin/document/kinds/Kind.h"
+#include "standin/document/kinds/DataObjectData.h"
 
 namespace standin {
 

@@ -1,5 +1,5 @@
 // The drawing header: holds the layers and the drawing's own auxiliary objects.
-#include "standin/kinds/Kind.h"
+#include "standin/document/kinds/Kind.h"
 
 namespace standin {
 

@@ -1,6 +1,6 @@
 // Groups: objects kept together; hit, cut and walked through their members.
-#include "standin/SvgCanvas.h"
-#include "standin/kinds/Kind.h"
+#include "standin/document/SvgCanvas.h"
+#include "standin/document/kinds/Kind.h"
 
 namespace standin {
 namespace {

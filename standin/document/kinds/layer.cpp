@@ -1,8 +1,8 @@
 // Layers: the drawing's top-level containers, each with a scale and projection.
-#include "standin/kinds/Kind.h"
+#include "standin/document/kinds/Kind.h"
 
 #include <cmath>
-#include "standin/kinds/LayerData.h"
+#include "standin/document/kinds/LayerData.h"
 
 namespace standin {
 

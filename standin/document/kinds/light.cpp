@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "frame/Geometry.h"
-#include "standin/SvgCanvas.h"
-#include "standin/kinds/Kind.h"
-#include "standin/kinds/LightData.h"
+#include "standin/document/SvgCanvas.h"
+#include "standin/document/kinds/Kind.h"
+#include "standin/document/kinds/LightData.h"
 
 namespace standin {
 

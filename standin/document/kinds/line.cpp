@@ -1,7 +1,7 @@
 // Lines: two end points, arrowheads at either end. The arrowhead field
 // is also an arc's.
-#include "standin/SvgCanvas.h"
-#include "standin/kinds/Kind.h"
+#include "standin/document/SvgCanvas.h"
+#include "standin/document/kinds/Kind.h"
 
 namespace standin {
 

@@ -1,8 +1,8 @@
 // Loci: a point that marks a place, in plan or in 3D. Drawn as crosses of
 // a fixed size on the picture, whatever the drawing's scale, or as dots
 // where there are thousands.
-#include "standin/SvgCanvas.h"
-#include "standin/kinds/Kind.h"
+#include "standin/document/SvgCanvas.h"
+#include "standin/document/kinds/Kind.h"
 
 namespace standin {
 namespace {

@@ -1,7 +1,7 @@
 // Kinds the host keeps and saves but gives no geometry of their own yet.
-#include "standin/kinds/Kind.h"
-#include "standin/kinds/LayerData.h"
-#include "standin/kinds/TextStyleData.h"
+#include "standin/document/kinds/Kind.h"
+#include "standin/document/kinds/LayerData.h"
+#include "standin/document/kinds/TextStyleData.h"
 
 namespace standin {
 

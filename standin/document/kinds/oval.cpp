@@ -1,8 +1,8 @@
 // Ovals: the ellipse filling a box.
 #include <cmath>
 
-#include "standin/SvgCanvas.h"
-#include "standin/kinds/Kind.h"
+#include "standin/document/SvgCanvas.h"
+#include "standin/document/kinds/Kind.h"
 
 namespace standin {
 namespace {

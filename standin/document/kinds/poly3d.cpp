@@ -1,6 +1,6 @@
 // 3D polygons: 3D points, seen from above as the polygon of their plan points.
-#include "standin/SvgCanvas.h"
-#include "standin/kinds/Kind.h"
+#include "standin/document/SvgCanvas.h"
+#include "standin/document/kinds/Kind.h"
 
 namespace standin {
 namespace {

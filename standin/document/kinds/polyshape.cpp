@@ -1,6 +1,6 @@
 // Polygons and polylines: vertices with types and radii (rounded corners),
 // open or closed; holes are polyshapes attached to them.
-#include "standin/kinds/Kind.h"
+#include "standin/document/kinds/Kind.h"
 
 namespace standin {
 namespace {

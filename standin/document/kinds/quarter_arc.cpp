@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "standin/SvgCanvas.h"
-#include "standin/kinds/ArcData.h"
-#include "standin/kinds/Kind.h"
-#include "standin/kinds/QuarterArcData.h"
+#include "standin/document/SvgCanvas.h"
+#include "standin/document/kinds/ArcData.h"
+#include "standin/document/kinds/Kind.h"
+#include "standin/document/kinds/QuarterArcData.h"
 
 namespace standin {
 

@@ -1,8 +1,8 @@
 // Rectangles: a box.
 #include <algorithm>
 
-#include "standin/SvgCanvas.h"
-#include "standin/kinds/Kind.h"
+#include "standin/document/SvgCanvas.h"
+#include "standin/document/kinds/Kind.h"
 
 namespace standin {
 namespace {

@@ -1,8 +1,8 @@
 // Rounded rectangles: a box with quarter-ellipse corners of half its diameters.
 #include <utility>
 
-#include "standin/kinds/Kind.h"
-#include "standin/kinds/RoundRectData.h"
+#include "standin/document/kinds/Kind.h"
+#include "standin/document/kinds/RoundRectData.h"
 
 namespace standin {
 

@@ -7,13 +7,13 @@
 #include <utility>
 
 #include "frame/Geometry.h"
-#include "standin/Document.h"
-#include "standin/SvgCanvas.h"
-#include "standin/kinds/Kind.h"
-#include "standin/kinds/Symbols.h"
-#include "standin/kinds/SymbolData.h"
-#include "standin/kinds/WallData.h"
-#include "standin/kinds/Walls.h"
+#include "standin/document/Document.h"
+#include "standin/document/SvgCanvas.h"
+#include "standin/document/kinds/Kind.h"
+#include "standin/document/kinds/Symbols.h"
+#include "standin/document/kinds/SymbolData.h"
+#include "standin/document/kinds/WallData.h"
+#include "standin/document/kinds/Walls.h"
 
 namespace standin {
 

@@ -2,9 +2,9 @@
 // A definition's plane has the insertion point at its origin, so its bounds
 // are relative to that point. It also carries its kind (2D, 3D or hybrid)
 // and an icon the symbol library shows.
-#include "standin/Icons.h"
-#include "standin/kinds/Kind.h"
-#include "standin/kinds/SymbolData.h"
+#include "standin/document/kinds/Kind.h"
+#include "standin/document/kinds/SymbolData.h"
+#include "standin/toolbox/Icons.h"
 
 namespace standin {
 

@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "standin/FontEngine.h"
-#include "standin/SvgCanvas.h"
-#include "standin/kinds/Kind.h"
-#include "standin/kinds/TextData.h"
+#include "standin/document/SvgCanvas.h"
+#include "standin/document/kinds/Kind.h"
+#include "standin/document/kinds/TextData.h"
+#include "standin/toolbox/FontEngine.h"
 
 namespace standin {
 

@@ -1,7 +1,7 @@
 // Breaks one rule: it calls the stand-in's own code instead of the SDK (a
 // library built outside our tree could; ours fail their link step).
 #include "frame/Entry.h"
-#include "standin/Host.h"
+#include "standin/callbacks/Host.h"
 
 namespace {
 struct Reaching : frame::Menu<void> {

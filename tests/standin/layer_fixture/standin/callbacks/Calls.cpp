@@ -1,0 +1,2 @@
+#include "standin/document/Document.h"
+#include "standin/runner/Session.h"

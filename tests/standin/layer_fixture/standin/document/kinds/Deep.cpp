@@ -1,0 +1,3 @@
+#include "../../callbacks/Host.h"
+#  include "standin/runner/Svg.h"
+#include "../Document.h"

@@ -1,0 +1,2 @@
+#include "standin/callbacks/Host.h"
+#include "standin/toolbox/Memory.h"

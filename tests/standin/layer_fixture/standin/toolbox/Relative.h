@@ -1,0 +1,3 @@
+#pragma once
+#include "Near.h"
+#include "../runner/Session.h"
