@@ -1,7 +1,7 @@
 // The host's members that extend an object to a boundary: lines, arcs and
 // the polyline's control points, and the quarter arc made an arc. The
 // geometry is the trimming crossings: the extension is cut by the boundary.
-#include "standin/callbacks/Extend.h"
+#include "standin/callbacks/kt_extend.h"
 
 #include <algorithm>
 #include <cmath>
