@@ -179,7 +179,7 @@ public:
     // Where the whole line through the end points crosses the boundary's
     // outline: the crossing nearest that end, wherever it lies; 0.0 for
     // none. `pt` is taken for the host's signature; callers pass the
-    // no-point value. The host computes it (standin/Extend.cpp).
+    // no-point value. The host computes it (standin/callbacks/kt_extend.cpp).
     __attribute__((visibility("default"))) double NearestExtendOffset(CallBackBlock* cbp, ObjectHandle boundary,
                                                                       uint8_t end, const CoordPt& pt) const;
     // Of two positions, the one nearer that end; a 0.0 stands for none.
