@@ -285,9 +285,19 @@ private:
         }
         if (o.classId != FreshObject().classId) {
             fOut.Key("class");
-            if (o.classId > 0 && static_cast<size_t>(o.classId) < fHost.Doc().Classes().size()) fOut.Str(fHost.Doc().ClassName(o.classId));
+            if (o.classId > 0 && static_cast<size_t>(o.classId) < fHost.Doc().Classes().size()) fOut.Raw(ClassText(o.classId));
             else fOut.Int(o.classId);
         }
+    }
+
+    // A class's name as the file gives it, made once: millions of objects
+    // name a handful of classes.
+    std::vector<std::string> fClassText;
+    const std::string& ClassText(int32_t id) {
+        if (fClassText.size() <= static_cast<size_t>(id)) fClassText.resize(static_cast<size_t>(id) + 1);
+        std::string& text = fClassText[static_cast<size_t>(id)];
+        if (text.empty()) FieldOut(text).Str(fHost.Doc().ClassName(id));
+        return text;
     }
 
     // The arrow pair as before, then each other default that is not the built-in one.
