@@ -24,6 +24,7 @@ public:
     // Objects that others name, by the number the file gives them.
     std::unordered_map<ObjectHandle, int64_t> ids;
     int64_t IdOf(ObjectHandle h) const {  // 0 when the file gives it none
+        if (ids.empty()) return 0;
         auto it = ids.find(h);
         return it == ids.end() ? 0 : it->second;
     }
