@@ -133,7 +133,7 @@ private:
     // the referenced objects in drawing order.
     void NumberReferencedObjects() {
         std::unordered_map<ObjectHandle, bool> referenced;
-        Walk(fHost.Doc().Header(), [&](const Object& o) {
+        Each(fHost.Doc().Header(), [&](const Object& o) {
             if (o.Data<SymbolData>().definition && fHost.Doc().Obj(o.Data<SymbolData>().definition)) referenced[o.Data<SymbolData>().definition] = true;
         });
         if (ActiveById()) referenced[fHost.Doc().activeSymbol] = true;
@@ -143,6 +143,27 @@ private:
         Walk(fHost.Doc().Header(), [&](const Object& o) {
             if (referenced.count(o.handle)) fOut.ids[o.handle] = next++;
         });
+    }
+
+    // Every object of the tree once, in no set order: each is reached from
+    // the one before it in its list, so none is looked at twice.
+    template <typename F>
+    void Each(ObjectHandle root, F&& f) {
+        const Object* r = fHost.Doc().Obj(root);
+        if (!r) return;
+        f(*r);
+        std::vector<ObjectHandle> stack;
+        if (r->firstAux) stack.push_back(r->firstAux);
+        if (r->firstMember) stack.push_back(r->firstMember);
+        while (!stack.empty()) {
+            const Object* o = fHost.Doc().Obj(stack.back());
+            stack.pop_back();
+            if (!o) continue;
+            f(*o);
+            if (o->next) stack.push_back(o->next);
+            if (o->firstAux) stack.push_back(o->firstAux);
+            if (o->firstMember) stack.push_back(o->firstMember);
+        }
     }
 
     template <typename F>
