@@ -133,7 +133,7 @@ private:
     // the referenced objects in drawing order.
     void NumberReferencedObjects() {
         std::unordered_map<ObjectHandle, bool> referenced;
-        Walk(fHost.Doc().Header(), [&](const Object& o) {
+        Each(fHost.Doc().Header(), [&](const Object& o) {
             if (o.Data<SymbolData>().definition && fHost.Doc().Obj(o.Data<SymbolData>().definition)) referenced[o.Data<SymbolData>().definition] = true;
         });
         if (ActiveById()) referenced[fHost.Doc().activeSymbol] = true;
@@ -143,6 +143,27 @@ private:
         Walk(fHost.Doc().Header(), [&](const Object& o) {
             if (referenced.count(o.handle)) fOut.ids[o.handle] = next++;
         });
+    }
+
+    // Every object of the tree once, in no set order: each is reached from
+    // the one before it in its list, so none is looked at twice.
+    template <typename F>
+    void Each(ObjectHandle root, F&& f) {
+        const Object* r = fHost.Doc().Obj(root);
+        if (!r) return;
+        f(*r);
+        std::vector<ObjectHandle> stack;
+        if (r->firstAux) stack.push_back(r->firstAux);
+        if (r->firstMember) stack.push_back(r->firstMember);
+        while (!stack.empty()) {
+            const Object* o = fHost.Doc().Obj(stack.back());
+            stack.pop_back();
+            if (!o) continue;
+            f(*o);
+            if (o->next) stack.push_back(o->next);
+            if (o->firstAux) stack.push_back(o->firstAux);
+            if (o->firstMember) stack.push_back(o->firstMember);
+        }
     }
 
     template <typename F>
@@ -285,9 +306,19 @@ private:
         }
         if (o.classId != FreshObject().classId) {
             fOut.Key("class");
-            if (o.classId > 0 && static_cast<size_t>(o.classId) < fHost.Doc().Classes().size()) fOut.Str(fHost.Doc().ClassName(o.classId));
+            if (o.classId > 0 && static_cast<size_t>(o.classId) < fHost.Doc().Classes().size()) fOut.Raw(ClassText(o.classId));
             else fOut.Int(o.classId);
         }
+    }
+
+    // A class's name as the file gives it, made once: millions of objects
+    // name a handful of classes.
+    std::vector<std::string> fClassText;
+    const std::string& ClassText(int32_t id) {
+        if (fClassText.size() <= static_cast<size_t>(id)) fClassText.resize(static_cast<size_t>(id) + 1);
+        std::string& text = fClassText[static_cast<size_t>(id)];
+        if (text.empty()) FieldOut(text).Str(fHost.Doc().ClassName(id));
+        return text;
     }
 
     // The arrow pair as before, then each other default that is not the built-in one.

@@ -483,9 +483,8 @@ private:
             std::string fore, back;
         };
         std::map<std::string, Colours> wanted;
-        std::vector<ObjectHandle> stack;
-        for (ObjectHandle l : fHost.Layers()) stack.push_back(l);
-        stack.push_back(fHost.Header());
+        // From the header, which holds the layers and the definitions: each object once.
+        std::vector<ObjectHandle> stack{fHost.Header()};
         while (!stack.empty()) {
             const Object* o = fHost.Obj(stack.back());
             stack.pop_back();

@@ -24,6 +24,7 @@ public:
     // Objects that others name, by the number the file gives them.
     std::unordered_map<ObjectHandle, int64_t> ids;
     int64_t IdOf(ObjectHandle h) const {  // 0 when the file gives it none
+        if (ids.empty()) return 0;
         auto it = ids.find(h);
         return it == ids.end() ? 0 : it->second;
     }
@@ -44,14 +45,31 @@ public:
     // A JSON string, or {"hex": "..."} for bytes that are not UTF-8.
     void Str(const std::string& s);
     void Ints(std::initializer_list<int64_t> values) {  // [a, b, ...]
-        fText += '[';
-        const char* sep = "";
-        for (int64_t v : values) {
-            fText += sep;
-            Int(v);
-            sep = ", ";
+        // A point's few numbers go in as one piece: a large drawing writes
+        // millions of them.
+        char b[2 + 4 * 22];
+        if (values.size() > 4) {
+            fText += '[';
+            const char* sep = "";
+            for (int64_t v : values) {
+                fText += sep;
+                Int(v);
+                sep = ", ";
+            }
+            fText += ']';
+            return;
         }
-        fText += ']';
+        char* p = b;
+        *p++ = '[';
+        for (const int64_t* v = values.begin(); v != values.end(); ++v) {
+            if (v != values.begin()) {
+                *p++ = ',';
+                *p++ = ' ';
+            }
+            p = std::to_chars(p, b + sizeof b, *v).ptr;
+        }
+        *p++ = ']';
+        fText.append(b, p);
     }
     // The key and value unless the value is the default.
     void IntField(const char* key, int64_t v, int64_t def) {

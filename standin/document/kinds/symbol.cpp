@@ -227,6 +227,17 @@ ObjectHandle FirstSymbolInCycle(const Document& doc, ObjectHandle root) {
 bool ClosesSymbolCycle(const Document& doc, ObjectHandle tree, ObjectHandle container) {
     const Object* t = doc.Obj(tree);
     if (!t || KindOf(*t).Has(kNotDrawn)) return false;  // not drawn where it is put: a definition moved keeps what it holds
+    // A tree that leads nowhere (no members, no definition it draws) closes a
+    // cycle only by being one of the container's drawers. The usual case, a
+    // plain object put in a layer or group millions of times over, needs no
+    // marks.
+    if (!t->firstMember && !(t->type == kObjSymbol && doc.Obj(t->Data<SymbolData>().definition))) {
+        for (const Object* o = doc.Obj(container); o; o = doc.Obj(o->parent)) {
+            if (o->handle == tree) return true;
+            if (KindOf(*o).Has(kNotDrawn)) break;
+        }
+        return false;
+    }
     std::unordered_map<ObjectHandle, char> marks;
     MarkDrawersOpen(doc, container, marks);
     if (marks.count(tree)) return true;
