@@ -712,8 +712,8 @@ void SessionPlayer::Play(const Session& session) {
             case SessionStep::Note: break;
             case SessionStep::ActiveSymbol: PlayActiveSymbol(s); break;
             case SessionStep::View:
-                fHost.Doc().viewCentre = s.centre;
-                if (s.unitsPerPixel > 0) fHost.Doc().viewUnitsPerPixel = s.unitsPerPixel;
+                fHost.Doc().view.centre = s.centre;
+                if (s.unitsPerPixel > 0) fHost.Doc().view.SetUnitsPerPixel(s.unitsPerPixel);
                 break;
             case SessionStep::Layer: PlayLayer(s); break;
         }
@@ -742,7 +742,7 @@ void SessionPlayer::PlayActiveSymbol(const SessionStep& s) {
         ++fProblems;
         return;
     }
-    fHost.Doc().activeSymbol = def;
+    fHost.Doc().symbols.active = def;
 }
 
 // The user shows or hides a layer in the host's layer list. The current

@@ -21,7 +21,7 @@ class Views : public kttest::HostTest {
 protected:
     void SetUp() override {
         kttest::HostTest::SetUp();
-        host.Doc().unitsPerInch = 1000;
+        host.Doc().units.perInch = 1000;
     }
     std::string Svg() {
         std::ostringstream os;
@@ -31,11 +31,11 @@ protected:
 };
 
 TEST_F(Views, TheViewCentreIsMidWindowAndPixelsGrowRightAndDown) {
-    host.Doc().viewCentre = CoordPt(1000, 2000);
-    host.Doc().viewUnitsPerPixel = 10;
+    host.Doc().view.centre = CoordPt(1000, 2000);
+    host.Doc().view.SetUnitsPerPixel(10);
     Point mid = host.Doc().PixelOf(CoordPt(1000, 2000));
-    EXPECT_EQ(mid.h, host.Doc().screenWidth / 2);
-    EXPECT_EQ(mid.v, host.Doc().screenHeight / 2);
+    EXPECT_EQ(mid.h, host.Doc().view.screenWidth / 2);
+    EXPECT_EQ(mid.v, host.Doc().view.screenHeight / 2);
     Point p = host.Doc().PixelOf(CoordPt(1000 + 30 * 10, 2000 + 20 * 10));
     EXPECT_EQ(p.h, mid.h + 30);
     EXPECT_EQ(p.v, mid.v - 20);
@@ -54,18 +54,18 @@ TEST_F(Views, TheZoomIsScreenPixelsPerPrintedPixel) {
     KT_SetZoomFactor(cbp, 2.0);
     EXPECT_NEAR(KT_GetZoomFactor(cbp), 2.0, 1e-12);
     // An inch of the drawing spans 2 x 96 pixels.
-    EXPECT_NEAR(1000 / host.Doc().viewUnitsPerPixel, 192, 1e-9);
+    EXPECT_NEAR(1000 / host.Doc().view.UnitsPerPixel(), 192, 1e-9);
     // On a layer at 1:4 an inch of page is 4000 coordinates, still 192 pixels.
     host.Doc().Obj(host.Doc().CurrentLayer())->Edit<LayerData>().scale = 4;
     KT_SetZoomFactor(cbp, 2.0);
-    EXPECT_NEAR(4000 / host.Doc().viewUnitsPerPixel, 192, 1e-9);
+    EXPECT_NEAR(4000 / host.Doc().view.UnitsPerPixel(), 192, 1e-9);
     EXPECT_NEAR(KT_CoordLengthToPageLength(cbp, 4000), 1.0, 1e-12);
 
-    const double before = host.Doc().viewUnitsPerPixel;
+    const double before = host.Doc().view.UnitsPerPixel();
     KT_SetZoomFactor(cbp, 0);
     KT_SetZoomFactor(cbp, -1);
     KT_SetZoomFactor(cbp, NAN);
-    EXPECT_EQ(host.Doc().viewUnitsPerPixel, before);
+    EXPECT_EQ(host.Doc().view.UnitsPerPixel(), before);
 
     CoordPt c(-40, 70);
     KT_SetViewCenter(cbp, &c);
@@ -116,7 +116,7 @@ TEST_F(Views, TheDefaultContainerIsTheDefinitionBeingEdited) {
     EXPECT_EQ(KT_GetDefaultContainer(cbp), host.Doc().CurrentLayer());
     ObjectHandle def = host.Doc().NewObject(kObjSymbolDef);
     host.Doc().AttachAux(def, host.Doc().Header());
-    host.Doc().editing = def;
+    host.Doc().symbols.editing = def;
     EXPECT_EQ(KT_GetDefaultContainer(cbp), def);
     host.Doc().DeleteTree(def);
     EXPECT_EQ(KT_GetDefaultContainer(cbp), host.Doc().CurrentLayer());
@@ -134,13 +134,13 @@ TEST_F(Views, TheDrawingFileKeepsScreenPageEditingLayerViewsAndLinks) {
     Host loaded;
     std::string error;
     ASSERT_TRUE(LoadDrawing(loaded, text, "test", error)) << error;
-    EXPECT_EQ(loaded.Doc().screenWidth, 1024);
-    EXPECT_EQ(loaded.Doc().screenHeight, 768);
-    EXPECT_EQ(loaded.Doc().dpiH, 120);
-    EXPECT_EQ(loaded.Doc().dpiV, 100);
+    EXPECT_EQ(loaded.Doc().view.screenWidth, 1024);
+    EXPECT_EQ(loaded.Doc().view.screenHeight, 768);
+    EXPECT_EQ(loaded.Doc().view.dpiH, 120);
+    EXPECT_EQ(loaded.Doc().view.dpiV, 100);
     EXPECT_EQ(loaded.Doc().PageBounds(), CoordRect(-100, 8500, 11000, -200));
-    ASSERT_NE(loaded.Doc().editing, 0u);
-    EXPECT_EQ(loaded.Doc().Obj(loaded.Doc().editing)->type, kObjSymbolDef);
+    ASSERT_NE(loaded.Doc().symbols.editing, 0u);
+    EXPECT_EQ(loaded.Doc().Obj(loaded.Doc().symbols.editing)->type, kObjSymbolDef);
     ObjectHandle layer = loaded.Doc().Layers().at(0);
     const TransformMatrix& m = loaded.Doc().Obj(layer)->Data<LayerData>().viewMatrix;
     EXPECT_EQ(m.mat[0][1], 1 << 30);
@@ -155,7 +155,7 @@ TEST_F(Views, TheDrawingFileKeepsScreenPageEditingLayerViewsAndLinks) {
     Host again;
     ASSERT_TRUE(LoadDrawing(again, saved, "saved", error)) << error;
     EXPECT_EQ(SaveDrawingToString(again), saved);
-    EXPECT_TRUE(again.Doc().sheetShown);
+    EXPECT_TRUE(again.Doc().sheet.shown);
 
     const char* bad[] = {
         R"({"page": [10, 0, 0, 10], "layers": [{}]})",
@@ -172,7 +172,7 @@ TEST_F(Views, TheDrawingFileKeepsScreenPageEditingLayerViewsAndLinks) {
 
 TEST_F(Views, ThePictureShowsTheSheetOnlyOnceAViewPageOrOriginWasSet) {
     Rect(0, 100, 100, 0);
-    host.Doc().viewCentre = CoordPt(50, 50);  // as older files and the session's view step set it
+    host.Doc().view.centre = CoordPt(50, 50);  // as older files and the session's view step set it
     EXPECT_EQ(Svg().find("id=\"sheet\""), std::string::npos);
     EXPECT_EQ(SaveDrawingToString(host).find("\"page\""), std::string::npos);
 
@@ -187,7 +187,7 @@ TEST_F(Views, ThePictureShowsTheSheetOnlyOnceAViewPageOrOriginWasSet) {
     Host back;
     std::string error;
     ASSERT_TRUE(LoadDrawing(back, SaveDrawingToString(host), "saved", error)) << error;
-    EXPECT_TRUE(back.Doc().sheetShown);
+    EXPECT_TRUE(back.Doc().sheet.shown);
 }
 
 }  // namespace
