@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "standin/document/HitIndex.h"
 #include "standin/document/kinds/Kind.h"
 #include "standin/document/kinds/LayerData.h"
 
@@ -17,6 +18,8 @@ Document::Document(DataBlocks& blocks) : fBlocks(blocks) {
     fHeader = NewObject(kObjDrawingHeader);
     fCurrentLayer = AddLayer("Layer-1");
 }
+
+Document::~Document() = default;
 
 // ---------------------------------------------------------------- handles
 
@@ -49,6 +52,12 @@ bool Document::TakeChanged(std::vector<ObjectHandle>& out) const {
     fChangedOverflow = false;
     return listed;
 }
+
+HitIndex& Document::Hits() const {
+    if (!fHits) fHits = std::make_unique<HitIndex>();
+    return *fHits;
+}
+
 const Object* Document::Obj(ObjectHandle h) const { return h < fObjects.size() ? fObjects[h].get() : nullptr; }
 
 bool Document::NextCreationFails() {

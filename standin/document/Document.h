@@ -29,9 +29,12 @@ public:
     virtual void DropBlock(ObjectHandle h) = 0;  // nothing when there is none
 };
 
+class HitIndex;
+
 class Document {
 public:
     explicit Document(DataBlocks& blocks);
+    ~Document();
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
@@ -73,8 +76,9 @@ public:
     // worth listing, so that anything may have changed.
     void WatchChanges() const;
     bool TakeChanged(std::vector<ObjectHandle>& out) const;
-    // The cache itself, kept with the drawing it follows.
-    mutable std::shared_ptr<void> hitCache;
+    // The hit test's index, made at its first use and kept with the
+    // drawing it follows.
+    HitIndex& Hits() const;
 
     // ---- the blocks the host made for texts and style records, by handle:
     // what each was last made from, so a block is made again only when its
@@ -235,6 +239,7 @@ private:
     uint64_t fCreationsAsked = 0;
     mutable bool fWatching = false, fChangedOverflow = false;
     mutable std::vector<ObjectHandle> fChanged;
+    mutable std::unique_ptr<HitIndex> fHits;
     std::map<Handle, MadeRecord> fMadeRecords;
     // Layers by name as a walk last found them; an entry is checked before
     // it is trusted, and the walk fills it afresh when one was stale.
