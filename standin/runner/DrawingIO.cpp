@@ -936,7 +936,8 @@ private:
     }
     void ReadUnitsPerPixel(const json& x) {
         // A pixel spans between a millionth and a million units.
-        if (!x.is_number() || !(x.get<double>() >= 1e-6 && x.get<double>() <= 1e6))
+        using V = Document::View;
+        if (!x.is_number() || !(x.get<double>() >= V::kFewestUnitsPerPixel && x.get<double>() <= V::kMostUnitsPerPixel))
             throw Bad{"/unitsPerPixel", "unitsPerPixel must be a number from 0.000001 to 1000000"};
         fView.SetUnitsPerPixel(x.get<double>());
     }

@@ -323,7 +323,8 @@ SessionStep ParseStep(const json& v, const std::string& where) {
         OnlyKeys(view, w, {"centre", "unitsPerPixel"}, "a view step");
         if (view.contains("unitsPerPixel")) {
             const json& u = view["unitsPerPixel"];
-            if (!u.is_number() || !(u.get<double>() >= 1e-6 && u.get<double>() <= 1e6))
+            using V = Document::View;
+            if (!u.is_number() || !(u.get<double>() >= V::kFewestUnitsPerPixel && u.get<double>() <= V::kMostUnitsPerPixel))
                 throw Bad{Sub(w, "unitsPerPixel"), "unitsPerPixel is a number from 0.000001 to 1000000"};
             s.unitsPerPixel = u.get<double>();
         }

@@ -41,6 +41,32 @@ TEST_F(Views, TheViewCentreIsMidWindowAndPixelsGrowRightAndDown) {
     EXPECT_EQ(p.v, mid.v - 20);
 }
 
+// However far a plug-in zooms, or the units per pixel are set, the view
+// stays one a drawing file takes back.
+TEST_F(Views, TheUnitsPerPixelStayWithinWhatDrawingFilesTake) {
+    using V = Document::View;
+    struct Case {
+        double zoom;
+        double upp;  // what the view holds after
+    } cases[] = {{1e300, V::kFewestUnitsPerPixel}, {1e-300, V::kMostUnitsPerPixel}};
+    for (const Case& c : cases) {
+        KT_SetZoomFactor(cbp, c.zoom);
+        EXPECT_EQ(host.Doc().view.UnitsPerPixel(), c.upp) << c.zoom;
+        std::string error;
+        EXPECT_TRUE(DrawingReloads(host, error)) << c.zoom << ": " << error;
+    }
+    for (double upp : {0.0, -5.0, -HUGE_VAL}) {
+        host.Doc().view.SetUnitsPerPixel(upp);
+        EXPECT_EQ(host.Doc().view.UnitsPerPixel(), V::kFewestUnitsPerPixel) << upp;
+    }
+    host.Doc().view.SetUnitsPerPixel(HUGE_VAL);
+    EXPECT_EQ(host.Doc().view.UnitsPerPixel(), V::kMostUnitsPerPixel);
+    host.Doc().view.SetUnitsPerPixel(NAN);
+    EXPECT_EQ(host.Doc().view.UnitsPerPixel(), V::kMostUnitsPerPixel);
+    std::string error;
+    EXPECT_TRUE(DrawingReloads(host, error)) << error;
+}
+
 TEST_F(Views, TheZoomIsScreenPixelsPerPrintedPixel) {
     ::Rect screen;
     KT_GetScreenSize(cbp, &screen);
