@@ -44,13 +44,13 @@ void KT_GetScreenSize(CallBackBlock* cbp, Rect* r) {
         host.Fault("KT_GetScreenSize: the address is 0");
         return;
     }
-    *r = Rect{0, 0, host.Doc().view.screenHeight, host.Doc().view.screenWidth};
+    *r = Rect{0, 0, host.Doc().view.ScreenHeight(), host.Doc().view.ScreenWidth()};
 }
 
 void GetScreenDotsPerInch(int16_t* h, int16_t* v) {
     standin::Host* host = standin::Host::Current();
-    if (h) *h = host ? host->Doc().view.dpiH : 96;
-    if (v) *v = host ? host->Doc().view.dpiV : 96;
+    if (h) *h = host ? host->Doc().view.DpiH() : 96;
+    if (v) *v = host ? host->Doc().view.DpiV() : 96;
 }
 
 double KT_GetZoomFactor(CallBackBlock* cbp) {

@@ -315,6 +315,22 @@ void Document::View::SetUnitsPerPixel(double upp) {
     fUnitsPerPixel = std::min(kMostUnitsPerPixel, std::max(kFewestUnitsPerPixel, upp));
 }
 
+bool Document::View::SetScreen(int16_t width, int16_t height) {
+    auto within = [](int16_t v) { return v >= kLeastScreen && v <= kMostScreen; };
+    if (!within(width) || !within(height)) return false;
+    fScreenWidth = width;
+    fScreenHeight = height;
+    return true;
+}
+
+bool Document::View::SetDpi(int16_t h, int16_t v) {
+    auto within = [](int16_t d) { return d >= kLeastDpi && d <= kMostDpi; };
+    if (!within(h) || !within(v)) return false;
+    fDpiH = h;
+    fDpiV = v;
+    return true;
+}
+
 Point Document::PixelOf(const CoordPt& p) const {
     auto toPixel = [](double units, double perPixel) {
         double v = std::round(units / perPixel);
@@ -322,8 +338,8 @@ Point Document::PixelOf(const CoordPt& p) const {
     };
     const double upp = view.UnitsPerPixel();
     Point px;
-    px.h = toPixel(static_cast<double>(p.x) - view.centre.x + view.screenWidth / 2 * upp, upp);
-    px.v = toPixel(static_cast<double>(view.centre.y) - p.y + view.screenHeight / 2 * upp, upp);
+    px.h = toPixel(static_cast<double>(p.x) - view.centre.x + view.ScreenWidth() / 2 * upp, upp);
+    px.v = toPixel(static_cast<double>(view.centre.y) - p.y + view.ScreenHeight() / 2 * upp, upp);
     return px;
 }
 
@@ -333,11 +349,11 @@ double Document::CoordsPerInch() const {
     return static_cast<double>(units.perInch) * units.scale * scale;
 }
 
-double Document::Zoom() const { return CoordsPerInch() / (view.UnitsPerPixel() * view.dpiH); }
+double Document::Zoom() const { return CoordsPerInch() / (view.UnitsPerPixel() * view.DpiH()); }
 
 void Document::SetZoom(double zoom) {
-    if (!(zoom > 0) || !std::isfinite(zoom) || view.dpiH <= 0) return;
-    double upp = CoordsPerInch() / (zoom * view.dpiH);
+    if (!(zoom > 0) || !std::isfinite(zoom)) return;
+    double upp = CoordsPerInch() / (zoom * view.DpiH());
     if (!std::isfinite(upp)) return;
     view.SetUnitsPerPixel(upp);
 }

@@ -166,8 +166,15 @@ public:
         CoordPt centre{0, 0};  // the point it is centred on
         // The screen the window fills, in pixels, and its dots per inch; the
         // zoom is not kept apart: it follows from the units per pixel.
-        int16_t screenWidth = 800, screenHeight = 600;
-        int16_t dpiH = 96, dpiV = 96;
+        static constexpr int16_t kLeastScreen = 16, kMostScreen = 16384;
+        static constexpr int16_t kLeastDpi = 1, kMostDpi = 10000;
+        int16_t ScreenWidth() const { return fScreenWidth; }
+        int16_t ScreenHeight() const { return fScreenHeight; }
+        int16_t DpiH() const { return fDpiH; }
+        int16_t DpiV() const { return fDpiV; }
+        // Either outside its range: unchanged, false.
+        bool SetScreen(int16_t width, int16_t height);
+        bool SetDpi(int16_t h, int16_t v);
         // Document units one screen pixel spans at the view's zoom, within
         // what drawing files accept.
         static constexpr double kFewestUnitsPerPixel = 1e-6, kMostUnitsPerPixel = 1e6;
@@ -177,6 +184,8 @@ public:
 
     private:
         double fUnitsPerPixel = 1.0;
+        int16_t fScreenWidth = 800, fScreenHeight = 600;
+        int16_t fDpiH = 96, fDpiV = 96;
     };
     View view;
     // The screen pixel showing p at the view's centre and zoom (v downwards,

@@ -85,7 +85,7 @@ public:
         if (fHost.Doc().defaults != kBuiltIn) WriteDefaults(fHost.Doc().defaults, kBuiltIn);
         // Points at the origin are the defaults and are left out.
         if (fHost.Doc().sheet.userOrigin != CoordPt(0, 0)) RootPoint("  \"userOrigin\": [", fHost.Doc().sheet.userOrigin, "],\n");
-        const bool ownScreen = fHost.Doc().view.screenWidth != 800 || fHost.Doc().view.screenHeight != 600 || fHost.Doc().view.dpiH != 96 || fHost.Doc().view.dpiV != 96;
+        const bool ownScreen = fHost.Doc().view.ScreenWidth() != 800 || fHost.Doc().view.ScreenHeight() != 600 || fHost.Doc().view.DpiH() != 96 || fHost.Doc().view.DpiV() != 96;
         if (fHost.Doc().view.centre != CoordPt(0, 0) || fHost.Doc().view.UnitsPerPixel() != 1.0 || ownScreen) {
             RootPoint("  \"view\": {\"centre\": [", fHost.Doc().view.centre, "]");
             if (fHost.Doc().view.UnitsPerPixel() != 1.0) {
@@ -170,17 +170,17 @@ private:
     void WriteScreen(bool own) {
         if (!own) return;
         fOut.Raw(", \"screen\": [");
-        fOut.Int(fHost.Doc().view.screenWidth);
+        fOut.Int(fHost.Doc().view.ScreenWidth());
         fOut.Raw(", ");
-        fOut.Int(fHost.Doc().view.screenHeight);
+        fOut.Int(fHost.Doc().view.ScreenHeight());
         fOut.Raw("], \"dpi\": ");
-        if (fHost.Doc().view.dpiH == fHost.Doc().view.dpiV) {
-            fOut.Int(fHost.Doc().view.dpiH);
+        if (fHost.Doc().view.DpiH() == fHost.Doc().view.DpiV()) {
+            fOut.Int(fHost.Doc().view.DpiH());
         } else {
             fOut.Raw("[");
-            fOut.Int(fHost.Doc().view.dpiH);
+            fOut.Int(fHost.Doc().view.DpiH());
             fOut.Raw(", ");
-            fOut.Int(fHost.Doc().view.dpiV);
+            fOut.Int(fHost.Doc().view.DpiV());
             fOut.Raw("]");
         }
     }
@@ -942,18 +942,23 @@ private:
         fView.SetUnitsPerPixel(x.get<double>());
     }
     void ReadScreen(const json& x) {
+        using V = Document::View;
         if (!x.is_array() || x.size() != 2) throw Bad{"/screen", "screen is [width, height] in pixels"};
-        fView.screenWidth = static_cast<int16_t>(WholeNumber(x[0], 16, 16384, "the screen's width", "/screen/0"));
-        fView.screenHeight = static_cast<int16_t>(WholeNumber(x[1], 16, 16384, "the screen's height", "/screen/1"));
+        const auto w = static_cast<int16_t>(WholeNumber(x[0], V::kLeastScreen, V::kMostScreen, "the screen's width", "/screen/0"));
+        const auto h = static_cast<int16_t>(WholeNumber(x[1], V::kLeastScreen, V::kMostScreen, "the screen's height", "/screen/1"));
+        fView.SetScreen(w, h);
         fSheet.shown = true;
     }
     void ReadDpi(const json& x) {
+        using V = Document::View;
         if (x.is_array()) {
             if (x.size() != 2) throw Bad{"/dpi", "dpi is a number or [horizontal, vertical]"};
-            fView.dpiH = static_cast<int16_t>(WholeNumber(x[0], 1, 10000, "dpi", "/dpi/0"));
-            fView.dpiV = static_cast<int16_t>(WholeNumber(x[1], 1, 10000, "dpi", "/dpi/1"));
+            const auto h = static_cast<int16_t>(WholeNumber(x[0], V::kLeastDpi, V::kMostDpi, "dpi", "/dpi/0"));
+            const auto v = static_cast<int16_t>(WholeNumber(x[1], V::kLeastDpi, V::kMostDpi, "dpi", "/dpi/1"));
+            fView.SetDpi(h, v);
         } else {
-            fView.dpiH = fView.dpiV = static_cast<int16_t>(WholeNumber(x, 1, 10000, "dpi", "/dpi"));
+            const auto d = static_cast<int16_t>(WholeNumber(x, V::kLeastDpi, V::kMostDpi, "dpi", "/dpi"));
+            fView.SetDpi(d, d);
         }
         fSheet.shown = true;
     }

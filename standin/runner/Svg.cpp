@@ -400,7 +400,7 @@ private:
 
     Extent WindowExtent(double ratio) const {
         double upp = fHost.view.UnitsPerPixel();
-        double hw = fHost.view.screenWidth / 2.0 * upp, hh = fHost.view.screenHeight / 2.0 * upp;
+        double hw = fHost.view.ScreenWidth() / 2.0 * upp, hh = fHost.view.ScreenHeight() / 2.0 * upp;
         Extent e;
         e.Add(XCoordPt((fHost.view.centre.x - hw) * ratio, (fHost.view.centre.y - hh) * ratio));
         e.Add(XCoordPt((fHost.view.centre.x + hw) * ratio, (fHost.view.centre.y + hh) * ratio));

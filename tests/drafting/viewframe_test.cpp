@@ -52,7 +52,7 @@ protected:
     };
     Window Shown() const {
         double upp = host.Doc().view.UnitsPerPixel();
-        double hw = (host.Doc().view.screenWidth - 4) / 2.0 * upp, hh = (host.Doc().view.screenHeight - 4) / 2.0 * upp;
+        double hw = (host.Doc().view.ScreenWidth() - 4) / 2.0 * upp, hh = (host.Doc().view.ScreenHeight() - 4) / 2.0 * upp;
         return Window{host.Doc().view.centre.x - hw, host.Doc().view.centre.y - hh, host.Doc().view.centre.x + hw, host.Doc().view.centre.y + hh};
     }
 
@@ -66,7 +66,7 @@ protected:
         EXPECT_GE(w.t, t - upp);
         EXPECT_NEAR(host.Doc().view.centre.x, (l + r) / 2, 1.0);
         EXPECT_NEAR(host.Doc().view.centre.y, (b + t) / 2, 1.0);
-        double screenW = host.Doc().view.screenWidth - 4, screenH = host.Doc().view.screenHeight - 4;
+        double screenW = host.Doc().view.ScreenWidth() - 4, screenH = host.Doc().view.ScreenHeight() - 4;
         if ((t - b) / (r - l) > screenH / screenW)
             EXPECT_NEAR((t - b) / upp, screenH, 1.0) << "a tall set fills the height";
         else

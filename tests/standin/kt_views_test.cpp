@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "standin/document/kinds/LayerData.h"
 #include "standin/document/kinds/SymbolData.h"
@@ -34,8 +36,8 @@ TEST_F(Views, TheViewCentreIsMidWindowAndPixelsGrowRightAndDown) {
     host.Doc().view.centre = CoordPt(1000, 2000);
     host.Doc().view.SetUnitsPerPixel(10);
     Point mid = host.Doc().PixelOf(CoordPt(1000, 2000));
-    EXPECT_EQ(mid.h, host.Doc().view.screenWidth / 2);
-    EXPECT_EQ(mid.v, host.Doc().view.screenHeight / 2);
+    EXPECT_EQ(mid.h, host.Doc().view.ScreenWidth() / 2);
+    EXPECT_EQ(mid.v, host.Doc().view.ScreenHeight() / 2);
     Point p = host.Doc().PixelOf(CoordPt(1000 + 30 * 10, 2000 + 20 * 10));
     EXPECT_EQ(p.h, mid.h + 30);
     EXPECT_EQ(p.v, mid.v - 20);
@@ -63,6 +65,27 @@ TEST_F(Views, TheUnitsPerPixelStayWithinWhatDrawingFilesTake) {
     EXPECT_EQ(host.Doc().view.UnitsPerPixel(), V::kMostUnitsPerPixel);
     host.Doc().view.SetUnitsPerPixel(NAN);
     EXPECT_EQ(host.Doc().view.UnitsPerPixel(), V::kMostUnitsPerPixel);
+    std::string error;
+    EXPECT_TRUE(DrawingReloads(host, error)) << error;
+}
+
+// A screen or resolution a drawing file would refuse is not taken.
+TEST_F(Views, TheScreenAndDpiStayWithinWhatDrawingFilesTake) {
+    ASSERT_TRUE(host.Doc().view.SetScreen(1024, 768));
+    ASSERT_TRUE(host.Doc().view.SetDpi(120, 100));
+    const struct {
+        int16_t a, b;
+    } refused[] = {{15, 768}, {1024, 0}, {-1, -1}, {16385, 768}, {1024, INT16_MAX}};
+    for (const auto& r : refused) {
+        EXPECT_FALSE(host.Doc().view.SetScreen(r.a, r.b)) << r.a << " x " << r.b;
+        EXPECT_EQ(host.Doc().view.ScreenWidth(), 1024);
+        EXPECT_EQ(host.Doc().view.ScreenHeight(), 768);
+    }
+    for (const auto& r : {std::pair<int16_t, int16_t>{0, 100}, {120, -3}, {10001, 100}}) {
+        EXPECT_FALSE(host.Doc().view.SetDpi(r.first, r.second)) << r.first << ", " << r.second;
+        EXPECT_EQ(host.Doc().view.DpiH(), 120);
+        EXPECT_EQ(host.Doc().view.DpiV(), 100);
+    }
     std::string error;
     EXPECT_TRUE(DrawingReloads(host, error)) << error;
 }
@@ -160,10 +183,10 @@ TEST_F(Views, TheDrawingFileKeepsScreenPageEditingLayerViewsAndLinks) {
     Host loaded;
     std::string error;
     ASSERT_TRUE(LoadDrawing(loaded, text, "test", error)) << error;
-    EXPECT_EQ(loaded.Doc().view.screenWidth, 1024);
-    EXPECT_EQ(loaded.Doc().view.screenHeight, 768);
-    EXPECT_EQ(loaded.Doc().view.dpiH, 120);
-    EXPECT_EQ(loaded.Doc().view.dpiV, 100);
+    EXPECT_EQ(loaded.Doc().view.ScreenWidth(), 1024);
+    EXPECT_EQ(loaded.Doc().view.ScreenHeight(), 768);
+    EXPECT_EQ(loaded.Doc().view.DpiH(), 120);
+    EXPECT_EQ(loaded.Doc().view.DpiV(), 100);
     EXPECT_EQ(loaded.Doc().PageBounds(), CoordRect(-100, 8500, 11000, -200));
     ASSERT_NE(loaded.Doc().symbols.editing, 0u);
     EXPECT_EQ(loaded.Doc().Obj(loaded.Doc().symbols.editing)->type, kObjSymbolDef);
