@@ -96,7 +96,7 @@ std::string BillowSession(long n) {
 }
 
 void StampbrushDrawing(Host& host) {
-    host.Doc().grid = CoordPt(12, 12);
+    host.Doc().sheet.grid = CoordPt(12, 12);
     ObjectHandle def = host.Doc().NewObject(kObjSymbolDef);
     host.Doc().Obj(def)->name = "Dot";
     host.Doc().Append(def, host.Doc().Header());
@@ -106,7 +106,7 @@ void StampbrushDrawing(Host& host) {
 }
 
 void StamplineDrawing(Host& host) {
-    host.Doc().grid = CoordPt(1, 1);
+    host.Doc().sheet.grid = CoordPt(1, 1);
     ObjectHandle def = host.Doc().NewObject(kObjSymbolDef);
     host.Doc().Obj(def)->name = "Tree";
     host.Doc().Append(def, host.Doc().Header());
@@ -126,7 +126,7 @@ double Play(const std::string& which, const std::string& text, const std::string
         return -1;
     }
     Host host;
-    host.Doc().viewUnitsPerPixel = 100;
+    host.Doc().view.SetUnitsPerPixel(100);
     if (which == "stampbrush") StampbrushDrawing(host);
     if (which == "stampline") StamplineDrawing(host);
     std::ostringstream log;

@@ -29,8 +29,8 @@ double Since(std::chrono::steady_clock::time_point t0) {
 const char kGlyphs[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789&@?!()-+.,";
 
 void Texts(Host& host, long texts, long chars) {
-    host.Doc().unitsPerInch = 1000;
-    host.Doc().unitsScale = 1;
+    host.Doc().units.perInch = 1000;
+    host.Doc().units.scale = 1;
     host.Doc().SetCurrentLayer(host.Doc().AddLayer("Plan"));
     const long set = sizeof kGlyphs - 1;
     const int32_t size = 200;  // 0.2 in

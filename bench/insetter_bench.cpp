@@ -30,8 +30,8 @@ const double kRadius = 1e8;
 
 // A ring of radius 1e8 with 7 waves of a fifth of that, n corners.
 void WavyRing(Host& host, long n) {
-    host.Doc().unitsPerInch = 1000;
-    host.Doc().unitsScale = 1;
+    host.Doc().units.perInch = 1000;
+    host.Doc().units.scale = 1;
     host.Doc().SetCurrentLayer(host.Doc().AddLayer("Plan"));
     ObjectHandle h = host.Doc().CreateInCurrentLayer(kObjPolyline);  // selected
     Object* o = host.Doc().Obj(h);

@@ -98,8 +98,8 @@ std::string Memory(long faults0) {
 std::vector<CoordPt3> Survey(Host& host, long n) {
     std::vector<CoordPt3> pts;
     pts.reserve(static_cast<size_t>(n));
-    host.Doc().unitsPerInch = 1;
-    host.Doc().unitsScale = 2.54;  // a coordinate is a centimetre
+    host.Doc().units.perInch = 1;
+    host.Doc().units.scale = 2.54;  // a coordinate is a centimetre
     ObjectHandle layer = host.Doc().AddLayer("Survey");
     host.Doc().SetCurrentLayer(layer);
     const long side = static_cast<long>(std::ceil(std::sqrt(static_cast<double>(n))));

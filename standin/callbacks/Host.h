@@ -100,7 +100,7 @@ private:
     // What the toolbox calls reach (ToolboxHost).
     uint32_t NewId() override { return Doc().NewHandleId(); }
     const Resources& CallerResources() override { return fPlugIns.CurrentResources(); }
-    ToolboxUnits Units() const override { return {Doc().unitsPerInch, Doc().unitsScale, Doc().unitMark}; }
+    ToolboxUnits Units() const override { return {Doc().units.perInch, Doc().units.scale, Doc().units.mark}; }
     bool FreeObjectHandle(Handle h) override;
     bool CopyObjectHandle(Handle h, Handle& copy) override;
     void RefreshBlock(Handle h) override;

@@ -107,8 +107,8 @@ namespace standin {
 namespace kt {
 
 std::string DimString(const Host& host, double coords) {
-    double v = coords / (host.Doc().unitsPerInch ? host.Doc().unitsPerInch : 1);
-    return DecimalText(v, 3, true) + host.Doc().unitMark;
+    double v = coords / (host.Doc().units.perInch ? host.Doc().units.perInch : 1);
+    return DecimalText(v, 3, true) + host.Doc().units.mark;
 }
 
 }  // namespace kt

@@ -20,8 +20,7 @@ extern "C" {
 
 double KT_PixelLengthToCoordLength(CallBackBlock* cbp, double pixels) {
     KT_HOST(cbp, 0.0);
-    const double upp = host.Doc().viewUnitsPerPixel > 0 ? host.Doc().viewUnitsPerPixel : 1.0;
-    return pixels * upp;
+    return pixels * host.Doc().view.UnitsPerPixel();
 }
 
 // A text the user would read as a number, so a value that is none is the

@@ -19,14 +19,14 @@ extern "C" {
 void KT_GetUserOrigin(CallBackBlock* cbp, CoordPt* origin) {
     KT_HOST(cbp, );
     if (!Given(host, origin, __func__)) return;
-    *origin = host.Doc().userOrigin;
+    *origin = host.Doc().sheet.userOrigin;
 }
 
 void KT_SetUserOrigin(CallBackBlock* cbp, const CoordPt* origin) {
     KT_HOST(cbp, );
     if (!Given(host, origin, __func__)) return;
-    host.Doc().userOrigin = *origin;
-    host.Doc().sheetShown = true;
+    host.Doc().sheet.userOrigin = *origin;
+    host.Doc().sheet.shown = true;
 }
 
 Boolean KT_GetProgramVariable(CallBackBlock* cbp, int16_t selector, void* value) {

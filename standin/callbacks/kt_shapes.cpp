@@ -195,7 +195,7 @@ ObjectHandle KT_CreateTextBlock(CallBackBlock* cbp, ConstStringPtr text, const C
     }
     const Object* layer = host.Doc().Obj(host.Doc().CurrentLayer());
     double layerScale = layer ? layer->Data<standin::LayerData>().scale : 1.0;
-    double lineHeight = kTextPoints / kPointsPerInch * host.Doc().unitsPerInch * host.Doc().unitsScale * layerScale;
+    double lineHeight = kTextPoints / kPointsPerInch * host.Doc().units.perInch * host.Doc().units.scale * layerScale;
     // A block that would reach beyond the coordinates is not made.
     int32_t height, width;
     CoordRect box(topLeft->x, topLeft->y, 0, 0);

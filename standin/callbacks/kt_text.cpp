@@ -156,7 +156,7 @@ extern "C" {
 
 double CoordsToWorldInches(CallBackBlock* cbp, double coords) {
     KT_HOST(cbp, 0.0);
-    const double perInch = host.Doc().unitsPerInch * host.Doc().unitsScale;
+    const double perInch = host.Doc().units.perInch * host.Doc().units.scale;
     return perInch > 0 ? coords / perInch : 0.0;
 }
 
@@ -167,7 +167,7 @@ Boolean WorldInchesToCoords(CallBackBlock* cbp, double inches, int32_t* coords) 
         return false;
     }
     // half away from zero, as the plug-ins' own rounding
-    return RoundCoord(inches * host.Doc().unitsPerInch * host.Doc().unitsScale, coords);
+    return RoundCoord(inches * host.Doc().units.perInch * host.Doc().units.scale, coords);
 }
 
 namespace {
@@ -179,13 +179,13 @@ double LayerScale(const standin::Host& host) {
 
 double KT_CoordLengthToPageLength(CallBackBlock* cbp, double coords) {
     KT_HOST(cbp, 0.0);
-    const double perInch = host.Doc().unitsPerInch * host.Doc().unitsScale * LayerScale(host);
+    const double perInch = host.Doc().units.perInch * host.Doc().units.scale * LayerScale(host);
     return perInch > 0 ? coords / perInch : 0.0;
 }
 
 double KT_PageLengthToCoordLength(CallBackBlock* cbp, double pageInches) {
     KT_HOST(cbp, 0.0);
-    return pageInches * host.Doc().unitsPerInch * host.Doc().unitsScale * LayerScale(host);
+    return pageInches * host.Doc().units.perInch * host.Doc().units.scale * LayerScale(host);
 }
 
 }  // extern "C"

@@ -24,15 +24,15 @@ void KT_GetUnits(CallBackBlock* cbp, UnitsRecord* units) {
     KT_HOST(cbp, );
     if (!units) return;
     std::memset(units, 0, sizeof *units);
-    units->fUnitsPerInch = host.Doc().unitsPerInch;
-    units->fScale = DoubleToExtended(host.Doc().unitsScale);
-    kt::ToPStr(host.Doc().unitMark, units->fMark, sizeof units->fMark - 1);
+    units->fUnitsPerInch = host.Doc().units.perInch;
+    units->fScale = DoubleToExtended(host.Doc().units.scale);
+    kt::ToPStr(host.Doc().units.mark, units->fMark, sizeof units->fMark - 1);
 }
 
 // A length in inches as drawing coordinates.
 double KT_UnitsLengthToCoordLength(CallBackBlock* cbp, double unitsLength) {
     KT_HOST(cbp, 0.0);
-    return unitsLength * host.Doc().unitsPerInch * host.Doc().unitsScale;
+    return unitsLength * host.Doc().units.perInch * host.Doc().units.scale;
 }
 
 void KT_CoordToDimString(CallBackBlock* cbp, int32_t length, Str255 out) {

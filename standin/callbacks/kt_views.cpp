@@ -25,7 +25,7 @@ extern "C" {
 
 void KT_GetViewCenter(CallBackBlock* cbp, CoordPt* centre) {
     KT_HOST(cbp, );
-    if (centre) *centre = host.Doc().viewCentre;
+    if (centre) *centre = host.Doc().view.centre;
 }
 
 void KT_SetViewCenter(CallBackBlock* cbp, const CoordPt* p) {
@@ -34,8 +34,8 @@ void KT_SetViewCenter(CallBackBlock* cbp, const CoordPt* p) {
         host.Fault("KT_SetViewCenter: the address is 0");
         return;
     }
-    host.Doc().viewCentre = *p;
-    host.Doc().sheetShown = true;
+    host.Doc().view.centre = *p;
+    host.Doc().sheet.shown = true;
 }
 
 void KT_GetScreenSize(CallBackBlock* cbp, Rect* r) {
@@ -44,13 +44,13 @@ void KT_GetScreenSize(CallBackBlock* cbp, Rect* r) {
         host.Fault("KT_GetScreenSize: the address is 0");
         return;
     }
-    *r = Rect{0, 0, host.Doc().screenHeight, host.Doc().screenWidth};
+    *r = Rect{0, 0, host.Doc().view.ScreenHeight(), host.Doc().view.ScreenWidth()};
 }
 
 void GetScreenDotsPerInch(int16_t* h, int16_t* v) {
     standin::Host* host = standin::Host::Current();
-    if (h) *h = host ? host->Doc().dpiH : 96;
-    if (v) *v = host ? host->Doc().dpiV : 96;
+    if (h) *h = host ? host->Doc().view.DpiH() : 96;
+    if (v) *v = host ? host->Doc().view.DpiV() : 96;
 }
 
 double KT_GetZoomFactor(CallBackBlock* cbp) {
@@ -61,7 +61,7 @@ double KT_GetZoomFactor(CallBackBlock* cbp) {
 void KT_SetZoomFactor(CallBackBlock* cbp, double zoom) {
     KT_HOST(cbp, );
     host.Doc().SetZoom(zoom);
-    host.Doc().sheetShown = true;
+    host.Doc().sheet.shown = true;
 }
 
 void KT_GetViewMatrix(CallBackBlock* cbp, ObjectHandle layer, TransformMatrix* m) {

@@ -53,7 +53,7 @@ extern "C" {
 
 ObjectHandle KT_GetActiveSymbolDef(CallBackBlock* cbp) {
     KT_HOST(cbp, 0);
-    const Object* d = kt::ReadDoc(host).Obj(kt::ReadDoc(host).activeSymbol);
+    const Object* d = kt::ReadDoc(host).Obj(kt::ReadDoc(host).symbols.active);
     return d && d->type == kObjSymbolDef ? d->handle : 0;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "standin/document/HitIndex.h"
 #include "standin/document/kinds/Kind.h"
 #include "standin/document/kinds/LayerData.h"
 
@@ -17,6 +18,8 @@ Document::Document(DataBlocks& blocks) : fBlocks(blocks) {
     fHeader = NewObject(kObjDrawingHeader);
     fCurrentLayer = AddLayer("Layer-1");
 }
+
+Document::~Document() = default;
 
 // ---------------------------------------------------------------- handles
 
@@ -49,6 +52,12 @@ bool Document::TakeChanged(std::vector<ObjectHandle>& out) const {
     fChangedOverflow = false;
     return listed;
 }
+
+HitIndex& Document::Hits() const {
+    if (!fHits) fHits = std::make_unique<HitIndex>();
+    return *fHits;
+}
+
 const Object* Document::Obj(ObjectHandle h) const { return h < fObjects.size() ? fObjects[h].get() : nullptr; }
 
 bool Document::NextCreationFails() {
@@ -293,12 +302,33 @@ std::vector<ObjectHandle> Document::SelectedAndHoldingWalls() const {
     return out;
 }
 
-// One inch is unitsPerInch * unitsScale coordinates, at least one.
+// One inch is units.perInch * units.scale coordinates, at least one.
 CoordPt Document::GridSpacing() const {
-    if (grid.x != 0 && grid.y != 0) return grid;
-    double inch = std::round(static_cast<double>(unitsPerInch) * unitsScale);
+    if (sheet.grid.x != 0 && sheet.grid.y != 0) return sheet.grid;
+    double inch = std::round(static_cast<double>(units.perInch) * units.scale);
     int32_t c = inch >= 2147483647.0 ? 2147483647 : inch < 1 ? 1 : static_cast<int32_t>(inch);
     return CoordPt(c, c);
+}
+
+void Document::View::SetUnitsPerPixel(double upp) {
+    if (std::isnan(upp)) return;
+    fUnitsPerPixel = std::min(kMostUnitsPerPixel, std::max(kFewestUnitsPerPixel, upp));
+}
+
+bool Document::View::SetScreen(int16_t width, int16_t height) {
+    auto within = [](int16_t v) { return v >= kLeastScreen && v <= kMostScreen; };
+    if (!within(width) || !within(height)) return false;
+    fScreenWidth = width;
+    fScreenHeight = height;
+    return true;
+}
+
+bool Document::View::SetDpi(int16_t h, int16_t v) {
+    auto within = [](int16_t d) { return d >= kLeastDpi && d <= kMostDpi; };
+    if (!within(h) || !within(v)) return false;
+    fDpiH = h;
+    fDpiV = v;
+    return true;
 }
 
 Point Document::PixelOf(const CoordPt& p) const {
@@ -306,42 +336,38 @@ Point Document::PixelOf(const CoordPt& p) const {
         double v = std::round(units / perPixel);
         return static_cast<int16_t>(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
     };
-    double upp = viewUnitsPerPixel > 0 ? viewUnitsPerPixel : 1;
+    const double upp = view.UnitsPerPixel();
     Point px;
-    px.h = toPixel(static_cast<double>(p.x) - viewCentre.x + screenWidth / 2 * upp, upp);
-    px.v = toPixel(static_cast<double>(viewCentre.y) - p.y + screenHeight / 2 * upp, upp);
+    px.h = toPixel(static_cast<double>(p.x) - view.centre.x + view.ScreenWidth() / 2 * upp, upp);
+    px.v = toPixel(static_cast<double>(view.centre.y) - p.y + view.ScreenHeight() / 2 * upp, upp);
     return px;
 }
 
 double Document::CoordsPerInch() const {
     const Object* layer = Obj(fCurrentLayer);
     double scale = layer && layer->Data<LayerData>().scale > 0 ? layer->Data<LayerData>().scale : 1.0;
-    return static_cast<double>(unitsPerInch) * unitsScale * scale;
+    return static_cast<double>(units.perInch) * units.scale * scale;
 }
 
-double Document::Zoom() const {
-    double upp = viewUnitsPerPixel > 0 ? viewUnitsPerPixel : 1;
-    return CoordsPerInch() / (upp * dpiH);
-}
+double Document::Zoom() const { return CoordsPerInch() / (view.UnitsPerPixel() * view.DpiH()); }
 
-// Units per pixel stay within what drawing files accept.
 void Document::SetZoom(double zoom) {
-    if (!(zoom > 0) || !std::isfinite(zoom) || dpiH <= 0) return;
-    double upp = CoordsPerInch() / (zoom * dpiH);
+    if (!(zoom > 0) || !std::isfinite(zoom)) return;
+    double upp = CoordsPerInch() / (zoom * view.DpiH());
     if (!std::isfinite(upp)) return;
-    viewUnitsPerPixel = std::min(1e6, std::max(1e-6, upp));
+    view.SetUnitsPerPixel(upp);
 }
 
 CoordRect Document::PageBounds() const {
-    if (pageSet) return page;
-    double inch = static_cast<double>(unitsPerInch) * unitsScale;
+    if (sheet.page) return *sheet.page;
+    double inch = static_cast<double>(units.perInch) * units.scale;
     auto clamp = [](double v) { return static_cast<int32_t>(std::min(2147483647.0, std::max(-2147483647.0, std::round(v)))); };
     return CoordRect(0, clamp(8.5 * inch), clamp(11 * inch), 0);
 }
 
 ObjectHandle Document::DefaultContainer() const {
-    const Object* e = Obj(editing);
-    return e && e->type == kObjSymbolDef ? editing : fCurrentLayer;
+    const Object* e = Obj(symbols.editing);
+    return e && e->type == kObjSymbolDef ? symbols.editing : fCurrentLayer;
 }
 
 }  // namespace standin

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -28,9 +29,12 @@ public:
     virtual void DropBlock(ObjectHandle h) = 0;  // nothing when there is none
 };
 
+class HitIndex;
+
 class Document {
 public:
     explicit Document(DataBlocks& blocks);
+    ~Document();
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
@@ -72,8 +76,9 @@ public:
     // worth listing, so that anything may have changed.
     void WatchChanges() const;
     bool TakeChanged(std::vector<ObjectHandle>& out) const;
-    // The cache itself, kept with the drawing it follows.
-    mutable std::shared_ptr<void> hitCache;
+    // The hit test's index, made at its first use and kept with the
+    // drawing it follows.
+    HitIndex& Hits() const;
 
     // ---- the blocks the host made for texts and style records, by handle:
     // what each was last made from, so a block is made again only when its
@@ -103,10 +108,14 @@ public:
     std::string ClassName(int32_t id) const;
     const std::vector<std::string>& Classes() const { return fClasses; }
 
-    // ---- units: coordinates per inch = unitsPerInch * scale
-    int32_t unitsPerInch = 1;
-    double unitsScale = 1.0;
-    std::string unitMark = "\"";
+    // ---- units: one inch spans perInch * scale coordinates. Kept as set,
+    // however odd: plug-ins are tried against a host that gives them odd ones.
+    struct Units {
+        int32_t perInch = 1;
+        double scale = 1.0;
+        std::string mark = "\"";  // written after a length shown in them
+    };
+    Units units;
 
     // The drawing's default attributes: what the objects plug-ins create
     // take (pen, fill, weight, colours, class) and what plug-ins that ask are
@@ -142,14 +151,43 @@ public:
     };
     Defaults defaults;
 
-    // Where the user's coordinates start; plug-ins show positions from it.
-    CoordPt userOrigin{0, 0};
-    // The symbol definition new symbols are placed from; 0 for none.
-    ObjectHandle activeSymbol = 0;
-    // The point the view is centred on (the drawing file's "view").
-    CoordPt viewCentre{0, 0};
-    // Document units one screen pixel spans at the view's zoom ("view").
-    double viewUnitsPerPixel = 1.0;
+    // ---- the symbol definitions in use, 0 for none
+    struct Symbols {
+        ObjectHandle active = 0;  // what new symbols are placed from
+        // The one being edited; while it is, it is where new objects go
+        // by default.
+        ObjectHandle editing = 0;
+    };
+    Symbols symbols;
+
+    // ---- the window onto the drawing (the drawing file's "view")
+    class View {
+    public:
+        CoordPt centre{0, 0};  // the point it is centred on
+        // The screen the window fills, in pixels, and its dots per inch; the
+        // zoom is not kept apart: it follows from the units per pixel.
+        static constexpr int16_t kLeastScreen = 16, kMostScreen = 16384;
+        static constexpr int16_t kLeastDpi = 1, kMostDpi = 10000;
+        int16_t ScreenWidth() const { return fScreenWidth; }
+        int16_t ScreenHeight() const { return fScreenHeight; }
+        int16_t DpiH() const { return fDpiH; }
+        int16_t DpiV() const { return fDpiV; }
+        // Either outside its range: unchanged, false.
+        bool SetScreen(int16_t width, int16_t height);
+        bool SetDpi(int16_t h, int16_t v);
+        // Document units one screen pixel spans at the view's zoom, within
+        // what drawing files accept.
+        static constexpr double kFewestUnitsPerPixel = 1e-6, kMostUnitsPerPixel = 1e6;
+        double UnitsPerPixel() const { return fUnitsPerPixel; }
+        // Held within the range; not a number: unchanged.
+        void SetUnitsPerPixel(double upp);
+
+    private:
+        double fUnitsPerPixel = 1.0;
+        int16_t fScreenWidth = 800, fScreenHeight = 600;
+        int16_t fDpiH = 96, fDpiV = 96;
+    };
+    View view;
     // The screen pixel showing p at the view's centre and zoom (v downwards,
     // the centre mid-window); far off the window it sticks at the limits.
     Point PixelOf(const CoordPt& p) const;
@@ -161,9 +199,8 @@ public:
     // not selected itself but holds a selected member.
     std::vector<ObjectHandle> SelectedAndHoldingWalls() const;
 
-    // The grid spacing along x and y (the drawing file's "grid"); 0 for the
-    // default of one inch each way.
-    CoordPt grid{0, 0};
+    // The grid spacing along x and y, one inch each way while sheet.grid
+    // is not set.
     CoordPt GridSpacing() const;
 
     // ---- further drawings, for tests of plug-ins that tell drawings apart:
@@ -172,28 +209,31 @@ public:
     // selection, walks); only it is saved. (Drawings.cpp)
     ObjectHandle NewDrawing();  // a header with one layer, not made active
     void MakeDrawingActive(ObjectHandle header);
-    // ---- the window, its zoom and the printed page
-    // The screen the window fills, in pixels, and its dots per inch; the
-    // zoom is not kept apart: it follows from viewUnitsPerPixel.
-    int16_t screenWidth = 800, screenHeight = 600;
-    int16_t dpiH = 96, dpiV = 96;
+    // ---- the zoom and the printed page
     // Coordinates of the current layer one inch of page spans.
     double CoordsPerInch() const;
     // Screen pixels per printed pixel (1 shows the page at its size).
     double Zoom() const;
     void SetZoom(double zoom);  // not positive or not finite: unchanged
-    // The page in page coordinates (a layer's divided by its scale); an
-    // 11 by 8.5 inch sheet from the origin until one is set.
-    bool pageSet = false;
-    CoordRect page{0, 0, 0, 0};
+
+    // ---- the sheet: the printed page, the user origin and the grid
+    struct Sheet {
+        // The page in page coordinates (a layer's divided by its scale);
+        // PageBounds gives an 11 by 8.5 inch sheet from the origin until
+        // one is set.
+        std::optional<CoordRect> page;
+        // Where the user's coordinates start; plug-ins show positions from it.
+        CoordPt userOrigin{0, 0};
+        // The grid spacing along x and y (the drawing file's "grid"); 0 for
+        // the default of one inch each way.
+        CoordPt grid{0, 0};
+        // Whether the picture shows the page, the window and the user
+        // origin: once the file or a plug-in set one of them.
+        bool shown = false;
+    };
+    Sheet sheet;
     CoordRect PageBounds() const;
-    // Whether the picture shows the page, the window and the user origin:
-    // once the file or a plug-in set one of them.
-    bool sheetShown = false;
-    // The symbol definition being edited, 0 for none; while it is, it is
-    // where new objects go by default.
-    ObjectHandle editing = 0;
-    ObjectHandle DefaultContainer() const;
+    ObjectHandle DefaultContainer() const;  // the definition being edited, else the current layer
 
 private:
     DataBlocks& fBlocks;
@@ -208,6 +248,7 @@ private:
     uint64_t fCreationsAsked = 0;
     mutable bool fWatching = false, fChangedOverflow = false;
     mutable std::vector<ObjectHandle> fChanged;
+    mutable std::unique_ptr<HitIndex> fHits;
     std::map<Handle, MadeRecord> fMadeRecords;
     // Layers by name as a walk last found them; an entry is checked before
     // it is trusted, and the walk fills it afresh when one was stale.

@@ -73,24 +73,24 @@ public:
         const Object& header = *fHost.Doc().Obj(fHost.Doc().Header());
         fOut.Raw("{\n  \"format\": \"velmora-drawing\",\n  \"version\": 1,\n");
         fOut.Raw("  \"units\": {\"unitsPerInch\": ");
-        fOut.Int(fHost.Doc().unitsPerInch);
+        fOut.Int(fHost.Doc().units.perInch);
         fOut.Raw(", \"scale\": ");
-        fOut.Double(fHost.Doc().unitsScale);
+        fOut.Double(fHost.Doc().units.scale);
         fOut.Raw(", \"mark\": ");
-        fOut.Str(fHost.Doc().unitMark);
+        fOut.Str(fHost.Doc().units.mark);
         fOut.Raw("},\n");
         // The default grid, an inch each way, is left out.
-        if (fHost.Doc().grid != CoordPt(0, 0)) RootPoint("  \"grid\": [", fHost.Doc().grid, "],\n");
+        if (fHost.Doc().sheet.grid != CoordPt(0, 0)) RootPoint("  \"grid\": [", fHost.Doc().sheet.grid, "],\n");
         static const Document::Defaults kBuiltIn;
         if (fHost.Doc().defaults != kBuiltIn) WriteDefaults(fHost.Doc().defaults, kBuiltIn);
         // Points at the origin are the defaults and are left out.
-        if (fHost.Doc().userOrigin != CoordPt(0, 0)) RootPoint("  \"userOrigin\": [", fHost.Doc().userOrigin, "],\n");
-        const bool ownScreen = fHost.Doc().screenWidth != 800 || fHost.Doc().screenHeight != 600 || fHost.Doc().dpiH != 96 || fHost.Doc().dpiV != 96;
-        if (fHost.Doc().viewCentre != CoordPt(0, 0) || fHost.Doc().viewUnitsPerPixel != 1.0 || ownScreen) {
-            RootPoint("  \"view\": {\"centre\": [", fHost.Doc().viewCentre, "]");
-            if (fHost.Doc().viewUnitsPerPixel != 1.0) {
+        if (fHost.Doc().sheet.userOrigin != CoordPt(0, 0)) RootPoint("  \"userOrigin\": [", fHost.Doc().sheet.userOrigin, "],\n");
+        const bool ownScreen = fHost.Doc().view.ScreenWidth() != 800 || fHost.Doc().view.ScreenHeight() != 600 || fHost.Doc().view.DpiH() != 96 || fHost.Doc().view.DpiV() != 96;
+        if (fHost.Doc().view.centre != CoordPt(0, 0) || fHost.Doc().view.UnitsPerPixel() != 1.0 || ownScreen) {
+            RootPoint("  \"view\": {\"centre\": [", fHost.Doc().view.centre, "]");
+            if (fHost.Doc().view.UnitsPerPixel() != 1.0) {
                 fOut.Raw(", \"unitsPerPixel\": ");
-                fOut.Double(fHost.Doc().viewUnitsPerPixel);
+                fOut.Double(fHost.Doc().view.UnitsPerPixel());
             }
             WriteScreen(ownScreen);
             fOut.Raw("},\n");
@@ -136,8 +136,8 @@ private:
         Each(fHost.Doc().Header(), [&](const Object& o) {
             if (o.Data<SymbolData>().definition && fHost.Doc().Obj(o.Data<SymbolData>().definition)) referenced[o.Data<SymbolData>().definition] = true;
         });
-        if (ActiveById()) referenced[fHost.Doc().activeSymbol] = true;
-        if (EditingWritten()) referenced[fHost.Doc().editing] = true;
+        if (ActiveById()) referenced[fHost.Doc().symbols.active] = true;
+        if (EditingWritten()) referenced[fHost.Doc().symbols.editing] = true;
         if (referenced.empty()) return;
         int64_t next = 1;
         Walk(fHost.Doc().Header(), [&](const Object& o) {
@@ -183,7 +183,7 @@ private:
 
     // By name when that finds it, else by id.
     bool ActiveById() const {
-        const Object* a = fHost.Doc().Obj(fHost.Doc().activeSymbol);
+        const Object* a = fHost.Doc().Obj(fHost.Doc().symbols.active);
         return a && FirstDefinitionNamed(fHost.Doc(), fHost.Doc().Header(), a->name) != a->handle;
     }
 
@@ -191,30 +191,30 @@ private:
     void WriteScreen(bool own) {
         if (!own) return;
         fOut.Raw(", \"screen\": [");
-        fOut.Int(fHost.Doc().screenWidth);
+        fOut.Int(fHost.Doc().view.ScreenWidth());
         fOut.Raw(", ");
-        fOut.Int(fHost.Doc().screenHeight);
+        fOut.Int(fHost.Doc().view.ScreenHeight());
         fOut.Raw("], \"dpi\": ");
-        if (fHost.Doc().dpiH == fHost.Doc().dpiV) {
-            fOut.Int(fHost.Doc().dpiH);
+        if (fHost.Doc().view.DpiH() == fHost.Doc().view.DpiV()) {
+            fOut.Int(fHost.Doc().view.DpiH());
         } else {
             fOut.Raw("[");
-            fOut.Int(fHost.Doc().dpiH);
+            fOut.Int(fHost.Doc().view.DpiH());
             fOut.Raw(", ");
-            fOut.Int(fHost.Doc().dpiV);
+            fOut.Int(fHost.Doc().view.DpiV());
             fOut.Raw("]");
         }
     }
 
     bool EditingWritten() const {
-        const Object* e = fHost.Doc().Obj(fHost.Doc().editing);
+        const Object* e = fHost.Doc().Obj(fHost.Doc().symbols.editing);
         return e && e->type == kObjSymbolDef;
     }
 
     // The page once the picture shows it (the default sheet written out
     // then), and the definition being edited.
     void WriteSheet() {
-        if (fHost.Doc().sheetShown || fHost.Doc().pageSet) {
+        if (fHost.Doc().sheet.shown || fHost.Doc().sheet.page) {
             CoordRect p = fHost.Doc().PageBounds();
             fOut.Raw("  \"page\": ");
             fOut.Ints({p.left, p.bottom, p.right, p.top});
@@ -222,13 +222,13 @@ private:
         }
         if (EditingWritten()) {
             fOut.Raw("  \"editing\": ");
-            fOut.Int(fOut.IdOf(fHost.Doc().editing));
+            fOut.Int(fOut.IdOf(fHost.Doc().symbols.editing));
             fOut.Raw(",\n");
         }
     }
 
     void WriteActiveSymbol() {
-        const Object* a = fHost.Doc().Obj(fHost.Doc().activeSymbol);
+        const Object* a = fHost.Doc().Obj(fHost.Doc().symbols.active);
         if (!a || !fHost.Doc().Obj(fHost.Doc().Header())) return;
         fOut.Raw("  \"activeSymbol\": ");
         if (ActiveById()) fOut.Int(fOut.IdOf(a->handle));
@@ -665,19 +665,12 @@ private:
     Document::Defaults fDefaults;
     std::string fDefaultClass;  // the defaults' class by name, resolved with the classes
     Place fDefaultClassPlace{};
-    CoordPt fUserOrigin{0, 0};
-    CoordPt fViewCentre{0, 0};
-    CoordPt fGrid{0, 0};
-    double fViewUnitsPerPixel = 1.0;
-    int16_t fScreenWidth = 800, fScreenHeight = 600, fDpiH = 96, fDpiV = 96;
-    bool fPageSet = false, fSheetShown = false;
-    CoordRect fPage{0, 0, 0, 0};
+    Document::View fView;
+    Document::Sheet fSheet;
     int64_t fEditingId = 0;
     Place fEditingPlace{};
     ObjectHandle fNewEditing = 0;
-    int32_t fUnitsPerInch = 1;
-    double fUnitsScale = 1.0;
-    std::string fUnitMark = "\"";
+    Document::Units fUnits;
     bool fHaveClasses = false;
     std::vector<std::string> fNewClasses;             // not yet in the host
     std::map<std::string, int32_t> fClassIds;          // every class the file may name
@@ -907,15 +900,15 @@ private:
         fHaveUnits = true;
     }
     void ReadUnitsPerInch(const json& x) {
-        fUnitsPerInch = static_cast<int32_t>(WholeNumber(x, 1, INT32_MAX, "unitsPerInch", "/unitsPerInch"));
+        fUnits.perInch = static_cast<int32_t>(WholeNumber(x, 1, INT32_MAX, "unitsPerInch", "/unitsPerInch"));
     }
     void ReadUnitsScale(const json& x) {
         if (!x.is_number() || !(x.get<double>() > 0)) throw Bad{"/scale", "scale must be a number above 0"};
-        fUnitsScale = x.get<double>();
+        fUnits.scale = x.get<double>();
     }
     void ReadUnitMark(const json& x) {
         try {
-            fUnitMark = Text(x, "mark");
+            fUnits.mark = Text(x, "mark");
         } catch (Bad& b) {
             throw Bad{"/mark" + b.below, b.what};
         }
@@ -956,13 +949,13 @@ private:
     }
 
     void ReadUserOrigin(const json& v) {
-        fUserOrigin = Point2(v, "");
-        fSheetShown = true;
+        fSheet.userOrigin = Point2(v, "");
+        fSheet.shown = true;
     }
     void ReadGrid(const json& v) {
         if (!v.is_array() || v.size() != 2) throw Bad{"", "grid is [x, y]"};
-        fGrid = CoordPt(static_cast<int32_t>(WholeNumber(v[0], 1, INT32_MAX, "the grid's x spacing", "/0")),
-                        static_cast<int32_t>(WholeNumber(v[1], 1, INT32_MAX, "the grid's y spacing", "/1")));
+        fSheet.grid = CoordPt(static_cast<int32_t>(WholeNumber(v[0], 1, INT32_MAX, "the grid's x spacing", "/0")),
+                              static_cast<int32_t>(WholeNumber(v[1], 1, INT32_MAX, "the grid's y spacing", "/1")));
     }
 
     void ReadView(const json& v) {
@@ -974,29 +967,35 @@ private:
     }
     void ReadUnitsPerPixel(const json& x) {
         // A pixel spans between a millionth and a million units.
-        if (!x.is_number() || !(x.get<double>() >= 1e-6 && x.get<double>() <= 1e6))
+        using V = Document::View;
+        if (!x.is_number() || !(x.get<double>() >= V::kFewestUnitsPerPixel && x.get<double>() <= V::kMostUnitsPerPixel))
             throw Bad{"/unitsPerPixel", "unitsPerPixel must be a number from 0.000001 to 1000000"};
-        fViewUnitsPerPixel = x.get<double>();
+        fView.SetUnitsPerPixel(x.get<double>());
     }
     void ReadScreen(const json& x) {
+        using V = Document::View;
         if (!x.is_array() || x.size() != 2) throw Bad{"/screen", "screen is [width, height] in pixels"};
-        fScreenWidth = static_cast<int16_t>(WholeNumber(x[0], 16, 16384, "the screen's width", "/screen/0"));
-        fScreenHeight = static_cast<int16_t>(WholeNumber(x[1], 16, 16384, "the screen's height", "/screen/1"));
-        fSheetShown = true;
+        const auto w = static_cast<int16_t>(WholeNumber(x[0], V::kLeastScreen, V::kMostScreen, "the screen's width", "/screen/0"));
+        const auto h = static_cast<int16_t>(WholeNumber(x[1], V::kLeastScreen, V::kMostScreen, "the screen's height", "/screen/1"));
+        fView.SetScreen(w, h);
+        fSheet.shown = true;
     }
     void ReadDpi(const json& x) {
+        using V = Document::View;
         if (x.is_array()) {
             if (x.size() != 2) throw Bad{"/dpi", "dpi is a number or [horizontal, vertical]"};
-            fDpiH = static_cast<int16_t>(WholeNumber(x[0], 1, 10000, "dpi", "/dpi/0"));
-            fDpiV = static_cast<int16_t>(WholeNumber(x[1], 1, 10000, "dpi", "/dpi/1"));
+            const auto h = static_cast<int16_t>(WholeNumber(x[0], V::kLeastDpi, V::kMostDpi, "dpi", "/dpi/0"));
+            const auto v = static_cast<int16_t>(WholeNumber(x[1], V::kLeastDpi, V::kMostDpi, "dpi", "/dpi/1"));
+            fView.SetDpi(h, v);
         } else {
-            fDpiH = fDpiV = static_cast<int16_t>(WholeNumber(x, 1, 10000, "dpi", "/dpi"));
+            const auto d = static_cast<int16_t>(WholeNumber(x, V::kLeastDpi, V::kMostDpi, "dpi", "/dpi"));
+            fView.SetDpi(d, d);
         }
-        fSheetShown = true;
+        fSheet.shown = true;
     }
     void ReadViewCentre(const json& x) {
         if (!x.is_array() || x.size() != 2) throw Bad{"/centre", "centre is [x, y]"};
-        fViewCentre = CoordPt(Coord(x[0], "/centre/0"), Coord(x[1], "/centre/1"));
+        fView.centre = CoordPt(Coord(x[0], "/centre/0"), Coord(x[1], "/centre/1"));
     }
 
     void ReadClasses(const json& v) {
@@ -1029,8 +1028,8 @@ private:
         // [left, bottom, right, top] in page coordinates
         auto r = Ints(v, 4, "page is [left, bottom, right, top]");
         if (r[0] >= r[2] || r[1] >= r[3]) throw Bad{"", "page is [left, bottom, right, top], left below right and bottom below top"};
-        fPage = CoordRect(r[0], r[3], r[2], r[1]);
-        fPageSet = fSheetShown = true;
+        fSheet.page = CoordRect(r[0], r[3], r[2], r[1]);
+        fSheet.shown = true;
     }
     void ReadEditing(const json& v) {
         fEditingId = WholeNumber(v, 1, INT64_MAX, "editing (a symbol definition's id)");
@@ -1321,31 +1320,18 @@ private:
     }
 
     void Commit() {
-        if (fHaveUnits) {
-            fHost.Doc().unitsPerInch = fUnitsPerInch;
-            fHost.Doc().unitsScale = fUnitsScale;
-            fHost.Doc().unitMark = fUnitMark;
-        }
+        if (fHaveUnits) fHost.Doc().units = fUnits;
         fHost.Doc().defaults = fDefaults;  // a file without them has the built-in ones
-        fHost.Doc().userOrigin = fUserOrigin;
-        fHost.Doc().viewCentre = fViewCentre;
-        fHost.Doc().grid = fGrid;
-        fHost.Doc().viewUnitsPerPixel = fViewUnitsPerPixel;
+        fHost.Doc().view = fView;
+        fHost.Doc().sheet = fSheet;
         for (const std::string& c : fNewClasses) fHost.Doc().AddClass(c);
         ObjectHandle header = fHost.Doc().Header();
         std::vector<ObjectHandle> oldMembers = fHost.Doc().Members(header), oldAux = fHost.Doc().AuxObjects(header);
         for (ObjectHandle h : fHost.Doc().Members(fStage)) fHost.Doc().Append(h, header);
         for (ObjectHandle h : fHost.Doc().AuxObjects(fStage)) fHost.Doc().AttachAux(h, header);
         fHost.Doc().SetCurrentLayer(fNewCurrent);
-        fHost.Doc().activeSymbol = fNewActive;
-        fHost.Doc().editing = fNewEditing;
-        fHost.Doc().screenWidth = fScreenWidth;
-        fHost.Doc().screenHeight = fScreenHeight;
-        fHost.Doc().dpiH = fDpiH;
-        fHost.Doc().dpiV = fDpiV;
-        fHost.Doc().pageSet = fPageSet;
-        fHost.Doc().page = fPage;
-        fHost.Doc().sheetShown = fSheetShown;
+        fHost.Doc().symbols.active = fNewActive;
+        fHost.Doc().symbols.editing = fNewEditing;
         for (ObjectHandle h : oldMembers) fHost.Doc().DeleteTree(h);
         for (ObjectHandle h : oldAux) fHost.Doc().DeleteTree(h);
         fHost.Doc().DeleteTree(fStage);

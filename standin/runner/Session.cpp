@@ -323,7 +323,8 @@ SessionStep ParseStep(const json& v, const std::string& where) {
         OnlyKeys(view, w, {"centre", "unitsPerPixel"}, "a view step");
         if (view.contains("unitsPerPixel")) {
             const json& u = view["unitsPerPixel"];
-            if (!u.is_number() || !(u.get<double>() >= 1e-6 && u.get<double>() <= 1e6))
+            using V = Document::View;
+            if (!u.is_number() || !(u.get<double>() >= V::kFewestUnitsPerPixel && u.get<double>() <= V::kMostUnitsPerPixel))
                 throw Bad{Sub(w, "unitsPerPixel"), "unitsPerPixel is a number from 0.000001 to 1000000"};
             s.unitsPerPixel = u.get<double>();
         }
@@ -712,8 +713,8 @@ void SessionPlayer::Play(const Session& session) {
             case SessionStep::Note: break;
             case SessionStep::ActiveSymbol: PlayActiveSymbol(s); break;
             case SessionStep::View:
-                fHost.Doc().viewCentre = s.centre;
-                if (s.unitsPerPixel > 0) fHost.Doc().viewUnitsPerPixel = s.unitsPerPixel;
+                fHost.Doc().view.centre = s.centre;
+                if (s.unitsPerPixel > 0) fHost.Doc().view.SetUnitsPerPixel(s.unitsPerPixel);
                 break;
             case SessionStep::Layer: PlayLayer(s); break;
         }
@@ -742,7 +743,7 @@ void SessionPlayer::PlayActiveSymbol(const SessionStep& s) {
         ++fProblems;
         return;
     }
-    fHost.Doc().activeSymbol = def;
+    fHost.Doc().symbols.active = def;
 }
 
 // The user shows or hides a layer in the host's layer list. The current

@@ -54,8 +54,8 @@ Box DrawingBox(const Host& host) {
             CoordRect r;
             if (BoundsOf(host.Doc(), *host.Doc().Obj(h), r)) box.Add(r);
         }
-    box.Add(host.Doc().userOrigin.x, host.Doc().userOrigin.y);
-    box.Add(host.Doc().viewCentre.x, host.Doc().viewCentre.y);
+    box.Add(host.Doc().sheet.userOrigin.x, host.Doc().sheet.userOrigin.y);
+    box.Add(host.Doc().view.centre.x, host.Doc().view.centre.y);
     return box;
 }
 
@@ -252,8 +252,8 @@ bool ShiftDrawing(Host& host, int32_t dx, int32_t dy, std::string& error) {
     }
     for (ObjectHandle l : host.Doc().Layers())
         for (ObjectHandle h : host.Doc().Members(l)) kt::MoveTree(host, h, dx, dy, 0);
-    host.Doc().userOrigin = CoordPt(host.Doc().userOrigin.x + dx, host.Doc().userOrigin.y + dy);
-    host.Doc().viewCentre = CoordPt(host.Doc().viewCentre.x + dx, host.Doc().viewCentre.y + dy);
+    host.Doc().sheet.userOrigin = CoordPt(host.Doc().sheet.userOrigin.x + dx, host.Doc().sheet.userOrigin.y + dy);
+    host.Doc().view.centre = CoordPt(host.Doc().view.centre.x + dx, host.Doc().view.centre.y + dy);
     return true;
 }
 

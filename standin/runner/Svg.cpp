@@ -151,8 +151,8 @@ private:
                     box.Add(XCoordPt(d.kind == Drawn::Line ? d.a.x : d.r.left, d.kind == Drawn::Line ? d.a.y : d.r.top));
                     box.Add(XCoordPt(d.kind == Drawn::Line ? d.b.x : d.r.right, d.kind == Drawn::Line ? d.b.y : d.r.bottom));
                 }
-        if (fHost.sheetShown) box.Add(XCoordPt(fHost.userOrigin.x, fHost.userOrigin.y));
-        if (fHost.sheetShown)
+        if (fHost.sheet.shown) box.Add(XCoordPt(fHost.sheet.userOrigin.x, fHost.sheet.userOrigin.y));
+        if (fHost.sheet.shown)
             for (double ratio : SheetRatios()) {
                 Extent page = PageExtent(ratio), window = WindowExtent(ratio);
                 box.Add(page);
@@ -399,11 +399,11 @@ private:
     }
 
     Extent WindowExtent(double ratio) const {
-        double upp = fHost.viewUnitsPerPixel > 0 ? fHost.viewUnitsPerPixel : 1;
-        double hw = fHost.screenWidth / 2.0 * upp, hh = fHost.screenHeight / 2.0 * upp;
+        double upp = fHost.view.UnitsPerPixel();
+        double hw = fHost.view.ScreenWidth() / 2.0 * upp, hh = fHost.view.ScreenHeight() / 2.0 * upp;
         Extent e;
-        e.Add(XCoordPt((fHost.viewCentre.x - hw) * ratio, (fHost.viewCentre.y - hh) * ratio));
-        e.Add(XCoordPt((fHost.viewCentre.x + hw) * ratio, (fHost.viewCentre.y + hh) * ratio));
+        e.Add(XCoordPt((fHost.view.centre.x - hw) * ratio, (fHost.view.centre.y - hh) * ratio));
+        e.Add(XCoordPt((fHost.view.centre.x + hw) * ratio, (fHost.view.centre.y + hh) * ratio));
         return e;
     }
 
@@ -422,7 +422,7 @@ private:
     }
 
     void WriteSheet() {
-        if (!fHost.sheetShown) return;
+        if (!fHost.sheet.shown) return;
         fOut << "<g id=\"sheet\" fill=\"none\" stroke-width=\"";
         fOut.Num(fUnitsPerPixel) << "\">\n";
         for (double ratio : SheetRatios()) {
@@ -432,12 +432,12 @@ private:
         // The user origin: a cross 12 pixels wide.
         double a = 6 * fUnitsPerPixel;
         fOut << "<path class=\"origin\" stroke=\"#c03030\" d=\"M";
-        Pt(fHost.userOrigin.x - a, fHost.userOrigin.y);
+        Pt(fHost.sheet.userOrigin.x - a, fHost.sheet.userOrigin.y);
         fOut << "H";
-        fOut.Num(fHost.userOrigin.x + a) << "M";
-        Pt(fHost.userOrigin.x, fHost.userOrigin.y - a);
+        fOut.Num(fHost.sheet.userOrigin.x + a) << "M";
+        Pt(fHost.sheet.userOrigin.x, fHost.sheet.userOrigin.y - a);
         fOut << "V";
-        fOut.Num(-(fHost.userOrigin.y + a)) << "\"/>\n";
+        fOut.Num(-(fHost.sheet.userOrigin.y + a)) << "\"/>\n";
         fOut << "</g>\n";
     }
 

@@ -278,9 +278,9 @@ void LogSummary(std::ostream& log, Host& host, const std::string& name, size_t f
     for (const auto& [key, d] : host.Dialogs().drawings)
         if (d.item > 0)
             log << "dialog " << d.dialog << " item " << d.item << ": last drawing in " << ViewSvgName(name, d) << "\n";
-    if (host.Doc().sheetShown) {
-        log << "view: zoom " << host.Doc().Zoom() << ", centre (" << host.Doc().viewCentre.x << ", " << host.Doc().viewCentre.y
-            << "), user origin (" << host.Doc().userOrigin.x << ", " << host.Doc().userOrigin.y << ")\n";
+    if (host.Doc().sheet.shown) {
+        log << "view: zoom " << host.Doc().Zoom() << ", centre (" << host.Doc().view.centre.x << ", " << host.Doc().view.centre.y
+            << "), user origin (" << host.Doc().sheet.userOrigin.x << ", " << host.Doc().sheet.userOrigin.y << ")\n";
         for (ObjectHandle l : host.Doc().Layers()) {
             const Object& layer = *host.Doc().Obj(l);
             log << "layer \"" << layer.name << "\": scale " << layer.Data<LayerData>().scale << ", projection " << layer.Data<LayerData>().projection

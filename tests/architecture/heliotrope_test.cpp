@@ -88,7 +88,7 @@ protected:
 };
 
 TEST_F(HeliotropeTest, NewLightAtTheViewCentreTurnedToTheSun) {
-    host.Doc().viewCentre = CoordPt(1200, -300);
+    host.Doc().view.centre = CoordPt(1200, -300);
     Enter(40, 105, 20, 6, 21, 3, 0, true, true, 30);  // zone 20: UTC-7, 105 degrees west
     host.Dialogs().Confirm();
     EXPECT_EQ(Run(), 0);

@@ -56,7 +56,7 @@ protected:
             if (host.Doc().Obj(h)->type == kObjSymbolDef && host.Doc().Obj(h)->name == name) return h;
         return 0;
     }
-    void Activate(const std::string& name) { host.Doc().activeSymbol = Definition(name); }
+    void Activate(const std::string& name) { host.Doc().symbols.active = Definition(name); }
     ObjectHandle Layer() const { return host.Doc().CurrentLayer(); }
 
     // One click dragged over the steps; main's result.
@@ -153,7 +153,7 @@ TEST_F(StampbrushTest, TheSameSymbolOrAnObjectThatIsNotASymbolBlocksInBothModes)
 
 // A grid finer than 4 leaves a tolerance of 0: only an exact hit blocks.
 TEST_F(StampbrushTest, AFineGridBlocksOnlyAnObjectCentredExactlyAtThePointer) {
-    host.Doc().grid = CoordPt(3, 3);
+    host.Doc().sheet.grid = CoordPt(3, 3);
     Put("Tree", 0, 0);
     EXPECT_EQ(Paint({CoordPt(0, 0), CoordPt(1, 0), CoordPt(1, 0), CoordPt(1, 1)}), 0);
     EXPECT_EQ(Placed("Tree"), (std::vector<At>{{0, 0}, {1, 0}, {1, 1}}));
@@ -162,14 +162,14 @@ TEST_F(StampbrushTest, AFineGridBlocksOnlyAnObjectCentredExactlyAtThePointer) {
 // Without a grid of its own the drawing's grid is an inch: 48 coordinates
 // here, a tolerance of 12.
 TEST_F(StampbrushTest, TheDefaultGridIsAnInch) {
-    host.Doc().grid = CoordPt(0, 0);
-    host.Doc().unitsPerInch = 48;
+    host.Doc().sheet.grid = CoordPt(0, 0);
+    host.Doc().units.perInch = 48;
     EXPECT_EQ(Paint({CoordPt(0, 0), CoordPt(12, 0), CoordPt(13, 0)}), 0);
     EXPECT_EQ(Placed("Tree"), (std::vector<At>{{0, 0}, {13, 0}}));
 }
 
 TEST_F(StampbrushTest, WithoutAnActiveSymbolTheClickIsRefusedWithAStopAlert) {
-    host.Doc().activeSymbol = 0;
+    host.Doc().symbols.active = 0;
     host.User().drags.clear();
     EXPECT_EQ(tool->Click(CoordPt(0, 0)), 1);
     const Seen& s = host.Transcript().seen.back();

@@ -208,7 +208,7 @@ TEST_F(TreadlineTest, TreadRangeFollowsTheElevationsAndRiserLimits) {
         {"0", "0.002", true, "0.001", "7.5", "0\xE2\x80\xA6" "1", 6},
         {"0", "107", true, "0.001", "7.5", "14\xE2\x80\xA6" "32767", 0},
     };
-    host.Doc().unitsPerInch = 1000;  // thousandths of an inch can be typed
+    host.Doc().units.perInch = 1000;  // thousandths of an inch can be typed
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.start) + " " + c.end + " " + c.lo + " " + c.hi);
         std::string shown;
@@ -533,8 +533,8 @@ TEST_F(TreadlineTest, UnchangedOKsKeepEverySetting) {
     } units[] = {{1, 25.4}, {1000, 1 / 25.4}, {1, 3.2808}, {72, 1}};
     for (const Units& u : units) {
         SCOPED_TRACE(u.perInch * u.scale);
-        host.Doc().unitsPerInch = u.perInch;
-        host.Doc().unitsScale = u.scale;
+        host.Doc().units.perInch = u.perInch;
+        host.Doc().units.scale = u.scale;
         Params() = TStairParams();
         Params().fHeadroom = Params().fFitRise = Params().fDraw3D = Params().fDetailed3D = true;
         Params().fCeilingElev = 107.3;
@@ -595,8 +595,8 @@ TEST_F(TreadlineTest, UnchangedOKsKeepEverySetting) {
 // out whole in the drawing: tread lines every `tread`, the run `n` treads
 // long and the top tread `n` risers up, n the whole treads in the drag.
 TEST_F(TreadlineTest, TypedMillimetresComeOutExact) {
-    host.Doc().unitsPerInch = 1;
-    host.Doc().unitsScale = 25.4;
+    host.Doc().units.perInch = 1;
+    host.Doc().units.scale = 25.4;
     struct Case {
         int32_t tread, riser;
     } cases[] = {{290, 170}, {240, 185}, {280, 175}, {250, 165}};
@@ -629,8 +629,8 @@ TEST_F(TreadlineTest, TypedMillimetresComeOutExact) {
 // floor(rise / least) - 1, for every rise from 600 to 4500 mm in steps of
 // 15 with limits that divide it and ones that do not.
 TEST_F(TreadlineTest, TreadRangeOfTypedMillimetresIsExact) {
-    host.Doc().unitsPerInch = 1;
-    host.Doc().unitsScale = 25.4;
+    host.Doc().units.perInch = 1;
+    host.Doc().units.scale = 25.4;
     struct Limits {
         int lo, hi;
     };
@@ -666,8 +666,8 @@ TEST_F(TreadlineTest, TreadRangeOfTypedMillimetresIsExact) {
 // treads the limits allow, each riser the rise shared out exactly; a drag a
 // whole number of treads long gets every one of them.
 TEST_F(TreadlineTest, DraggedTreadsOfTypedMillimetresAreExact) {
-    host.Doc().unitsPerInch = 1;
-    host.Doc().unitsScale = 25.4;
+    host.Doc().units.perInch = 1;
+    host.Doc().units.scale = 25.4;
     struct Fitted {
         int rise, lo, hi;
     } fitted[] = {{3300, 150, 165}, {1080, 150, 180}, {2400, 160, 200}, {2730, 182, 210}};
@@ -721,8 +721,8 @@ TEST_F(TreadlineTest, DraggedTreadsOfTypedMillimetresAreExact) {
 // A run of more treads than a flight can count (32,767) is not cut short in
 // silence: nothing is drawn and the user is told.
 TEST_F(TreadlineTest, ARunOfMoreTreadsThanACountHoldsSaysSo) {
-    host.Doc().unitsPerInch = 1;
-    host.Doc().unitsScale = 25.4;
+    host.Doc().units.perInch = 1;
+    host.Doc().units.scale = 25.4;
     Setup({}, {{kTread, "1"}});
     for (int32_t run : {40000, 32768}) {
         SCOPED_TRACE(run);
@@ -918,7 +918,7 @@ TEST_F(TreadlineTest, ADialogThatCannotBeMadeIsReportedAndChangesNothing) {
 
 // Counts far beyond 16 bits, and a tread too short to make a step.
 TEST_F(TreadlineTest, ExtremeSettingsStayInRange) {
-    host.Doc().unitsPerInch = 1000;
+    host.Doc().units.perInch = 1000;
     std::string shown;
     host.Dialogs()
         .In(kStairDialog)
@@ -930,7 +930,7 @@ TEST_F(TreadlineTest, ExtremeSettingsStayInRange) {
     EXPECT_EQ(shown, "Treads: 14\xE2\x80\xA6" "32767");
     EXPECT_EQ(Params().fMaxTreads, 32767);
 
-    host.Doc().unitsPerInch = 1;
+    host.Doc().units.perInch = 1;
     Params() = TStairParams();
     Params().fTread = 1;
     // A 1-unit tread on a diagonal truncates to no step at all.

@@ -41,7 +41,7 @@ protected:
         ObjectHandle box = host.Doc().NewObject(kObjRect);
         host.Doc().Obj(box)->rect = CoordRect(left, 10, right, -10);
         host.Doc().Append(box, def);
-        host.Doc().activeSymbol = def;
+        host.Doc().symbols.active = def;
         return def;
     }
     // The first click's dialog: typed offset and spacing, maybe a limit.
@@ -203,8 +203,8 @@ TEST_F(WallstampTest, AWallOfNoLengthIsRefusedWithANote) {
 }
 
 TEST_F(WallstampTest, ATypedOffsetKeepsItsMillimetres) {
-    host.Doc().unitsPerInch = 1;
-    host.Doc().unitsScale = 25.4;
+    host.Doc().units.perInch = 1;
+    host.Doc().units.scale = 25.4;
     Symbol(-30, 30);
     Settings("300", "600");
     for (int i = 0; i < 3; ++i) {

@@ -189,7 +189,7 @@ TEST_F(BillowTest, OvalCloudNearTheEdgeIsWholeOrRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.centre.x << "," << c.centre.y << " to " << c.corner.x << "," << c.corner.y);
         host.Transcript().seen.clear();
-        host.Doc().viewCentre = c.centre;  // the drag within the window's pixels
+        host.Doc().view.centre = c.centre;  // the drag within the window's pixels
         Oval(c.centre, c.corner);
         std::vector<ObjectHandle> top = TopLevel();
         if (!c.made) {
@@ -294,7 +294,7 @@ TEST_F(BillowTest, EveryFinishBesideTheFirstCornerBulgesEverySideOutwards) {
             for (const CoordPt& at : places) {
                 std::vector<CoordPt> corners;
                 for (const CoordPt& c : turn) corners.push_back(CoordPt(c.x + at.x, c.y + at.y));
-                host.Doc().viewCentre = at;  // the clicks within the window's pixels
+                host.Doc().view.centre = at;  // the clicks within the window's pixels
                 for (const CoordPt& f : finishes) {
                     SCOPED_TRACE(testing::Message() << shape.name << (clockwise ? " clockwise" : " anticlockwise")
                                                     << " at " << at.x << "," << at.y << " finished " << f.x << ","

@@ -47,8 +47,8 @@ protected:
     InsetterTest() : ToolFixture("Insetter") {}
 
     void SetUp() override {
-        host.Doc().unitsPerInch = 1000;
-        host.Doc().unitsScale = 1;
+        host.Doc().units.perInch = 1000;
+        host.Doc().units.scale = 1;
         ToolFixture::SetUp();
         if (HasFatalFailure()) return;
         Settings().fDistance = 0.1;

@@ -372,7 +372,7 @@ TEST_F(MasspropsTest, MomentsAboutALocusAreMovedFromTheCentroid) {
 }
 
 TEST_F(MasspropsTest, ValuesAreInDrawingUnitsAndTheCentroidFromTheUserOrigin) {
-    host.Doc().unitsPerInch = 100;
+    host.Doc().units.perInch = 100;
     Polygon({V(1000, 500), V(1100, 500), V(1100, 600), V(1000, 600)});
     Shown s = Measure();
     EXPECT_TRUE(Near("area", s.area, 1, 1e-9));
@@ -382,7 +382,7 @@ TEST_F(MasspropsTest, ValuesAreInDrawingUnitsAndTheCentroidFromTheUserOrigin) {
     EXPECT_TRUE(Near("x", s.cx, 10.5, 1e-9));
     EXPECT_TRUE(Near("y", s.cy, 5.5, 1e-9));
 
-    host.Doc().userOrigin = CoordPt(1000, 500);
+    host.Doc().sheet.userOrigin = CoordPt(1000, 500);
     s = Measure();
     EXPECT_TRUE(Near("x from the user origin", s.cx, 0.5, 1e-9));
     EXPECT_TRUE(Near("y from the user origin", s.cy, 0.5, 1e-9));
@@ -679,7 +679,7 @@ TEST_F(MasspropsTest, OvalsOfOddExtentsAreMeasuredWithTheirHalfUnits) {
 // A polygon's holes are cut out, as a polyline's are: a 1 m square with a
 // 0.5 m square hole at 1000 coordinates a metre.
 TEST_F(MasspropsTest, APolygonsHolesAreCutOut) {
-    host.Doc().unitsPerInch = 1000;
+    host.Doc().units.perInch = 1000;
     for (int16_t holeType : {kObjPolygon, kObjPolyline}) {
         SCOPED_TRACE(holeType);
         Clear();
@@ -701,7 +701,7 @@ TEST_F(MasspropsTest, ValuesKeepTenSignificantDigitsAtAnyScale) {
     for (const Case c : {Case{1000000000, 100}, Case{1000, 25}, Case{1, 123457}}) {
         SCOPED_TRACE(std::to_string(c.unitsPerInch) + " per unit, side " + std::to_string(c.side));
         Clear();
-        host.Doc().unitsPerInch = c.unitsPerInch;
+        host.Doc().units.perInch = c.unitsPerInch;
         Polygon(Box(0, 0, c.side, c.side));
         EXPECT_EQ(Run(), 1);
         const DialogSnapshot& d = *host.Dialogs().Last(kResultsDialog);

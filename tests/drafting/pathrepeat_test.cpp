@@ -413,7 +413,7 @@ TEST_F(PathrepeatTest, APickedPolygonKeepsItsVertexOrder) {
 namespace {
 
 TEST_F(PathrepeatTest, ZoomedOutNoCopyLandsPastTheEnd) {
-    host.Doc().viewUnitsPerPixel = 40;  // a pixel spans 40 units
+    host.Doc().view.SetUnitsPerPixel(40);  // a pixel spans 40 units
     ObjectHandle marker = Marker();
     Line(0, 0, 100, 0);
     Typed(30, 0);

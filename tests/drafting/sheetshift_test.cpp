@@ -31,8 +31,8 @@ protected:
         host.Doc().SetCurrentLayer(current);
         a = Locus(current, 1000, 2000);
         b = Locus(other, -300, 400);
-        host.Doc().userOrigin = CoordPt(10, 20);
-        host.Doc().viewCentre = CoordPt(500, 600);
+        host.Doc().sheet.userOrigin = CoordPt(10, 20);
+        host.Doc().view.centre = CoordPt(500, 600);
     }
 
     ObjectHandle Locus(ObjectHandle layer, int32_t x, int32_t y) {
@@ -62,8 +62,8 @@ protected:
     void ExpectNothingMoved() {
         EXPECT_EQ(At(a), CoordPt(1000, 2000));
         EXPECT_EQ(At(b), CoordPt(-300, 400));
-        EXPECT_EQ(host.Doc().userOrigin, CoordPt(10, 20));
-        EXPECT_EQ(host.Doc().viewCentre, CoordPt(500, 600));
+        EXPECT_EQ(host.Doc().sheet.userOrigin, CoordPt(10, 20));
+        EXPECT_EQ(host.Doc().view.centre, CoordPt(500, 600));
     }
 
     ObjectHandle current = 0, other = 0, a = 0, b = 0;
@@ -73,8 +73,8 @@ TEST_F(SheetshiftTest, ObjectsMoveAgainstTheDragScaledToTheirLayer) {
     EXPECT_EQ(DragPage(CoordPt(40, 40), CoordPt(140, 90)), 0);
     EXPECT_EQ(At(a), CoordPt(1000 - 100, 2000 - 50));
     EXPECT_EQ(At(b), CoordPt(-300 - 200, 400 - 100));
-    EXPECT_EQ(host.Doc().userOrigin, CoordPt(10 - 100, 20 - 50));
-    EXPECT_EQ(host.Doc().viewCentre, CoordPt(500 - 100, 600 - 50));
+    EXPECT_EQ(host.Doc().sheet.userOrigin, CoordPt(10 - 100, 20 - 50));
+    EXPECT_EQ(host.Doc().view.centre, CoordPt(500 - 100, 600 - 50));
     EXPECT_TRUE(NoteAlerts().empty());
     for (const UndoAction& u : host.UndoHistory()) EXPECT_EQ(u.method, 0);
     // The page followed the drag in the grey 2 by 2 pen, with its diagonals.
@@ -147,17 +147,17 @@ TEST_F(SheetshiftTest, MovesThatWouldLeaveTheCoordinatesAreRefused) {
         SCOPED_TRACE(c.what);
         host.Doc().Obj(a)->verts[0].p = c.a;
         host.Doc().Obj(b)->verts[0].p = c.b;
-        host.Doc().userOrigin = c.origin;
-        host.Doc().viewCentre = c.centre;
+        host.Doc().sheet.userOrigin = c.origin;
+        host.Doc().view.centre = c.centre;
         host.Transcript().seen.clear();
         EXPECT_EQ(DragPage(c.from, c.to), 0);
         const int64_t dx = int64_t{c.to.x} - c.from.x, dy = int64_t{c.to.y} - c.from.y;
         const int64_t k = c.moves ? 1 : 0;
         EXPECT_EQ(At(a), CoordPt(static_cast<int32_t>(c.a.x - k * dx), static_cast<int32_t>(c.a.y - k * dy)));
         EXPECT_EQ(At(b), CoordPt(static_cast<int32_t>(c.b.x - 2 * k * dx), static_cast<int32_t>(c.b.y - 2 * k * dy)));
-        EXPECT_EQ(host.Doc().userOrigin,
+        EXPECT_EQ(host.Doc().sheet.userOrigin,
                   CoordPt(static_cast<int32_t>(c.origin.x - k * dx), static_cast<int32_t>(c.origin.y - k * dy)));
-        EXPECT_EQ(host.Doc().viewCentre,
+        EXPECT_EQ(host.Doc().view.centre,
                   CoordPt(static_cast<int32_t>(c.centre.x - k * dx), static_cast<int32_t>(c.centre.y - k * dy)));
         EXPECT_EQ(NoteAlerts(), c.moves ? std::vector<int16_t>{} : std::vector<int16_t>{2});
     }

@@ -23,7 +23,7 @@ protected:
 
     void SetUp() override {
         MenuFixture::SetUp();
-        host.Doc().unitsPerInch = 1000;
+        host.Doc().units.perInch = 1000;
     }
 
     ObjectHandle Layer(double scale) {
@@ -51,22 +51,22 @@ protected:
         double l, b, r, t;
     };
     Window Shown() const {
-        double upp = host.Doc().viewUnitsPerPixel;
-        double hw = (host.Doc().screenWidth - 4) / 2.0 * upp, hh = (host.Doc().screenHeight - 4) / 2.0 * upp;
-        return Window{host.Doc().viewCentre.x - hw, host.Doc().viewCentre.y - hh, host.Doc().viewCentre.x + hw, host.Doc().viewCentre.y + hh};
+        double upp = host.Doc().view.UnitsPerPixel();
+        double hw = (host.Doc().view.ScreenWidth() - 4) / 2.0 * upp, hh = (host.Doc().view.ScreenHeight() - 4) / 2.0 * upp;
+        return Window{host.Doc().view.centre.x - hw, host.Doc().view.centre.y - hh, host.Doc().view.centre.x + hw, host.Doc().view.centre.y + hh};
     }
 
     // The properties of a fit around the union of the boxes (current-layer coordinates).
     void ExpectFits(double l, double b, double r, double t) {
         Window w = Shown();
-        double upp = host.Doc().viewUnitsPerPixel;
+        double upp = host.Doc().view.UnitsPerPixel();
         EXPECT_LE(w.l, l + upp);
         EXPECT_LE(w.b, b + upp);
         EXPECT_GE(w.r, r - upp);
         EXPECT_GE(w.t, t - upp);
-        EXPECT_NEAR(host.Doc().viewCentre.x, (l + r) / 2, 1.0);
-        EXPECT_NEAR(host.Doc().viewCentre.y, (b + t) / 2, 1.0);
-        double screenW = host.Doc().screenWidth - 4, screenH = host.Doc().screenHeight - 4;
+        EXPECT_NEAR(host.Doc().view.centre.x, (l + r) / 2, 1.0);
+        EXPECT_NEAR(host.Doc().view.centre.y, (b + t) / 2, 1.0);
+        double screenW = host.Doc().view.ScreenWidth() - 4, screenH = host.Doc().view.ScreenHeight() - 4;
         if ((t - b) / (r - l) > screenH / screenW)
             EXPECT_NEAR((t - b) / upp, screenH, 1.0) << "a tall set fills the height";
         else
@@ -131,20 +131,20 @@ TEST_F(ViewframeTest, ACurrentLayerWithoutScaleChangesNothing) {
     host.Doc().Obj(a)->Edit<LayerData>().scale = 0;
     host.Doc().SetCurrentLayer(a);
     Rect(a, 0, 0, 1000, 1000);
-    host.Doc().viewCentre = CoordPt(-7, 9);
-    host.Doc().viewUnitsPerPixel = 3;
+    host.Doc().view.centre = CoordPt(-7, 9);
+    host.Doc().view.SetUnitsPerPixel(3);
     EXPECT_EQ(p->CallMenu(kMenuActionRun), 1);
-    EXPECT_EQ(host.Doc().viewCentre, CoordPt(-7, 9));
-    EXPECT_EQ(host.Doc().viewUnitsPerPixel, 3);
-    EXPECT_FALSE(host.Doc().sheetShown);
+    EXPECT_EQ(host.Doc().view.centre, CoordPt(-7, 9));
+    EXPECT_EQ(host.Doc().view.UnitsPerPixel(), 3);
+    EXPECT_FALSE(host.Doc().sheet.shown);
 }
 
 TEST_F(ViewframeTest, AnEmptyDrawingGetsZoomOneAtTheOrigin) {
     Layer(1);
-    host.Doc().viewCentre = CoordPt(500, 500);
-    host.Doc().viewUnitsPerPixel = 3;
+    host.Doc().view.centre = CoordPt(500, 500);
+    host.Doc().view.SetUnitsPerPixel(3);
     EXPECT_EQ(p->CallMenu(kMenuActionRun), 1);
-    EXPECT_EQ(host.Doc().viewCentre, CoordPt(0, 0));
+    EXPECT_EQ(host.Doc().view.centre, CoordPt(0, 0));
     EXPECT_NEAR(host.Doc().Zoom(), 1.0, 1e-12);
 }
 
@@ -157,11 +157,11 @@ TEST_F(ViewframeTest, WithoutMemoryAtCreateTheNextRunStillFits) {
     EXPECT_EQ(p->CallMenu(kMenuActionCreate), 0);
     EXPECT_EQ(p->UserData(), nullptr);
     Layer(1);
-    host.Doc().viewCentre = CoordPt(500, 500);
-    host.Doc().viewUnitsPerPixel = 3;
+    host.Doc().view.centre = CoordPt(500, 500);
+    host.Doc().view.SetUnitsPerPixel(3);
     EXPECT_EQ(p->CallMenu(kMenuActionRun), 1);
     EXPECT_NE(p->UserData(), nullptr);
-    EXPECT_EQ(host.Doc().viewCentre, CoordPt(0, 0));
+    EXPECT_EQ(host.Doc().view.centre, CoordPt(0, 0));
     EXPECT_NEAR(host.Doc().Zoom(), 1.0, 1e-12);
 }
 
@@ -172,7 +172,7 @@ TEST_F(ViewframeTest, WhileADefinitionIsEditedItsMembersAreFitted) {
     host.Doc().AttachAux(def, host.Doc().Header());
     Rect(def, 10, 10, 210, 60);
     Rect(def, 300, 0, 400, 50);
-    host.Doc().editing = def;
+    host.Doc().symbols.editing = def;
     EXPECT_EQ(p->CallMenu(kMenuActionRun), 1);
     ExpectFits(10, 0, 400, 60);
 }
@@ -185,11 +185,11 @@ TEST_F(ViewframeTest, ASelectionOnHiddenLayersIsNotFramedButSaidSo) {
     host.Doc().Obj(hidden)->visible = false;
     Rect(a, 0, 0, 1000, 100);
     Rect(hidden, 5000, 5000, 6000, 6000, true);
-    host.Doc().viewCentre = CoordPt(-7, 9);
-    host.Doc().viewUnitsPerPixel = 3;
+    host.Doc().view.centre = CoordPt(-7, 9);
+    host.Doc().view.SetUnitsPerPixel(3);
     EXPECT_EQ(p->CallMenu(kMenuActionRun), 1);
-    EXPECT_EQ(host.Doc().viewCentre, CoordPt(-7, 9));
-    EXPECT_EQ(host.Doc().viewUnitsPerPixel, 3);
+    EXPECT_EQ(host.Doc().view.centre, CoordPt(-7, 9));
+    EXPECT_EQ(host.Doc().view.UnitsPerPixel(), 3);
     EXPECT_EQ(NoteAlerts(), std::vector<int16_t>{1});
 
     Rect(a, 200, 300, 700, 500, true);
@@ -201,7 +201,7 @@ TEST_F(ViewframeTest, ASelectionOnHiddenLayersIsNotFramedButSaidSo) {
 // At one unit per inch a small object on a 1:48 layer spans about two page
 // units; the fit keeps their fractions and holds the whole object.
 TEST_F(ViewframeTest, ASmallObjectOnALargeScaleLayerStaysInsideItsFit) {
-    host.Doc().unitsPerInch = 1;
+    host.Doc().units.perInch = 1;
     ObjectHandle a = Layer(48);
     host.Doc().SetCurrentLayer(a);
     struct Box {
@@ -222,7 +222,7 @@ TEST_F(ViewframeTest, ASmallObjectOnALargeScaleLayerStaysInsideItsFit) {
 // in the layer's coordinates, and the box stays inside the window. One unit
 // an inch, so that each object spans only a few page units.
 TEST_F(ViewframeTest, TheCentreOfADividedBoxKeepsItsFraction) {
-    host.Doc().unitsPerInch = 1;
+    host.Doc().units.perInch = 1;
     struct Case {
         double scale;
         int32_t l, b, r, t;
@@ -254,11 +254,11 @@ TEST_F(ViewframeTest, EveryLayerHiddenLeavesTheViewAndSaysSo) {
     Rect(a, 0, 0, 1000, 100);
     Rect(b, 4800, 4800, 9600, 9600);
     for (ObjectHandle layer : host.Doc().Layers()) host.Doc().Obj(layer)->visible = false;
-    host.Doc().viewCentre = CoordPt(-7, 9);
-    host.Doc().viewUnitsPerPixel = 3;
+    host.Doc().view.centre = CoordPt(-7, 9);
+    host.Doc().view.SetUnitsPerPixel(3);
     EXPECT_EQ(p->CallMenu(kMenuActionRun), 1);
-    EXPECT_EQ(host.Doc().viewCentre, CoordPt(-7, 9));
-    EXPECT_EQ(host.Doc().viewUnitsPerPixel, 3);
+    EXPECT_EQ(host.Doc().view.centre, CoordPt(-7, 9));
+    EXPECT_EQ(host.Doc().view.UnitsPerPixel(), 3);
     EXPECT_EQ(NoteAlerts(), std::vector<int16_t>{3});
     EXPECT_FALSE(p->Res().String(11000, 3).empty());
 
@@ -284,15 +284,15 @@ TEST_F(ViewframeTest, FarObjectsAreFramedAndACentreBeyondTheRangeIsRefused) {
     for (ObjectHandle h : host.Doc().Members(one)) host.Doc().DeleteTree(h);
     Rect(one, 1000000000, -1000, 1100000000, 1000);
     EXPECT_EQ(p->CallMenu(kMenuActionRun), 1);
-    EXPECT_EQ(host.Doc().viewCentre, CoordPt(2100000000, 0));
+    EXPECT_EQ(host.Doc().view.centre, CoordPt(2100000000, 0));
     EXPECT_TRUE(NoteAlerts().empty());
     for (ObjectHandle h : host.Doc().Members(one)) host.Doc().DeleteTree(h);
     Rect(one, 1200000000, -1000, 1300000000, 1000);
-    host.Doc().viewCentre = CoordPt(-7, 9);
-    host.Doc().viewUnitsPerPixel = 3;
+    host.Doc().view.centre = CoordPt(-7, 9);
+    host.Doc().view.SetUnitsPerPixel(3);
     EXPECT_EQ(p->CallMenu(kMenuActionRun), 1);
-    EXPECT_EQ(host.Doc().viewCentre, CoordPt(-7, 9));
-    EXPECT_EQ(host.Doc().viewUnitsPerPixel, 3);
+    EXPECT_EQ(host.Doc().view.centre, CoordPt(-7, 9));
+    EXPECT_EQ(host.Doc().view.UnitsPerPixel(), 3);
     EXPECT_EQ(NoteAlerts(), std::vector<int16_t>{2});
 }
 

@@ -41,7 +41,7 @@ TEST_F(ViewsyncTest, EveryLayerTakesTheCurrentLayersViewAndProjection) {
     }
     host.Doc().Obj(layers[2])->visible = false;
     host.Doc().SetCurrentLayer(layers[1]);
-    host.Doc().viewCentre = CoordPt(120, -45);
+    host.Doc().view.centre = CoordPt(120, -45);
 
     ASSERT_EQ(p->CallMenu(kMenuActionCreate), 0);
     ASSERT_NE(p->UserData(), nullptr);
@@ -50,7 +50,7 @@ TEST_F(ViewsyncTest, EveryLayerTakesTheCurrentLayersViewAndProjection) {
         EXPECT_TRUE(SameBytes(host.Doc().Obj(l)->Data<LayerData>().viewMatrix, Matrix(2)));
         EXPECT_EQ(host.Doc().Obj(l)->Data<LayerData>().projection, 6);
     }
-    EXPECT_EQ(host.Doc().viewCentre, CoordPt(120, -45));
+    EXPECT_EQ(host.Doc().view.centre, CoordPt(120, -45));
     for (const UndoAction& a : host.UndoHistory()) EXPECT_EQ(a.method, 0) << "no undo is declared";
 
     EXPECT_EQ(p->CallMenu(kMenuActionDispose), 0);

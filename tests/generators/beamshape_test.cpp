@@ -47,8 +47,8 @@ protected:
         return plugIn;
     }
     void Units(int32_t perInch) {
-        host.Doc().unitsPerInch = perInch;
-        host.Doc().unitsScale = 1;
+        host.Doc().units.perInch = perInch;
+        host.Doc().units.scale = 1;
     }
     // A plug-in folder of our own: file name in BeamshapeTables -> its text.
     void Folder(const std::map<std::string, std::string>& files) {
@@ -121,7 +121,7 @@ std::map<std::string, std::string> OneRowEach() {
 TEST_F(BeamshapeTest, OutlinesByHand) {
     Units(100);  // 100 coordinates per table unit (inch)
     const CoordPt c(1234, -567);
-    host.Doc().viewCentre = c;
+    host.Doc().view.centre = c;
     auto files = OneRowEach();
     files["wide-flange.tsv"] = "units\t1\nI\t10\t5\t0.5\t0.3\nodd web\t10\t5\t0.5\t0.31\n";
     Folder(files);
@@ -274,7 +274,7 @@ double FilletedArea(const CompactVector<Vertex>& v) {
 TEST_F(BeamshapeTest, EveryShippedSizeMeasuresAsTheStandard) {
     Units(1000);
     const CoordPt c(-40000, 25000);
-    host.Doc().viewCentre = c;
+    host.Doc().view.centre = c;
     ASSERT_NE(Load(), nullptr);
     // Published areas (AISC), in square inches; the depiction's own fillets
     // keep it within a few per cent.

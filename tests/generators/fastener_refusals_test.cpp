@@ -46,9 +46,9 @@ class FastenerRefusals : public kttest::MenuFixture {
 protected:
     void SetUp() override {
         MenuFixture::SetUp();
-        host.Doc().unitsPerInch = 1000;
-        host.Doc().unitsScale = 1;
-        host.Doc().unitMark = "\"";
+        host.Doc().units.perInch = 1000;
+        host.Doc().units.scale = 1;
+        host.Doc().units.mark = "\"";
     }
     void TearDown() override {
         MenuFixture::TearDown();
@@ -222,7 +222,7 @@ TEST_F(FastenerRefusals, LengthsOutsideTheirRangeAreRefusedWithTheLengthsAlert) 
     // the edge; near a corner of the range the screw fits as near that edge alone.
     for (CoordPt centre : {CoordPt(2147000000, 0), CoordPt(2147000000, 2147000000), CoordPt(2147000000, -2147000000)}) {
         SCOPED_TRACE(std::to_string(centre.x) + ", " + std::to_string(centre.y));
-        host.Doc().viewCentre = centre;
+        host.Doc().view.centre = centre;
         int16_t alert = 0;
         EXPECT_TRUE(Run("Boltcraft", 1, true, true, "483.647", alert));
         Clear();
@@ -271,7 +271,7 @@ TEST_F(FastenerRefusals, CountersunkLengthNotBeyondTheHead) {
 // degrees) and 125 with metric ones (45), and the button's dome has radius
 // 939.
 TEST_F(FastenerRefusals, DefaultsRowByHand) {
-    host.Doc().viewCentre = CoordPt(3000, -2000);
+    host.Doc().view.centre = CoordPt(3000, -2000);
     const int32_t X = 3000;
     Table("Boltcraft", 2, true, "d\t0.5\t13\t13\t0.75\t0.375\n");
     Table("Boltcraft", 2, false, "d\t12.7\t0.511811\t0.511811\t19.05\t9.525\n");
@@ -346,7 +346,7 @@ TEST_F(FastenerRefusals, ScrewsNearTheEdgesOfTheRangeAreBoundedByWhereTheyAreDra
         for (bool side : {true, false}) {
             SCOPED_TRACE(std::string(k.plugIn) + " kind " + std::to_string(k.kind) + (side ? " side" : " top"));
             int16_t alert = 0;
-            host.Doc().viewCentre = CoordPt(0, 0);
+            host.Doc().view.centre = CoordPt(0, 0);
             ASSERT_TRUE(Run(k.plugIn, k.kind, true, side, "1", alert));
             CoordRect atOrigin(0, 0, 0, 0);
             const size_t count = drawn(atOrigin);
@@ -354,7 +354,7 @@ TEST_F(FastenerRefusals, ScrewsNearTheEdgesOfTheRangeAreBoundedByWhereTheyAreDra
             Clear();
             for (const CoordPt& c : corners) {
                 SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
-                host.Doc().viewCentre = c;
+                host.Doc().view.centre = c;
                 ASSERT_TRUE(Run(k.plugIn, k.kind, true, side, "1", alert));
                 EXPECT_EQ(alert, 0);
                 CoordRect there(0, 0, 0, 0);
@@ -366,7 +366,7 @@ TEST_F(FastenerRefusals, ScrewsNearTheEdgesOfTheRangeAreBoundedByWhereTheyAreDra
                 Clear();
             }
             // Every head is wider than 20: past the top edge.
-            host.Doc().viewCentre = CoordPt(0, static_cast<int32_t>(kMax - 10));
+            host.Doc().view.centre = CoordPt(0, static_cast<int32_t>(kMax - 10));
             EXPECT_FALSE(Run(k.plugIn, k.kind, true, side, "1", alert));
             EXPECT_EQ(alert, k.placeAlert);
         }

@@ -52,9 +52,9 @@ protected:
         return p;
     }
     void Inches1000() {
-        host.Doc().unitsPerInch = 1000;
-        host.Doc().unitsScale = 1;
-        host.Doc().unitMark = "\"";
+        host.Doc().units.perInch = 1000;
+        host.Doc().units.scale = 1;
+        host.Doc().units.mark = "\"";
     }
 
     // A plug-in folder of our own: `files` maps a path below it to its text.
@@ -129,7 +129,7 @@ protected:
 
 TEST_F(FastenerTest, BoltcraftQuarterTwentySideViewByHand) {
     Inches1000();
-    host.Doc().viewCentre = CoordPt(3000, -2000);
+    host.Doc().view.centre = CoordPt(3000, -2000);
     PlugIn* p = Load("Boltcraft");
     ASSERT_NE(p, nullptr);
     // "1/4" is the tenth row of the shipped socket cap table: 0.25, 20, 28, 0.375, 0.25, 0.1875, 0.22.
@@ -605,12 +605,12 @@ TEST_F(FastenerTest, MetricScrewsMeasureTheirSizesInWholeCoordinates) {
     PlugIn* thread = Load("Threadwork");
     PlugIn* bolt = Load("Boltcraft");
     ASSERT_TRUE(thread && bolt);
-    host.Doc().viewCentre = CoordPt(3000, -2000);
+    host.Doc().view.centre = CoordPt(3000, -2000);
     const int32_t X = 3000, Y = -2000;
     for (int perMm : {10, 1}) {
         SCOPED_TRACE(std::to_string(perMm) + " per mm");
-        host.Doc().unitsPerInch = 254;
-        host.Doc().unitsScale = perMm / 10.0;
+        host.Doc().units.perInch = 254;
+        host.Doc().units.scale = perMm / 10.0;
         const double P = 1.5 * perMm;
         host.Dialogs().In(kDialog).Click(kItemMetric).Type(kItemLength, "40").Confirm();
         ASSERT_EQ(thread->RunMenu(0), 0);
@@ -647,8 +647,8 @@ TEST_F(FastenerTest, MetricScrewsMeasureTheirSizesInWholeCoordinates) {
 // The shipped metric flat heads: their cone of 90 degrees from the
 // theoretical head diameter gives ISO 2009's head height k exactly.
 TEST_F(FastenerTest, MetricFlatHeadsAreAsDeepAsTheStandardSays) {
-    host.Doc().unitsPerInch = 254;
-    host.Doc().unitsScale = 1;  // 10 per mm
+    host.Doc().units.perInch = 254;
+    host.Doc().units.scale = 1;  // 10 per mm
     PlugIn* p = Load("Threadwork");
     ASSERT_NE(p, nullptr);
     const struct {

@@ -68,8 +68,8 @@ protected:
 
     void SetUp() override {
         ResetFontEngine();
-        host.Doc().unitsPerInch = 1000;
-        host.Doc().unitsScale = 1;
+        host.Doc().units.perInch = 1000;
+        host.Doc().units.scale = 1;
         MenuFixture::SetUp();
     }
     void TearDown() override {

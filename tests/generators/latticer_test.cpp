@@ -56,9 +56,9 @@ protected:
     }
 
     void SetUnits(const Units& u) {
-        host.Doc().unitsPerInch = u.unitsPerInch;
-        host.Doc().unitsScale = u.scale;
-        host.Doc().unitMark = u.mark;
+        host.Doc().units.perInch = u.unitsPerInch;
+        host.Doc().units.scale = u.scale;
+        host.Doc().units.mark = u.mark;
     }
     std::vector<ObjectHandle> TopLevel() { return host.Doc().Members(host.Doc().CurrentLayer()); }
 
@@ -90,12 +90,12 @@ protected:
     // A length of `coords` coordinates as the user types it.
     std::string Length(int64_t coords) const {
         char text[64];
-        std::snprintf(text, sizeof text, "%.9g", static_cast<double>(coords) / host.Doc().unitsPerInch);
+        std::snprintf(text, sizeof text, "%.9g", static_cast<double>(coords) / host.Doc().units.perInch);
         return text;
     }
     // What a length item shows, in coordinates (an item holds whole coordinates).
     int64_t ShownCoords(const DialogSnapshot& s, int16_t item) const {
-        return std::llround(std::stod(s.Text(item)) * host.Doc().unitsPerInch);
+        return std::llround(std::stod(s.Text(item)) * host.Doc().units.perInch);
     }
 
     // The lines of the grid group `grid`, which must hold a group of minor

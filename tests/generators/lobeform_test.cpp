@@ -88,9 +88,9 @@ protected:
 
     void SetUp() override {
         // One coordinate a unit, so typed lengths are coordinates.
-        host.Doc().unitsPerInch = 1;
-        host.Doc().unitsScale = 1;
-        host.Doc().unitMark = "";
+        host.Doc().units.perInch = 1;
+        host.Doc().units.scale = 1;
+        host.Doc().units.mark = "";
         MenuFixture::SetUp();
     }
     void TearDown() override {

@@ -219,7 +219,7 @@ TEST(ShiftRun, ParsesTwoCoordinates) {
 TEST_F(CoordRangeWalls, ADrawingMovesWholeOrNotAtAll) {
     ASSERT_TRUE(AddBreak(500));
     ObjectHandle line = Line(-50, 0, 50, 0);
-    host.Doc().userOrigin = CoordPt(7, 8);
+    host.Doc().sheet.userOrigin = CoordPt(7, 8);
     const CoordRect windowBox = Bounds(KT_LastMemberObj(cbp, wall));
     std::string error;
     const std::string before = Drawing();
@@ -238,7 +238,7 @@ TEST_F(CoordRangeWalls, ADrawingMovesWholeOrNotAtAll) {
     moved.MoveBy(CoordPt(-x0, 5));
     EXPECT_EQ(Str(Bounds(KT_LastMemberObj(cbp, wall))), Str(moved));
     EXPECT_EQ(Str(Bounds(KT_FirstMemberObj(cbp, window))), Str(CoordRect(-45, 10, 45, -10)));
-    EXPECT_EQ(host.Doc().userOrigin, CoordPt(7 - x0, 13));
+    EXPECT_EQ(host.Doc().sheet.userOrigin, CoordPt(7 - x0, 13));
 }
 
 TEST(ShiftRun, ASessionMovesEveryPointItGivesOrNone) {

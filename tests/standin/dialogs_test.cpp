@@ -158,8 +158,8 @@ protected:
         res.dialogs[kMessage] = m;
         res.menus[kMenu] = {"Alpha", "Beta", "Gamma"};
         res.menus[601] = {};
-        host.Doc().unitsPerInch = 1000;
-        host.Doc().unitMark = "\"";
+        host.Doc().units.perInch = 1000;
+        host.Doc().units.mark = "\"";
         host.Dialogs().SetResourcesForTest(&res);
         cbp = host.PlugIns().EnterCall(nullptr);
         liveAtStart = host.Memory().LiveAllocations();

@@ -46,9 +46,9 @@ ObjectHandle Make(Host& host, int16_t type, ObjectHandle container) {
 // A drawing that holds every kind of object the stand-in keeps, each with
 // fields away from their defaults, nested in every way the host allows.
 void BuildEveryKind(Host& host) {
-    host.Doc().unitsPerInch = 254;
-    host.Doc().unitsScale = 0.1;
-    host.Doc().unitMark = "mm";
+    host.Doc().units.perInch = 254;
+    host.Doc().units.scale = 0.1;
+    host.Doc().units.mark = "mm";
     int32_t walls = host.Doc().AddClass("Walls");
     int32_t notes = host.Doc().AddClass("Notes \"quoted\"");
     ObjectHandle first = host.Doc().CurrentLayer();
@@ -171,9 +171,9 @@ public:
     SameDrawing(Host& a, Host& b) : fA(a), fB(b) {}
 
     void Check() {
-        EXPECT_EQ(fA.Doc().unitsPerInch, fB.Doc().unitsPerInch);
-        EXPECT_EQ(fA.Doc().unitsScale, fB.Doc().unitsScale);
-        EXPECT_EQ(fA.Doc().unitMark, fB.Doc().unitMark);
+        EXPECT_EQ(fA.Doc().units.perInch, fB.Doc().units.perInch);
+        EXPECT_EQ(fA.Doc().units.scale, fB.Doc().units.scale);
+        EXPECT_EQ(fA.Doc().units.mark, fB.Doc().units.mark);
         Tree(fA.Doc().Header(), fB.Doc().Header(), "header");
         ASSERT_TRUE(fMap.count(fA.Doc().CurrentLayer()));
         EXPECT_EQ(fMap[fA.Doc().CurrentLayer()], fB.Doc().CurrentLayer());
@@ -337,9 +337,9 @@ TEST(DrawingFile, HandWrittenDrawingMeansWhatTheFormatSays) {
     Host host;
     std::string error;
     ASSERT_TRUE(LoadDrawing(host, text, "hand.json", error)) << error;
-    EXPECT_EQ(host.Doc().unitsPerInch, 72);
-    EXPECT_EQ(host.Doc().unitsScale, 2.5);
-    EXPECT_EQ(host.Doc().unitMark, "pt");
+    EXPECT_EQ(host.Doc().units.perInch, 72);
+    EXPECT_EQ(host.Doc().units.scale, 2.5);
+    EXPECT_EQ(host.Doc().units.mark, "pt");
     auto layers = host.Doc().Layers();
     ASSERT_EQ(layers.size(), 2u);
     EXPECT_EQ(host.Doc().CurrentLayer(), layers[1]);  // position 1 of the list

@@ -27,21 +27,21 @@ CoordPt Grid(CallBackBlock* cbp) {
 // whatever coordinates an inch is.
 TEST_F(DrawingAids, TheGridIsAnInchUnlessTheDrawingSaysAndIsKeptInItsFile) {
     EXPECT_EQ(Grid(cbp), CoordPt(1, 1));
-    host.Doc().unitsPerInch = 1000;
+    host.Doc().units.perInch = 1000;
     EXPECT_EQ(Grid(cbp), CoordPt(1000, 1000));
-    host.Doc().unitsPerInch = 1;
-    host.Doc().unitsScale = 25.4;  // millimetres
+    host.Doc().units.perInch = 1;
+    host.Doc().units.scale = 25.4;  // millimetres
     EXPECT_EQ(Grid(cbp), CoordPt(25, 25));
     EXPECT_EQ(SaveDrawingToString(host).find("\"grid\""), std::string::npos);
 
-    host.Doc().grid = CoordPt(12, 30);
+    host.Doc().sheet.grid = CoordPt(12, 30);
     EXPECT_EQ(Grid(cbp), CoordPt(12, 30));
     const std::string text = SaveDrawingToString(host);
     EXPECT_NE(text.find("\"grid\": [12, 30]"), std::string::npos) << text;
     Host back;
     std::string error;
     ASSERT_TRUE(LoadDrawing(back, text, "grid.json", error)) << error;
-    EXPECT_EQ(back.Doc().grid, CoordPt(12, 30));
+    EXPECT_EQ(back.Doc().sheet.grid, CoordPt(12, 30));
     EXPECT_EQ(SaveDrawingToString(back), text);
 
     const std::pair<const char*, const char*> bad[] = {
@@ -54,11 +54,11 @@ TEST_F(DrawingAids, TheGridIsAnInchUnlessTheDrawingSaysAndIsKeptInItsFile) {
         SCOPED_TRACE(file);
         EXPECT_FALSE(LoadDrawing(back, file, "bad.json", error));
         EXPECT_NE(error.find(message), std::string::npos) << error;
-        EXPECT_EQ(back.Doc().grid, CoordPt(12, 30));  // a refused file changes nothing
+        EXPECT_EQ(back.Doc().sheet.grid, CoordPt(12, 30));  // a refused file changes nothing
     }
     // A file without one goes back to the inch.
     ASSERT_TRUE(LoadDrawing(back, "{\"layers\": [{}]}", "plain.json", error)) << error;
-    EXPECT_EQ(back.Doc().grid, CoordPt(0, 0));
+    EXPECT_EQ(back.Doc().sheet.grid, CoordPt(0, 0));
 }
 
 // The pick KT_TrackTool makes, at a point of the caller's: the topmost

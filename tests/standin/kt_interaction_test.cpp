@@ -452,9 +452,9 @@ TEST_F(KtUser, HelpLineAndDataBar) {
     ASSERT_FALSE(host.Transcript().seen.empty());
     EXPECT_EQ(host.Transcript().seen.back().kind, Seen::Help);
 
-    host.Doc().unitsPerInch = 10;  // ten steps to the millimetre
-    host.Doc().unitsScale = 25.4;
-    host.Doc().unitMark = "mm";
+    host.Doc().units.perInch = 10;  // ten steps to the millimetre
+    host.Doc().units.scale = 25.4;
+    host.Doc().units.mark = "mm";
     KT_ClearDataDisplayBar(cbp);
     KT_SetDataDisplayBarField(cbp, 1, 65, PS(P("Seg")));
     KT_SetDataDisplayBarField(cbp, 2, 65, PS(P("Treads")));
@@ -581,9 +581,9 @@ TEST_F(KtUser, KeyMapAndModifiers) {
 }
 
 TEST_F(KtUser, UnitsAndHostInfo) {
-    host.Doc().unitsPerInch = 10;
-    host.Doc().unitsScale = 25.4;
-    host.Doc().unitMark = "mm";
+    host.Doc().units.perInch = 10;
+    host.Doc().units.scale = 25.4;
+    host.Doc().units.mark = "mm";
     UnitsRecord u;
     std::memset(&u, 0xAB, sizeof u);
     KT_GetUnits(cbp, &u);

@@ -63,9 +63,9 @@ TEST_F(MeasuringTest, AddVertexRefusesWhatIsNoPolyshape) {
 
 TEST_F(MeasuringTest, PixelLengthsFollowTheViewsZoom) {
     EXPECT_EQ(KT_PixelLengthToCoordLength(cbp, 5), 5);
-    host.Doc().viewUnitsPerPixel = 2.5;
+    host.Doc().view.SetUnitsPerPixel(2.5);
     EXPECT_EQ(KT_PixelLengthToCoordLength(cbp, 5), 12.5);
-    host.Doc().viewUnitsPerPixel = 0.25;
+    host.Doc().view.SetUnitsPerPixel(0.25);
     EXPECT_EQ(KT_PixelLengthToCoordLength(cbp, 5), 1.25);
 }
 

@@ -714,7 +714,7 @@ TEST_F(KtObjects, LineLineIntersect) {
 // Text is 12 points on paper; a layer drawn at 1:s makes it s times larger
 // in the drawing. With 72 units an inch a point is one unit.
 TEST_F(KtObjects, TextBlocksAreSizedForTheLayersScale) {
-    host.Doc().unitsPerInch = 72;
+    host.Doc().units.perInch = 72;
     for (double scale : {1.0, 100.0, 2500.0}) {
         SCOPED_TRACE(scale);
         ObjectHandle layer = KT_CreateLayer(cbp, PS(P(("At " + std::to_string(scale)).c_str())), scale);

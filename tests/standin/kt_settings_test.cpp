@@ -43,7 +43,7 @@ TEST_F(Settings, NullAddressesAreFaults) {
     EXPECT_FALSE(KT_SetProgramVariable(cbp, 55, nullptr));
     KT_GetUserOrigin(cbp, nullptr);
     KT_SetUserOrigin(cbp, nullptr);
-    EXPECT_EQ(host.Doc().userOrigin, CoordPt(0, 0));
+    EXPECT_EQ(host.Doc().sheet.userOrigin, CoordPt(0, 0));
     ExpectFaults(4);
 }
 
@@ -63,12 +63,12 @@ TEST_F(Settings, TheUserOriginStartsAtZeroAndIsKeptInTheDrawingFile) {
     Host back;
     std::string error;
     ASSERT_TRUE(LoadDrawing(back, text, "origin.json", error)) << error;
-    EXPECT_EQ(back.Doc().userOrigin, set);
+    EXPECT_EQ(back.Doc().sheet.userOrigin, set);
     EXPECT_EQ(SaveDrawingToString(back), text);
 
     // A drawing that does not say has its origin at zero again.
     ASSERT_TRUE(LoadDrawing(back, "{\"layers\": [{}]}", "plain.json", error)) << error;
-    EXPECT_EQ(back.Doc().userOrigin, CoordPt(0, 0));
+    EXPECT_EQ(back.Doc().sheet.userOrigin, CoordPt(0, 0));
 
     const std::pair<const char*, const char*> bad[] = {
         {"{\"userOrigin\": [1, 2, 3], \"layers\": [{}]}", "/userOrigin: a point is [x, y]"},
@@ -77,10 +77,10 @@ TEST_F(Settings, TheUserOriginStartsAtZeroAndIsKeptInTheDrawingFile) {
     };
     for (const auto& [file, message] : bad) {
         SCOPED_TRACE(file);
-        back.Doc().userOrigin = CoordPt(3, 4);
+        back.Doc().sheet.userOrigin = CoordPt(3, 4);
         EXPECT_FALSE(LoadDrawing(back, file, "bad.json", error));
         EXPECT_NE(error.find(message), std::string::npos) << error;
-        EXPECT_EQ(back.Doc().userOrigin, CoordPt(3, 4));  // a refused file changes nothing
+        EXPECT_EQ(back.Doc().sheet.userOrigin, CoordPt(3, 4));  // a refused file changes nothing
     }
 }
 
@@ -91,8 +91,8 @@ namespace {
 class WorldUnits : public kttest::HostTest {};
 
 TEST_F(WorldUnits, InchesBecomeRoundedCoordinatesOnlyWhenTheyFit) {
-    host.Doc().unitsPerInch = 4;  // a coordinate is a quarter inch
-    host.Doc().unitsScale = 1.0;
+    host.Doc().units.perInch = 4;  // a coordinate is a quarter inch
+    host.Doc().units.scale = 1.0;
     const struct {
         double inches;
         bool fits;

@@ -110,7 +110,7 @@ TEST_F(KtSymbols, PlacedSymbolsAreNewObjectsInTheCurrentLayer) {
     EXPECT_EQ(KT_ParentObject(cbp, s), host.Doc().CurrentLayer());
     EXPECT_TRUE(KT_IsSelected(cbp, s));
     EXPECT_EQ(KT_GetObjectType(cbp, s), kObjSymbol);
-    host.Doc().activeSymbol = def;
+    host.Doc().symbols.active = def;
     EXPECT_EQ(KT_GetActiveSymbolDef(cbp), def);
     KT_DeleteObject(cbp, def);
     EXPECT_EQ(KT_GetActiveSymbolDef(cbp), 0u);
@@ -157,7 +157,7 @@ TEST_F(KtSymbols, FilesRoundTripPlacementsAndTheActiveSymbol) {
     Place(def, 1000, 500, 30, true);
     ObjectHandle s2 = Place(def, -20, 40, 0, false);
     KT_MoveObject3D(cbp, s2, 0, 0, 12);
-    host.Doc().activeSymbol = def;
+    host.Doc().symbols.active = def;
     std::string text = SaveDrawingToString(host);
     EXPECT_NE(text.find("\"activeSymbol\": \"Door\""), std::string::npos) << text;
     EXPECT_NE(text.find("\"at\": [1000, 500], \"angle\": 30, \"mirror\": true"), std::string::npos) << text;
@@ -168,7 +168,7 @@ TEST_F(KtSymbols, FilesRoundTripPlacementsAndTheActiveSymbol) {
     std::string error;
     ASSERT_TRUE(LoadDrawing(copy, text, "t.json", error)) << error;
     EXPECT_EQ(SaveDrawingToString(copy), text);
-    EXPECT_EQ(copy.Doc().Obj(copy.Doc().activeSymbol)->name, "Door");
+    EXPECT_EQ(copy.Doc().Obj(copy.Doc().symbols.active)->name, "Door");
 }
 
 // An older file gives a symbol only its box: the insertion point lands the

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "standin/document/kinds/LayerData.h"
 #include "standin/document/kinds/SymbolData.h"
@@ -21,7 +23,7 @@ class Views : public kttest::HostTest {
 protected:
     void SetUp() override {
         kttest::HostTest::SetUp();
-        host.Doc().unitsPerInch = 1000;
+        host.Doc().units.perInch = 1000;
     }
     std::string Svg() {
         std::ostringstream os;
@@ -31,14 +33,61 @@ protected:
 };
 
 TEST_F(Views, TheViewCentreIsMidWindowAndPixelsGrowRightAndDown) {
-    host.Doc().viewCentre = CoordPt(1000, 2000);
-    host.Doc().viewUnitsPerPixel = 10;
+    host.Doc().view.centre = CoordPt(1000, 2000);
+    host.Doc().view.SetUnitsPerPixel(10);
     Point mid = host.Doc().PixelOf(CoordPt(1000, 2000));
-    EXPECT_EQ(mid.h, host.Doc().screenWidth / 2);
-    EXPECT_EQ(mid.v, host.Doc().screenHeight / 2);
+    EXPECT_EQ(mid.h, host.Doc().view.ScreenWidth() / 2);
+    EXPECT_EQ(mid.v, host.Doc().view.ScreenHeight() / 2);
     Point p = host.Doc().PixelOf(CoordPt(1000 + 30 * 10, 2000 + 20 * 10));
     EXPECT_EQ(p.h, mid.h + 30);
     EXPECT_EQ(p.v, mid.v - 20);
+}
+
+// However far a plug-in zooms, or the units per pixel are set, the view
+// stays one a drawing file takes back.
+TEST_F(Views, TheUnitsPerPixelStayWithinWhatDrawingFilesTake) {
+    using V = Document::View;
+    struct Case {
+        double zoom;
+        double upp;  // what the view holds after
+    } cases[] = {{1e300, V::kFewestUnitsPerPixel}, {1e-300, V::kMostUnitsPerPixel}};
+    for (const Case& c : cases) {
+        KT_SetZoomFactor(cbp, c.zoom);
+        EXPECT_EQ(host.Doc().view.UnitsPerPixel(), c.upp) << c.zoom;
+        std::string error;
+        EXPECT_TRUE(DrawingReloads(host, error)) << c.zoom << ": " << error;
+    }
+    for (double upp : {0.0, -5.0, -HUGE_VAL}) {
+        host.Doc().view.SetUnitsPerPixel(upp);
+        EXPECT_EQ(host.Doc().view.UnitsPerPixel(), V::kFewestUnitsPerPixel) << upp;
+    }
+    host.Doc().view.SetUnitsPerPixel(HUGE_VAL);
+    EXPECT_EQ(host.Doc().view.UnitsPerPixel(), V::kMostUnitsPerPixel);
+    host.Doc().view.SetUnitsPerPixel(NAN);
+    EXPECT_EQ(host.Doc().view.UnitsPerPixel(), V::kMostUnitsPerPixel);
+    std::string error;
+    EXPECT_TRUE(DrawingReloads(host, error)) << error;
+}
+
+// A screen or resolution a drawing file would refuse is not taken.
+TEST_F(Views, TheScreenAndDpiStayWithinWhatDrawingFilesTake) {
+    ASSERT_TRUE(host.Doc().view.SetScreen(1024, 768));
+    ASSERT_TRUE(host.Doc().view.SetDpi(120, 100));
+    const struct {
+        int16_t a, b;
+    } refused[] = {{15, 768}, {1024, 0}, {-1, -1}, {16385, 768}, {1024, INT16_MAX}};
+    for (const auto& r : refused) {
+        EXPECT_FALSE(host.Doc().view.SetScreen(r.a, r.b)) << r.a << " x " << r.b;
+        EXPECT_EQ(host.Doc().view.ScreenWidth(), 1024);
+        EXPECT_EQ(host.Doc().view.ScreenHeight(), 768);
+    }
+    for (const auto& r : {std::pair<int16_t, int16_t>{0, 100}, {120, -3}, {10001, 100}}) {
+        EXPECT_FALSE(host.Doc().view.SetDpi(r.first, r.second)) << r.first << ", " << r.second;
+        EXPECT_EQ(host.Doc().view.DpiH(), 120);
+        EXPECT_EQ(host.Doc().view.DpiV(), 100);
+    }
+    std::string error;
+    EXPECT_TRUE(DrawingReloads(host, error)) << error;
 }
 
 TEST_F(Views, TheZoomIsScreenPixelsPerPrintedPixel) {
@@ -54,18 +103,18 @@ TEST_F(Views, TheZoomIsScreenPixelsPerPrintedPixel) {
     KT_SetZoomFactor(cbp, 2.0);
     EXPECT_NEAR(KT_GetZoomFactor(cbp), 2.0, 1e-12);
     // An inch of the drawing spans 2 x 96 pixels.
-    EXPECT_NEAR(1000 / host.Doc().viewUnitsPerPixel, 192, 1e-9);
+    EXPECT_NEAR(1000 / host.Doc().view.UnitsPerPixel(), 192, 1e-9);
     // On a layer at 1:4 an inch of page is 4000 coordinates, still 192 pixels.
     host.Doc().Obj(host.Doc().CurrentLayer())->Edit<LayerData>().scale = 4;
     KT_SetZoomFactor(cbp, 2.0);
-    EXPECT_NEAR(4000 / host.Doc().viewUnitsPerPixel, 192, 1e-9);
+    EXPECT_NEAR(4000 / host.Doc().view.UnitsPerPixel(), 192, 1e-9);
     EXPECT_NEAR(KT_CoordLengthToPageLength(cbp, 4000), 1.0, 1e-12);
 
-    const double before = host.Doc().viewUnitsPerPixel;
+    const double before = host.Doc().view.UnitsPerPixel();
     KT_SetZoomFactor(cbp, 0);
     KT_SetZoomFactor(cbp, -1);
     KT_SetZoomFactor(cbp, NAN);
-    EXPECT_EQ(host.Doc().viewUnitsPerPixel, before);
+    EXPECT_EQ(host.Doc().view.UnitsPerPixel(), before);
 
     CoordPt c(-40, 70);
     KT_SetViewCenter(cbp, &c);
@@ -116,7 +165,7 @@ TEST_F(Views, TheDefaultContainerIsTheDefinitionBeingEdited) {
     EXPECT_EQ(KT_GetDefaultContainer(cbp), host.Doc().CurrentLayer());
     ObjectHandle def = host.Doc().NewObject(kObjSymbolDef);
     host.Doc().AttachAux(def, host.Doc().Header());
-    host.Doc().editing = def;
+    host.Doc().symbols.editing = def;
     EXPECT_EQ(KT_GetDefaultContainer(cbp), def);
     host.Doc().DeleteTree(def);
     EXPECT_EQ(KT_GetDefaultContainer(cbp), host.Doc().CurrentLayer());
@@ -134,13 +183,13 @@ TEST_F(Views, TheDrawingFileKeepsScreenPageEditingLayerViewsAndLinks) {
     Host loaded;
     std::string error;
     ASSERT_TRUE(LoadDrawing(loaded, text, "test", error)) << error;
-    EXPECT_EQ(loaded.Doc().screenWidth, 1024);
-    EXPECT_EQ(loaded.Doc().screenHeight, 768);
-    EXPECT_EQ(loaded.Doc().dpiH, 120);
-    EXPECT_EQ(loaded.Doc().dpiV, 100);
+    EXPECT_EQ(loaded.Doc().view.ScreenWidth(), 1024);
+    EXPECT_EQ(loaded.Doc().view.ScreenHeight(), 768);
+    EXPECT_EQ(loaded.Doc().view.DpiH(), 120);
+    EXPECT_EQ(loaded.Doc().view.DpiV(), 100);
     EXPECT_EQ(loaded.Doc().PageBounds(), CoordRect(-100, 8500, 11000, -200));
-    ASSERT_NE(loaded.Doc().editing, 0u);
-    EXPECT_EQ(loaded.Doc().Obj(loaded.Doc().editing)->type, kObjSymbolDef);
+    ASSERT_NE(loaded.Doc().symbols.editing, 0u);
+    EXPECT_EQ(loaded.Doc().Obj(loaded.Doc().symbols.editing)->type, kObjSymbolDef);
     ObjectHandle layer = loaded.Doc().Layers().at(0);
     const TransformMatrix& m = loaded.Doc().Obj(layer)->Data<LayerData>().viewMatrix;
     EXPECT_EQ(m.mat[0][1], 1 << 30);
@@ -155,7 +204,7 @@ TEST_F(Views, TheDrawingFileKeepsScreenPageEditingLayerViewsAndLinks) {
     Host again;
     ASSERT_TRUE(LoadDrawing(again, saved, "saved", error)) << error;
     EXPECT_EQ(SaveDrawingToString(again), saved);
-    EXPECT_TRUE(again.Doc().sheetShown);
+    EXPECT_TRUE(again.Doc().sheet.shown);
 
     const char* bad[] = {
         R"({"page": [10, 0, 0, 10], "layers": [{}]})",
@@ -172,7 +221,7 @@ TEST_F(Views, TheDrawingFileKeepsScreenPageEditingLayerViewsAndLinks) {
 
 TEST_F(Views, ThePictureShowsTheSheetOnlyOnceAViewPageOrOriginWasSet) {
     Rect(0, 100, 100, 0);
-    host.Doc().viewCentre = CoordPt(50, 50);  // as older files and the session's view step set it
+    host.Doc().view.centre = CoordPt(50, 50);  // as older files and the session's view step set it
     EXPECT_EQ(Svg().find("id=\"sheet\""), std::string::npos);
     EXPECT_EQ(SaveDrawingToString(host).find("\"page\""), std::string::npos);
 
@@ -187,7 +236,7 @@ TEST_F(Views, ThePictureShowsTheSheetOnlyOnceAViewPageOrOriginWasSet) {
     Host back;
     std::string error;
     ASSERT_TRUE(LoadDrawing(back, SaveDrawingToString(host), "saved", error)) << error;
-    EXPECT_TRUE(back.Doc().sheetShown);
+    EXPECT_TRUE(back.Doc().sheet.shown);
 }
 
 }  // namespace

@@ -105,8 +105,8 @@ TEST_F(PolygonPaths, ATurnedRectangleBecomesAPolygonUnderANewHandle) {
 }
 
 TEST_F(PolygonPaths, ThePointersPixelFollowsTheView) {
-    host.Doc().viewCentre = CoordPt(1000, 500);
-    host.Doc().viewUnitsPerPixel = 4;
+    host.Doc().view.centre = CoordPt(1000, 500);
+    host.Doc().view.SetUnitsPerPixel(4);
     host.User().pointer = CoordPt(1040, 300);
     CoordPt at;
     Point px;
@@ -123,15 +123,15 @@ namespace {
 
 TEST(ViewScale, KeptInTheDrawingFile) {
     standin::Host a;
-    a.Doc().viewCentre = CoordPt(10, -20);
-    a.Doc().viewUnitsPerPixel = 2.5;
+    a.Doc().view.centre = CoordPt(10, -20);
+    a.Doc().view.SetUnitsPerPixel(2.5);
     std::string text = standin::SaveDrawingToString(a);
     EXPECT_NE(text.find("\"unitsPerPixel\": 2.5"), std::string::npos) << text;
     standin::Host b;
     std::string error;
     ASSERT_TRUE(standin::LoadDrawing(b, text, "test", error)) << error;
-    EXPECT_EQ(b.Doc().viewCentre, CoordPt(10, -20));
-    EXPECT_EQ(b.Doc().viewUnitsPerPixel, 2.5);
+    EXPECT_EQ(b.Doc().view.centre, CoordPt(10, -20));
+    EXPECT_EQ(b.Doc().view.UnitsPerPixel(), 2.5);
     // The default is not written.
     standin::Host c;
     EXPECT_EQ(standin::SaveDrawingToString(c).find("view"), std::string::npos);

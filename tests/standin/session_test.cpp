@@ -82,13 +82,13 @@ TEST_F(SessionPlay, TheActiveSymbolIsChosenByNameOrCleared) {
     host.Doc().Obj(door)->name = "Door";
     host.Doc().Append(door, host.Doc().Header());
     Played p = Play(host, R"({"steps": [{"activeSymbol": "Door"}]})");
-    EXPECT_EQ(host.Doc().activeSymbol, door);
+    EXPECT_EQ(host.Doc().symbols.active, door);
     EXPECT_TRUE(Has(p.log, "active symbol \"Door\"")) << p.log;
     p = Play(host, R"({"steps": [{"activeSymbol": "Window"}]})");
-    EXPECT_EQ(host.Doc().activeSymbol, door);  // no such definition: reported, nothing changes
+    EXPECT_EQ(host.Doc().symbols.active, door);  // no such definition: reported, nothing changes
     EXPECT_EQ(p.problems, 1u);
     p = Play(host, R"({"steps": [{"activeSymbol": null}]})");
-    EXPECT_EQ(host.Doc().activeSymbol, 0u);
+    EXPECT_EQ(host.Doc().symbols.active, 0u);
     EXPECT_EQ(p.problems, 0u);
 
     Session s;
@@ -165,7 +165,7 @@ TEST_F(SessionPlay, MenuResultsAreGlossedAsTheCommandMeansThem) {
         {"menu": "Heliotrope", "dialogs": ["cancel"]},
         {"menu": "TestMenu"}
     ]})");
-    EXPECT_NE(host.Doc().viewCentre, CoordPt(0, 0)) << "the view was changed";
+    EXPECT_NE(host.Doc().view.centre, CoordPt(0, 0)) << "the view was changed";
     EXPECT_TRUE(Has(p.log, "menu Viewframe, item 0\n    main -> 1\n")) << p.log;
     EXPECT_TRUE(Has(p.log, "main -> 0\nstep 3")) << p.log;  // Heliotrope, cancelled
     EXPECT_TRUE(Has(p.log, "main -> 0 (carried out)\n")) << p.log;

@@ -1447,7 +1447,7 @@ TEST(Svg, AtTheRangesEdge) {
     Add(scales, kObjRect).rect = CoordRect(0, 10, 10, 0);
     scales.Doc().Obj(scales.Doc().CurrentLayer())->Edit<LayerData>().scale = 1e-300;
     scales.Doc().AddLayer("far", 1e300);
-    scales.Doc().sheetShown = true;
+    scales.Doc().sheet.shown = true;
     const std::string framed = Render(scales);
     Element root = ParseSvg(framed);
     for (const std::string& n : {std::string("inf"), std::string("nan")}) EXPECT_EQ(framed.find(n), std::string::npos) << framed;

@@ -244,8 +244,8 @@ class AreaCommand : public LandTest {
 protected:
     // A square pyramid: corners at 50, apex 1050, over a 10,000 square.
     TTIN* Pyramid() {
-        host.Doc().unitsPerInch = 1000;
-        host.Doc().unitMark = "m";
+        host.Doc().units.perInch = 1000;
+        host.Doc().units.mark = "m";
         ObjectHandle layer = MakeLayer("Mound");
         UseLayer(layer);
         Locus(0, 0, 50);

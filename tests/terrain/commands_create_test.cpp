@@ -220,7 +220,7 @@ TEST_F(TINCreateTest, DefaultIntervalIsATenthOfTheRangeOrTheUnitBelowOne) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.high - c.low);
-        host.Doc().unitsPerInch = c.unitsPerInch;
+        host.Doc().units.perInch = c.unitsPerInch;
         std::string name = "Range" + std::to_string(++n);
         UseLayer(MakeLayer(name));
         Locus(0, 0, c.low);
@@ -237,7 +237,7 @@ TEST_F(TINCreateTest, DefaultIntervalIsATenthOfTheRangeOrTheUnitBelowOne) {
 }
 
 TEST_F(TINCreateTest, DefaultIntervalOfACutAndFillTINBelowTenIsTheUnit) {
-    host.Doc().unitsPerInch = 3;
+    host.Doc().units.perInch = 3;
     PlainTIN("Site", 0, 0, 1000, 1000, 100, [](int32_t, int32_t) { return 100; });
     // Three to eight above the flat site.
     PlainTIN("Bump", 250, 250, 750, 750, 125, [](int32_t x, int32_t) { return 103 + (x - 250) / 100; });

@@ -164,7 +164,7 @@ TEST_F(DrawContours, LabelsCentredAtBothEndsOfOpenMajorContoursOnly) {
 // lowest coordinate, every label is centred on its end while it fits; on the
 // edge itself the labels of ends there are left out, the contours drawn.
 TEST_F(DrawContours, LabelsAtTheRangesEdgeAreCentredOrLeftOut) {
-    host.Doc().unitsPerInch = 720;  // labels many units high
+    host.Doc().units.perInch = 720;  // labels many units high
     // The height of a one-line label, as the host makes it.
     Str255 probeText;
     ToPStr("0", probeText);

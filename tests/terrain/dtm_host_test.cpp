@@ -29,8 +29,8 @@ protected:
 }  // namespace
 
 TEST_F(DTMHostTest, SavedTINsLoadBack) {
-    host.Doc().unitsPerInch = 1;
-    host.Doc().unitsScale = 1000;  // lengths stored in inches: a thousandth of the coordinates
+    host.Doc().units.perInch = 1;
+    host.Doc().units.scale = 1000;  // lengths stored in inches: a thousandth of the coordinates
     TINPtr a = HandTIN("North"), b = Build({CoordPt3(0, 0, 2500), CoordPt3(5000, 0, 0), CoordPt3(0, 5000, 1000)});
     ASSERT_EQ(Save({a.get(), b.get()}), 0);
     std::vector<uint8_t> bytes = Bytes();
@@ -124,13 +124,13 @@ TEST_F(DTMHostTest, AShortBlockIsAStatus) {
 }
 
 TEST_F(DTMHostTest, UnitsTheHostGives) {
-    host.Doc().unitsPerInch = 254;
-    host.Doc().unitsScale = 0.1;
+    host.Doc().units.perInch = 254;
+    host.Doc().units.scale = 0.1;
     TDTMUnits u;
     ASSERT_EQ(DTMGetUnits(cbp, &u), 0);
     EXPECT_EQ(u.L, 254);
     EXPECT_EQ(u.E, 0.1);
-    host.Doc().unitsPerInch = 0;
+    host.Doc().units.perInch = 0;
     EXPECT_EQ(DTMGetUnits(cbp, &u), kErrDTMBadUnits);
     TINPtr a = HandTIN();
     EXPECT_EQ(Save({a.get()}), kErrDTMBadUnits);

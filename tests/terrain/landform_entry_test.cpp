@@ -251,7 +251,7 @@ TEST_F(LandformEntryTest, ASaveThatFailsIsReportedAndTakesTheTINBack) {
     // Units with no scale cannot turn lengths into inches; with no data to
     // read the command gets as far as the save.
     host.Doc().DeleteTree(DTMObject(host));
-    host.Doc().unitsScale = 0;
+    host.Doc().units.scale = 0;
     host.Doc().SetCurrentLayer(Layer("Hill", 4, 2000));
     const int triangles = CountClass(host, "TIN 3D Triangles");
     host.Dialogs().In(kDlgNewTIN).Confirm().Confirm(kDlgMsg);

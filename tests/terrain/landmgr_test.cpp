@@ -514,7 +514,7 @@ TEST_F(TINManagerTest, LayerClassAndStringHelpers) {
     const double value = 1234.5678;
     FormatTwoDecimals(&value, out);
     EXPECT_EQ("1234.57", FromPStr(out));
-    host.Doc().unitsPerInch = 25;
+    host.Doc().units.perInch = 25;
     EXPECT_EQ(25, GetUnitsFactor(cbp));
 
     // A TIN layer is found, or made with the reference layer's scale, or
