@@ -109,7 +109,7 @@ extern const FieldSpec kStartAngleField, kSweepAngleField;  // arc.cpp
 extern const FieldSpec kDiametersField;                     // round_rect.cpp
 extern const FieldSpec kQuadrantField;                      // quarter_arc.cpp
 extern const FieldSpec kTextField, kFontField;              // text.cpp
-extern const FieldSpec kStylesField;                        // other_kinds.cpp
+extern const FieldSpec kStylesField;                        // TextStyle.cpp
 extern const FieldSpec kZField, kDefinitionField;           // symbol.cpp
 extern const FieldSpec kAtField, kAngleField, kMirrorField;  // symbol.cpp
 extern const FieldSpec kWidthField, kFacesField;            // wall.cpp
@@ -120,6 +120,6 @@ extern const FieldSpec kArrowHeadsField;                    // line.cpp
 extern const FieldSpec kDefKindField, kIconField;          // symbol_definition.cpp
 extern const FieldSpec kLightField;                         // light.cpp
 extern const FieldSpec kViewMatrixField;                    // layer.cpp
-extern const FieldSpec kOffset3Field;                       // other_kinds.cpp
+extern const FieldSpec kOffset3Field;                       // LayerRef.cpp
 
 }  // namespace standin

@@ -90,6 +90,30 @@ struct Kind {
     // What of it is under p (KT_TrackTool's part codes); nullptr: its outline decides.
     int16_t (*hit)(const Document&, const Object&, const XCoordPt& p, double tol) = nullptr;
 
+    // A unit writes its kind as a chain of named slots,
+    //   Kind(kObjLine, "line", kToPolygon).Outline(TwoPointOutline).Fields(kFields)
+    // so an entry says which slot each function fills and a slot added
+    // later leaves every other unit's entry as it was.
+    constexpr Kind() = default;
+    constexpr Kind(int16_t code, const char* fileName, uint32_t kindTraits = 0)
+        : type(code), name(fileName), traits(kindTraits) {}
+    constexpr Kind& Outline(Path (*f)(const Object&)) { outline = f; return *this; }
+    constexpr Kind& Moves(void (*f)(Object&, int32_t, int32_t, int32_t)) { move = f; return *this; }
+    constexpr Kind& Rotates(void (*f)(Object&, const Turn&)) { rotate = f; return *this; }
+    constexpr Kind& Draws(bool (*f)(SvgCanvas&, const Object&, int)) { svg = f; return *this; }
+    constexpr Kind& ZRange(bool (*f)(const Object&, int32_t&, int32_t&)) { zRange = f; return *this; }
+    constexpr Kind& TrimmedInto(int16_t code) { trimmedInto = code; return *this; }
+    // The count is the list's own length.
+    template <size_t N>
+    constexpr Kind& Fields(const FieldSpec* const (&list)[N]) {
+        fields = list;
+        fieldCount = N;
+        return *this;
+    }
+    constexpr Kind& AsArc(bool (*f)(const Object&, CoordRect&, double&, double&)) { asArc = f; return *this; }
+    constexpr Kind& Settles(void (*f)(Document&, Object&)) { settle = f; return *this; }
+    constexpr Kind& Hit(int16_t (*f)(const Document&, const Object&, const XCoordPt&, double)) { hit = f; return *this; }
+
     bool Uses(const FieldSpec* field) const;
 
     bool Has(KindTrait t) const { return (traits & t) != 0; }

@@ -22,7 +22,9 @@ extern const Kind kSymbolDefKind;                                               
 extern const Kind kDrawingHeaderKind;                                                          // drawing_header.cpp
 extern const Kind kDataObjectKind;                                                             // data_object.cpp
 extern const Kind kWallKind;                                                                   // wall.cpp
-extern const Kind kLayerRefKind, kRecordKind, kTextStyleKind;                                 // other_kinds.cpp
+extern const Kind kLayerRefKind;                                                               // LayerRef.cpp
+extern const Kind kRecordKind;                                                                 // Record.cpp
+extern const Kind kTextStyleKind;                                                              // TextStyle.cpp
 extern const Kind kLightKind;                                                                  // light.cpp
 extern const Kind kRecordFormatKind, kAux69Kind;                                               // record_format.cpp
 

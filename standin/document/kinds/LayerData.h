@@ -23,7 +23,7 @@ struct LayerData {
 // A layer link (its layer named as a symbol names its definition): how far
 // the linked view is moved in 3D.
 struct LayerLinkData {
-    static const char kTag;  // other_kinds.cpp
+    static const char kTag;  // LayerRef.cpp
     CoordPt3 offset3{0, 0, 0};
 };
 

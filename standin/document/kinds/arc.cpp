@@ -67,7 +67,8 @@ const FieldSpec* const kFields[] = {&kRectField, &kStartAngleField, &kSweepAngle
 }
 
 // Registered in Kinds.cpp.
-extern const Kind kArcKind = {kObjArc, "arc", kToPolygon, Outline, MovePointsAndBox, Rotate, Svg, nullptr, kObjArc,
-    kFields, 4, AsArc};
+extern constexpr Kind kArcKind = Kind(kObjArc, "arc", kToPolygon)
+    .Outline(Outline).Moves(MovePointsAndBox).Rotates(Rotate).Draws(Svg)
+    .TrimmedInto(kObjArc).Fields(kFields).AsArc(AsArc);
 
 }  // namespace standin

@@ -46,7 +46,6 @@ const FieldSpec* const kFields[] = {&kTagField};
 }
 
 // Registered in Kinds.cpp.
-extern const Kind kDataObjectKind = {kObjDataObject, "data", kNotDrawn | kHasBlock, nullptr, nullptr, nullptr, nullptr,
-    nullptr, kObjNone, kFields, 1};
+extern constexpr Kind kDataObjectKind = Kind(kObjDataObject, "data", kNotDrawn | kHasBlock).Fields(kFields);
 
 }  // namespace standin

@@ -5,6 +5,6 @@ namespace standin {
 
 // Not written to drawing files as an object: the file is the header.
 // Registered in Kinds.cpp.
-extern const Kind kDrawingHeaderKind = {kObjDrawingHeader, nullptr, kHoldsMembers | kHostPlaced | kNotDrawn};
+extern constexpr Kind kDrawingHeaderKind = Kind(kObjDrawingHeader, nullptr, kHoldsMembers | kHostPlaced | kNotDrawn);
 
 }  // namespace standin

@@ -20,7 +20,7 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
 }  // namespace
 
 // Registered in Kinds.cpp.
-extern const Kind kGroupKind = {kObjGroup, "group", kHoldsMembers | kAcceptsMembers | kHitThroughMembers, nullptr,
-    nullptr, nullptr, Svg, nullptr, kObjNone};
+extern constexpr Kind kGroupKind = Kind(kObjGroup, "group", kHoldsMembers | kAcceptsMembers | kHitThroughMembers)
+    .Draws(Svg);
 
 }  // namespace standin

@@ -83,7 +83,6 @@ const FieldSpec* const kFields[] = {&kScaleField, &kProjectionField, &kViewMatri
 }
 
 // Registered in Kinds.cpp.
-extern const Kind kLayerKind = {kObjLayer, "layer", kHoldsMembers | kAcceptsMembers | kHostPlaced, nullptr, nullptr,
-    nullptr, nullptr, nullptr, kObjNone, kFields, 3};
+extern constexpr Kind kLayerKind = Kind(kObjLayer, "layer", kHoldsMembers | kAcceptsMembers | kHostPlaced).Fields(kFields);
 
 }  // namespace standin

@@ -74,7 +74,8 @@ const FieldSpec* const kFields[] = {&kPointsField, &kArrowHeadsField};
 }
 
 // Registered in Kinds.cpp.
-extern const Kind kLineKind = {kObjLine, "line", kToPolygon | kEndHandles, TwoPointOutline, MovePoints, RotatePoints,
-    Svg, nullptr, kObjLine, kFields, 2};
+extern constexpr Kind kLineKind = Kind(kObjLine, "line", kToPolygon | kEndHandles)
+    .Outline(TwoPointOutline).Moves(MovePoints).Rotates(RotatePoints).Draws(Svg)
+    .TrimmedInto(kObjLine).Fields(kFields);
 
 }  // namespace standin

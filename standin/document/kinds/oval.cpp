@@ -53,7 +53,8 @@ const FieldSpec* const kFields[] = {&kRectField};
 }  // namespace
 
 // Registered in Kinds.cpp.
-extern const Kind kOvalKind = {kObjOval, "oval", kClosedByNature | kBoxed | kToPolygon, Outline, MovePointsAndBox,
-    Rotate, Svg, nullptr, kObjArc, kFields, 1, AsArc};
+extern constexpr Kind kOvalKind = Kind(kObjOval, "oval", kClosedByNature | kBoxed | kToPolygon)
+    .Outline(Outline).Moves(MovePointsAndBox).Rotates(Rotate).Draws(Svg)
+    .TrimmedInto(kObjArc).Fields(kFields).AsArc(AsArc);
 
 }  // namespace standin

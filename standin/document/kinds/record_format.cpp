@@ -7,7 +7,7 @@
 namespace standin {
 
 // Registered in Kinds.cpp.
-extern const Kind kRecordFormatKind = {kObjRecordFormat, "recordFormat", kNotDrawn | kHasBlock};
-extern const Kind kAux69Kind = {kObjAux69, "aux69", kNotDrawn | kHasBlock};
+extern constexpr Kind kRecordFormatKind = Kind(kObjRecordFormat, "recordFormat", kNotDrawn | kHasBlock);
+extern constexpr Kind kAux69Kind = Kind(kObjAux69, "aux69", kNotDrawn | kHasBlock);
 
 }  // namespace standin

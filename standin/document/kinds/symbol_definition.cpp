@@ -45,7 +45,7 @@ const FieldSpec* const kFields[] = {&kDefKindField, &kIconField};
 }
 
 // Registered in Kinds.cpp.
-extern const Kind kSymbolDefKind = {kObjSymbolDef, "symbolDefinition", kHoldsMembers | kAcceptsMembers | kNotDrawn,
-    nullptr, nullptr, nullptr, nullptr, nullptr, kObjNone, kFields, 2};
+extern constexpr Kind kSymbolDefKind = Kind(kObjSymbolDef, "symbolDefinition", kHoldsMembers | kAcceptsMembers | kNotDrawn)
+    .Fields(kFields);
 
 }  // namespace standin

@@ -380,7 +380,7 @@ const FieldSpec* const kFields[] = {&kPointsField, &kWidthField, &kFacesField};
 }
 
 // Registered in Kinds.cpp.
-extern const Kind kWallKind = {kObjWall, "wall", kAcceptsMembers | kEndHandles, Outline, Move, Rotate,
-    Svg, nullptr, kObjNone, kFields, 3, nullptr, SettleMembers, Hit};
+extern constexpr Kind kWallKind = Kind(kObjWall, "wall", kAcceptsMembers | kEndHandles)
+    .Outline(Outline).Moves(Move).Rotates(Rotate).Draws(Svg).Fields(kFields).Settles(SettleMembers).Hit(Hit);
 
 }  // namespace standin
