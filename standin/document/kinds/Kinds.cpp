@@ -10,23 +10,23 @@
 namespace standin {
 
 // Every kind the host knows: one line each, naming what its unit defines.
-extern const Kind kLineKind, kRectKind, kRoundRectKind, kOvalKind, kArcKind, kQuarterArcKind;  // line.cpp ... quarter_arc.cpp
-extern const Kind kPolygonKind, kPolyVariantKind, kPolylineKind;                               // polyshape.cpp
-extern const Kind kPoly3DKind;                                                                 // poly3d.cpp
-extern const Kind kLocusKind, kLocus3DKind;                                                    // locus.cpp
-extern const Kind kTextKind;                                                                   // text.cpp
-extern const Kind kGroupKind;                                                                  // group.cpp
-extern const Kind kLayerKind;                                                                  // layer.cpp
-extern const Kind kSymbolKind;                                                                 // symbol.cpp
-extern const Kind kSymbolDefKind;                                                              // symbol_definition.cpp
-extern const Kind kDrawingHeaderKind;                                                          // drawing_header.cpp
-extern const Kind kDataObjectKind;                                                             // data_object.cpp
-extern const Kind kWallKind;                                                                   // wall.cpp
+extern const Kind kLineKind, kRectKind, kRoundRectKind, kOvalKind, kArcKind, kQuarterArcKind;  // Line.cpp ... QuarterArc.cpp
+extern const Kind kPolygonKind, kPolyVariantKind, kPolylineKind;                               // Polyshape.cpp
+extern const Kind kPoly3DKind;                                                                 // Poly3D.cpp
+extern const Kind kLocusKind, kLocus3DKind;                                                    // Locus.cpp
+extern const Kind kTextKind;                                                                   // Text.cpp
+extern const Kind kGroupKind;                                                                  // Group.cpp
+extern const Kind kLayerKind;                                                                  // Layer.cpp
+extern const Kind kSymbolKind;                                                                 // Symbol.cpp
+extern const Kind kSymbolDefKind;                                                              // SymbolDefinition.cpp
+extern const Kind kDrawingHeaderKind;                                                          // DrawingHeader.cpp
+extern const Kind kDataObjectKind;                                                             // DataObject.cpp
+extern const Kind kWallKind;                                                                   // Wall.cpp
 extern const Kind kLayerRefKind;                                                               // LayerRef.cpp
 extern const Kind kRecordKind;                                                                 // Record.cpp
 extern const Kind kTextStyleKind;                                                              // TextStyle.cpp
-extern const Kind kLightKind;                                                                  // light.cpp
-extern const Kind kRecordFormatKind, kAux69Kind;                                               // record_format.cpp
+extern const Kind kLightKind;                                                                  // Light.cpp
+extern const Kind kRecordFormatKind, kAux69Kind;                                               // RecordFormat.cpp
 
 namespace {
 

@@ -11,7 +11,7 @@ namespace standin {
 // A layer: its scale, projection and the 3D view it is seen in, the
 // identity for plan.
 struct LayerData {
-    static const char kTag;  // layer.cpp
+    static const char kTag;  // Layer.cpp
     double scale = 1.0;
     int16_t projection = 0;
     TransformMatrix viewMatrix = IdentityViewMatrix();
