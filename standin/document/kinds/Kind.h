@@ -44,9 +44,10 @@ enum KindTrait : uint32_t {
     kNotDrawn = 1u << 9,         // not part of the picture
     kBoxed = 1u << 10,           // its geometry is its box, which stands somewhere even when flat
     kToPolygon = 1u << 11,       // has polygon corners for KT_ConvertToPolygon
-    kEndHandles = 1u << 12,      // selected, it shows handles at its two ends, not round its box
+    kTwoEnds = 1u << 12,         // its first two points are its ends: handles stand there when selected, not round its box
     kHasBlock = 1u << 13,        // its handle also names a memory block
     kPointLike = 1u << 14,       // a point that marks a place, never an outline (loci)
+    kNamesDefinition = 1u << 15, // names another object by its definition (symbols, records, layer links)
 };
 
 // A turn about c by degrees counter-clockwise; quarter turns are exact so
@@ -89,6 +90,14 @@ struct Kind {
     void (*settle)(Document&, Object&) = nullptr;
     // What of it is under p (KT_TrackTool's part codes); nullptr: its outline decides.
     int16_t (*hit)(const Document&, const Object&, const XCoordPt& p, double tol) = nullptr;
+    // Given new ends (kTwoEnds); nullptr: they become its first two points.
+    void (*setEnds)(Document&, Object&, const CoordPt& start, const CoordPt& end) = nullptr;
+    // What a polyshape becomes when a vertex bends, and when it holds plain
+    // corners only again (a polygon holds corners only); none: it stays.
+    int16_t curvedInto = kObjNone;
+    int16_t cornersInto = kObjNone;
+    // The type its definition must be (kNamesDefinition); none: any.
+    int16_t definitionType = kObjNone;
 
     // A unit writes its kind as a chain of named slots,
     //   Kind(kObjLine, "line", kToPolygon).Outline(TwoPointOutline).Fields(kFields)
@@ -113,6 +122,10 @@ struct Kind {
     constexpr Kind& AsArc(bool (*f)(const Object&, CoordRect&, double&, double&)) { asArc = f; return *this; }
     constexpr Kind& Settles(void (*f)(Document&, Object&)) { settle = f; return *this; }
     constexpr Kind& Hit(int16_t (*f)(const Document&, const Object&, const XCoordPt&, double)) { hit = f; return *this; }
+    constexpr Kind& SetsEnds(void (*f)(Document&, Object&, const CoordPt&, const CoordPt&)) { setEnds = f; return *this; }
+    constexpr Kind& CurvedInto(int16_t code) { curvedInto = code; return *this; }
+    constexpr Kind& CornersInto(int16_t code) { cornersInto = code; return *this; }
+    constexpr Kind& DefinitionType(int16_t code) { definitionType = code; return *this; }
 
     bool Uses(const FieldSpec* field) const;
 

@@ -36,6 +36,7 @@ const FieldSpec* const kFields[] = {&kOffset3Field};
 }
 
 // Registered in Kinds.cpp.
-extern constexpr Kind kLayerRefKind = Kind(kObjLayerRef, "layerRef", kNotDrawn).Moves(MoveOffset).Fields(kFields);
+extern constexpr Kind kLayerRefKind = Kind(kObjLayerRef, "layerRef", kNotDrawn | kNamesDefinition)
+    .Moves(MoveOffset).Fields(kFields).DefinitionType(kObjLayer);
 
 }  // namespace standin

@@ -74,7 +74,7 @@ const FieldSpec* const kFields[] = {&kPointsField, &kArrowHeadsField};
 }
 
 // Registered in Kinds.cpp.
-extern constexpr Kind kLineKind = Kind(kObjLine, "line", kToPolygon | kEndHandles)
+extern constexpr Kind kLineKind = Kind(kObjLine, "line", kToPolygon | kTwoEnds)
     .Outline(TwoPointOutline).Moves(MovePoints).Rotates(RotatePoints).Draws(Svg)
     .TrimmedInto(kObjLine).Fields(kFields);
 

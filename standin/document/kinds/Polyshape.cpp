@@ -66,12 +66,12 @@ const FieldSpec* const kFields[] = {&kPointsField, &kClosedField};
 // Registered in Kinds.cpp.
 extern constexpr Kind kPolygonKind = Kind(kObjPolygon, "polygon", kTraits)
     .Outline(Outline).Moves(MovePoints).Rotates(RotatePoints).Draws(SvgOutline)
-    .TrimmedInto(kObjPolygon).Fields(kFields);
+    .TrimmedInto(kObjPolygon).Fields(kFields).CurvedInto(kObjPolyline);
 extern constexpr Kind kPolyVariantKind = Kind(kObjPolyVariant, "polyVariant", kTraits)
     .Outline(Outline).Moves(MovePoints).Rotates(RotatePoints).Draws(SvgOutline)
     .TrimmedInto(kObjPolyVariant).Fields(kFields);
 extern constexpr Kind kPolylineKind = Kind(kObjPolyline, "polyline", kTraits)
     .Outline(Outline).Moves(MovePoints).Rotates(RotatePoints).Draws(SvgOutline)
-    .TrimmedInto(kObjPolyline).Fields(kFields);
+    .TrimmedInto(kObjPolyline).Fields(kFields).CornersInto(kObjPolygon);
 
 }  // namespace standin

@@ -5,6 +5,6 @@
 namespace standin {
 
 // Registered in Kinds.cpp.
-extern constexpr Kind kRecordKind = Kind(kObjRecord, "record", kNotDrawn | kHasBlock);
+extern constexpr Kind kRecordKind = Kind(kObjRecord, "record", kNotDrawn | kHasBlock | kNamesDefinition);
 
 }  // namespace standin
