@@ -101,7 +101,8 @@ struct FieldSpec {
 };
 
 // The fields, each defined in the unit named and listed by every kind
-// that uses it; their order in files is kept in Kinds.cpp.
+// that uses it; Kinds.cpp keeps the order files have them in (a field new
+// to the files comes after those, by its key).
 extern const FieldSpec kPointsField, kClosedField;          // Polyshape.cpp
 extern const FieldSpec kPoints3Field;                       // Poly3D.cpp
 extern const FieldSpec kRectField;                          // Rect.cpp

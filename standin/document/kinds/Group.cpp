@@ -19,8 +19,8 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
 
 }  // namespace
 
-// Registered in Kinds.cpp.
-extern constexpr Kind kGroupKind = Kind(kObjGroup, "group", kHoldsMembers | kAcceptsMembers | kHitThroughMembers)
+constexpr Kind kGroupKind = Kind(kObjGroup, "group", kHoldsMembers | kAcceptsMembers | kHitThroughMembers)
     .Draws(Svg);
+const KindRegistration kGroupRegistered(kGroupKind);
 
 }  // namespace standin

@@ -1,8 +1,8 @@
 // Object kinds: what the host knows about each kind of drawing object (its
 // outline, how it moves and turns, how it is drawn, its place in the tree),
 // one unit per kind in this folder, found by type code through KindOf.
-// Adding a kind is adding its unit and its line in Kinds.cpp (and any new
-// drawing-file field its unit defines in the field list there).
+// Adding a kind is adding its unit, which registers the kind and with it
+// the drawing-file fields the kind lists (KindRegistration).
 #pragma once
 
 #include <cstdint>
@@ -130,6 +130,16 @@ struct Kind {
     bool Uses(const FieldSpec* field) const;
 
     bool Has(KindTrait t) const { return (traits & t) != 0; }
+};
+
+// A unit registers each kind it defines where it defines it:
+//   constexpr Kind kLineKind = Kind(kObjLine, "line").Outline(...);
+//   const KindRegistration kLineRegistered(kLineKind);
+// The kinds are read at their first use, once the library's units are
+// initialised; a registration after that, or two kinds of one type, stops
+// the program at start-up.
+struct KindRegistration {
+    explicit KindRegistration(const Kind& kind);
 };
 
 // The kind of a type code; a code no unit describes gets a kind with no

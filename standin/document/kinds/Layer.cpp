@@ -82,7 +82,7 @@ namespace {
 const FieldSpec* const kFields[] = {&kScaleField, &kProjectionField, &kViewMatrixField};
 }
 
-// Registered in Kinds.cpp.
-extern constexpr Kind kLayerKind = Kind(kObjLayer, "layer", kHoldsMembers | kAcceptsMembers | kHostPlaced).Fields(kFields);
+constexpr Kind kLayerKind = Kind(kObjLayer, "layer", kHoldsMembers | kAcceptsMembers | kHostPlaced).Fields(kFields);
+const KindRegistration kLayerRegistered(kLayerKind);
 
 }  // namespace standin

@@ -35,8 +35,8 @@ namespace {
 const FieldSpec* const kFields[] = {&kOffset3Field};
 }
 
-// Registered in Kinds.cpp.
-extern constexpr Kind kLayerRefKind = Kind(kObjLayerRef, "layerRef", kNotDrawn | kNamesDefinition)
+constexpr Kind kLayerRefKind = Kind(kObjLayerRef, "layerRef", kNotDrawn | kNamesDefinition)
     .Moves(MoveOffset).Fields(kFields).DefinitionType(kObjLayer);
+const KindRegistration kLayerRefRegistered(kLayerRefKind);
 
 }  // namespace standin

@@ -144,8 +144,8 @@ namespace {
 const FieldSpec* const kFields[] = {&kPoints3Field, &kLightField};
 }
 
-// Registered in Kinds.cpp.
-extern constexpr Kind kLightKind = Kind(kObjLight, "light")
+constexpr Kind kLightKind = Kind(kObjLight, "light")
     .Moves(MovePoints).Rotates(Rotate).Draws(Svg).ZRange(PointsZRange).Fields(kFields);
+const KindRegistration kLightRegistered(kLightKind);
 
 }  // namespace standin

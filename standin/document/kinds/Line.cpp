@@ -73,9 +73,9 @@ namespace {
 const FieldSpec* const kFields[] = {&kPointsField, &kArrowHeadsField};
 }
 
-// Registered in Kinds.cpp.
-extern constexpr Kind kLineKind = Kind(kObjLine, "line", kToPolygon | kTwoEnds)
+constexpr Kind kLineKind = Kind(kObjLine, "line", kToPolygon | kTwoEnds)
     .Outline(TwoPointOutline).Moves(MovePoints).Rotates(RotatePoints).Draws(Svg)
     .TrimmedInto(kObjLine).Fields(kFields);
+const KindRegistration kLineRegistered(kLineKind);
 
 }  // namespace standin

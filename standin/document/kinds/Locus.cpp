@@ -19,10 +19,11 @@ const FieldSpec* const kFields3D[] = {&kPoints3Field};
 
 }  // namespace
 
-// Registered in Kinds.cpp.
-extern constexpr Kind kLocusKind = Kind(kObjLocus, "locus", kPointLike)
+constexpr Kind kLocusKind = Kind(kObjLocus, "locus", kPointLike)
     .Moves(MovePoints).Rotates(RotatePoints).Draws(Svg).Fields(kFields);
-extern constexpr Kind kLocus3DKind = Kind(kObjLocus3D, "locus3D", kPointLike | kThreeD)
+const KindRegistration kLocusRegistered(kLocusKind);
+constexpr Kind kLocus3DKind = Kind(kObjLocus3D, "locus3D", kPointLike | kThreeD)
     .Moves(MovePoints).Rotates(RotatePoints).Draws(Svg).ZRange(PointsZRange).Fields(kFields3D);
+const KindRegistration kLocus3DRegistered(kLocus3DKind);
 
 }  // namespace standin

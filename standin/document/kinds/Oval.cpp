@@ -52,9 +52,9 @@ const FieldSpec* const kFields[] = {&kRectField};
 
 }  // namespace
 
-// Registered in Kinds.cpp.
-extern constexpr Kind kOvalKind = Kind(kObjOval, "oval", kClosedByNature | kBoxed | kToPolygon)
+constexpr Kind kOvalKind = Kind(kObjOval, "oval", kClosedByNature | kBoxed | kToPolygon)
     .Outline(Outline).Moves(MovePointsAndBox).Rotates(Rotate).Draws(Svg)
     .TrimmedInto(kObjArc).Fields(kFields).AsArc(AsArc);
+const KindRegistration kOvalRegistered(kOvalKind);
 
 }  // namespace standin

@@ -63,15 +63,17 @@ namespace {
 const FieldSpec* const kFields[] = {&kPointsField, &kClosedField};
 }
 
-// Registered in Kinds.cpp.
-extern constexpr Kind kPolygonKind = Kind(kObjPolygon, "polygon", kTraits)
+constexpr Kind kPolygonKind = Kind(kObjPolygon, "polygon", kTraits)
     .Outline(Outline).Moves(MovePoints).Rotates(RotatePoints).Draws(SvgOutline)
     .TrimmedInto(kObjPolygon).Fields(kFields).CurvedInto(kObjPolyline);
-extern constexpr Kind kPolyVariantKind = Kind(kObjPolyVariant, "polyVariant", kTraits)
+const KindRegistration kPolygonRegistered(kPolygonKind);
+constexpr Kind kPolyVariantKind = Kind(kObjPolyVariant, "polyVariant", kTraits)
     .Outline(Outline).Moves(MovePoints).Rotates(RotatePoints).Draws(SvgOutline)
     .TrimmedInto(kObjPolyVariant).Fields(kFields);
-extern constexpr Kind kPolylineKind = Kind(kObjPolyline, "polyline", kTraits)
+const KindRegistration kPolyVariantRegistered(kPolyVariantKind);
+constexpr Kind kPolylineKind = Kind(kObjPolyline, "polyline", kTraits)
     .Outline(Outline).Moves(MovePoints).Rotates(RotatePoints).Draws(SvgOutline)
     .TrimmedInto(kObjPolyline).Fields(kFields).CornersInto(kObjPolygon);
+const KindRegistration kPolylineRegistered(kPolylineKind);
 
 }  // namespace standin

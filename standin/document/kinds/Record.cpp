@@ -4,7 +4,7 @@
 
 namespace standin {
 
-// Registered in Kinds.cpp.
-extern constexpr Kind kRecordKind = Kind(kObjRecord, "record", kNotDrawn | kHasBlock | kNamesDefinition);
+constexpr Kind kRecordKind = Kind(kObjRecord, "record", kNotDrawn | kHasBlock | kNamesDefinition);
+const KindRegistration kRecordRegistered(kRecordKind);
 
 }  // namespace standin

@@ -41,9 +41,9 @@ const FieldSpec* const kFields[] = {&kRectField, &kDiametersField};
 }
 
 // Drawn by its outline.
-// Registered in Kinds.cpp.
-extern constexpr Kind kRoundRectKind = Kind(kObjRoundRect, "roundRect", kClosedByNature | kBoxed | kToPolygon)
+constexpr Kind kRoundRectKind = Kind(kObjRoundRect, "roundRect", kClosedByNature | kBoxed | kToPolygon)
     .Outline(RoundRectPath).Moves(MovePointsAndBox).Rotates(Rotate).Draws(SvgOutline)
     .TrimmedInto(kObjPolyline).Fields(kFields);
+const KindRegistration kRoundRectRegistered(kRoundRectKind);
 
 }  // namespace standin

@@ -44,8 +44,8 @@ namespace {
 const FieldSpec* const kFields[] = {&kDefKindField, &kIconField};
 }
 
-// Registered in Kinds.cpp.
-extern constexpr Kind kSymbolDefKind = Kind(kObjSymbolDef, "symbolDefinition", kHoldsMembers | kAcceptsMembers | kNotDrawn)
+constexpr Kind kSymbolDefKind = Kind(kObjSymbolDef, "symbolDefinition", kHoldsMembers | kAcceptsMembers | kNotDrawn)
     .Fields(kFields);
+const KindRegistration kSymbolDefRegistered(kSymbolDefKind);
 
 }  // namespace standin

@@ -145,8 +145,8 @@ namespace {
 const FieldSpec* const kFields[] = {&kRectField, &kTextField, &kFontField};
 }
 
-// Registered in Kinds.cpp.
-extern constexpr Kind kTextKind = Kind(kObjText, "text", kFillsBox | kBoxed)
+constexpr Kind kTextKind = Kind(kObjText, "text", kFillsBox | kBoxed)
     .Outline(BoxOutline).Moves(MovePointsAndBox).Rotates(RotateBoxCentre).Draws(Svg).Fields(kFields);
+const KindRegistration kTextRegistered(kTextKind);
 
 }  // namespace standin

@@ -74,7 +74,7 @@ namespace {
 const FieldSpec* const kFields[] = {&kStylesField};
 }
 
-// Registered in Kinds.cpp.
-extern constexpr Kind kTextStyleKind = Kind(kObjTextStyle, "textStyle", kNotDrawn).Fields(kFields);
+constexpr Kind kTextStyleKind = Kind(kObjTextStyle, "textStyle", kNotDrawn).Fields(kFields);
+const KindRegistration kTextStyleRegistered(kTextStyleKind);
 
 }  // namespace standin

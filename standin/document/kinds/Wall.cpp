@@ -393,9 +393,9 @@ void SetEnds(Document& doc, Object& o, const CoordPt& start, const CoordPt& end)
 
 }  // namespace
 
-// Registered in Kinds.cpp.
-extern constexpr Kind kWallKind = Kind(kObjWall, "wall", kAcceptsMembers | kTwoEnds)
+constexpr Kind kWallKind = Kind(kObjWall, "wall", kAcceptsMembers | kTwoEnds)
     .Outline(Outline).Moves(Move).Rotates(Rotate).Draws(Svg).Fields(kFields).Settles(SettleMembers).Hit(Hit)
     .SetsEnds(SetEnds);
+const KindRegistration kWallRegistered(kWallKind);
 
 }  // namespace standin
