@@ -48,6 +48,7 @@ enum KindTrait : uint32_t {
     kHasBlock = 1u << 13,        // its handle also names a memory block
     kPointLike = 1u << 14,       // a point that marks a place, never an outline (loci)
     kNamesDefinition = 1u << 15, // names another object by its definition (symbols, records, layer links)
+    kSelectableMembers = 1u << 16,  // its members are picked and selected on their own (a wall's symbols)
 };
 
 // A turn about c by degrees counter-clockwise; quarter turns are exact so
