@@ -20,7 +20,7 @@ double Dist(const XCoordPt& a, const XCoordPt& b) { return (a - b).Length(); }
 // middles of the box.
 bool OnHandle(const Host& host, const Object& o, const XCoordPt& p, double tol) {
     std::vector<XCoordPt> handles;
-    if (KindOf(o).Has(kEndHandles) && o.verts.size() >= 2) {
+    if (KindOf(o).Has(kTwoEnds) && o.verts.size() >= 2) {
         handles = {ToX(o.verts[0].p), ToX(o.verts[1].p)};
     } else {
         CoordRect r;

@@ -21,7 +21,7 @@ Boolean TVLPolygon::MakeRegular(const CoordPt& centre, int16_t sides, double siz
     }
     o->verts = std::move(verts);
     o->closed = true;
-    if (o->type == kObjPolyline) o->type = kObjPolygon;  // corners only now
+    if (const int16_t t = standin::KindOf(*o).cornersInto; t != kObjNone) o->type = t;  // corners only now
     fLengthKept = 0;
     return true;
 }

@@ -38,6 +38,8 @@ bool Need(Host& host, const void* p, const char* fn) {
 
 bool Is3D(const Object& o) { return standin::KindOf(o).Has(standin::kThreeD); }
 bool Closable(const Object& o) { return standin::KindOf(o).Has(standin::kClosable); }
+// Its vertices are 3D points (3D polygons; a 3D locus has one point, no vertices).
+bool Is3DPolygon(const Object& o) { return Is3D(o) && Closable(o); }
 
 // The 1-based index names a vertex of an object with n of them.
 bool ValidIndex(Host& host, int32_t index, size_t n, const char* fn) {
@@ -60,9 +62,10 @@ bool Polyshape(Host& host, const Object& o, const char* fn) {
     return kt::Is(host, o, fn, "a polygon or polyline", standin::kPolyshape);
 }
 
-// A polygon holds corners only; the first curve vertex makes it a polyline.
+// The first curve vertex may change its kind (a polygon holds corners only).
 void NoteVertexType(Object& o, int16_t type) {
-    if (o.type == kObjPolygon && type != kVertexCorner) o.type = kObjPolyline;
+    if (type == kVertexCorner) return;
+    if (const int16_t t = standin::KindOf(o).curvedInto; t != kObjNone) o.type = t;
 }
 
 // 0 when the test switch fails this creation. It takes the drawing's
@@ -216,7 +219,7 @@ void KT_GetEndPoints(CallBackBlock* cbp, ObjectHandle h, CoordPt* start, CoordPt
     KT_HOST(cbp, );
     if (start) *start = CoordPt(0, 0);
     if (end) *end = CoordPt(0, 0);
-    auto twoEnds = [](const Object& o) { return (o.type == kObjLine || o.type == kObjWall) && o.verts.size() >= 2; };
+    auto twoEnds = [](const Object& o) { return standin::KindOf(o).Has(standin::kTwoEnds) && o.verts.size() >= 2; };
     const Object* o = kt::Reads(host, h, __func__, "a line or wall", twoEnds);
     if (!o) return;
     if (start) *start = o->verts[0].p;
@@ -227,15 +230,9 @@ void KT_SetEndPoints(CallBackBlock* cbp, ObjectHandle h, const CoordPt* start, c
     KT_HOST(cbp, );
     KT_OBJ(o, h, );
     if (!Need(host, start, __func__) || !Need(host, end, __func__)) return;
-    if (!kt::Is(host, *o, __func__, "a line or wall", kObjLine, kObjWall)) return;
-    if (o->type == kObjWall && o->verts.size() >= 2) {
-        // A new centre line: the faces follow it again, the members stay where they stand.
-        o->Edit<standin::WallData>().facesOwn = false;
-        standin::SetWallPoint(host.Doc(), h, 0, 0, *start);
-        standin::SetWallPoint(host.Doc(), h, 0, 1, *end);
-        return;
-    }
-    o->verts = {Vertex{*start}, Vertex{*end}};
+    if (!kt::Is(host, *o, __func__, "a line or wall", standin::kTwoEnds)) return;
+    if (const auto setEnds = standin::KindOf(*o).setEnds) setEnds(host.Doc(), *o, *start, *end);
+    else o->verts = {Vertex{*start}, Vertex{*end}};
 }
 
 // Arcs as they were made; a quarter arc as the quarter of the ellipse
@@ -338,7 +335,7 @@ void KT_SetVertex(CallBackBlock* cbp, ObjectHandle h, int32_t index, const Coord
 void KT_DeleteVertex(CallBackBlock* cbp, ObjectHandle h, int32_t index) {
     KT_HOST(cbp, );
     KT_OBJ(o, h, );
-    if (o->type == kObjPoly3D) {
+    if (Is3DPolygon(*o)) {
         if (ValidIndex(host, index, o->pts3.size(), __func__)) o->pts3.erase(o->pts3.begin() + (index - 1));
         return;
     }
@@ -366,7 +363,7 @@ void KT_SetPolyShapeClose(CallBackBlock* cbp, ObjectHandle h, Boolean closed) {
 void KT_MakePolyshapeValid(CallBackBlock* cbp, ObjectHandle h) {
     KT_HOST(cbp, );
     KT_OBJ(o, h, );
-    if (o->type == kObjPoly3D) {
+    if (Is3DPolygon(*o)) {
         auto& v = o->pts3;
         v.erase(std::unique(v.begin(), v.end()), v.end());
         if (o->closed && v.size() > 1 && v.front() == v.back()) v.pop_back();

@@ -85,12 +85,12 @@ ObjectHandle KT_PlaceSymbol(CallBackBlock* cbp, ObjectHandle definition, const C
 ObjectHandle KT_GetDefinition(CallBackBlock* cbp, ObjectHandle h) {
     KT_HOST(cbp, 0);
     KT_READ(o, h, 0);
+    // A symbol's definition, a record's format, the layer a layer link shows.
+    const standin::Kind& k = standin::KindOf(*o);
+    if (!k.Has(standin::kNamesDefinition)) return 0;
     const Object* d = kt::ReadDoc(host).Obj(o->Data<SymbolData>().definition);
-    if (!d) return 0;
-    // A layer link names the layer it shows.
-    if (o->type == kObjLayerRef) return d->type == kObjLayer ? o->Data<SymbolData>().definition : 0;
-    // A symbol's definition, or a record's format.
-    return o->type == kObjSymbol || o->type == kObjRecord ? o->Data<SymbolData>().definition : 0;
+    if (!d || (k.definitionType != kObjNone && d->type != k.definitionType)) return 0;
+    return o->Data<SymbolData>().definition;
 }
 
 void KT_GetEntityMatrix(CallBackBlock* cbp, ObjectHandle h, TransformMatrix* m) {

@@ -283,7 +283,7 @@ void Document::DeselectAll() {
         for (ObjectHandle h : Members(l)) {
             Object* o = Obj(h);
             o->selected = false;
-            if (o->type == kObjWall)
+            if (KindOf(*o).Has(kSelectableMembers))
                 for (ObjectHandle m : Members(h)) Obj(m)->selected = false;
         }
 }
@@ -294,7 +294,7 @@ std::vector<ObjectHandle> Document::SelectedAndHoldingWalls() const {
         for (ObjectHandle h : Members(l)) {
             const Object* o = Obj(h);
             bool take = o->selected;
-            if (!take && o->type == kObjWall)
+            if (!take && KindOf(*o).Has(kSelectableMembers))
                 for (ObjectHandle m : Members(h))
                     if (Obj(m)->selected) take = true;
             if (take) out.push_back(h);

@@ -87,7 +87,7 @@ void DrawingChanges(const DrawingLook& before, const DrawingLook& after,
     for (ObjectHandle h : changed) {
         const ObjectLook& b = before.at(h);
         const ObjectLook& a = after.at(h);
-        const bool flat = a.type != kObjPoly3D && a.type != kObjLocus3D;
+        const bool flat = !KindOf(a.type).Has(kThreeD);
         const size_t by = a.points > b.points ? a.points - b.points : b.points - a.points;
         std::string says = ObjectWord(h, a.type) + ": " + std::to_string(by) + " point(s) " +
                            (a.points > b.points ? "added" : "taken away") + ", " + std::to_string(a.points) + " now";

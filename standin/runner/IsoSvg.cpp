@@ -14,7 +14,9 @@
 namespace standin {
 namespace {
 
-bool IsIso(const Object& o) { return o.type == kObjPoly3D || o.type == kObjLocus3D; }
+// What the picture shows: objects of 3D points, each a polygon or a locus.
+bool IsIso(const Object& o) { return KindOf(o).Has(kThreeD); }
+bool IsLocus(const Object& o) { return KindOf(o).Has(kPointLike); }  // of the 3D objects
 
 // Every visible 3D polygon and locus of the visible layers, groups walked
 // into, in drawing order, until `fn` gives false. The member links are
@@ -38,7 +40,7 @@ void WalkIso(const Host& host, Fn fn) {
             h = o.next;
             if (!o.visible) continue;
             if (IsIso(o) && !o.pts3.empty() && !fn(o)) return;
-            if (o.type == kObjGroup) {
+            if (KindOf(o).Has(kHitThroughMembers)) {
                 resume.push_back(h);
                 h = o.firstMember;
             }
@@ -121,17 +123,17 @@ IsoStyle StyleOf(const Host& host) {
     IsoStyle style;
     size_t loci = 0, polygons = 0;
     ForEachIso(host, [&](const Object& o) {
-        if (o.type == kObjLocus3D) loci += o.pts3.size();
+        if (IsLocus(o)) loci += o.pts3.size();
         else ++polygons;
     });
     style.merged = polygons >= kPolygonsMergedFrom;
     if (style.merged && loci) {
         ForEachIso(host, [&](const Object& o) {
-            if (o.type == kObjPoly3D) style.corners.insert(o.pts3.begin(), o.pts3.end());
+            if (!IsLocus(o)) style.corners.insert(o.pts3.begin(), o.pts3.end());
         });
         loci = 0;
         ForEachIso(host, [&](const Object& o) {
-            if (o.type == kObjLocus3D)
+            if (IsLocus(o))
                 for (const CoordPt3& p : o.pts3) loci += !style.corners.count(p);
         });
     }
@@ -255,7 +257,7 @@ void WriteIsoSvg(const Host& host, std::ostream& os, int longSide) {
         bool pen = PatternColor(o.penPat, o.color.penFore, o.color.penBack, colour);
         // A wireframe shows every edge: a polygon without a pen is drawn grey.
         if (!pen) colour = "#c0c0c0";
-        if (style.merged && o.type == kObjPoly3D) {
+        if (style.merged && !IsLocus(o)) {
             if (run != colour) {
                 endRun();
                 out << " <path class=\"polygons\" d=\"";
@@ -266,7 +268,7 @@ void WriteIsoSvg(const Host& host, std::ostream& os, int longSide) {
             return;
         }
         endRun();
-        const bool locus = o.type == kObjLocus3D;
+        const bool locus = IsLocus(o);
         if (locus && !std::any_of(o.pts3.begin(), o.pts3.end(), [&](const CoordPt3& p) { return style.Shown(p); }))
             return;
         out << " <path d=\"";

@@ -14,6 +14,7 @@
 #include "standin/toolbox/LogText.h"
 #include "standin/callbacks/PlugIn.h"
 #include "standin/toolbox/JsonReader.h"
+#include "standin/document/kinds/Kind.h"
 #include "standin/document/kinds/Symbols.h"
 
 namespace standin {
@@ -800,7 +801,7 @@ void SessionPlayer::PlaySelect(const SessionStep& s) {
                     fHost.Doc().Obj(h)->selected = true;
                     found = true;
                 }
-                if (fHost.Doc().Obj(h)->type == kObjWall)
+                if (KindOf(*fHost.Doc().Obj(h)).Has(kSelectableMembers))
                     for (ObjectHandle m : fHost.Doc().Members(h))
                         if (fHost.Doc().Obj(m)->name == name) {
                             fHost.Doc().Obj(m)->selected = true;

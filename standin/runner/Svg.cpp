@@ -201,7 +201,7 @@ private:
             for (ObjectHandle m = fHost.Obj(l)->firstMember; m; m = fHost.Obj(m)->next) {
                 const Object& o = *fHost.Obj(m);
                 SelectedBox(o);
-                if (o.type == kObjWall)
+                if (KindOf(o).Has(kSelectableMembers))
                     for (ObjectHandle w = o.firstMember; w; w = fHost.Obj(w)->next) SelectedBox(*fHost.Obj(w));
             }
         }
@@ -227,7 +227,7 @@ private:
             for (ObjectHandle m = fHost.Obj(l)->firstMember; m; m = fHost.Obj(m)->next) {
                 const Object& o = *fHost.Obj(m);
                 add(o);
-                if (o.type == kObjWall)
+                if (KindOf(o).Has(kSelectableMembers))
                     for (ObjectHandle w = o.firstMember; w; w = fHost.Obj(w)->next) add(*fHost.Obj(w));
             }
         }

@@ -933,7 +933,7 @@ TEST(DrawingFile, EachKindsFieldsAreWrittenAsReadThroughItsUnit) {
         for (size_t i = 0; i < kind.fieldCount; ++i) {
             const FieldSpec* field = kind.fields[i];
             SCOPED_TRACE(std::string(kind.name) + " " + field->key);
-            EXPECT_NE(std::find(all.begin(), all.end(), field), all.end()) << "list the field in Kinds.cpp";
+            EXPECT_NE(std::find(all.begin(), all.end(), field), all.end()) << "a field a kind lists is a drawing-file field";
             ASSERT_TRUE(sample.count(field->key)) << "give the new field a sample value";
             Host host;
             ObjectHandle h;
@@ -966,6 +966,14 @@ TEST(DrawingFile, EachKindsFieldsAreWrittenAsReadThroughItsUnit) {
 // What the runner writes it must read: a drawing whose symbol was placed
 // past the coordinates by hand (the calls refuse that) saves, but does not
 // load again, and the check says where.
+// The kinds are read once: a kind registered after that would be missed,
+// so it stops the program rather than go unseen.
+TEST(KindTableDeathTest, AKindRegisteredAfterTheKindsAreReadStopsTheProgram) {
+    ASSERT_EQ(KindOf(kObjLine).type, kObjLine);
+    static constexpr Kind kLate = Kind(999, "late");
+    EXPECT_DEATH(KindRegistration late(kLate), "registered after");
+}
+
 TEST(DrawingFile, ADrawingThatWouldNotLoadAgainIsTold) {
     Host host;
     std::string error;

@@ -243,6 +243,32 @@ TEST_F(KtWalls, MembersOutliveTheCallersSymbolAndFollowTheWall) {
     EXPECT_EQ(Str(Bounds(m)), Str(CoordRect(-10, 545, 10, 455)));
 }
 
+// KT_SetEndPoints on a wall moves its centre line as the wall calls do: the
+// faces follow it again and the members stay where they stand.
+TEST_F(KtWalls, NewEndPointsMoveTheCentreLineAndLeaveTheMembers) {
+    ObjectHandle w = NewWall(CoordPt(0, 0), CoordPt(1000, 0), 20);
+    ASSERT_TRUE(AddBreak(w, Window(), 500, 0, 0));
+    ObjectHandle m = LastMember(w);
+    host.Doc().Obj(w)->Edit<WallData>().facesOwn = true;
+
+    CoordPt start(-200, 0), end(1000, 0);
+    KT_SetEndPoints(cbp, w, &start, &end);
+    CoordPt a, b;
+    KT_GetEndPoints(cbp, w, &a, &b);
+    EXPECT_EQ(a, start);
+    EXPECT_EQ(b, end);
+    EXPECT_FALSE(host.Doc().Obj(w)->Data<WallData>().facesOwn);
+    EXPECT_EQ(host.Doc().Obj(m)->Data<WallBreak>().offset, 700);
+    EXPECT_EQ(Str(Bounds(m)), Str(CoordRect(455, 10, 545, -10)));
+
+    // A wall with no centre line yet takes the two ends as its points.
+    ObjectHandle bare = host.Doc().CreateInCurrentLayer(kObjWall);
+    KT_SetEndPoints(cbp, bare, &start, &end);
+    ASSERT_EQ(host.Doc().Obj(bare)->verts.size(), 2u);
+    EXPECT_EQ(host.Doc().Obj(bare)->verts[0].p, start);
+    EXPECT_EQ(host.Doc().Obj(bare)->verts[1].p, end);
+}
+
 TEST_F(KtWalls, UndoOfABothSwapWallRestoresFacesAndBreaks) {
     ObjectHandle w = NewWall(CoordPt(0, 0), CoordPt(1000, 0), 10);
     ObjectHandle win = Window();

@@ -6,7 +6,7 @@
 namespace standin {
 
 struct ArcData {
-    static const char kTag;  // arc.cpp
+    static const char kTag;  // Arc.cpp
     double startAngle = 0;   // degrees ccw from +x
     double sweepAngle = 0;
 };

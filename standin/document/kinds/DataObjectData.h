@@ -8,7 +8,7 @@
 namespace standin {
 
 struct DataObjectData {
-    static const char kTag;  // data_object.cpp
+    static const char kTag;  // DataObject.cpp
     int32_t tag = 0;
 };
 

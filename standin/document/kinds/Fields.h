@@ -119,25 +119,26 @@ struct FieldSpec {
 };
 
 // The fields, each defined in the unit named and listed by every kind
-// that uses it; their order in files is kept in Kinds.cpp.
-extern const FieldSpec kPointsField, kClosedField;          // polyshape.cpp
-extern const FieldSpec kPoints3Field;                       // poly3d.cpp
-extern const FieldSpec kRectField;                          // rect.cpp
-extern const FieldSpec kStartAngleField, kSweepAngleField;  // arc.cpp
-extern const FieldSpec kDiametersField;                     // round_rect.cpp
-extern const FieldSpec kQuadrantField;                      // quarter_arc.cpp
-extern const FieldSpec kTextField, kFontField;              // text.cpp
-extern const FieldSpec kStylesField;                        // other_kinds.cpp
-extern const FieldSpec kZField, kDefinitionField;           // symbol.cpp
-extern const FieldSpec kAtField, kAngleField, kMirrorField;  // symbol.cpp
-extern const FieldSpec kWidthField, kFacesField;            // wall.cpp
-extern const FieldSpec kOffsetField, kSideField, kFlipField, kHeightField;  // wall.cpp: a wall member's break
-extern const FieldSpec kScaleField, kProjectionField;       // layer.cpp
-extern const FieldSpec kTagField;                           // data_object.cpp
-extern const FieldSpec kArrowHeadsField;                    // line.cpp
-extern const FieldSpec kDefKindField, kIconField;          // symbol_definition.cpp
-extern const FieldSpec kLightField;                         // light.cpp
-extern const FieldSpec kViewMatrixField;                    // layer.cpp
-extern const FieldSpec kOffset3Field;                       // other_kinds.cpp
+// that uses it; Kinds.cpp keeps the order files have them in (a field new
+// to the files comes after those, by its key).
+extern const FieldSpec kPointsField, kClosedField;          // Polyshape.cpp
+extern const FieldSpec kPoints3Field;                       // Poly3D.cpp
+extern const FieldSpec kRectField;                          // Rect.cpp
+extern const FieldSpec kStartAngleField, kSweepAngleField;  // Arc.cpp
+extern const FieldSpec kDiametersField;                     // RoundRect.cpp
+extern const FieldSpec kQuadrantField;                      // QuarterArc.cpp
+extern const FieldSpec kTextField, kFontField;              // Text.cpp
+extern const FieldSpec kStylesField;                        // TextStyle.cpp
+extern const FieldSpec kZField, kDefinitionField;           // Symbol.cpp
+extern const FieldSpec kAtField, kAngleField, kMirrorField;  // Symbol.cpp
+extern const FieldSpec kWidthField, kFacesField;            // Wall.cpp
+extern const FieldSpec kOffsetField, kSideField, kFlipField, kHeightField;  // Wall.cpp: a wall member's break
+extern const FieldSpec kScaleField, kProjectionField;       // Layer.cpp
+extern const FieldSpec kTagField;                           // DataObject.cpp
+extern const FieldSpec kArrowHeadsField;                    // Line.cpp
+extern const FieldSpec kDefKindField, kIconField;          // SymbolDefinition.cpp
+extern const FieldSpec kLightField;                         // Light.cpp
+extern const FieldSpec kViewMatrixField;                    // Layer.cpp
+extern const FieldSpec kOffset3Field;                       // LayerRef.cpp
 
 }  // namespace standin

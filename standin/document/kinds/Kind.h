@@ -1,8 +1,8 @@
 // Object kinds: what the host knows about each kind of drawing object (its
 // outline, how it moves and turns, how it is drawn, its place in the tree),
 // one unit per kind in this folder, found by type code through KindOf.
-// Adding a kind is adding its unit and its line in Kinds.cpp (and any new
-// drawing-file field its unit defines in the field list there).
+// Adding a kind is adding its unit, which registers the kind and with it
+// the drawing-file fields the kind lists (KindRegistration).
 #pragma once
 
 #include <cstdint>
@@ -44,9 +44,11 @@ enum KindTrait : uint32_t {
     kNotDrawn = 1u << 9,         // not part of the picture
     kBoxed = 1u << 10,           // its geometry is its box, which stands somewhere even when flat
     kToPolygon = 1u << 11,       // has polygon corners for KT_ConvertToPolygon
-    kEndHandles = 1u << 12,      // selected, it shows handles at its two ends, not round its box
+    kTwoEnds = 1u << 12,         // its first two points are its ends: handles stand there when selected, not round its box
     kHasBlock = 1u << 13,        // its handle also names a memory block
     kPointLike = 1u << 14,       // a point that marks a place, never an outline (loci)
+    kNamesDefinition = 1u << 15, // names another object by its definition (symbols, records, layer links)
+    kSelectableMembers = 1u << 16,  // its members are picked and selected on their own (a wall's symbols)
 };
 
 // A turn about c by degrees counter-clockwise; quarter turns are exact so
@@ -89,10 +91,56 @@ struct Kind {
     void (*settle)(Document&, Object&) = nullptr;
     // What of it is under p (KT_TrackTool's part codes); nullptr: its outline decides.
     int16_t (*hit)(const Document&, const Object&, const XCoordPt& p, double tol) = nullptr;
+    // Given new ends (kTwoEnds); nullptr: they become its first two points.
+    void (*setEnds)(Document&, Object&, const CoordPt& start, const CoordPt& end) = nullptr;
+    // What a polyshape becomes when a vertex bends, and when it holds plain
+    // corners only again (a polygon holds corners only); none: it stays.
+    int16_t curvedInto = kObjNone;
+    int16_t cornersInto = kObjNone;
+    // The type its definition must be (kNamesDefinition); none: any.
+    int16_t definitionType = kObjNone;
+
+    // A unit writes its kind as a chain of named slots,
+    //   Kind(kObjLine, "line", kToPolygon).Outline(TwoPointOutline).Fields(kFields)
+    // so an entry says which slot each function fills and a slot added
+    // later leaves every other unit's entry as it was.
+    constexpr Kind() = default;
+    constexpr Kind(int16_t code, const char* fileName, uint32_t kindTraits = 0)
+        : type(code), name(fileName), traits(kindTraits) {}
+    constexpr Kind& Outline(Path (*f)(const Object&)) { outline = f; return *this; }
+    constexpr Kind& Moves(void (*f)(Object&, int32_t, int32_t, int32_t)) { move = f; return *this; }
+    constexpr Kind& Rotates(void (*f)(Object&, const Turn&)) { rotate = f; return *this; }
+    constexpr Kind& Draws(bool (*f)(SvgCanvas&, const Object&, int)) { svg = f; return *this; }
+    constexpr Kind& ZRange(bool (*f)(const Object&, int32_t&, int32_t&)) { zRange = f; return *this; }
+    constexpr Kind& TrimmedInto(int16_t code) { trimmedInto = code; return *this; }
+    // The count is the list's own length.
+    template <size_t N>
+    constexpr Kind& Fields(const FieldSpec* const (&list)[N]) {
+        fields = list;
+        fieldCount = N;
+        return *this;
+    }
+    constexpr Kind& AsArc(bool (*f)(const Object&, CoordRect&, double&, double&)) { asArc = f; return *this; }
+    constexpr Kind& Settles(void (*f)(Document&, Object&)) { settle = f; return *this; }
+    constexpr Kind& Hit(int16_t (*f)(const Document&, const Object&, const XCoordPt&, double)) { hit = f; return *this; }
+    constexpr Kind& SetsEnds(void (*f)(Document&, Object&, const CoordPt&, const CoordPt&)) { setEnds = f; return *this; }
+    constexpr Kind& CurvedInto(int16_t code) { curvedInto = code; return *this; }
+    constexpr Kind& CornersInto(int16_t code) { cornersInto = code; return *this; }
+    constexpr Kind& DefinitionType(int16_t code) { definitionType = code; return *this; }
 
     bool Uses(const FieldSpec* field) const;
 
     bool Has(KindTrait t) const { return (traits & t) != 0; }
+};
+
+// A unit registers each kind it defines where it defines it:
+//   constexpr Kind kLineKind = Kind(kObjLine, "line").Outline(...);
+//   const KindRegistration kLineRegistered(kLineKind);
+// The kinds are read at their first use, once the library's units are
+// initialised; a registration after that, or two kinds of one type, stops
+// the program at start-up.
+struct KindRegistration {
+    explicit KindRegistration(const Kind& kind);
 };
 
 // The kind of a type code; a code no unit describes gets a kind with no

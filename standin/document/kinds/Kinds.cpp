@@ -3,32 +3,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "frame/Geometry.h"
 #include "standin/document/Document.h"
 
 namespace standin {
 
-// Every kind the host knows: one line each, naming what its unit defines.
-extern const Kind kLineKind, kRectKind, kRoundRectKind, kOvalKind, kArcKind, kQuarterArcKind;  // line.cpp ... quarter_arc.cpp
-extern const Kind kPolygonKind, kPolyVariantKind, kPolylineKind;                               // polyshape.cpp
-extern const Kind kPoly3DKind;                                                                 // poly3d.cpp
-extern const Kind kLocusKind, kLocus3DKind;                                                    // locus.cpp
-extern const Kind kTextKind;                                                                   // text.cpp
-extern const Kind kGroupKind;                                                                  // group.cpp
-extern const Kind kLayerKind;                                                                  // layer.cpp
-extern const Kind kSymbolKind;                                                                 // symbol.cpp
-extern const Kind kSymbolDefKind;                                                              // symbol_definition.cpp
-extern const Kind kDrawingHeaderKind;                                                          // drawing_header.cpp
-extern const Kind kDataObjectKind;                                                             // data_object.cpp
-extern const Kind kWallKind;                                                                   // wall.cpp
-extern const Kind kLayerRefKind, kRecordKind, kTextStyleKind;                                 // other_kinds.cpp
-extern const Kind kLightKind;                                                                  // light.cpp
-extern const Kind kRecordFormatKind, kAux69Kind;                                               // record_format.cpp
-
 namespace {
 
 // Every field the units define, in the order drawing files have them.
+// A kind's own (not anyKind) fields are written in the order it lists them;
+// these are the shared ones' order and the keys' numbering.
 const FieldSpec* const kFields[] = {
     &kPointsField, &kClosedField, &kPoints3Field, &kRectField, &kStartAngleField, &kSweepAngleField,
     &kDiametersField, &kQuadrantField, &kTextField, &kZField, &kDefinitionField, &kScaleField, &kProjectionField,
@@ -41,13 +28,24 @@ const FieldSpec* const kFields[] = {
 };
 
 
-const Kind* const kKinds[] = {
-    &kLineKind,      &kRectKind,   &kRoundRectKind,   &kOvalKind,          &kArcKind,        &kQuarterArcKind,
-    &kPolygonKind,   &kPolyVariantKind, &kPolylineKind, &kPoly3DKind,      &kLocusKind,      &kLocus3DKind,
-    &kTextKind,      &kGroupKind,  &kLayerKind,       &kSymbolKind,        &kSymbolDefKind,  &kDrawingHeaderKind,
-    &kDataObjectKind, &kWallKind,  &kLayerRefKind,    &kRecordKind,        &kTextStyleKind,  &kLightKind,
-    &kRecordFormatKind, &kAux69Kind,
-};
+// The kinds the units register, in the order they do; read once the
+// library's units are all initialised.
+std::vector<const Kind*>& Registered() {
+    static std::vector<const Kind*> kinds;
+    return kinds;
+}
+bool gRead = false;  // set by the first look at the kinds: later registrations would be missed
+
+// A unit registering wrongly is a fault of the build, found at start-up.
+[[noreturn]] void Fail(const char* what, int type) {
+    std::fprintf(stderr, "velmora: %s %d\n", what, type);
+    std::abort();
+}
+
+const std::vector<const Kind*>& RegisteredKinds() {
+    gRead = true;
+    return Registered();
+}
 
 Path NoOutline(const Object&) { return Path(); }
 
@@ -56,10 +54,13 @@ struct Table {
     std::vector<Kind> byCode;
     Table() {
         int16_t top = 0;
-        for (const Kind* k : kKinds) top = std::max(top, k->type);
+        for (const Kind* k : RegisteredKinds()) top = std::max(top, k->type);
         byCode.resize(static_cast<size_t>(top) + 1);
         for (size_t i = 0; i < byCode.size(); ++i) byCode[i] = Bare(static_cast<int16_t>(i));
-        for (const Kind* k : kKinds) {
+        std::vector<bool> taken(byCode.size());
+        for (const Kind* k : RegisteredKinds()) {
+            if (taken[static_cast<size_t>(k->type)]) Fail("two kinds registered for type", k->type);
+            taken[static_cast<size_t>(k->type)] = true;
             Kind full = *k;
             Kind bare = Bare(k->type);
             if (!full.outline) full.outline = bare.outline;
@@ -87,6 +88,12 @@ const Table& Kinds() {
 
 }  // namespace
 
+KindRegistration::KindRegistration(const Kind& kind) {
+    if (gRead) Fail("a kind registered after the kinds were read: type", kind.type);
+    if (kind.type < 0) Fail("a kind with a negative type", kind.type);
+    Registered().push_back(&kind);
+}
+
 const Kind& KindOf(int16_t type) {
     const Table& t = Kinds();
     if (type >= 0 && static_cast<size_t>(type) < t.byCode.size()) return t.byCode[static_cast<size_t>(type)];
@@ -95,7 +102,7 @@ const Kind& KindOf(int16_t type) {
 }
 
 int KindCodeByName(const std::string& name) {
-    for (const Kind* k : kKinds)
+    for (const Kind* k : RegisteredKinds())
         if (k->name && name == k->name) return k->type;
     return -1;
 }
@@ -103,7 +110,21 @@ int KindCodeByName(const std::string& name) {
 bool Kind::Uses(const FieldSpec* field) const { return std::find(fields, fields + fieldCount, field) != fields + fieldCount; }
 
 const std::vector<const FieldSpec*>& ObjectFields() {
-    static const std::vector<const FieldSpec*> fields(std::begin(kFields), std::end(kFields));
+    static const std::vector<const FieldSpec*> fields = [] {
+        std::vector<const FieldSpec*> all(std::begin(kFields), std::end(kFields));
+        // A field no file had before it comes after those, by its key: its
+        // place does not hang on the order the units register in.
+        std::vector<const FieldSpec*> added;
+        for (const Kind* k : RegisteredKinds())
+            for (size_t i = 0; i < k->fieldCount; ++i)
+                if (std::find(all.begin(), all.end(), k->fields[i]) == all.end() &&
+                    std::find(added.begin(), added.end(), k->fields[i]) == added.end())
+                    added.push_back(k->fields[i]);
+        std::sort(added.begin(), added.end(),
+                  [](const FieldSpec* a, const FieldSpec* b) { return std::string(a->key) < b->key; });
+        all.insert(all.end(), added.begin(), added.end());
+        return all;
+    }();
     return fields;
 }
 

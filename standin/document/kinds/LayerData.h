@@ -11,7 +11,7 @@ namespace standin {
 // A layer: its scale, projection and the 3D view it is seen in, the
 // identity for plan.
 struct LayerData {
-    static const char kTag;  // layer.cpp
+    static const char kTag;  // Layer.cpp
     double scale = 1.0;
     int16_t projection = 0;
     TransformMatrix viewMatrix = IdentityViewMatrix();
@@ -23,7 +23,7 @@ struct LayerData {
 // A layer link (its layer named as a symbol names its definition): how far
 // the linked view is moved in 3D.
 struct LayerLinkData {
-    static const char kTag;  // other_kinds.cpp
+    static const char kTag;  // LayerRef.cpp
     CoordPt3 offset3{0, 0, 0};
 };
 

@@ -10,7 +10,7 @@
 namespace standin {
 
 struct LightData {
-    static const char kTag;  // light.cpp
+    static const char kTag;  // Light.cpp
     int16_t kind = 0;
     double direction = 0;
     double elevation = 0;

@@ -8,7 +8,7 @@
 namespace standin {
 
 struct QuarterArcData {
-    static const char kTag;  // quarter_arc.cpp
+    static const char kTag;  // QuarterArc.cpp
     int16_t quadrant = 1;
 };
 

@@ -8,7 +8,7 @@
 namespace standin {
 
 struct RoundRectData {
-    static const char kTag;  // round_rect.cpp
+    static const char kTag;  // RoundRect.cpp
     int32_t xDiam = 0, yDiam = 0;
 };
 

@@ -13,7 +13,7 @@ namespace standin {
 // angle (degrees ccw) and moved to `at`. A layer link names its layer as
 // `definition` too.
 struct SymbolData {
-    static const char kTag;  // symbol.cpp
+    static const char kTag;  // Symbol.cpp
     int32_t zLow = 0, zHigh = 0;
     ObjectHandle definition = 0;
     CoordPt3 at{0, 0, 0};
@@ -25,7 +25,7 @@ struct SymbolData {
 // A definition: 0 2D, 1 3D, 2 hybrid, and its 32 by 32 one-bit icon (4
 // bytes a row, top row first, high bit leftmost), or none.
 struct SymbolDefData {
-    static const char kTag;  // symbol_definition.cpp
+    static const char kTag;  // SymbolDefinition.cpp
     int16_t defKind = 0;
     std::vector<uint8_t> icon;
 };

@@ -9,7 +9,7 @@
 namespace standin {
 
 struct TextData {
-    static const char kTag;  // text.cpp
+    static const char kTag;  // Text.cpp
     std::string text;        // UTF-8; lines end at carriage returns
     int32_t textSize = 0;    // drawing coordinates; 0 fills the box
     int16_t font = 0;        // font number

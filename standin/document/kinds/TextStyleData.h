@@ -25,7 +25,7 @@ struct TextRun {
 };
 
 struct TextStyleData {
-    static const char kTag;  // other_kinds.cpp
+    static const char kTag;  // TextStyle.cpp
     std::vector<TextStyleEntry> styleEntries;
     std::vector<TextRun> runs;
     int32_t lineAdvance = 0;

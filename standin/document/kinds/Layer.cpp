@@ -82,8 +82,7 @@ namespace {
 const FieldSpec* const kFields[] = {&kScaleField, &kProjectionField, &kViewMatrixField};
 }
 
-// Registered in Kinds.cpp.
-extern const Kind kLayerKind = {kObjLayer, "layer", kHoldsMembers | kAcceptsMembers | kHostPlaced, nullptr, nullptr,
-    nullptr, nullptr, nullptr, kObjNone, kFields, 3};
+constexpr Kind kLayerKind = Kind(kObjLayer, "layer", kHoldsMembers | kAcceptsMembers | kHostPlaced).Fields(kFields);
+const KindRegistration kLayerRegistered(kLayerKind);
 
 }  // namespace standin

@@ -86,8 +86,8 @@ namespace {
 const FieldSpec* const kFields[] = {&kRectField, &kQuadrantField};
 }
 
-// Registered in Kinds.cpp.
-extern const Kind kQuarterArcKind = {kObjQuarterArc, "quarterArc", kToPolygon, Outline, MovePointsAndBox, Rotate, Svg,
-    nullptr, kObjNone, kFields, 2, AsArc};
+constexpr Kind kQuarterArcKind = Kind(kObjQuarterArc, "quarterArc", kToPolygon)
+    .Outline(Outline).Moves(MovePointsAndBox).Rotates(Rotate).Draws(Svg).Fields(kFields).AsArc(AsArc);
+const KindRegistration kQuarterArcRegistered(kQuarterArcKind);
 
 }  // namespace standin

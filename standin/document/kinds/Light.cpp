@@ -144,8 +144,8 @@ namespace {
 const FieldSpec* const kFields[] = {&kPoints3Field, &kLightField};
 }
 
-// Registered in Kinds.cpp.
-extern const Kind kLightKind = {kObjLight, "light", 0, nullptr, MovePoints, Rotate, Svg, PointsZRange, kObjNone,
-    kFields, 2};
+constexpr Kind kLightKind = Kind(kObjLight, "light")
+    .Moves(MovePoints).Rotates(Rotate).Draws(Svg).ZRange(PointsZRange).Fields(kFields);
+const KindRegistration kLightRegistered(kLightKind);
 
 }  // namespace standin

@@ -1,12 +1,11 @@
-// Kinds the host keeps and saves but gives no geometry of their own yet.
+// Text style records: the styles a text is set in, kept and saved, with no
+// geometry of their own.
 #include "standin/document/kinds/Kind.h"
-#include "standin/document/kinds/LayerData.h"
 #include "standin/document/kinds/TextStyleData.h"
 
 namespace standin {
 
 const char TextStyleData::kTag = 0;
-const char LayerLinkData::kTag = 0;
 
 namespace {
 
@@ -72,43 +71,10 @@ void ReadStyles(const Json& v, Object& o, FieldIn&) {
 extern const FieldSpec kStylesField = {"styles", WriteStyles, ReadStyles, false};
 
 namespace {
-const FieldSpec* const kTextStyleFields[] = {&kStylesField};
+const FieldSpec* const kFields[] = {&kStylesField};
 }
 
-namespace {
-
-// A layer link's 3D offset: "offset3": [x, y, z].
-void WriteOffset3(FieldOut& out, const Object& o) {
-    if (o.Data<LayerLinkData>().offset3 == FreshObject().Data<LayerLinkData>().offset3) return;
-    out.Key("offset3");
-    out.Ints({o.Data<LayerLinkData>().offset3.x, o.Data<LayerLinkData>().offset3.y, o.Data<LayerLinkData>().offset3.z});
-}
-
-void ReadOffset3(const Json& v, Object& o, FieldIn&) {
-    auto r = Ints(v, 3, "offset3 is [x, y, z]");
-    o.Edit<LayerLinkData>().offset3 = CoordPt3(r[0], r[1], r[2]);
-}
-
-// Moving a layer link moves the view it shows.
-void MoveOffset(Object& o, int32_t dx, int32_t dy, int32_t dz) {
-    o.Edit<LayerLinkData>().offset3 = CoordPt3(WrapAdd(o.Data<LayerLinkData>().offset3.x, dx), WrapAdd(o.Data<LayerLinkData>().offset3.y, dy), WrapAdd(o.Data<LayerLinkData>().offset3.z, dz));
-}
-
-}  // namespace
-
-// Registered in Kinds.cpp.
-extern const FieldSpec kOffset3Field = {"offset3", WriteOffset3, ReadOffset3, false};
-
-namespace {
-const FieldSpec* const kLayerRefFields[] = {&kOffset3Field};
-}
-
-// Registered in Kinds.cpp.
-extern const Kind kLayerRefKind = {kObjLayerRef, "layerRef", kNotDrawn, nullptr, MoveOffset, nullptr, nullptr, nullptr,
-    kObjNone, kLayerRefFields, 1};
-// A record names its format by its definition and may hold bytes.
-extern const Kind kRecordKind = {kObjRecord, "record", kNotDrawn | kHasBlock};
-extern const Kind kTextStyleKind = {kObjTextStyle, "textStyle", kNotDrawn, nullptr, nullptr, nullptr, nullptr, nullptr,
-    kObjNone, kTextStyleFields, 1};
+constexpr Kind kTextStyleKind = Kind(kObjTextStyle, "textStyle", kNotDrawn).Fields(kFields);
+const KindRegistration kTextStyleRegistered(kTextStyleKind);
 
 }  // namespace standin

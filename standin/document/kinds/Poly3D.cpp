@@ -80,8 +80,8 @@ namespace {
 const FieldSpec* const kFields[] = {&kPoints3Field, &kClosedField};
 }
 
-// Registered in Kinds.cpp.
-extern const Kind kPoly3DKind = {kObjPoly3D, "polygon3D", kClosable | kThreeD | kToPolygon, Outline, MovePoints,
-    RotatePoints, Svg, PointsZRange, kObjNone, kFields, 2};
+constexpr Kind kPoly3DKind = Kind(kObjPoly3D, "polygon3D", kClosable | kThreeD | kToPolygon)
+    .Outline(Outline).Moves(MovePoints).Rotates(RotatePoints).Draws(Svg).ZRange(PointsZRange).Fields(kFields);
+const KindRegistration kPoly3DRegistered(kPoly3DKind);
 
 }  // namespace standin

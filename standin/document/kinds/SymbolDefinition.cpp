@@ -44,8 +44,8 @@ namespace {
 const FieldSpec* const kFields[] = {&kDefKindField, &kIconField};
 }
 
-// Registered in Kinds.cpp.
-extern const Kind kSymbolDefKind = {kObjSymbolDef, "symbolDefinition", kHoldsMembers | kAcceptsMembers | kNotDrawn,
-    nullptr, nullptr, nullptr, nullptr, nullptr, kObjNone, kFields, 2};
+constexpr Kind kSymbolDefKind = Kind(kObjSymbolDef, "symbolDefinition", kHoldsMembers | kAcceptsMembers | kNotDrawn)
+    .Fields(kFields);
+const KindRegistration kSymbolDefRegistered(kSymbolDefKind);
 
 }  // namespace standin

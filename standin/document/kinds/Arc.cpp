@@ -66,8 +66,9 @@ namespace {
 const FieldSpec* const kFields[] = {&kRectField, &kStartAngleField, &kSweepAngleField, &kArrowHeadsField};
 }
 
-// Registered in Kinds.cpp.
-extern const Kind kArcKind = {kObjArc, "arc", kToPolygon, Outline, MovePointsAndBox, Rotate, Svg, nullptr, kObjArc,
-    kFields, 4, AsArc};
+constexpr Kind kArcKind = Kind(kObjArc, "arc", kToPolygon)
+    .Outline(Outline).Moves(MovePointsAndBox).Rotates(Rotate).Draws(Svg)
+    .TrimmedInto(kObjArc).Fields(kFields).AsArc(AsArc);
+const KindRegistration kArcRegistered(kArcKind);
 
 }  // namespace standin

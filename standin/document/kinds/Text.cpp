@@ -145,8 +145,8 @@ namespace {
 const FieldSpec* const kFields[] = {&kRectField, &kTextField, &kFontField};
 }
 
-// Registered in Kinds.cpp.
-extern const Kind kTextKind = {kObjText, "text", kFillsBox | kBoxed, BoxOutline, MovePointsAndBox, RotateBoxCentre, Svg,
-    nullptr, kObjNone, kFields, 3};
+constexpr Kind kTextKind = Kind(kObjText, "text", kFillsBox | kBoxed)
+    .Outline(BoxOutline).Moves(MovePointsAndBox).Rotates(RotateBoxCentre).Draws(Svg).Fields(kFields);
+const KindRegistration kTextRegistered(kTextKind);
 
 }  // namespace standin

@@ -19,8 +19,8 @@ bool Svg(SvgCanvas& c, const Object& o, int depth) {
 
 }  // namespace
 
-// Registered in Kinds.cpp.
-extern const Kind kGroupKind = {kObjGroup, "group", kHoldsMembers | kAcceptsMembers | kHitThroughMembers, nullptr,
-    nullptr, nullptr, Svg, nullptr, kObjNone};
+constexpr Kind kGroupKind = Kind(kObjGroup, "group", kHoldsMembers | kAcceptsMembers | kHitThroughMembers)
+    .Draws(Svg);
+const KindRegistration kGroupRegistered(kGroupKind);
 
 }  // namespace standin

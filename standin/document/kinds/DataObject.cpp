@@ -45,8 +45,7 @@ namespace {
 const FieldSpec* const kFields[] = {&kTagField};
 }
 
-// Registered in Kinds.cpp.
-extern const Kind kDataObjectKind = {kObjDataObject, "data", kNotDrawn | kHasBlock, nullptr, nullptr, nullptr, nullptr,
-    nullptr, kObjNone, kFields, 1};
+constexpr Kind kDataObjectKind = Kind(kObjDataObject, "data", kNotDrawn | kHasBlock).Fields(kFields);
+const KindRegistration kDataObjectRegistered(kDataObjectKind);
 
 }  // namespace standin

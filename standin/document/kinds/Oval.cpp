@@ -52,8 +52,9 @@ const FieldSpec* const kFields[] = {&kRectField};
 
 }  // namespace
 
-// Registered in Kinds.cpp.
-extern const Kind kOvalKind = {kObjOval, "oval", kClosedByNature | kBoxed | kToPolygon, Outline, MovePointsAndBox,
-    Rotate, Svg, nullptr, kObjArc, kFields, 1, AsArc};
+constexpr Kind kOvalKind = Kind(kObjOval, "oval", kClosedByNature | kBoxed | kToPolygon)
+    .Outline(Outline).Moves(MovePointsAndBox).Rotates(Rotate).Draws(Svg)
+    .TrimmedInto(kObjArc).Fields(kFields).AsArc(AsArc);
+const KindRegistration kOvalRegistered(kOvalKind);
 
 }  // namespace standin

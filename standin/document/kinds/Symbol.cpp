@@ -518,8 +518,9 @@ int16_t BoxHit(const Document&, const Object& o, const XCoordPt& p, double tol) 
 
 }  // namespace
 
-// Registered in Kinds.cpp.
-extern const Kind kSymbolKind = {kObjSymbol, "symbol", kFillsBox | kBoxed, BoxOutline, Move, Rotate, Svg, ZRange,
-    kObjNone, kFields, 10, nullptr, SettleBox, BoxHit};
+constexpr Kind kSymbolKind = Kind(kObjSymbol, "symbol", kFillsBox | kBoxed | kNamesDefinition)
+    .Outline(BoxOutline).Moves(Move).Rotates(Rotate).Draws(Svg).ZRange(ZRange)
+    .Fields(kFields).Settles(SettleBox).Hit(BoxHit);
+const KindRegistration kSymbolRegistered(kSymbolKind);
 
 }  // namespace standin

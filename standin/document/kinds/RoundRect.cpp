@@ -41,8 +41,9 @@ const FieldSpec* const kFields[] = {&kRectField, &kDiametersField};
 }
 
 // Drawn by its outline.
-// Registered in Kinds.cpp.
-extern const Kind kRoundRectKind = {kObjRoundRect, "roundRect", kClosedByNature | kBoxed | kToPolygon, RoundRectPath,
-    MovePointsAndBox, Rotate, SvgOutline, nullptr, kObjPolyline, kFields, 2};
+constexpr Kind kRoundRectKind = Kind(kObjRoundRect, "roundRect", kClosedByNature | kBoxed | kToPolygon)
+    .Outline(RoundRectPath).Moves(MovePointsAndBox).Rotates(Rotate).Draws(SvgOutline)
+    .TrimmedInto(kObjPolyline).Fields(kFields);
+const KindRegistration kRoundRectRegistered(kRoundRectKind);
 
 }  // namespace standin

@@ -63,12 +63,17 @@ namespace {
 const FieldSpec* const kFields[] = {&kPointsField, &kClosedField};
 }
 
-// Registered in Kinds.cpp.
-extern const Kind kPolygonKind = {kObjPolygon, "polygon", kTraits, Outline, MovePoints, RotatePoints, SvgOutline,
-    nullptr, kObjPolygon, kFields, 2};
-extern const Kind kPolyVariantKind = {kObjPolyVariant, "polyVariant", kTraits, Outline, MovePoints, RotatePoints,
-    SvgOutline, nullptr, kObjPolyVariant, kFields, 2};
-extern const Kind kPolylineKind = {kObjPolyline, "polyline", kTraits, Outline, MovePoints, RotatePoints, SvgOutline,
-    nullptr, kObjPolyline, kFields, 2};
+constexpr Kind kPolygonKind = Kind(kObjPolygon, "polygon", kTraits)
+    .Outline(Outline).Moves(MovePoints).Rotates(RotatePoints).Draws(SvgOutline)
+    .TrimmedInto(kObjPolygon).Fields(kFields).CurvedInto(kObjPolyline);
+const KindRegistration kPolygonRegistered(kPolygonKind);
+constexpr Kind kPolyVariantKind = Kind(kObjPolyVariant, "polyVariant", kTraits)
+    .Outline(Outline).Moves(MovePoints).Rotates(RotatePoints).Draws(SvgOutline)
+    .TrimmedInto(kObjPolyVariant).Fields(kFields);
+const KindRegistration kPolyVariantRegistered(kPolyVariantKind);
+constexpr Kind kPolylineKind = Kind(kObjPolyline, "polyline", kTraits)
+    .Outline(Outline).Moves(MovePoints).Rotates(RotatePoints).Draws(SvgOutline)
+    .TrimmedInto(kObjPolyline).Fields(kFields).CornersInto(kObjPolygon);
+const KindRegistration kPolylineRegistered(kPolylineKind);
 
 }  // namespace standin

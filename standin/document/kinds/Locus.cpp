@@ -19,10 +19,11 @@ const FieldSpec* const kFields3D[] = {&kPoints3Field};
 
 }  // namespace
 
-// Registered in Kinds.cpp.
-extern const Kind kLocusKind = {kObjLocus, "locus", kPointLike, nullptr, MovePoints, RotatePoints, Svg, nullptr,
-    kObjNone, kFields, 1};
-extern const Kind kLocus3DKind = {kObjLocus3D, "locus3D", kPointLike | kThreeD, nullptr, MovePoints, RotatePoints, Svg,
-    PointsZRange, kObjNone, kFields3D, 1};
+constexpr Kind kLocusKind = Kind(kObjLocus, "locus", kPointLike)
+    .Moves(MovePoints).Rotates(RotatePoints).Draws(Svg).Fields(kFields);
+const KindRegistration kLocusRegistered(kLocusKind);
+constexpr Kind kLocus3DKind = Kind(kObjLocus3D, "locus3D", kPointLike | kThreeD)
+    .Moves(MovePoints).Rotates(RotatePoints).Draws(Svg).ZRange(PointsZRange).Fields(kFields3D);
+const KindRegistration kLocus3DRegistered(kLocus3DKind);
 
 }  // namespace standin

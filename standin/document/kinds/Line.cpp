@@ -73,8 +73,9 @@ namespace {
 const FieldSpec* const kFields[] = {&kPointsField, &kArrowHeadsField};
 }
 
-// Registered in Kinds.cpp.
-extern const Kind kLineKind = {kObjLine, "line", kToPolygon | kEndHandles, TwoPointOutline, MovePoints, RotatePoints,
-    Svg, nullptr, kObjLine, kFields, 2};
+constexpr Kind kLineKind = Kind(kObjLine, "line", kToPolygon | kTwoEnds)
+    .Outline(TwoPointOutline).Moves(MovePoints).Rotates(RotatePoints).Draws(Svg)
+    .TrimmedInto(kObjLine).Fields(kFields);
+const KindRegistration kLineRegistered(kLineKind);
 
 }  // namespace standin

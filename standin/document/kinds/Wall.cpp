@@ -376,11 +376,26 @@ extern const FieldSpec kFlipField = {"flip", WriteFlip, ReadFlip, false};
 extern const FieldSpec kHeightField = {"height", WriteHeight, ReadHeight, false};
 
 namespace {
+
 const FieldSpec* const kFields[] = {&kPointsField, &kWidthField, &kFacesField};
+
+// A new centre line: the faces follow it again, the members stay where they stand.
+void SetEnds(Document& doc, Object& o, const CoordPt& start, const CoordPt& end) {
+    if (o.verts.size() < 2) {
+        o.verts = {Vertex{start}, Vertex{end}};
+        return;
+    }
+    const ObjectHandle h = o.handle;
+    o.Edit<WallData>().facesOwn = false;
+    SetWallPoint(doc, h, 0, 0, start);
+    SetWallPoint(doc, h, 0, 1, end);
 }
 
-// Registered in Kinds.cpp.
-extern const Kind kWallKind = {kObjWall, "wall", kAcceptsMembers | kEndHandles, Outline, Move, Rotate,
-    Svg, nullptr, kObjNone, kFields, 3, nullptr, SettleMembers, Hit};
+}  // namespace
+
+constexpr Kind kWallKind = Kind(kObjWall, "wall", kAcceptsMembers | kTwoEnds | kSelectableMembers)
+    .Outline(Outline).Moves(Move).Rotates(Rotate).Draws(Svg).Fields(kFields).Settles(SettleMembers).Hit(Hit)
+    .SetsEnds(SetEnds);
+const KindRegistration kWallRegistered(kWallKind);
 
 }  // namespace standin

@@ -4,7 +4,7 @@
 namespace standin {
 
 // Not written to drawing files as an object: the file is the header.
-// Registered in Kinds.cpp.
-extern const Kind kDrawingHeaderKind = {kObjDrawingHeader, nullptr, kHoldsMembers | kHostPlaced | kNotDrawn};
+constexpr Kind kDrawingHeaderKind = Kind(kObjDrawingHeader, nullptr, kHoldsMembers | kHostPlaced | kNotDrawn);
+const KindRegistration kDrawingHeaderRegistered(kDrawingHeaderKind);
 
 }  // namespace standin

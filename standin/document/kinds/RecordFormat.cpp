@@ -6,8 +6,9 @@
 
 namespace standin {
 
-// Registered in Kinds.cpp.
-extern const Kind kRecordFormatKind = {kObjRecordFormat, "recordFormat", kNotDrawn | kHasBlock};
-extern const Kind kAux69Kind = {kObjAux69, "aux69", kNotDrawn | kHasBlock};
+constexpr Kind kRecordFormatKind = Kind(kObjRecordFormat, "recordFormat", kNotDrawn | kHasBlock);
+const KindRegistration kRecordFormatRegistered(kRecordFormatKind);
+constexpr Kind kAux69Kind = Kind(kObjAux69, "aux69", kNotDrawn | kHasBlock);
+const KindRegistration kAux69Registered(kAux69Kind);
 
 }  // namespace standin

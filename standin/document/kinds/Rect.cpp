@@ -49,8 +49,8 @@ namespace {
 const FieldSpec* const kFields[] = {&kRectField};
 }
 
-// Registered in Kinds.cpp.
-extern const Kind kRectKind = {kObjRect, "rect", kClosedByNature | kBoxed | kToPolygon, BoxOutline, MovePointsAndBox,
-    Rotate, Svg, nullptr, kObjPolyline, kFields, 1};
+constexpr Kind kRectKind = Kind(kObjRect, "rect", kClosedByNature | kBoxed | kToPolygon)
+    .Outline(BoxOutline).Moves(MovePointsAndBox).Rotates(Rotate).Draws(Svg).TrimmedInto(kObjPolyline).Fields(kFields);
+const KindRegistration kRectRegistered(kRectKind);
 
 }  // namespace standin
