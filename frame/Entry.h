@@ -96,6 +96,18 @@ struct Menu {
     static int32_t Run(const Call&, MenuMessage*) { return 0; }
 };
 
+// A menu command that owns its record: made at create (0 when the host has
+// no memory, which Run must allow for), freed and cleared at dispose.
+template <class S>
+struct OwningMenu : Menu<S> {
+    using Call = frame::Call<S>;
+    static void Create(const Call& c) { c.Keep(new S); }
+    static void Dispose(const Call& c) {
+        delete c.State();
+        c.Keep(nullptr);
+    }
+};
+
 // State record, plain value and no-state forms: H derives from Menu<S> and
 // hides the static actions it handles.
 template <class H>

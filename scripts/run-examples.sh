@@ -58,19 +58,19 @@ fi
 
 # The log with the folders it names replaced by their placeholders; the
 # longest (innermost) folder first, so a build or out folder inside the
-# source folder keeps its own name.
-# Each folder in its given and its physical form (a folder reached through a
-# link may be named either way).
-normalised_log() {  # LOG
-  local pairs=("$build_abs" "<build>" "$out_abs" "<out>" "$root" "<root>"
-               "$(cd "$build_abs" && pwd -P)" "<build>" "$(cd "$out_abs" && pwd -P)" "<out>"
-               "$(cd "$root" && pwd -P)" "<root>")
-  local script="" i order
-  order=$(for i in 0 2 4 6 8 10; do echo "${#pairs[$i]} $i"; done | sort -rn | cut -d' ' -f2)
-  for i in $order; do
-    script+="s|$(printf '%s' "${pairs[$i]}" | sed 's/[][\.*^$|]/\\&/g')|${pairs[$((i + 1))]}|g;"
+# source folder keeps its own name. Each folder in its given and its physical
+# form (a folder reached through a link may be named either way). The sed
+# script is made once, for every log and picture.
+normalise_script=$(
+  pairs=("$build_abs" "<build>" "$out_abs" "<out>" "$root" "<root>"
+         "$(cd "$build_abs" && pwd -P)" "<build>" "$(cd "$out_abs" && pwd -P)" "<out>"
+         "$(cd "$root" && pwd -P)" "<root>")
+  for i in $(for i in 0 2 4 6 8 10; do echo "${#pairs[$i]} $i"; done | sort -rn | cut -d' ' -f2); do
+    printf 's|%s|%s|g;' "$(printf '%s' "${pairs[$i]}" | sed 's/[][\.*^$|]/\\&/g')" "${pairs[$((i + 1))]}"
   done
-  sed "$script" "$1"
+)
+normalised_log() {  # LOG
+  sed "$normalise_script" "$1"
 }
 
 # The pictures the session NAME made, by file name: the plan and before

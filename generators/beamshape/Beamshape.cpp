@@ -9,14 +9,7 @@
 
 namespace {
 
-struct BeamshapeCommand : frame::Menu<ShapeChoice> {
-    static void Create(const Call& c) {
-        c.Keep(new ShapeChoice);  // 0 when the host has no memory
-    }
-    static void Dispose(const Call& c) {
-        delete c.State();
-        c.Keep(nullptr);
-    }
+struct BeamshapeCommand : frame::OwningMenu<ShapeChoice> {
     static int32_t Run(const Call& c, MenuMessage*) {
         // The selection is given back when nothing is drawn (cancelled, or
         // stopped for want of memory), so such a run leaves the drawing as it

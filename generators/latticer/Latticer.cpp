@@ -96,14 +96,7 @@ bool RunGridDialog(CallBackBlock* cbp, GridParams* params) {
     return built;
 }
 
-struct Latticer : frame::Menu<GridParams> {
-    static void Create(const Call& c) {
-        c.Keep(new GridParams);  // 0 when the host has no memory
-    }
-    static void Dispose(const Call& c) {
-        delete c.State();
-        c.Keep(nullptr);
-    }
+struct Latticer : frame::OwningMenu<GridParams> {
     // Without its record the command runs nothing, and says so.
     static int32_t Run(const Call& c, MenuMessage*) {
         if (!c.State()) {

@@ -357,15 +357,8 @@ bool RunFastenerDialog(CallBackBlock* cbp, const FastenerVariant& variant, Faste
 
 namespace {
 
-struct FastenerCommand : frame::Menu<FastenerChoice> {
+struct FastenerCommand : frame::OwningMenu<FastenerChoice> {
     static const FastenerVariant* sVariant;
-    static void Create(const Call& c) {
-        c.Keep(new FastenerChoice);  // 0 when the host has no memory
-    }
-    static void Dispose(const Call& c) {
-        delete c.State();
-        c.Keep(nullptr);
-    }
     static int32_t Run(const Call& c, MenuMessage*) { return RunFastenerDialog(c.cbp, *sVariant, c.State()) ? 0 : 1; }
 };
 const FastenerVariant* FastenerCommand::sVariant = nullptr;

@@ -90,14 +90,10 @@ bool ReadDynamicSymbols(const std::string& path, DynamicSymbols& out, std::strin
     };
     // The versions the library needs, by the index its symbols name them with.
     std::map<uint16_t, std::string> versionNames;
-    const Elf64_Shdr* versym = nullptr;
-    Elf64_Shdr versymHeader{};
+    Elf64_Shdr versym{};  // sh_size 0 when the library has none
     for (size_t i = 0; i < eh.e_shnum; ++i) {
         Elf64_Shdr sh = section(i);
-        if (sh.sh_type == SHT_GNU_versym && fits(sh.sh_offset, sh.sh_size)) {
-            versymHeader = sh;
-            versym = &versymHeader;
-        }
+        if (sh.sh_type == SHT_GNU_versym && fits(sh.sh_offset, sh.sh_size)) versym = sh;
         if (sh.sh_type != SHT_GNU_verneed || sh.sh_link >= eh.e_shnum || !fits(sh.sh_offset, sh.sh_size)) continue;
         Elf64_Shdr strings = section(sh.sh_link);
         if (!fits(strings.sh_offset, strings.sh_size)) continue;
@@ -134,9 +130,9 @@ bool ReadDynamicSymbols(const std::string& path, DynamicSymbols& out, std::strin
                 continue;
             }
             DynamicImport import{name, ""};
-            if (versym && (index + 1) * 2 <= versym->sh_size) {
+            if ((index + 1) * 2 <= versym.sh_size) {
                 uint16_t v;
-                std::memcpy(&v, bytes.data() + versym->sh_offset + index * 2, 2);
+                std::memcpy(&v, bytes.data() + versym.sh_offset + index * 2, 2);
                 auto found = versionNames.find(v & 0x7fff);
                 if (found != versionNames.end()) import.version = found->second;
             }
