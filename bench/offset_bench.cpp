@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "standin/document/OffsetGeometry.h"
+#include "standin/geometry/OffsetGeometry.h"
 
 using namespace standin;
 

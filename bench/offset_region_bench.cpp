@@ -17,7 +17,7 @@
 #include <ctime>
 #include <vector>
 
-#include "standin/document/OffsetGeometry.h"
+#include "standin/geometry/OffsetGeometry.h"
 
 using namespace standin;
 

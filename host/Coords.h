@@ -1,6 +1,6 @@
 // The coordinate records that cross the host interface by address and by
 // value: their fields, widths and order are binding. Constructors take x
-// first; the other members are the frame's (frame/Geometry.h), which every
+// first; the other members are in geometry/CoordMath.h, which every
 // file that calls them includes.
 #pragma once
 

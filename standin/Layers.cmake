@@ -1,5 +1,5 @@
 # The stand-in's layers, lowest first.
-set(VELMORA_STANDIN_LAYERS toolbox document callbacks runner)
+set(VELMORA_STANDIN_LAYERS geometry toolbox document callbacks runner)
 
 # velmora_check_standin_layers(<standin folder> <layer>...)
 # The layer rule: a file in <standin folder>/<layer>/ names no header of a

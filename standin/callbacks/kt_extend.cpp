@@ -11,9 +11,9 @@
 #include "host/HostClasses.h"
 #include "host/KTESDK.h"
 #include "standin/callbacks/kt_internal.h"
-#include "standin/document/OffsetGeometry.h"
 #include "standin/document/kinds/ArcData.h"
 #include "standin/document/kinds/QuarterArcData.h"
+#include "standin/geometry/OffsetGeometry.h"
 
 namespace standin {
 

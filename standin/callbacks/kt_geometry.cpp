@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frame/Geometry.h"
+#include "geometry/CoordMath.h"
 #include "standin/callbacks/kt_internal.h"
 #include "standin/document/HitIndex.h"
 #include "standin/document/kinds/Kind.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "frame/Geometry.h"
+#include "geometry/CoordMath.h"
 #include "host/KTESDK.h"
 #include "standin/callbacks/PlugIn.h"
 #include "standin/callbacks/kt_internal.h"

@@ -6,8 +6,8 @@
 #include "host/HostClasses.h"
 #include "host/KTESDK.h"
 #include "standin/callbacks/kt_internal.h"
-#include "standin/document/OffsetGeometry.h"
 #include "standin/document/kinds/Kind.h"
+#include "standin/geometry/OffsetGeometry.h"
 
 using standin::Object;
 using standin::Vertex;

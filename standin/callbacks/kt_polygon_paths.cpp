@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frame/Geometry.h"
+#include "geometry/CoordMath.h"
 #include "host/HostClasses.h"
 #include "host/KTESDK.h"
 #include "standin/callbacks/kt_internal.h"

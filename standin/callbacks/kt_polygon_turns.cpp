@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "frame/Geometry.h"
+#include "geometry/CoordMath.h"
 #include "host/HostClasses.h"
 #include "standin/callbacks/kt_internal.h"
 #include "standin/document/kinds/Kind.h"

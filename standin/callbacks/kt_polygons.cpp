@@ -1,7 +1,7 @@
 // The host's polygon class over a polyshape of the drawing.
 #include <cmath>
 
-#include "frame/Geometry.h"
+#include "geometry/CoordMath.h"
 #include "host/HostClasses.h"
 #include "standin/callbacks/kt_internal.h"
 #include "standin/document/kinds/Kind.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frame/Geometry.h"
+#include "geometry/CoordMath.h"
 #include "host/KTESDK.h"
 #include "standin/callbacks/kt_internal.h"
 #include "standin/document/kinds/ArcData.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "frame/Geometry.h"
+#include "geometry/CoordMath.h"
 #include "host/KTWalls.h"
 #include "standin/callbacks/kt_internal.h"
 #include "standin/document/kinds/SymbolData.h"

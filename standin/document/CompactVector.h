@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "standin/geometry/HugePages.h"
+
 namespace standin {
 
 // Blocks of up to this many bytes (a triangle's points, a line's ends) come
@@ -23,11 +25,6 @@ namespace standin {
 constexpr std::size_t kPooledBlockBytes = 64;
 void* TakePooledBlock(std::size_t bytes);                  // ObjectPool.cpp
 void GivePooledBlock(void* p, std::size_t bytes) noexcept;  // of the size it was taken at
-// A fresh block about to be written whole, of this many bytes: from
-// kHugeCopyBytes up it is asked for huge pages, so that a copy of a long
-// outline takes a few page faults instead of thousands.
-constexpr std::size_t kHugeCopyBytes = std::size_t(2) << 20;
-void AdviseHugePages(void* p, std::size_t bytes) noexcept;  // ObjectPool.cpp
 
 template <class T>
 class CompactVector {

@@ -15,18 +15,12 @@
 
 #include "standin/document/CompactVector.h"
 
-#include "frame/Geometry.h"
+#include "geometry/CoordMath.h"
 #include "host/HostTypes.h"
 #include "host/KTWalls.h"
+#include "standin/geometry/Vertex.h"
 
 namespace standin {
-
-struct Vertex {
-    CoordPt p;
-    int16_t type = kVertexCorner;
-    int32_t radius = 0;
-    bool operator==(const Vertex& o) const { return p == o.p && type == o.type && radius == o.radius; }
-};
 
 // The marker of a line's or an arc's ends: which ends carry it and its
 // three values as the plug-in gave them (value 1 its style, value 2 its

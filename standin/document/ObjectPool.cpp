@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "standin/document/Drawing.h"
+#include "standin/geometry/HugePages.h"
 #include "standin/toolbox/AddressSanitizer.h"
 
 namespace standin {
@@ -25,7 +26,7 @@ constexpr bool kPooled = !kAddressSanitizer;  // the sanitizer sees each object'
 // sixteen bytes.
 constexpr size_t kAlign = alignof(Object);
 static_assert(kAlign >= alignof(void*), "a free slot holds a link");
-constexpr size_t kHuge = size_t(2) << 20;
+constexpr size_t kHuge = kHugePageBytes;
 
 class Pool {
 public:
@@ -129,18 +130,5 @@ void* TakePooledBlock(std::size_t bytes) { return Object::operator new(bytes); }
 void GivePooledBlock(void* p, std::size_t bytes) noexcept { Object::operator delete(p, bytes); }
 
 size_t PooledBytesInUse() { return kPooled ? ThePool().InUse() : 0; }
-
-void AdviseHugePages(void* p, std::size_t bytes) noexcept {
-#ifdef MADV_HUGEPAGE
-    if (bytes < kHugeCopyBytes) return;
-    // Only the whole huge pages inside the block: its neighbours are not ours.
-    const uintptr_t first = (reinterpret_cast<uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
-    const uintptr_t last = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kHuge - 1);
-    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-    (void)p;
-    (void)bytes;
-#endif
-}
 
 }  // namespace standin

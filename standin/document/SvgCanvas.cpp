@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "frame/Geometry.h"
+#include "geometry/CoordMath.h"
 #include "standin/document/kinds/Fields.h"
 #include "standin/toolbox/DecimalText.h"
 

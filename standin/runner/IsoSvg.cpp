@@ -6,7 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "frame/Geometry.h"
+#include "geometry/CoordMath.h"
 #include "standin/document/SvgCanvas.h"
 #include "standin/document/kinds/Kind.h"
 #include "standin/runner/DrawingIO.h"

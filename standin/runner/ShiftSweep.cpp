@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "frame/Geometry.h"
+#include "geometry/CoordMath.h"
 #include "standin/callbacks/kt_internal.h"
 #include "standin/document/kinds/Kind.h"
 #include "standin/runner/DrawingCompare.h"

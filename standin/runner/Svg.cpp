@@ -8,7 +8,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "frame/Geometry.h"
+#include "geometry/CoordMath.h"
 #include "standin/document/SvgCanvas.h"
 #include "standin/document/kinds/Kind.h"
 #include "standin/document/kinds/LayerData.h"

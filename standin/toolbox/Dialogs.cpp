@@ -9,7 +9,7 @@
 #include <functional>
 #include <limits>
 
-#include "frame/Geometry.h"
+#include "geometry/CoordMath.h"
 #include "host/HostClasses.h"
 #include "host/KTPort.h"
 #include "standin/toolbox/Cursors.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "standin/document/OffsetBands.h"
-#include "standin/document/OffsetGeometry.h"
+#include "standin/geometry/OffsetBands.h"
+#include "standin/geometry/OffsetGeometry.h"
 #include "tests/support/vertices.h"
 
 using namespace standin;

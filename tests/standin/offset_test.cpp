@@ -12,7 +12,7 @@
 
 #include "frame/Geometry.h"
 #include "host/HostClasses.h"
-#include "standin/document/OffsetGeometry.h"
+#include "standin/geometry/OffsetGeometry.h"
 #include "tests/standin/kt_support.h"
 #include "tests/support/vertices.h"
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "frame/Geometry.h"
+#include "geometry/CoordMath.h"
 #include "standin/document/Document.h"
 
 namespace standin {

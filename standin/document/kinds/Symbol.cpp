@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "frame/Geometry.h"
+#include "geometry/CoordMath.h"
 #include "standin/document/Document.h"
 #include "standin/document/SvgCanvas.h"
 #include "standin/document/kinds/Kind.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "frame/Geometry.h"
+#include "geometry/CoordMath.h"
 #include "standin/document/Document.h"
 #include "standin/document/SvgCanvas.h"
 #include "standin/document/kinds/Kind.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/HostTypes.h"
-#include "standin/document/Drawing.h"
+#include "standin/geometry/Vertex.h"
 
 namespace standin {
 namespace offset {

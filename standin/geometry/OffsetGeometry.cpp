@@ -1,6 +1,5 @@
-#include "standin/document/OffsetGeometry.h"
-#include "standin/document/OffsetBands.h"
-#include "standin/document/CompactVector.h"
+#include "standin/geometry/OffsetGeometry.h"
+#include "standin/geometry/OffsetBands.h"
 
 #include <polyclipping/clipper.hpp>
 
@@ -9,6 +8,9 @@
 #include <cstdint>
 #include <limits>
 #include <unordered_map>
+
+#include "geometry/CoordMath.h"
+#include "standin/geometry/HugePages.h"
 
 namespace standin {
 namespace offset {
