@@ -8,6 +8,8 @@ if(rc EQUAL 0)
   message(FATAL_ERROR "the layer check passed a tree with includes running up:\n${out}")
 endif()
 set(refused
+    "geometry/Outline.cpp: a geometry file includes \"standin/toolbox/Memory.h\" from toolbox"
+    "geometry/Outline.cpp: a geometry file includes \"../document/Drawing.h\" from document"
     "toolbox/Relative.h: a toolbox file includes \"../runner/Session.h\" from runner"
     "document/Reaches.cpp: a document file includes \"standin/callbacks/Host.h\" from callbacks"
     "document/kinds/Deep.cpp: a document file includes \"../../callbacks/Host.h\" from callbacks"

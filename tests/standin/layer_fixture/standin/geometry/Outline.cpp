@@ -1,0 +1,5 @@
+#include "standin/geometry/Path.h"
+#include "geometry/CoordMath.h"
+#include "host/HostTypes.h"
+#include "standin/toolbox/Memory.h"
+#include "../document/Drawing.h"
