@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "frame/Geometry.h"
+#include "geometry/CoordMath.h"
 #include "kt_support.h"
 #include "standin/document/kinds/WallData.h"
 #include "standin/document/kinds/Walls.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/Geometry.h"
+#include "geometry/CoordMath.h"
 #include "host/HostClasses.h"
 #include "standin/document/Trim.h"
 #include "standin/runner/Svg.h"
