@@ -1166,7 +1166,7 @@ private:
         bool block = KindOf(*o).Has(kHasBlock);
         if ((f.hasBytes || f.blockState) && !block) throw Bad{"", "only data objects hold bytes"};
         // Other kinds with a block (records, their formats) have one only when given bytes.
-        if (!block || (o->type != kObjDataObject && !f.hasBytes)) return;
+        if (!block || (!KindOf(*o).Has(kBlockWithoutBytes) && !f.hasBytes)) return;
         // A data object's handle is also its block's, so it is made anew and
         // takes the place of the object read so far.
         // Without bytes the object gets the host's fresh header alone.

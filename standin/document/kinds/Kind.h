@@ -49,6 +49,12 @@ enum KindTrait : uint32_t {
     kPointLike = 1u << 14,       // a point that marks a place, never an outline (loci)
     kNamesDefinition = 1u << 15, // names another object by its definition (symbols, records, layer links)
     kSelectableMembers = 1u << 16,  // its members are picked and selected on their own (a wall's symbols)
+    kLooseBlock = 1u << 17,      // the toolbox's block calls copy and free it as a block of its own
+    kBlockWithoutBytes = 1u << 18,  // read from a file without bytes it still gets its block (data objects)
+    kArrowHeads = 1u << 19,      // its ends carry arrowheads (lines, arcs)
+    kPolygonAsItIs = 1u << 20,   // already a polygon: converting it gives it back unchanged
+    kToolPath = 1u << 21,        // a tool walks along it as it is, with no polygon made (lines, polygons)
+    kWalkedWithWalls = 1u << 22, // the walk of selected symbols and walls gives it
 };
 
 // A turn about c by degrees counter-clockwise; quarter turns are exact so

@@ -518,7 +518,7 @@ int16_t BoxHit(const Document&, const Object& o, const XCoordPt& p, double tol) 
 
 }  // namespace
 
-constexpr Kind kSymbolKind = Kind(kObjSymbol, "symbol", kFillsBox | kBoxed | kNamesDefinition)
+constexpr Kind kSymbolKind = Kind(kObjSymbol, "symbol", kFillsBox | kBoxed | kNamesDefinition | kWalkedWithWalls)
     .Outline(BoxOutline).Moves(Move).Rotates(Rotate).Draws(Svg).ZRange(ZRange)
     .Fields(kFields).Settles(SettleBox).Hit(BoxHit);
 const KindRegistration kSymbolRegistered(kSymbolKind);
