@@ -13,6 +13,8 @@
 #include "standin/document/Trim.h"
 #include "standin/document/kinds/Fields.h"
 
+struct TVariableBlock;
+
 namespace standin {
 
 class Document;
@@ -105,6 +107,11 @@ struct Kind {
     int16_t cornersInto = kObjNone;
     // The type its definition must be (kNamesDefinition); none: any.
     int16_t definitionType = kObjNone;
+    // Its object variables (KT_GetObjectVariable, KT_SetObjectVariable):
+    // each gives what is wrong with the request, empty when the variable
+    // was read or set; nullptr: it offers none.
+    std::string (*getVariable)(const Object&, int16_t variable, TVariableBlock& value) = nullptr;
+    std::string (*setVariable)(Object&, int16_t variable, const TVariableBlock& value) = nullptr;
 
     // A unit writes its kind as a chain of named slots,
     //   Kind(kObjLine, "line", kToPolygon).Outline(TwoPointOutline).Fields(kFields)
@@ -133,6 +140,12 @@ struct Kind {
     constexpr Kind& CurvedInto(int16_t code) { curvedInto = code; return *this; }
     constexpr Kind& CornersInto(int16_t code) { cornersInto = code; return *this; }
     constexpr Kind& DefinitionType(int16_t code) { definitionType = code; return *this; }
+    constexpr Kind& Variables(std::string (*get)(const Object&, int16_t, TVariableBlock&),
+                              std::string (*set)(Object&, int16_t, const TVariableBlock&)) {
+        getVariable = get;
+        setVariable = set;
+        return *this;
+    }
 
     bool Uses(const FieldSpec* field) const;
 
