@@ -23,7 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "standin/callbacks/TextRecords.h"
+#include "standin/callbacks/MadeRecords.h"
 #include "standin/document/kinds/DataObjectData.h"
 #include "standin/document/kinds/Kind.h"
 #include "standin/document/kinds/SymbolData.h"
@@ -362,7 +362,7 @@ private:
         fOut.BoolField("visible", o.visible, d.visible);
         fOut.BoolField("selected", o.selected, d.selected);
         const Block* b = fHost.Memory().Blk(o.handle);
-        if (b && !IsMadeTextRecord(fHost, o.handle)) {
+        if (b && !IsMadeRecord(fHost, o.handle)) {
             if (b->state) {
                 fOut.Key("blockState");
                 fOut.Int(static_cast<unsigned char>(b->state));

@@ -112,6 +112,13 @@ struct Kind {
     // was read or set; nullptr: it offers none.
     std::string (*getVariable)(const Object&, int16_t variable, TVariableBlock& value) = nullptr;
     std::string (*setVariable)(Object&, int16_t variable, const TVariableBlock& value) = nullptr;
+    // The record plug-ins read through its handle, made from its data (texts,
+    // style records); chars and charsBlock are its characters' own block, as
+    // recordChars makes it, and that block's handle. nullptr: none is made.
+    std::vector<uint8_t> (*record)(const Object&, const std::string& chars, Handle charsBlock) = nullptr;
+    // The characters its record names, as their block holds them; nullptr:
+    // the record names no characters.
+    std::string (*recordChars)(const Object&) = nullptr;
 
     // A unit writes its kind as a chain of named slots,
     //   Kind(kObjLine, "line", kToPolygon).Outline(TwoPointOutline).Fields(kFields)
@@ -144,6 +151,12 @@ struct Kind {
                               std::string (*set)(Object&, int16_t, const TVariableBlock&)) {
         getVariable = get;
         setVariable = set;
+        return *this;
+    }
+    constexpr Kind& MadeRecord(std::vector<uint8_t> (*f)(const Object&, const std::string&, Handle),
+                               std::string (*chars)(const Object&) = nullptr) {
+        record = f;
+        recordChars = chars;
         return *this;
     }
 
@@ -219,5 +232,9 @@ bool SvgOutline(SvgCanvas& c, const Object& o, int depth);
 Path TwoPointOutline(const Object& o);
 // The box as four sides (empty when flat both ways).
 Path BoxOutline(const Object& o);
+// A made record's whole numbers at their offsets, least significant byte
+// first as the host's memory holds them.
+void PutLittle16(std::vector<uint8_t>& b, size_t at, int32_t v);
+void PutLittle32(std::vector<uint8_t>& b, size_t at, int64_t v);
 
 }  // namespace standin

@@ -287,6 +287,15 @@ void RotatePoints(Object& o, const Turn& t) {
 
 Path BoxOutline(const Object& o) { return RectPath(o.rect); }
 
+void PutLittle16(std::vector<uint8_t>& b, size_t at, int32_t v) {
+    b[at] = static_cast<uint8_t>(v);
+    b[at + 1] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> 8);
+}
+
+void PutLittle32(std::vector<uint8_t>& b, size_t at, int64_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(static_cast<uint64_t>(v) >> (8 * i));
+}
+
 bool ClosedShape(const Object& o) {
     const Kind& k = KindOf(o);
     return k.Has(kClosedByNature) || k.Has(kFillsBox) || (k.Has(kClosable) && o.closed);
