@@ -1062,9 +1062,7 @@ private:
             case kType:
                 o.type = ReadType(v);
                 f.hasType = true;
-                // A symbol is placed by its box until its `at` is read; other
-                // kinds get no symbol data for it.
-                if (o.type == kObjSymbol || o.Holds<SymbolData>()) o.Edit<SymbolData>().atFromBox = o.type == kObjSymbol;
+                if (const auto start = KindOf(o).readStart) start(o);
                 break;
             case kId: {
                 int64_t id = WholeNumber(v, 1, INT64_MAX, "id");

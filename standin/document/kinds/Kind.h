@@ -119,6 +119,9 @@ struct Kind {
     // The characters its record names, as their block holds them; nullptr:
     // the record names no characters.
     std::string (*recordChars)(const Object&) = nullptr;
+    // Sets what a drawing file's object of the kind assumes until its own
+    // fields say otherwise, once its type is read; nullptr: as made.
+    void (*readStart)(Object&) = nullptr;
 
     // A unit writes its kind as a chain of named slots,
     //   Kind(kObjLine, "line", kToPolygon).Outline(TwoPointOutline).Fields(kFields)
@@ -153,6 +156,7 @@ struct Kind {
         setVariable = set;
         return *this;
     }
+    constexpr Kind& ReadStart(void (*f)(Object&)) { readStart = f; return *this; }
     constexpr Kind& MadeRecord(std::vector<uint8_t> (*f)(const Object&, const std::string&, Handle),
                                std::string (*chars)(const Object&) = nullptr) {
         record = f;
