@@ -57,6 +57,7 @@ enum KindTrait : uint32_t {
     kPolygonAsItIs = 1u << 20,   // already a polygon: converting it gives it back unchanged
     kToolPath = 1u << 21,        // a tool walks along it as it is, with no polygon made (lines, polygons)
     kWalkedWithWalls = 1u << 22, // the walk of selected symbols and walls gives it
+    kPointsExtent = 1u << 23,    // its plan extent is its 3D points', no path built (3D polygons: straight edges)
 };
 
 // A turn about c by degrees counter-clockwise; quarter turns are exact so

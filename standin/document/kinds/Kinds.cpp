@@ -217,7 +217,7 @@ void AddExtent(const Document& doc, const Object& o, Extent& e) {
         }
         return;
     }
-    if (o.type == kObjPoly3D) {
+    if (k.Has(kPointsExtent)) {
         // Straight edges between its points: their extent, with no path
         // built (a terrain has millions).
         for (const CoordPt3& q : o.pts3) e.Add(XCoordPt(q.x, q.y));
