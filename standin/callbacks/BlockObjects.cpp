@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "standin/callbacks/Host.h"
+#include "standin/document/kinds/Kind.h"
 
 namespace standin {
 
@@ -35,7 +36,7 @@ ObjectHandle CopyBlockObject(Host& host, ObjectHandle h) {
 
 bool IsLooseBlockObject(const Host& host, ObjectHandle h) {
     const Object* o = host.Doc().Obj(h);
-    return o && o->type == kObjAux69;
+    return o && KindOf(*o).Has(kLooseBlock);
 }
 
 }  // namespace standin

@@ -5,7 +5,7 @@
 
 #include "standin/callbacks/BlockObjects.h"
 #include "standin/callbacks/PlugIn.h"
-#include "standin/callbacks/TextRecords.h"
+#include "standin/callbacks/MadeRecords.h"
 #include "standin/toolbox/DialogDriver.h"
 
 namespace standin {
@@ -84,6 +84,6 @@ bool Host::CopyObjectHandle(Handle h, Handle& copy) {
     return true;
 }
 
-void Host::RefreshBlock(Handle h) { RefreshTextRecord(*this, h); }
+void Host::RefreshBlock(Handle h) { RefreshMadeRecord(*this, h); }
 
 }  // namespace standin

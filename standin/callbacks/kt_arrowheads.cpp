@@ -25,7 +25,7 @@ void KT_GetDefaultArrowHeads(CallBackBlock* cbp, int16_t* style, int16_t* size) 
 // Value 3 stays as it was.
 void KT_SetArrowHeads(CallBackBlock* cbp, ObjectHandle line, Boolean atStart, Boolean atEnd, int16_t style, int16_t size) {
     KT_HOST(cbp, );
-    standin::Object* o = standin::kt::Takes(host, line, __func__, "a line or an arc", kObjLine, kObjArc);
+    standin::Object* o = standin::kt::Takes(host, line, __func__, "a line or an arc", standin::kArrowHeads);
     if (!o) return;
     o->arrows = standin::ArrowHeads{atStart != 0, atEnd != 0, style, size, o->arrows.value3};
 }
@@ -80,7 +80,7 @@ void KT_SetMarker(CallBackBlock* cbp, ObjectHandle h, int16_t value1, int16_t va
         d.markerAtEnd = a.atEnd;
         return;
     }
-    standin::Object* o = standin::kt::Takes(host, h, __func__, "a line or an arc", kObjLine, kObjArc);
+    standin::Object* o = standin::kt::Takes(host, h, __func__, "a line or an arc", standin::kArrowHeads);
     if (!o) return;
     o->arrows = a;
 }

@@ -1,6 +1,5 @@
-// The host's callbacks on lights: making one, and the object variables of
-// its kind, direction and elevation.
-#include <cmath>
+// The host's callbacks on lights: making one, and the object variables the
+// kinds offer (a light's kind, direction and elevation).
 #include <string>
 
 #include "host/KTESDK.h"
@@ -11,8 +10,8 @@ using standin::Object;
 
 namespace {
 
-// The light variable `variable` of h, or a fault naming the call.
-Object* LightFor(standin::Host& host, ObjectHandle h, int16_t variable, const void* value, const char* fn) {
+// The object h when its kind offers object variables, or a fault naming the call.
+Object* OffersVariables(standin::Host& host, ObjectHandle h, const void* value, const char* fn) {
     if (!value) {
         host.Fault(std::string(fn) + ": a required address is 0");
         return nullptr;
@@ -22,13 +21,9 @@ Object* LightFor(standin::Host& host, ObjectHandle h, int16_t variable, const vo
         if (!h) host.Fault(std::string(fn) + ": no object");
         return nullptr;
     }
-    if (o->type != kObjLight) {
+    if (!standin::KindOf(*o).getVariable) {
         host.Fault(std::string(fn) + ": object variables are offered on lights only, not type " +
                    std::to_string(o->type));
-        return nullptr;
-    }
-    if (variable != kVarLightKind && variable != kVarLightDirection && variable != kVarLightElevation) {
-        host.Fault(std::string(fn) + ": a light has no variable " + std::to_string(variable));
         return nullptr;
     }
     return o;
@@ -70,31 +65,20 @@ ObjectHandle KT_CreateLight(CallBackBlock* cbp, const CoordPt3* position, int16_
 
 Boolean KT_GetObjectVariable(CallBackBlock* cbp, ObjectHandle h, int16_t variable, TVariableBlock* value) {
     KT_HOST(cbp, 0);
-    const Object* o = LightFor(host, h, variable, value, __func__);
+    const Object* o = OffersVariables(host, h, value, __func__);
     if (!o) return 0;
-    switch (variable) {
-        case kVarLightKind: value->SetShort(o->Data<standin::LightData>().kind); break;
-        case kVarLightDirection: value->SetReal(o->Data<standin::LightData>().direction); break;
-        default: value->SetReal(o->Data<standin::LightData>().elevation); break;
-    }
-    return 1;
+    const std::string wrong = standin::KindOf(*o).getVariable(*o, variable, *value);
+    if (!wrong.empty()) host.Fault(std::string(__func__) + ": " + wrong);
+    return wrong.empty();
 }
 
-// The kind is the host's to set when the light is made.
 Boolean KT_SetObjectVariable(CallBackBlock* cbp, ObjectHandle h, int16_t variable, const TVariableBlock* value) {
     KT_HOST(cbp, 0);
-    Object* o = LightFor(host, h, variable, value, __func__);
+    Object* o = OffersVariables(host, h, value, __func__);
     if (!o) return 0;
-    if (variable == kVarLightKind) {
-        host.Fault("KT_SetObjectVariable: a light's kind is set when it is made");
-        return 0;
-    }
-    if (value->fType != TVariableBlock::kReal || !std::isfinite(value->Real())) {
-        host.Fault("KT_SetObjectVariable: variable " + std::to_string(variable) + " takes a finite real");
-        return 0;
-    }
-    (variable == kVarLightDirection ? o->Edit<standin::LightData>().direction : o->Edit<standin::LightData>().elevation) = value->Real();
-    return 1;
+    const std::string wrong = standin::KindOf(*o).setVariable(*o, variable, *value);
+    if (!wrong.empty()) host.Fault(std::string(__func__) + ": " + wrong);
+    return wrong.empty();
 }
 
 }  // extern "C"

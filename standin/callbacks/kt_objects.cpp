@@ -346,7 +346,7 @@ void KT_ForEachObject(CallBackBlock* cbp, int16_t options, ForEachObjectProc pro
     for (ObjectHandle h : list) {
         const Object* o = host.Doc().Obj(h);
         if (!o) continue;
-        if (base == kEachSelectedSymbolsAndWalls && o->type != kObjSymbol && o->type != kObjWall) continue;
+        if (base == kEachSelectedSymbolsAndWalls && !Has(*o, standin::kWalkedWithWalls)) continue;
         proc(h, cbp, env);
     }
 }

@@ -121,7 +121,7 @@ double TVLPolygon::GetPolyLength() const {
 ObjectHandle ConvertObjToPolygon(CallBackBlock* cbp, ObjectHandle h, int16_t flag) {
     if (!h) return 0;
     int16_t type = KT_GetObjectType(cbp, h);
-    if (type == kObjLine || type == kObjPolygon) return h;
+    if (standin::KindOf(type).Has(standin::kToolPath)) return h;
     standin::Host* host = standin::kt::Enter(cbp);
     if (!host) return h;
     const standin::Object* o = standin::kt::Live(*host, h, __func__);

@@ -381,7 +381,7 @@ void KT_MakePolyshapeValid(CallBackBlock* cbp, ObjectHandle h) {
 ObjectHandle KT_ConvertToPolygon(CallBackBlock* cbp, ObjectHandle h, Boolean keepOriginal) {
     KT_HOST(cbp, 0);
     KT_OBJ(o, h, 0);
-    if (o->type == kObjPolygon) return h;
+    if (standin::KindOf(*o).Has(standin::kPolygonAsItIs)) return h;
     std::vector<Vertex> verts;
     bool closed = o->closed;
     // A polyline of plain corners becomes its own polygon without a copy of

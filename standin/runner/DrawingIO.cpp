@@ -23,7 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "standin/callbacks/TextRecords.h"
+#include "standin/callbacks/MadeRecords.h"
 #include "standin/document/kinds/DataObjectData.h"
 #include "standin/document/kinds/Kind.h"
 #include "standin/document/kinds/SymbolData.h"
@@ -362,7 +362,7 @@ private:
         fOut.BoolField("visible", o.visible, d.visible);
         fOut.BoolField("selected", o.selected, d.selected);
         const Block* b = fHost.Memory().Blk(o.handle);
-        if (b && !IsMadeTextRecord(fHost, o.handle)) {
+        if (b && !IsMadeRecord(fHost, o.handle)) {
             if (b->state) {
                 fOut.Key("blockState");
                 fOut.Int(static_cast<unsigned char>(b->state));
@@ -1062,9 +1062,7 @@ private:
             case kType:
                 o.type = ReadType(v);
                 f.hasType = true;
-                // A symbol is placed by its box until its `at` is read; other
-                // kinds get no symbol data for it.
-                if (o.type == kObjSymbol || o.Holds<SymbolData>()) o.Edit<SymbolData>().atFromBox = o.type == kObjSymbol;
+                if (const auto start = KindOf(o).readStart) start(o);
                 break;
             case kId: {
                 int64_t id = WholeNumber(v, 1, INT64_MAX, "id");
@@ -1166,7 +1164,7 @@ private:
         bool block = KindOf(*o).Has(kHasBlock);
         if ((f.hasBytes || f.blockState) && !block) throw Bad{"", "only data objects hold bytes"};
         // Other kinds with a block (records, their formats) have one only when given bytes.
-        if (!block || (o->type != kObjDataObject && !f.hasBytes)) return;
+        if (!block || (!KindOf(*o).Has(kBlockWithoutBytes) && !f.hasBytes)) return;
         // A data object's handle is also its block's, so it is made anew and
         // takes the place of the object read so far.
         // Without bytes the object gets the host's fresh header alone.

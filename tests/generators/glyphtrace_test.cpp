@@ -18,7 +18,6 @@
 #include "host/KTFontEngine.h"
 #include "standin/callbacks/Host.h"
 #include "standin/callbacks/PlugIn.h"
-#include "standin/callbacks/TextRecords.h"
 #include "standin/document/kinds/TextData.h"
 #include "standin/document/kinds/TextStyleData.h"
 #include "standin/runner/DrawingCompare.h"

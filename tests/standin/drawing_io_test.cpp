@@ -393,6 +393,32 @@ TEST(DrawingFile, HandWrittenDrawingMeansWhatTheFormatSays) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(b->data), 4), "SuPo");
 }
 
+// A data object's handle is its block's, so it has one whatever the file
+// says; a record or a format has one only when the file gives bytes.
+TEST(DrawingFile, OnlyDataObjectsGetABlockWithoutBytes) {
+    const char* text = R"({
+  "format": "velmora-drawing", "version": 1,
+  "layers": [{"name": "Base"}],
+  "aux": [
+    {"type": "data", "tag": "SuPo"},
+    {"type": "record"},
+    {"type": "recordFormat"},
+    {"type": "record", "hex": "0102"},
+    {"type": "recordFormat", "hex": "030405"}
+  ]
+})";
+    Host host;
+    std::string error;
+    ASSERT_TRUE(LoadDrawing(host, text, "blocks.json", error)) << error;
+    auto aux = host.Doc().AuxObjects(host.Doc().Header());
+    ASSERT_EQ(aux.size(), 5u);
+    const int32_t sizes[] = {kDataObjectHeaderSize, -1, -1, 2, 3};  // -1: no block
+    for (size_t i = 0; i < aux.size(); ++i) {
+        const Block* b = host.Memory().Blk(aux[i]);
+        EXPECT_EQ(b ? b->size : -1, sizes[i]) << i;
+    }
+}
+
 TEST(DrawingFile, StringsThatAreNotUtf8SurviveAsHex) {
     Host host;
     ObjectHandle h = host.Doc().CreateInCurrentLayer(kObjText);

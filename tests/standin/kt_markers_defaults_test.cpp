@@ -3,6 +3,7 @@
 // blocks and a second drawing; kept in drawing files and undone.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -125,6 +126,26 @@ TEST_F(KtMarkers, Type69BlocksCopyDetachedAndFreeOnlyWhenDetached) {
     FreeHandleBlock(aux);  // attached: refused
     EXPECT_TRUE(host.Doc().Alive(aux));
     ExpectFaults(1);
+}
+
+// Other objects whose handle names a block are the drawing's: the toolbox
+// copies their bytes into a plain block and refuses to free them.
+TEST_F(KtMarkers, OtherBlockObjectsAreNotCopiedOrFreedAsObjects) {
+    for (int16_t type : {kObjRecord, kObjRecordFormat}) {
+        SCOPED_TRACE(type);
+        const size_t faults = host.Transcript().faults;
+        ObjectHandle o = NewBlockObject(host, type, {4, 5, 6});
+        ObjectHandle copy = CopyHandleBlock(o);
+        ASSERT_NE(copy, 0u);
+        EXPECT_EQ(host.Doc().Obj(copy), nullptr);
+        EXPECT_EQ(HandleBlockSize(copy), 3);
+        EXPECT_EQ(std::memcmp(HandleData(copy), HandleData(o), 3), 0);
+        FreeHandleBlock(copy);
+        FreeHandleBlock(o);  // detached, yet the drawing's
+        EXPECT_TRUE(host.Doc().Alive(o));
+        EXPECT_EQ(host.Transcript().faults, faults + 1);
+    }
+    ExpectFaults(2);
 }
 
 TEST_F(KtMarkers, ARecordsFormatIsItsDefinitionAndItsBlockSizeTheFormatsSize) {

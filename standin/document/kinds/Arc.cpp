@@ -66,7 +66,7 @@ namespace {
 const FieldSpec* const kFields[] = {&kRectField, &kStartAngleField, &kSweepAngleField, &kArrowHeadsField};
 }
 
-constexpr Kind kArcKind = Kind(kObjArc, "arc", kToPolygon)
+constexpr Kind kArcKind = Kind(kObjArc, "arc", kToPolygon | kArrowHeads)
     .Outline(Outline).Moves(MovePointsAndBox).Rotates(Rotate).Draws(Svg)
     .TrimmedInto(kObjArc).Fields(kFields).AsArc(AsArc);
 const KindRegistration kArcRegistered(kArcKind);

@@ -45,7 +45,7 @@ namespace {
 const FieldSpec* const kFields[] = {&kTagField};
 }
 
-constexpr Kind kDataObjectKind = Kind(kObjDataObject, "data", kNotDrawn | kHasBlock).Fields(kFields);
+constexpr Kind kDataObjectKind = Kind(kObjDataObject, "data", kNotDrawn | kHasBlock | kBlockWithoutBytes).Fields(kFields);
 const KindRegistration kDataObjectRegistered(kDataObjectKind);
 
 }  // namespace standin

@@ -13,6 +13,8 @@
 #include "standin/document/Trim.h"
 #include "standin/document/kinds/Fields.h"
 
+struct TVariableBlock;
+
 namespace standin {
 
 class Document;
@@ -49,6 +51,13 @@ enum KindTrait : uint32_t {
     kPointLike = 1u << 14,       // a point that marks a place, never an outline (loci)
     kNamesDefinition = 1u << 15, // names another object by its definition (symbols, records, layer links)
     kSelectableMembers = 1u << 16,  // its members are picked and selected on their own (a wall's symbols)
+    kLooseBlock = 1u << 17,      // the toolbox's block calls copy and free it as a block of its own
+    kBlockWithoutBytes = 1u << 18,  // read from a file without bytes it still gets its block (data objects)
+    kArrowHeads = 1u << 19,      // its ends carry arrowheads (lines, arcs)
+    kPolygonAsItIs = 1u << 20,   // already a polygon: converting it gives it back unchanged
+    kToolPath = 1u << 21,        // a tool walks along it as it is, with no polygon made (lines, polygons)
+    kWalkedWithWalls = 1u << 22, // the walk of selected symbols and walls gives it
+    kPointsExtent = 1u << 23,    // its plan extent is its 3D points', no path built (3D polygons: straight edges)
 };
 
 // A turn about c by degrees counter-clockwise; quarter turns are exact so
@@ -99,6 +108,21 @@ struct Kind {
     int16_t cornersInto = kObjNone;
     // The type its definition must be (kNamesDefinition); none: any.
     int16_t definitionType = kObjNone;
+    // Its object variables (KT_GetObjectVariable, KT_SetObjectVariable):
+    // each gives what is wrong with the request, empty when the variable
+    // was read or set; nullptr: it offers none.
+    std::string (*getVariable)(const Object&, int16_t variable, TVariableBlock& value) = nullptr;
+    std::string (*setVariable)(Object&, int16_t variable, const TVariableBlock& value) = nullptr;
+    // The record plug-ins read through its handle, made from its data (texts,
+    // style records); chars and charsBlock are its characters' own block, as
+    // recordChars makes it, and that block's handle. nullptr: none is made.
+    std::vector<uint8_t> (*record)(const Object&, const std::string& chars, Handle charsBlock) = nullptr;
+    // The characters its record names, as their block holds them; nullptr:
+    // the record names no characters.
+    std::string (*recordChars)(const Object&) = nullptr;
+    // Sets what a drawing file's object of the kind assumes until its own
+    // fields say otherwise, once its type is read; nullptr: as made.
+    void (*readStart)(Object&) = nullptr;
 
     // A unit writes its kind as a chain of named slots,
     //   Kind(kObjLine, "line", kToPolygon).Outline(TwoPointOutline).Fields(kFields)
@@ -127,6 +151,19 @@ struct Kind {
     constexpr Kind& CurvedInto(int16_t code) { curvedInto = code; return *this; }
     constexpr Kind& CornersInto(int16_t code) { cornersInto = code; return *this; }
     constexpr Kind& DefinitionType(int16_t code) { definitionType = code; return *this; }
+    constexpr Kind& Variables(std::string (*get)(const Object&, int16_t, TVariableBlock&),
+                              std::string (*set)(Object&, int16_t, const TVariableBlock&)) {
+        getVariable = get;
+        setVariable = set;
+        return *this;
+    }
+    constexpr Kind& ReadStart(void (*f)(Object&)) { readStart = f; return *this; }
+    constexpr Kind& MadeRecord(std::vector<uint8_t> (*f)(const Object&, const std::string&, Handle),
+                               std::string (*chars)(const Object&) = nullptr) {
+        record = f;
+        recordChars = chars;
+        return *this;
+    }
 
     bool Uses(const FieldSpec* field) const;
 
@@ -200,5 +237,9 @@ bool SvgOutline(SvgCanvas& c, const Object& o, int depth);
 Path TwoPointOutline(const Object& o);
 // The box as four sides (empty when flat both ways).
 Path BoxOutline(const Object& o);
+// A made record's whole numbers at their offsets, least significant byte
+// first as the host's memory holds them.
+void PutLittle16(std::vector<uint8_t>& b, size_t at, int32_t v);
+void PutLittle32(std::vector<uint8_t>& b, size_t at, int64_t v);
 
 }  // namespace standin

@@ -217,7 +217,7 @@ void AddExtent(const Document& doc, const Object& o, Extent& e) {
         }
         return;
     }
-    if (o.type == kObjPoly3D) {
+    if (k.Has(kPointsExtent)) {
         // Straight edges between its points: their extent, with no path
         // built (a terrain has millions).
         for (const CoordPt3& q : o.pts3) e.Add(XCoordPt(q.x, q.y));
@@ -286,6 +286,15 @@ void RotatePoints(Object& o, const Turn& t) {
 }
 
 Path BoxOutline(const Object& o) { return RectPath(o.rect); }
+
+void PutLittle16(std::vector<uint8_t>& b, size_t at, int32_t v) {
+    b[at] = static_cast<uint8_t>(v);
+    b[at + 1] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> 8);
+}
+
+void PutLittle32(std::vector<uint8_t>& b, size_t at, int64_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(static_cast<uint64_t>(v) >> (8 * i));
+}
 
 bool ClosedShape(const Object& o) {
     const Kind& k = KindOf(o);

@@ -4,8 +4,10 @@
 // elevation in degrees.
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "geometry/CoordMath.h"
+#include "host/KTLights.h"
 #include "standin/document/SvgCanvas.h"
 #include "standin/document/kinds/Kind.h"
 #include "standin/document/kinds/LightData.h"
@@ -135,6 +137,30 @@ void ReadLight(const Json& v, Object& o, FieldIn&) {
     o.Edit<LightData>() = l;
 }
 
+// Its kind (a short), direction and elevation (reals); the kind is the
+// host's to set when the light is made.
+std::string NoVariable(int16_t variable) { return "a light has no variable " + std::to_string(variable); }
+
+std::string GetVariable(const Object& o, int16_t variable, TVariableBlock& value) {
+    const LightData& l = o.Data<LightData>();
+    switch (variable) {
+        case kVarLightKind: value.SetShort(l.kind); return {};
+        case kVarLightDirection: value.SetReal(l.direction); return {};
+        case kVarLightElevation: value.SetReal(l.elevation); return {};
+        default: return NoVariable(variable);
+    }
+}
+
+std::string SetVariable(Object& o, int16_t variable, const TVariableBlock& value) {
+    if (variable != kVarLightKind && variable != kVarLightDirection && variable != kVarLightElevation)
+        return NoVariable(variable);
+    if (variable == kVarLightKind) return "a light's kind is set when it is made";
+    if (value.fType != TVariableBlock::kReal || !std::isfinite(value.Real()))
+        return "variable " + std::to_string(variable) + " takes a finite real";
+    (variable == kVarLightDirection ? o.Edit<LightData>().direction : o.Edit<LightData>().elevation) = value.Real();
+    return {};
+}
+
 }  // namespace
 
 // Registered in Kinds.cpp.
@@ -145,7 +171,8 @@ const FieldSpec* const kFields[] = {&kPoints3Field, &kLightField};
 }
 
 constexpr Kind kLightKind = Kind(kObjLight, "light")
-    .Moves(MovePoints).Rotates(Rotate).Draws(Svg).ZRange(PointsZRange).Fields(kFields);
+    .Moves(MovePoints).Rotates(Rotate).Draws(Svg).ZRange(PointsZRange).Fields(kFields)
+    .Variables(GetVariable, SetVariable);
 const KindRegistration kLightRegistered(kLightKind);
 
 }  // namespace standin

@@ -73,7 +73,7 @@ namespace {
 const FieldSpec* const kFields[] = {&kPointsField, &kArrowHeadsField};
 }
 
-constexpr Kind kLineKind = Kind(kObjLine, "line", kToPolygon | kTwoEnds)
+constexpr Kind kLineKind = Kind(kObjLine, "line", kToPolygon | kTwoEnds | kArrowHeads | kToolPath)
     .Outline(TwoPointOutline).Moves(MovePoints).Rotates(RotatePoints).Draws(Svg)
     .TrimmedInto(kObjLine).Fields(kFields);
 const KindRegistration kLineRegistered(kLineKind);

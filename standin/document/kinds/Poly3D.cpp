@@ -80,7 +80,7 @@ namespace {
 const FieldSpec* const kFields[] = {&kPoints3Field, &kClosedField};
 }
 
-constexpr Kind kPoly3DKind = Kind(kObjPoly3D, "polygon3D", kClosable | kThreeD | kToPolygon)
+constexpr Kind kPoly3DKind = Kind(kObjPoly3D, "polygon3D", kClosable | kThreeD | kToPolygon | kPointsExtent)
     .Outline(Outline).Moves(MovePoints).Rotates(RotatePoints).Draws(Svg).ZRange(PointsZRange).Fields(kFields);
 const KindRegistration kPoly3DRegistered(kPoly3DKind);
 

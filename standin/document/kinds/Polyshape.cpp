@@ -63,7 +63,7 @@ namespace {
 const FieldSpec* const kFields[] = {&kPointsField, &kClosedField};
 }
 
-constexpr Kind kPolygonKind = Kind(kObjPolygon, "polygon", kTraits)
+constexpr Kind kPolygonKind = Kind(kObjPolygon, "polygon", kTraits | kPolygonAsItIs | kToolPath)
     .Outline(Outline).Moves(MovePoints).Rotates(RotatePoints).Draws(SvgOutline)
     .TrimmedInto(kObjPolygon).Fields(kFields).CurvedInto(kObjPolyline);
 const KindRegistration kPolygonRegistered(kPolygonKind);

@@ -516,11 +516,14 @@ int16_t BoxHit(const Document&, const Object& o, const XCoordPt& p, double tol) 
     return std::min({dl, dr, db, dt}) <= tol ? 2 : 3;
 }
 
+// A symbol read from a file is placed by its box until its `at` is read.
+void ReadFromBox(Object& o) { o.Edit<SymbolData>().atFromBox = true; }
+
 }  // namespace
 
-constexpr Kind kSymbolKind = Kind(kObjSymbol, "symbol", kFillsBox | kBoxed | kNamesDefinition)
+constexpr Kind kSymbolKind = Kind(kObjSymbol, "symbol", kFillsBox | kBoxed | kNamesDefinition | kWalkedWithWalls)
     .Outline(BoxOutline).Moves(Move).Rotates(Rotate).Draws(Svg).ZRange(ZRange)
-    .Fields(kFields).Settles(SettleBox).Hit(BoxHit);
+    .Fields(kFields).Settles(SettleBox).Hit(BoxHit).ReadStart(ReadFromBox);
 const KindRegistration kSymbolRegistered(kSymbolKind);
 
 }  // namespace standin

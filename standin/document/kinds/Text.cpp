@@ -145,8 +145,72 @@ namespace {
 const FieldSpec* const kFields[] = {&kRectField, &kTextField, &kFontField};
 }
 
+namespace {
+
+// The text as Windows-1252 bytes (characters it lacks become '?'); line
+// feeds become carriage returns.
+std::string Windows1252Chars(const Object& o) {
+    const std::string& utf8 = o.Data<TextData>().text;
+    std::string out;
+    for (size_t i = 0; i < utf8.size();) {
+        const uint8_t c = static_cast<uint8_t>(utf8[i]);
+        uint32_t cp = c;
+        size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+        if (len > 1 && i + len <= utf8.size()) {
+            cp = c & (0x7F >> len);
+            for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
+        } else if (len > 1) {
+            len = 1;
+            cp = '?';
+        }
+        i += len;
+        char b = '?';
+        if (cp == '\n') b = '\r';
+        else if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) b = static_cast<char>(cp);
+        else
+            for (int k = 0x80; k < 0xA0; ++k)
+                if (Windows1252ToUnicode(static_cast<uint8_t>(k)) == cp) b = static_cast<char>(k);
+        out += b;
+    }
+    return out;
+}
+
+// The box upright, the set text's numbers, the characters' block and where
+// each line starts in it.
+std::vector<uint8_t> Record(const Object& o, const std::string& chars, Handle charsBlock) {
+    std::vector<int32_t> starts{0};
+    for (size_t i = 0; i < chars.size(); ++i)
+        if (chars[i] == '\r' && i + 1 < chars.size()) starts.push_back(static_cast<int32_t>(i + 1));
+    std::vector<uint8_t> b(kTextStarts + 2 * starts.size(), 0);
+    CoordRect r;
+    r.top = std::max(o.rect.top, o.rect.bottom);
+    r.bottom = std::min(o.rect.top, o.rect.bottom);
+    r.left = std::min(o.rect.left, o.rect.right);
+    r.right = std::max(o.rect.left, o.rect.right);
+    const TextData& t = o.Data<TextData>();
+    PutLittle32(b, kTextBounds, r.top);
+    PutLittle32(b, kTextBounds + 4, r.left);
+    PutLittle32(b, kTextBounds + 8, r.bottom);
+    PutLittle32(b, kTextBounds + 12, r.right);
+    PutLittle32(b, kTextSize, t.textSize);
+    PutLittle16(b, kTextFont, t.font);
+    b[kTextStyleBits] = t.textStyle;
+    PutLittle32(b, kTextWidth, static_cast<int64_t>(r.right) - r.left);
+    PutLittle32(b, kTextHeight, static_cast<int64_t>(r.top) - r.bottom);
+    PutLittle16(b, kTextCount, static_cast<int32_t>(std::min<size_t>(chars.size(), 32767)));
+    PutLittle16(b, kTextAngle, t.textAngle);
+    b[kTextSpacing] = t.spacing;
+    PutLittle32(b, kTextChars, charsBlock);
+    PutLittle16(b, kTextLines, static_cast<int32_t>(starts.size()));
+    for (size_t i = 0; i < starts.size(); ++i) PutLittle16(b, kTextStarts + 2 * i, starts[i]);
+    return b;
+}
+
+}  // namespace
+
 constexpr Kind kTextKind = Kind(kObjText, "text", kFillsBox | kBoxed)
-    .Outline(BoxOutline).Moves(MovePointsAndBox).Rotates(RotateBoxCentre).Draws(Svg).Fields(kFields);
+    .Outline(BoxOutline).Moves(MovePointsAndBox).Rotates(RotateBoxCentre).Draws(Svg).Fields(kFields)
+    .MadeRecord(Record, Windows1252Chars);
 const KindRegistration kTextRegistered(kTextKind);
 
 }  // namespace standin

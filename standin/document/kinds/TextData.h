@@ -8,6 +8,13 @@
 
 namespace standin {
 
+// Offsets in the record plug-ins read through a text's handle
+// (little-endian, as the host's memory is).
+enum TextRecordOffset {
+    kTextBounds = 26, kTextSize = 42, kTextFont = 46, kTextStyleBits = 48, kTextWidth = 50, kTextHeight = 54,
+    kTextCount = 58, kTextAngle = 62, kTextSpacing = 64, kTextChars = 66, kTextLines = 70, kTextStarts = 72,
+};
+
 struct TextData {
     static const char kTag;  // Text.cpp
     std::string text;        // UTF-8; lines end at carriage returns

@@ -74,7 +74,33 @@ namespace {
 const FieldSpec* const kFields[] = {&kStylesField};
 }
 
-constexpr Kind kTextStyleKind = Kind(kObjTextStyle, "textStyle", kNotDrawn).Fields(kFields);
+namespace {
+
+// The counts and advance, then the entries and the runs.
+std::vector<uint8_t> Record(const Object& o, const std::string&, Handle) {
+    const TextStyleData& s = o.Data<TextStyleData>();
+    const size_t m = s.styleEntries.size(), n = s.runs.size();
+    std::vector<uint8_t> b(kStyleEntries + 14 * m + 4 * n, 0);
+    PutLittle16(b, kStyleEntryCount, static_cast<int32_t>(m));
+    PutLittle16(b, kStyleRunCount, static_cast<int32_t>(n));
+    PutLittle32(b, kStyleAdvance, s.lineAdvance);
+    for (size_t i = 0; i < m; ++i) {
+        const size_t at = kStyleEntries + 14 * i;
+        PutLittle16(b, at + 4, s.styleEntries[i].font);
+        b[at + 6] = s.styleEntries[i].style;
+        PutLittle32(b, at + 10, s.styleEntries[i].size);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const size_t at = kStyleEntries + 14 * m + 4 * i;
+        PutLittle16(b, at, s.runs[i].start);
+        PutLittle16(b, at + 2, s.runs[i].entry);
+    }
+    return b;
+}
+
+}  // namespace
+
+constexpr Kind kTextStyleKind = Kind(kObjTextStyle, "textStyle", kNotDrawn).Fields(kFields).MadeRecord(Record);
 const KindRegistration kTextStyleRegistered(kTextStyleKind);
 
 }  // namespace standin

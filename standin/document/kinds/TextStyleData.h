@@ -24,6 +24,11 @@ struct TextRun {
     bool operator==(const TextRun& o) const { return start == o.start && entry == o.entry; }
 };
 
+// Offsets in the record plug-ins read through a style record's handle; each
+// entry is 14 bytes (font +4, style +6, size +10), each run 4 (first
+// character, entry).
+enum StyleRecordOffset { kStyleEntryCount = 18, kStyleRunCount = 20, kStyleAdvance = 22, kStyleEntries = 26 };
+
 struct TextStyleData {
     static const char kTag;  // TextStyle.cpp
     std::vector<TextStyleEntry> styleEntries;

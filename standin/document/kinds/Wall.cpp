@@ -393,7 +393,7 @@ void SetEnds(Document& doc, Object& o, const CoordPt& start, const CoordPt& end)
 
 }  // namespace
 
-constexpr Kind kWallKind = Kind(kObjWall, "wall", kAcceptsMembers | kTwoEnds | kSelectableMembers)
+constexpr Kind kWallKind = Kind(kObjWall, "wall", kAcceptsMembers | kTwoEnds | kSelectableMembers | kWalkedWithWalls)
     .Outline(Outline).Moves(Move).Rotates(Rotate).Draws(Svg).Fields(kFields).Settles(SettleMembers).Hit(Hit)
     .SetsEnds(SetEnds);
 const KindRegistration kWallRegistered(kWallKind);
