@@ -639,21 +639,26 @@ int32_t TTIN::FlipFacing(TTINVtx* v, TTINTriangle* const* made, int32_t count) {
     fFacingStack.Clear();
     for (int32_t i = 0; i < count; ++i)
         if (!fFacingStack.Push(made[i])) return kErrNoMemWorkList;
+    // Corners and neighbours are compared by their links, each record's
+    // link found once, rather than by looking up every link's record.
+    const uint32_t vid = TRecRef<TTINVtx>::IdOf(v);
     while (!fFacingStack.Empty()) {
         TTINTriangle* t = fFacingStack.Last();
         fFacingStack.Pop();
-        int16_t at = t->GetVtxIdx(v);
+        const int16_t at = t->VtxIdxById(vid);
         if (at < 0) return kErrFlipLinks;
-        TTINTriangle* n = t->fNeighbors[RotateIdx(at, 1)];
-        if (!n) continue;
+        const TRecRef<TTINTriangle> nref = t->fNeighbors[RotateIdx(at, 1)];
+        if (nref == nullptr) continue;
+        TTINTriangle* n = nref;
         if (!t->IsClockwise() || !n->IsClockwise()) return kErrFlipClockwise;
-        if (n->NabrIdx(t) < 0) return kErrFlipLinks;
-        TTINTriangle* pair[2] = {t, n};
+        const int16_t e1 = n->NabrIdxById(TRecRef<TTINTriangle>::IdOf(t));
+        if (e1 < 0) return kErrFlipLinks;
+        const int16_t e0 = t->NabrIdxById(nref.Id());
         bool already;
-        if (TrianglePairIsDelaunay(pair, &already, &fCircleTies)) continue;
+        if (TrianglePairIsDelaunayAt(t, e0, n, e1, &already, &fCircleTies)) continue;
         // Both triangles of the new diagonal have V as a corner.
-        SwapPairOfTriangles(pair, fSymMarks);
-        if (!fFacingStack.Push(pair[0]) || !fFacingStack.Push(pair[1])) return kErrNoMemWorkList;
+        SwapPairOfTrianglesAt(t, e0, n, e1, fSymMarks);
+        if (!fFacingStack.Push(t) || !fFacingStack.Push(n)) return kErrNoMemWorkList;
     }
     return 0;
 }
@@ -814,12 +819,19 @@ int32_t TTIN::SplitAndFlip(TTINVtx* v, TTINTriangle* t, int16_t e, bool located)
             }
         }
     }
+    // Links are copied and compared as they are, each record's own link
+    // found once: no record is looked up only to compare or relink it.
+    typedef TRecRef<TTINTriangle> TriRef;
+    typedef TRecRef<TTINVtx> VtxRef;
+    const TriRef tref(t);
+    const VtxRef vref(v);
+    const uint32_t tid = tref.Id();
     // The flips that follow test the far corners of the triangle's
     // neighbours: ask for them while the split is made.
     for (int k = 0; k < 3; ++k)
         if (const TTINTriangle* o = t->fNeighbors[k]) {
-            int16_t j = o->NabrIdx(t);
-            if (j >= 0) __builtin_prefetch(o->fVtxs[RotateIdx(j, 2)]);
+            int16_t j = o->NabrIdxById(tid);
+            if (j >= 0) __builtin_prefetch(o->fVtxs[RotateIdx(j, 2)].Get());
         }
     TTINTriangleList* list = fTINTriangleList;
     int32_t status = 0;
@@ -827,30 +839,31 @@ int32_t TTIN::SplitAndFlip(TTINVtx* v, TTINTriangle* t, int16_t e, bool located)
         TTINTriangle* n1 = list->NewTri();
         TTINTriangle* n2 = n1 ? list->NewTri() : nullptr;
         if (!n2) return kErrSplitNoMem;
-        TTINVtx* d0 = t->fVtxs[0];
-        TTINVtx* d1 = t->fVtxs[1];
-        TTINVtx* d2 = t->fVtxs[2];
-        TTINTriangle* o0 = t->fNeighbors[0];
-        TTINTriangle* o1 = t->fNeighbors[1];
-        TTINTriangle* o2 = t->fNeighbors[2];
-        t->fVtxs[2] = v;
-        t->fNeighbors[0] = o0, t->fNeighbors[1] = n1, t->fNeighbors[2] = n2;
+        const TriRef n1ref(n1), n2ref(n2);
+        const VtxRef d0 = t->fVtxs[0];
+        const VtxRef d1 = t->fVtxs[1];
+        const VtxRef d2 = t->fVtxs[2];
+        const TriRef o0 = t->fNeighbors[0];
+        const TriRef o1 = t->fNeighbors[1];
+        const TriRef o2 = t->fNeighbors[2];
+        t->fVtxs[2] = vref;
+        t->fNeighbors[0] = o0, t->fNeighbors[1] = n1ref, t->fNeighbors[2] = n2ref;
         t->ClearEdgeChecked();
-        if (t->fNeighbors[0] == t || t->fNeighbors[1] == t || t->fNeighbors[2] == t) return kErrSplitSelfNabrT;
+        if (o0 == tref) return kErrSplitSelfNabrT;
         if (!t->IsClockwise()) return kErrSplitClockwiseT;
-        n1->fVtxs[0] = v, n1->fVtxs[1] = d1, n1->fVtxs[2] = d2;
-        n1->fNeighbors[0] = t, n1->fNeighbors[1] = o1, n1->fNeighbors[2] = n2;
-        if (o1 == n1 || n1->fNeighbors[0] == n1 || n1->fNeighbors[2] == n1) return kErrSplitSelfNabr1;
+        n1->fVtxs[0] = vref, n1->fVtxs[1] = d1, n1->fVtxs[2] = d2;
+        n1->fNeighbors[0] = tref, n1->fNeighbors[1] = o1, n1->fNeighbors[2] = n2ref;
+        if (o1 == n1ref) return kErrSplitSelfNabr1;
         if (!n1->IsClockwise()) return kErrSplitClockwise1;
-        n2->fVtxs[0] = d0, n2->fVtxs[1] = v, n2->fVtxs[2] = d2;
-        n2->fNeighbors[0] = t, n2->fNeighbors[1] = n1, n2->fNeighbors[2] = o2;
-        if (o2 == n2 || n2->fNeighbors[0] == n2 || n2->fNeighbors[1] == n2) return kErrSplitSelfNabr2;
+        n2->fVtxs[0] = d0, n2->fVtxs[1] = vref, n2->fVtxs[2] = d2;
+        n2->fNeighbors[0] = tref, n2->fNeighbors[1] = n1ref, n2->fNeighbors[2] = o2;
+        if (o2 == n2ref) return kErrSplitSelfNabr2;
         if (!n2->IsClockwise()) return kErrSplitClockwise2;
-        RelinkNabr(o1, t, n1, d2, d1);
-        RelinkNabr(o2, t, n2, d0, d2);
-        if (d2->fHighestTri == t) d2->fHighestTri = n1;
-        if (!t->CheckNabrsForCommonVtxs() || !n1->CheckNabrsForCommonVtxs() || !n2->CheckNabrsForCommonVtxs())
-            return kErrSplitLinks;
+        RelinkNabrIds(o1, tid, n1ref, d2.Id(), d1.Id());
+        RelinkNabrIds(o2, tid, n2ref, d0.Id(), d2.Id());
+        TTINVtx* d2p = d2;
+        if (d2p->fHighestTri == tref) d2p->fHighestTri = n1ref;
+        if (!t->LinksBack(tid) || !n1->LinksBack(n1ref.Id()) || !n2->LinksBack(n2ref.Id())) return kErrSplitLinks;
         if (fSymMarks) {
             t->ClearNabrMarksTowardMe();
             n1->ClearNabrMarksTowardMe();
@@ -863,48 +876,51 @@ int32_t TTIN::SplitAndFlip(TTINVtx* v, TTINTriangle* t, int16_t e, bool located)
             status = DelauneyizeWithNeighbors(t);
         }
     } else {
-        TTINTriangle* n = t->fNeighbors[e];
+        const TriRef nref = t->fNeighbors[e];
+        TTINTriangle* n = nref;
         TTINTriangle* n1 = list->NewTri();
         TTINTriangle* n3 = (n1 && n) ? list->NewTri() : nullptr;
         if (!n1 || (n && !n3)) return kErrSplitNoMem;
+        const TriRef n1ref(n1);
         int16_t e1 = RotateIdx(e, 1), e2 = RotateIdx(e, 2);
-        TTINVtx* ve = t->fVtxs[e];
-        TTINVtx* ve1 = t->fVtxs[e1];
-        TTINVtx* ve2 = t->fVtxs[e2];
-        TTINTriangle* oe1 = t->fNeighbors[e1];
+        const VtxRef ve1 = t->fVtxs[e1];
+        const VtxRef ve2 = t->fVtxs[e2];
+        const TriRef oe1 = t->fNeighbors[e1];
         // new1 is T with V in place of corner e; T gets V in place of corner e+1.
         for (int k = 0; k < 3; ++k) {
             n1->fVtxs[k] = t->fVtxs[k];
             n1->fNeighbors[k] = t->fNeighbors[k];
         }
-        n1->fVtxs[e] = v;
-        n1->fNeighbors[e2] = t;
-        t->fVtxs[e1] = v;
-        t->fNeighbors[e1] = n1;
+        n1->fVtxs[e] = vref;
+        n1->fNeighbors[e2] = tref;
+        t->fVtxs[e1] = vref;
+        t->fNeighbors[e1] = n1ref;
         t->ClearEdgeChecked();
-        RelinkNabr(oe1, t, n1, ve2, ve1);
-        if (ve1->fHighestTri == t) ve1->fHighestTri = n1;
+        RelinkNabrIds(oe1, tid, n1ref, ve2.Id(), ve1.Id());
+        TTINVtx* ve1p = ve1;
+        if (ve1p->fHighestTri == tref) ve1p->fHighestTri = n1ref;
         if (n) {
-            int16_t h = n->GetVtxIdx(ve1);
+            const TriRef n3ref(n3);
+            int16_t h = n->VtxIdxById(ve1.Id());
             int16_t h1 = RotateIdx(h, 1), h2 = RotateIdx(h, 2);
-            TTINVtx* nh1 = n->fVtxs[h1];
-            TTINVtx* nh2 = n->fVtxs[h2];
-            TTINTriangle* nOld1 = n->fNeighbors[h1];
+            const VtxRef nh1 = n->fVtxs[h1];
+            const VtxRef nh2 = n->fVtxs[h2];
+            const TriRef nOld1 = n->fNeighbors[h1];
             for (int k = 0; k < 3; ++k) {
                 n3->fVtxs[k] = n->fVtxs[k];
                 n3->fNeighbors[k] = n->fNeighbors[k];
             }
-            n3->fVtxs[h] = v;
-            n3->fNeighbors[h] = t;
-            n3->fNeighbors[h2] = n;
-            n->fVtxs[h1] = v;
-            n->fNeighbors[h] = n1;
-            n->fNeighbors[h1] = n3;
+            n3->fVtxs[h] = vref;
+            n3->fNeighbors[h] = tref;
+            n3->fNeighbors[h2] = nref;
+            n->fVtxs[h1] = vref;
+            n->fNeighbors[h] = n1ref;
+            n->fNeighbors[h1] = n3ref;
             n->ClearEdgeChecked();
-            t->fNeighbors[e] = n3;
-            RelinkNabr(nOld1, n, n3, nh2, nh1);
-            if (nh1->fHighestTri == n) nh1->fHighestTri = n3;
-            (void)ve;
+            t->fNeighbors[e] = n3ref;
+            RelinkNabrIds(nOld1, nref.Id(), n3ref, nh2.Id(), nh1.Id());
+            TTINVtx* nh1p = nh1;
+            if (nh1p->fHighestTri == nref) nh1p->fHighestTri = n3ref;
         }
         if (!t->IsClockwise()) return kErrEdgeClockwiseT;
         if (!n1->IsClockwise()) return kErrEdgeClockwise1;
@@ -928,7 +944,7 @@ int32_t TTIN::SplitAndFlip(TTINVtx* v, TTINTriangle* t, int16_t e, bool located)
     if (!status && fVtxArrayByX) status = fVtxArrayByX->AddXYAndHdl(TXYPair{v->x, v->y}, v);
     // Given with or without the plan index: the final pass of high
     // triangles starts from it, and its ties must not depend on the index.
-    if (!status) v->SetHighest(t, 1);
+    if (!status) v->fHighestTri = tref, v->fHighestDir = 1;
     if (!status) SetHint(v->GetXY(), t);
     return status;
 }

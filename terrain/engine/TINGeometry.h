@@ -100,10 +100,18 @@ inline TTINVtx* ThirdVtxOfNabr(const TTINTriangle* t0, const TTINTriangle* t1) {
 }
 // With `ties`, a pair whose four corners lie on one circle adds one to it.
 bool TrianglePairIsDelaunay(TTINTriangle* pair[2], bool* alreadyDone, int64_t* ties = nullptr);
+// The same where the common edge is known: e0 = t0->NabrIdx(t1) and
+// e1 = t1->NabrIdx(t0), both found.
+bool TrianglePairIsDelaunayAt(TTINTriangle* t0, int16_t e0, TTINTriangle* t1, int16_t e1, bool* alreadyDone,
+                              int64_t* ties = nullptr);
 // With `outerMarks`, the marks the outer neighbours keep toward A and B are
 // cleared too, so that every mark stays equal on both sides of its edge.
 void SwapPairOfTriangles(TTINTriangle* pair[2], bool outerMarks = false);
+// The same with the common edge known, as for TrianglePairIsDelaunayAt.
+void SwapPairOfTrianglesAt(TTINTriangle* A, int16_t k0, TTINTriangle* B, int16_t k1, bool outerMarks = false);
 bool CheckIfCanSwapTwoTris(TTINTriangle* const pair[2]);
 bool VtxsLieOnSegment(const TTINVtx* p, const TTINVtx* q, const TTINVtx* g, const TTINVtx* e);
 // In `tri`, the link that pointed to `from` across the edge p->q now points to `to`.
 void RelinkNabr(TTINTriangle* tri, const TTINTriangle* from, TTINTriangle* to, const TTINVtx* p, const TTINVtx* q);
+// The same with every record given by its link.
+void RelinkNabrIds(TTINTriangle* tri, uint32_t from, TRecRef<TTINTriangle> to, uint32_t p, uint32_t q);

@@ -102,6 +102,13 @@ public:
     int16_t NabrIdx(const TTINTriangle* t) const {
         return fNeighbors[0] == t ? 0 : fNeighbors[1] == t ? 1 : fNeighbors[2] == t ? 2 : -1;
     }
+    // The same two by link: `id` is the link of the vertex or triangle.
+    int16_t VtxIdxById(uint32_t id) const {
+        return fVtxs[0].Id() == id ? 0 : fVtxs[1].Id() == id ? 1 : fVtxs[2].Id() == id ? 2 : -1;
+    }
+    int16_t NabrIdxById(uint32_t id) const {
+        return fNeighbors[0].Id() == id ? 0 : fNeighbors[1].Id() == id ? 1 : fNeighbors[2].Id() == id ? 2 : -1;
+    }
     bool AllNabrEdgesChecked() const {
         for (int i = 0; i < 3; ++i)
             if (fNeighbors[i] && !EdgeChecked(i)) return false;
@@ -113,6 +120,12 @@ public:
     bool CheckNabrsForCommonVtxs() const {
         for (int i = 0; i < 3; ++i)
             if (fNeighbors[i] && fNeighbors[i]->NabrIdx(this) < 0) return false;
+        return true;
+    }
+    // CheckNabrsForCommonVtxs, given this triangle's own link.
+    bool LinksBack(uint32_t self) const {
+        for (int i = 0; i < 3; ++i)
+            if (fNeighbors[i] != nullptr && fNeighbors[i]->NabrIdxById(self) < 0) return false;
         return true;
     }
     bool IsExactlyHorizontal() const { return fVtxs[0]->z == fVtxs[1]->z && fVtxs[1]->z == fVtxs[2]->z; }
