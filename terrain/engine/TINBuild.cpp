@@ -972,9 +972,10 @@ int32_t TTINVtxTriMgr::AssignHighTrianglesToVertices() {
     };
     // What the triangle the insertion left on each vertex offers, read once
     // in memory order: the first comparison at each vertex starts from it.
-    auto firstOffer = [](const TTINVtx* v, int32_t* z) {
+    // v is the vertex whose link is vid.
+    auto firstOffer = [](const TTINVtx* v, uint32_t vid, int32_t* z) {
         const TTINTriangle* s = v->fHighestTri;
-        const int16_t sIdx = s ? s->GetVtxIdx(v) : -1;
+        const int16_t sIdx = s ? s->VtxIdxById(vid) : -1;
         const int16_t d = v->fHighestDir;
         if (!s || sIdx < 0 || (d != 1 && d != -1)) return false;
         *z = s->fVtxs[RotateIdx(sIdx, d)]->z;
@@ -984,8 +985,9 @@ int32_t TTINVtxTriMgr::AssignHighTrianglesToVertices() {
         for (int32_t k = 0; k < kept.Count(); ++k) kept[k] = 0;
         for (int32_t at = 0; at < made; ++at) {
             if (at + 16 < made) __builtin_prefetch(vl->MadeInMemoryOrder(at + 16)->fHighestTri);
+            const TTINVtx* v = vl->MadeInMemoryOrder(at);
             int32_t z;
-            if (firstOffer(vl->MadeInMemoryOrder(at), &z)) keep(at, z);
+            if (firstOffer(v, TRecRef<TTINVtx>::IdOf(v), &z)) keep(at, z);
         }
     }
     const int32_t count = list->Count();
@@ -1004,27 +1006,32 @@ int32_t TTINVtxTriMgr::AssignHighTrianglesToVertices() {
             }
         }
         TTINTriangle* t = list->At(i);
+        // Each corner looked up once.
+        TTINVtx* const c[3] = {t->fVtxs[0], t->fVtxs[1], t->fVtxs[2]};
+        const int32_t cz[3] = {c[0]->z, c[1]->z, c[2]->z};
         int16_t o[3];
-        t->SortVtxIdxsByZ(o);
+        TTINTriangle::SortIdxsByZ(cz, o);
         for (int r = 0; r < 3; ++r) {
             int16_t vi = o[r];
-            TTINVtx* v = t->fVtxs[vi];
-            TTINVtx* cand = t->fVtxs[r < 2 ? o[2] : o[1]];
+            TTINVtx* v = c[vi];
+            const int16_t ci = r < 2 ? o[2] : o[1];
+            const uint32_t vid = t->fVtxs[vi].Id();
             const int32_t at = cached ? pos.Of(t->fVtxs[vi]) : -1;
             bool take;
             if (at >= 0 && isKept(at)) {
-                take = cand->z > offered[at];
+                take = cz[ci] > offered[at];
             } else {
                 int32_t z;
-                take = !firstOffer(v, &z) || cand->z > z;
+                take = !firstOffer(v, vid, &z) || cz[ci] > z;
                 if (at >= 0 && !take) keep(at, z);
             }
             if (take) {
-                v->SetHighest(t, t->fVtxs[RotateIdx(vi, 1)] == cand ? 1 : -1);
+                v->fHighestTri = TRecRef<TTINTriangle>(t);
+                v->fHighestDir = t->fVtxs[RotateIdx(vi, 1)].Id() == t->fVtxs[ci].Id() ? 1 : -1;
                 // A triangle with a repeated corner may name another corner
                 // next time: leave that to the full comparison.
                 if (at >= 0) {
-                    if (t->IsClockwise()) keep(at, cand->z);
+                    if (t->IsClockwise()) keep(at, cz[ci]);
                     else kept[at >> 6] &= ~(uint64_t(1) << (at & 63));
                 }
             }

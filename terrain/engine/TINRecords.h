@@ -131,6 +131,8 @@ public:
     bool IsExactlyHorizontal() const { return fVtxs[0]->z == fVtxs[1]->z && fVtxs[1]->z == fVtxs[2]->z; }
     // Lowest, middle, highest corner (first minimum and first maximum win).
     void SortVtxIdxsByZ(int16_t out[3]) const;
+    // The same from the corners' elevations.
+    static void SortIdxsByZ(const int32_t z[3], int16_t out[3]);
     // Shortest, middle, longest edge by the same rule.
     void SortEdgeIdxsByLength(int16_t out[3]) const;
     TTINTriangle* GetNabrAndVtxIdxByVtxAndDir(const TTINVtx* v, int16_t dir, int16_t i, int16_t* idx) const;
