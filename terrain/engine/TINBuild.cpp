@@ -102,7 +102,7 @@ int32_t TTIN::AddVerticesInPlanOrder(bool* gaveUp) {
         ShowBusyCursor();
         // Points on shared circles with breaklines to follow: go to the
         // elevation order before much is built.
-        if (keepElevationOrder && fCircleTies > kTiesBeforeGivingUp) {
+        if (keepElevationOrder && fCircleTies.count > kTiesBeforeGivingUp) {
             *gaveUp = true;
             break;
         }
@@ -119,12 +119,64 @@ namespace {
 const uint8_t kTiedEdges = 7;
 const uint8_t kInGroup = 8;
 
+// Tests the inner edges of triangle t that it reaches first in the list
+// (its neighbour's number is not below its own): marks each whose far
+// corner lies on t's circle, on both of its triangles; *any when one does.
+// False on a neighbour that does not know t, or a corner inside a circle
+// (not Delaunay): then *gaveUp.
+bool MarkTiesOf(const TTINTriangle* t, TArr<uint8_t>& tie, bool* any, bool* gaveUp) {
+    const int32_t i = t->fIDNum - 1;
+    const TTINVtx* a = t->fVtxs[0];
+    const TTINVtx* b = t->fVtxs[1];
+    const TTINVtx* c = t->fVtxs[2];
+    for (int16_t k = 0; k < 3; ++k) {
+        const TTINTriangle* n = t->fNeighbors[k];
+        if (!n || n->fIDNum < t->fIDNum) continue;  // each inner edge once
+        int16_t j = n->NabrIdx(t);
+        if (j < 0) {
+            *gaveUp = true;
+            return false;
+        }
+        const TTINVtx* q = n->fVtxs[RotateIdx(j, 2)];
+        // The corners run clockwise: inside is negative.
+        int s = InCircle(a->x, a->y, b->x, b->y, c->x, c->y, q->x, q->y);
+        if (s < 0) {
+            *gaveUp = true;
+            return false;
+        }
+        if (s == 0) {
+            tie[i] = static_cast<uint8_t>(tie[i] | 1u << k);
+            tie[n->fIDNum - 1] = static_cast<uint8_t>(tie[n->fIDNum - 1] | 1u << j);
+            *any = true;
+        }
+    }
+    return true;
+}
+
 // Marks every inner edge whose far corner lies on the triangle's circle, on
 // both of its triangles; *any when one does. *gaveUp: a neighbour that does
 // not know the triangle, or a corner inside a circle (not Delaunay).
-int32_t MarkCircleTies(const TTINTriangleList* list, TArr<uint8_t>& tie, bool* any, bool* gaveUp) {
+//
+// Such an edge was found so by the last test it had: the test that met it
+// in the records that hold it now (a remade triangle has its edges facing
+// the new point tested again). So where the log kept every triangle such a
+// test started from, the edges of those triangles are all there is to mark.
+int32_t MarkCircleTies(const TTINTriangleList* list, const TTieLog& log, TArr<uint8_t>& tie, bool* any,
+                       bool* gaveUp) {
     const int32_t count = list->Count();
     if (!tie.Resize(count)) return kErrNoMemWorkList;
+    if (!log.overflow) {
+        for (int32_t m = 0; m < log.at.Count(); ++m) {
+            const TTINTriangle* t = log.at[m];
+            if (!MarkTiesOf(t, tie, any, gaveUp)) return 0;
+            // The edges t reaches second, from their first triangle.
+            for (int k = 0; k < 3; ++k) {
+                const TTINTriangle* n = t->fNeighbors[k];
+                if (n && n->fIDNum < t->fIDNum && !MarkTiesOf(n, tie, any, gaveUp)) return 0;
+            }
+        }
+        return 0;
+    }
     for (int32_t i = 0; i < count; ++i) {
         // Neighbours a few triangles ahead, then their corners.
         if (i + 16 < count) {
@@ -137,31 +189,7 @@ int32_t MarkCircleTies(const TTINTriangleList* list, TArr<uint8_t>& tie, bool* a
                 if (const TTINTriangle* n = ahead->fNeighbors[k])
                     for (int c = 0; c < 3; ++c) __builtin_prefetch(n->fVtxs[c]);
         }
-        const TTINTriangle* t = list->At(i);
-        const TTINVtx* a = t->fVtxs[0];
-        const TTINVtx* b = t->fVtxs[1];
-        const TTINVtx* c = t->fVtxs[2];
-        for (int16_t k = 0; k < 3; ++k) {
-            const TTINTriangle* n = t->fNeighbors[k];
-            if (!n || n->fIDNum < t->fIDNum) continue;  // each inner edge once
-            int16_t j = n->NabrIdx(t);
-            if (j < 0) {
-                *gaveUp = true;
-                return 0;
-            }
-            const TTINVtx* q = n->fVtxs[RotateIdx(j, 2)];
-            // The corners run clockwise: inside is negative.
-            int s = InCircle(a->x, a->y, b->x, b->y, c->x, c->y, q->x, q->y);
-            if (s < 0) {
-                *gaveUp = true;
-                return 0;
-            }
-            if (s == 0) {
-                tie[i] = static_cast<uint8_t>(tie[i] | 1u << k);
-                tie[n->fIDNum - 1] = static_cast<uint8_t>(tie[n->fIDNum - 1] | 1u << j);
-                *any = true;
-            }
-        }
+        if (!MarkTiesOf(list->At(i), tie, any, gaveUp)) return 0;
     }
     return 0;
 }
@@ -396,11 +424,11 @@ int32_t TTIN::SettleCircleTies(bool* gaveUp) {
     // Every diagonal of such a group was tested against a point on its
     // circle when it was made: by the hull phase (which tests every edge) or
     // as the edge facing a new point. No tie seen then: there is none.
-    if (fCircleTies == 0) return 0;
+    if (fCircleTies.count == 0) return 0;
     TTINTriangleList* list = fTINTriangleList;
     TArr<uint8_t> tie;
     bool any = false;
-    int32_t status = MarkCircleTies(list, tie, &any, gaveUp);
+    int32_t status = MarkCircleTies(list, fCircleTies, tie, &any, gaveUp);
     if (status || *gaveUp || !any) return status;
     // The flat-area fill after the breaklines visits the triangles in list
     // order, and on shared circles its swaps may depend on that order: there
@@ -438,13 +466,16 @@ int32_t TTIN::SettleCircleTies(bool* gaveUp) {
 
 int32_t TTIN::TriangulateFromScratch() {
     if (PlanOrderReady()) {
-        fCircleTies = 0;
+        // Room to log the ties of a few points in a hundred; past it every
+        // edge is tested again.
+        fCircleTies.Start(fTINVtxListByZ->Count() / 32 + 64);
         int32_t status = fTINVtxTriMgr->TriangulateConvexHull();
         if (!status) status = DelauneyizeFirstTrianglesOfHull();
         if (!status) status = fTINVtxTriMgr->AssignAllTrisToAllVtxs();
         bool gaveUp = false;
         if (!status) status = AddVerticesInPlanOrder(&gaveUp);
         if (!status && !gaveUp) status = SettleCircleTies(&gaveUp);
+        fCircleTies.Drop();
         if (!status && !gaveUp) {
             // The flips tested only the edges facing each new vertex; every
             // inner edge has passed the test now: marked on both sides, as

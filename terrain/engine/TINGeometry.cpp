@@ -161,7 +161,7 @@ int InCircleExact(int64_t adx, int64_t ady, int64_t bdx, int64_t bdy, int64_t cd
     return SignOf(AddWide(AddWide(MulWide(alift, bc), MulWide(blift, ca)), MulWide(clift, ab)));
 }
 
-bool TrianglePairIsDelaunay(TTINTriangle* pair[2], bool* alreadyDone, int64_t* ties) {
+bool TrianglePairIsDelaunay(TTINTriangle* pair[2], bool* alreadyDone, TTieLog* ties) {
     TTINTriangle* t0 = pair[0];
     TTINTriangle* t1 = pair[1];
     if (!t0 || !t1) {
@@ -178,7 +178,7 @@ bool TrianglePairIsDelaunay(TTINTriangle* pair[2], bool* alreadyDone, int64_t* t
 }
 
 bool TrianglePairIsDelaunayAt(TTINTriangle* t0, int16_t e0, TTINTriangle* t1, int16_t e1, bool* alreadyDone,
-                              int64_t* ties) {
+                              TTieLog* ties) {
     *alreadyDone = t0->EdgeChecked(e0) && t1->EdgeChecked(e1);
     if (*alreadyDone) return true;
 
@@ -209,7 +209,7 @@ bool TrianglePairIsDelaunayAt(TTINTriangle* t0, int16_t e0, TTINTriangle* t1, in
         const TTINVtx* q = t1->fVtxs[third];
         int inside = InCircle(c[0]->x, c[0]->y, c[1]->x, c[1]->y, c[2]->x, c[2]->y, q->x, q->y) * orient;
         if (inside > 0) return false;
-        if (!inside && ties) ++*ties;
+        if (!inside && ties) ties->Add(t0);
     }
     t0->MarkEdgeChecked(e0);
     t1->MarkEdgeChecked(e1);
