@@ -6,6 +6,8 @@
 //                       y = 1, every 10 units, all on the hull)
 //   tin_bench --road-sizes (the road at 1,000 to 1,000,000 points, one line
 //                           each, to show how the time grows)
+//   tin_bench --clustered N | --grid N | --exact-grid N (one of the table's
+//                           sets alone: to profile it or list its triangles)
 //   tin_bench --table [N] [--repeat K] (N uniform, 4N uniform, N clustered,
 //                           a jittered and an exact grid of N: CPU time and
 //                           bytes per point while building, against the peer
@@ -47,7 +49,8 @@ long PeakRssKb() {
 
 void Usage() {
     std::fprintf(stderr,
-                 "usage: tin_bench (--random N [--seed S] [--extent E] | --file PATH) [--triangles] [--repeat K]\n");
+                 "usage: tin_bench (--random N [--seed S] [--extent E] | --file PATH | --clustered N | --grid N | --exact-grid N)\n"
+                 "                 [--triangles] [--repeat K]\n");
 }
 
 std::vector<CoordPt3> RoadPoints(long n) {
@@ -248,6 +251,7 @@ int main(int argc, char** argv) {
     long road = 0;
     bool roadSizes = false;
     long table = 0;
+    long clustered = 0, grid = 0, exactGrid = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -259,6 +263,9 @@ int main(int argc, char** argv) {
         else if (a == "--repeat" && (v = next())) repeat = std::atoi(v);
         else if (a == "--road" && (v = next())) road = std::atol(v);
         else if (a == "--road-sizes") roadSizes = true;
+        else if (a == "--clustered" && (v = next())) clustered = std::atol(v);
+        else if (a == "--grid" && (v = next())) grid = std::atol(v);
+        else if (a == "--exact-grid" && (v = next())) exactGrid = std::atol(v);
         else if (a == "--table") {
             table = 1000000;
             if (i + 1 < argc && argv[i + 1][0] != '-') table = std::atol(argv[++i]);
@@ -271,7 +278,7 @@ int main(int argc, char** argv) {
     }
     if (roadSizes) return RoadSizes();
     if (table > 0) return Table(table, repeat);
-    if ((!file && n <= 0 && road <= 0) || repeat < 1) {
+    if ((!file && n <= 0 && road <= 0 && clustered <= 0 && grid <= 0 && exactGrid <= 0) || repeat < 1) {
         Usage();
         return 2;
     }
@@ -281,6 +288,12 @@ int main(int argc, char** argv) {
         if (!bench::LoadPoints(file, &pts)) return 1;
     } else if (road > 0) {
         pts = RoadPoints(road);
+    } else if (clustered > 0) {
+        pts = ClusteredPoints(clustered, 2);
+    } else if (grid > 0) {
+        pts = GridPoints(grid, 100, 3);
+    } else if (exactGrid > 0) {
+        pts = GridPoints(exactGrid, 0, 3);
     } else {
         pts = bench::RandomPoints(n, seed, extent, false);
     }

@@ -46,7 +46,7 @@ TTIN::TTIN()
       fHintG(0),
       fHintLevels(0),
       fElevHint(nullptr),
-      fCircleTies(0) {
+      fCircleTies() {
     std::memset(&fParams, 0, sizeof(fParams));
 }
 

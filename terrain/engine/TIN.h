@@ -200,7 +200,7 @@ private:
     // *gaveUp: stopped early (points on shared circles with breaklines to
     // follow), for the elevation order to start again.
     int32_t AddVerticesInPlanOrder(bool* gaveUp);
-    int64_t fCircleTies;  // pairs found on one circle while counting
+    TTieLog fCircleTies;  // pairs found on one circle while logging
     bool BreaklinesFollow() const;
     // Where neighbouring triangles share their circle, the insertion order
     // chose between triangulations of the points on it: gives each such group

@@ -102,7 +102,7 @@ int32_t TTIN::AddVerticesInPlanOrder(bool* gaveUp) {
         ShowBusyCursor();
         // Points on shared circles with breaklines to follow: go to the
         // elevation order before much is built.
-        if (keepElevationOrder && fCircleTies > kTiesBeforeGivingUp) {
+        if (keepElevationOrder && fCircleTies.count > kTiesBeforeGivingUp) {
             *gaveUp = true;
             break;
         }
@@ -119,12 +119,64 @@ namespace {
 const uint8_t kTiedEdges = 7;
 const uint8_t kInGroup = 8;
 
+// Tests the inner edges of triangle t that it reaches first in the list
+// (its neighbour's number is not below its own): marks each whose far
+// corner lies on t's circle, on both of its triangles; *any when one does.
+// False on a neighbour that does not know t, or a corner inside a circle
+// (not Delaunay): then *gaveUp.
+bool MarkTiesOf(const TTINTriangle* t, TArr<uint8_t>& tie, bool* any, bool* gaveUp) {
+    const int32_t i = t->fIDNum - 1;
+    const TTINVtx* a = t->fVtxs[0];
+    const TTINVtx* b = t->fVtxs[1];
+    const TTINVtx* c = t->fVtxs[2];
+    for (int16_t k = 0; k < 3; ++k) {
+        const TTINTriangle* n = t->fNeighbors[k];
+        if (!n || n->fIDNum < t->fIDNum) continue;  // each inner edge once
+        int16_t j = n->NabrIdx(t);
+        if (j < 0) {
+            *gaveUp = true;
+            return false;
+        }
+        const TTINVtx* q = n->fVtxs[RotateIdx(j, 2)];
+        // The corners run clockwise: inside is negative.
+        int s = InCircle(a->x, a->y, b->x, b->y, c->x, c->y, q->x, q->y);
+        if (s < 0) {
+            *gaveUp = true;
+            return false;
+        }
+        if (s == 0) {
+            tie[i] = static_cast<uint8_t>(tie[i] | 1u << k);
+            tie[n->fIDNum - 1] = static_cast<uint8_t>(tie[n->fIDNum - 1] | 1u << j);
+            *any = true;
+        }
+    }
+    return true;
+}
+
 // Marks every inner edge whose far corner lies on the triangle's circle, on
 // both of its triangles; *any when one does. *gaveUp: a neighbour that does
 // not know the triangle, or a corner inside a circle (not Delaunay).
-int32_t MarkCircleTies(const TTINTriangleList* list, TArr<uint8_t>& tie, bool* any, bool* gaveUp) {
+//
+// Such an edge was found so by the last test it had: the test that met it
+// in the records that hold it now (a remade triangle has its edges facing
+// the new point tested again). So where the log kept every triangle such a
+// test started from, the edges of those triangles are all there is to mark.
+int32_t MarkCircleTies(const TTINTriangleList* list, const TTieLog& log, TArr<uint8_t>& tie, bool* any,
+                       bool* gaveUp) {
     const int32_t count = list->Count();
     if (!tie.Resize(count)) return kErrNoMemWorkList;
+    if (!log.overflow) {
+        for (int32_t m = 0; m < log.at.Count(); ++m) {
+            const TTINTriangle* t = log.at[m];
+            if (!MarkTiesOf(t, tie, any, gaveUp)) return 0;
+            // The edges t reaches second, from their first triangle.
+            for (int k = 0; k < 3; ++k) {
+                const TTINTriangle* n = t->fNeighbors[k];
+                if (n && n->fIDNum < t->fIDNum && !MarkTiesOf(n, tie, any, gaveUp)) return 0;
+            }
+        }
+        return 0;
+    }
     for (int32_t i = 0; i < count; ++i) {
         // Neighbours a few triangles ahead, then their corners.
         if (i + 16 < count) {
@@ -137,31 +189,7 @@ int32_t MarkCircleTies(const TTINTriangleList* list, TArr<uint8_t>& tie, bool* a
                 if (const TTINTriangle* n = ahead->fNeighbors[k])
                     for (int c = 0; c < 3; ++c) __builtin_prefetch(n->fVtxs[c]);
         }
-        const TTINTriangle* t = list->At(i);
-        const TTINVtx* a = t->fVtxs[0];
-        const TTINVtx* b = t->fVtxs[1];
-        const TTINVtx* c = t->fVtxs[2];
-        for (int16_t k = 0; k < 3; ++k) {
-            const TTINTriangle* n = t->fNeighbors[k];
-            if (!n || n->fIDNum < t->fIDNum) continue;  // each inner edge once
-            int16_t j = n->NabrIdx(t);
-            if (j < 0) {
-                *gaveUp = true;
-                return 0;
-            }
-            const TTINVtx* q = n->fVtxs[RotateIdx(j, 2)];
-            // The corners run clockwise: inside is negative.
-            int s = InCircle(a->x, a->y, b->x, b->y, c->x, c->y, q->x, q->y);
-            if (s < 0) {
-                *gaveUp = true;
-                return 0;
-            }
-            if (s == 0) {
-                tie[i] = static_cast<uint8_t>(tie[i] | 1u << k);
-                tie[n->fIDNum - 1] = static_cast<uint8_t>(tie[n->fIDNum - 1] | 1u << j);
-                *any = true;
-            }
-        }
+        if (!MarkTiesOf(list->At(i), tie, any, gaveUp)) return 0;
     }
     return 0;
 }
@@ -396,11 +424,11 @@ int32_t TTIN::SettleCircleTies(bool* gaveUp) {
     // Every diagonal of such a group was tested against a point on its
     // circle when it was made: by the hull phase (which tests every edge) or
     // as the edge facing a new point. No tie seen then: there is none.
-    if (fCircleTies == 0) return 0;
+    if (fCircleTies.count == 0) return 0;
     TTINTriangleList* list = fTINTriangleList;
     TArr<uint8_t> tie;
     bool any = false;
-    int32_t status = MarkCircleTies(list, tie, &any, gaveUp);
+    int32_t status = MarkCircleTies(list, fCircleTies, tie, &any, gaveUp);
     if (status || *gaveUp || !any) return status;
     // The flat-area fill after the breaklines visits the triangles in list
     // order, and on shared circles its swaps may depend on that order: there
@@ -438,13 +466,16 @@ int32_t TTIN::SettleCircleTies(bool* gaveUp) {
 
 int32_t TTIN::TriangulateFromScratch() {
     if (PlanOrderReady()) {
-        fCircleTies = 0;
+        // Room to log the ties of a few points in a hundred; past it every
+        // edge is tested again.
+        fCircleTies.Start(fTINVtxListByZ->Count() / 32 + 64);
         int32_t status = fTINVtxTriMgr->TriangulateConvexHull();
         if (!status) status = DelauneyizeFirstTrianglesOfHull();
         if (!status) status = fTINVtxTriMgr->AssignAllTrisToAllVtxs();
         bool gaveUp = false;
         if (!status) status = AddVerticesInPlanOrder(&gaveUp);
         if (!status && !gaveUp) status = SettleCircleTies(&gaveUp);
+        fCircleTies.Drop();
         if (!status && !gaveUp) {
             // The flips tested only the edges facing each new vertex; every
             // inner edge has passed the test now: marked on both sides, as
@@ -639,21 +670,26 @@ int32_t TTIN::FlipFacing(TTINVtx* v, TTINTriangle* const* made, int32_t count) {
     fFacingStack.Clear();
     for (int32_t i = 0; i < count; ++i)
         if (!fFacingStack.Push(made[i])) return kErrNoMemWorkList;
+    // Corners and neighbours are compared by their links, each record's
+    // link found once, rather than by looking up every link's record.
+    const uint32_t vid = TRecRef<TTINVtx>::IdOf(v);
     while (!fFacingStack.Empty()) {
         TTINTriangle* t = fFacingStack.Last();
         fFacingStack.Pop();
-        int16_t at = t->GetVtxIdx(v);
+        const int16_t at = t->VtxIdxById(vid);
         if (at < 0) return kErrFlipLinks;
-        TTINTriangle* n = t->fNeighbors[RotateIdx(at, 1)];
-        if (!n) continue;
+        const TRecRef<TTINTriangle> nref = t->fNeighbors[RotateIdx(at, 1)];
+        if (nref == nullptr) continue;
+        TTINTriangle* n = nref;
         if (!t->IsClockwise() || !n->IsClockwise()) return kErrFlipClockwise;
-        if (n->NabrIdx(t) < 0) return kErrFlipLinks;
-        TTINTriangle* pair[2] = {t, n};
+        const int16_t e1 = n->NabrIdxById(TRecRef<TTINTriangle>::IdOf(t));
+        if (e1 < 0) return kErrFlipLinks;
+        const int16_t e0 = t->NabrIdxById(nref.Id());
         bool already;
-        if (TrianglePairIsDelaunay(pair, &already, &fCircleTies)) continue;
+        if (TrianglePairIsDelaunayAt(t, e0, n, e1, &already, &fCircleTies)) continue;
         // Both triangles of the new diagonal have V as a corner.
-        SwapPairOfTriangles(pair, fSymMarks);
-        if (!fFacingStack.Push(pair[0]) || !fFacingStack.Push(pair[1])) return kErrNoMemWorkList;
+        SwapPairOfTrianglesAt(t, e0, n, e1, fSymMarks);
+        if (!fFacingStack.Push(t) || !fFacingStack.Push(n)) return kErrNoMemWorkList;
     }
     return 0;
 }
@@ -814,12 +850,19 @@ int32_t TTIN::SplitAndFlip(TTINVtx* v, TTINTriangle* t, int16_t e, bool located)
             }
         }
     }
+    // Links are copied and compared as they are, each record's own link
+    // found once: no record is looked up only to compare or relink it.
+    typedef TRecRef<TTINTriangle> TriRef;
+    typedef TRecRef<TTINVtx> VtxRef;
+    const TriRef tref(t);
+    const VtxRef vref(v);
+    const uint32_t tid = tref.Id();
     // The flips that follow test the far corners of the triangle's
     // neighbours: ask for them while the split is made.
     for (int k = 0; k < 3; ++k)
         if (const TTINTriangle* o = t->fNeighbors[k]) {
-            int16_t j = o->NabrIdx(t);
-            if (j >= 0) __builtin_prefetch(o->fVtxs[RotateIdx(j, 2)]);
+            int16_t j = o->NabrIdxById(tid);
+            if (j >= 0) __builtin_prefetch(o->fVtxs[RotateIdx(j, 2)].Get());
         }
     TTINTriangleList* list = fTINTriangleList;
     int32_t status = 0;
@@ -827,30 +870,31 @@ int32_t TTIN::SplitAndFlip(TTINVtx* v, TTINTriangle* t, int16_t e, bool located)
         TTINTriangle* n1 = list->NewTri();
         TTINTriangle* n2 = n1 ? list->NewTri() : nullptr;
         if (!n2) return kErrSplitNoMem;
-        TTINVtx* d0 = t->fVtxs[0];
-        TTINVtx* d1 = t->fVtxs[1];
-        TTINVtx* d2 = t->fVtxs[2];
-        TTINTriangle* o0 = t->fNeighbors[0];
-        TTINTriangle* o1 = t->fNeighbors[1];
-        TTINTriangle* o2 = t->fNeighbors[2];
-        t->fVtxs[2] = v;
-        t->fNeighbors[0] = o0, t->fNeighbors[1] = n1, t->fNeighbors[2] = n2;
+        const TriRef n1ref(n1), n2ref(n2);
+        const VtxRef d0 = t->fVtxs[0];
+        const VtxRef d1 = t->fVtxs[1];
+        const VtxRef d2 = t->fVtxs[2];
+        const TriRef o0 = t->fNeighbors[0];
+        const TriRef o1 = t->fNeighbors[1];
+        const TriRef o2 = t->fNeighbors[2];
+        t->fVtxs[2] = vref;
+        t->fNeighbors[0] = o0, t->fNeighbors[1] = n1ref, t->fNeighbors[2] = n2ref;
         t->ClearEdgeChecked();
-        if (t->fNeighbors[0] == t || t->fNeighbors[1] == t || t->fNeighbors[2] == t) return kErrSplitSelfNabrT;
+        if (o0 == tref) return kErrSplitSelfNabrT;
         if (!t->IsClockwise()) return kErrSplitClockwiseT;
-        n1->fVtxs[0] = v, n1->fVtxs[1] = d1, n1->fVtxs[2] = d2;
-        n1->fNeighbors[0] = t, n1->fNeighbors[1] = o1, n1->fNeighbors[2] = n2;
-        if (o1 == n1 || n1->fNeighbors[0] == n1 || n1->fNeighbors[2] == n1) return kErrSplitSelfNabr1;
+        n1->fVtxs[0] = vref, n1->fVtxs[1] = d1, n1->fVtxs[2] = d2;
+        n1->fNeighbors[0] = tref, n1->fNeighbors[1] = o1, n1->fNeighbors[2] = n2ref;
+        if (o1 == n1ref) return kErrSplitSelfNabr1;
         if (!n1->IsClockwise()) return kErrSplitClockwise1;
-        n2->fVtxs[0] = d0, n2->fVtxs[1] = v, n2->fVtxs[2] = d2;
-        n2->fNeighbors[0] = t, n2->fNeighbors[1] = n1, n2->fNeighbors[2] = o2;
-        if (o2 == n2 || n2->fNeighbors[0] == n2 || n2->fNeighbors[1] == n2) return kErrSplitSelfNabr2;
+        n2->fVtxs[0] = d0, n2->fVtxs[1] = vref, n2->fVtxs[2] = d2;
+        n2->fNeighbors[0] = tref, n2->fNeighbors[1] = n1ref, n2->fNeighbors[2] = o2;
+        if (o2 == n2ref) return kErrSplitSelfNabr2;
         if (!n2->IsClockwise()) return kErrSplitClockwise2;
-        RelinkNabr(o1, t, n1, d2, d1);
-        RelinkNabr(o2, t, n2, d0, d2);
-        if (d2->fHighestTri == t) d2->fHighestTri = n1;
-        if (!t->CheckNabrsForCommonVtxs() || !n1->CheckNabrsForCommonVtxs() || !n2->CheckNabrsForCommonVtxs())
-            return kErrSplitLinks;
+        RelinkNabrIds(o1, tid, n1ref, d2.Id(), d1.Id());
+        RelinkNabrIds(o2, tid, n2ref, d0.Id(), d2.Id());
+        TTINVtx* d2p = d2;
+        if (d2p->fHighestTri == tref) d2p->fHighestTri = n1ref;
+        if (!t->LinksBack(tid) || !n1->LinksBack(n1ref.Id()) || !n2->LinksBack(n2ref.Id())) return kErrSplitLinks;
         if (fSymMarks) {
             t->ClearNabrMarksTowardMe();
             n1->ClearNabrMarksTowardMe();
@@ -863,48 +907,51 @@ int32_t TTIN::SplitAndFlip(TTINVtx* v, TTINTriangle* t, int16_t e, bool located)
             status = DelauneyizeWithNeighbors(t);
         }
     } else {
-        TTINTriangle* n = t->fNeighbors[e];
+        const TriRef nref = t->fNeighbors[e];
+        TTINTriangle* n = nref;
         TTINTriangle* n1 = list->NewTri();
         TTINTriangle* n3 = (n1 && n) ? list->NewTri() : nullptr;
         if (!n1 || (n && !n3)) return kErrSplitNoMem;
+        const TriRef n1ref(n1);
         int16_t e1 = RotateIdx(e, 1), e2 = RotateIdx(e, 2);
-        TTINVtx* ve = t->fVtxs[e];
-        TTINVtx* ve1 = t->fVtxs[e1];
-        TTINVtx* ve2 = t->fVtxs[e2];
-        TTINTriangle* oe1 = t->fNeighbors[e1];
+        const VtxRef ve1 = t->fVtxs[e1];
+        const VtxRef ve2 = t->fVtxs[e2];
+        const TriRef oe1 = t->fNeighbors[e1];
         // new1 is T with V in place of corner e; T gets V in place of corner e+1.
         for (int k = 0; k < 3; ++k) {
             n1->fVtxs[k] = t->fVtxs[k];
             n1->fNeighbors[k] = t->fNeighbors[k];
         }
-        n1->fVtxs[e] = v;
-        n1->fNeighbors[e2] = t;
-        t->fVtxs[e1] = v;
-        t->fNeighbors[e1] = n1;
+        n1->fVtxs[e] = vref;
+        n1->fNeighbors[e2] = tref;
+        t->fVtxs[e1] = vref;
+        t->fNeighbors[e1] = n1ref;
         t->ClearEdgeChecked();
-        RelinkNabr(oe1, t, n1, ve2, ve1);
-        if (ve1->fHighestTri == t) ve1->fHighestTri = n1;
+        RelinkNabrIds(oe1, tid, n1ref, ve2.Id(), ve1.Id());
+        TTINVtx* ve1p = ve1;
+        if (ve1p->fHighestTri == tref) ve1p->fHighestTri = n1ref;
         if (n) {
-            int16_t h = n->GetVtxIdx(ve1);
+            const TriRef n3ref(n3);
+            int16_t h = n->VtxIdxById(ve1.Id());
             int16_t h1 = RotateIdx(h, 1), h2 = RotateIdx(h, 2);
-            TTINVtx* nh1 = n->fVtxs[h1];
-            TTINVtx* nh2 = n->fVtxs[h2];
-            TTINTriangle* nOld1 = n->fNeighbors[h1];
+            const VtxRef nh1 = n->fVtxs[h1];
+            const VtxRef nh2 = n->fVtxs[h2];
+            const TriRef nOld1 = n->fNeighbors[h1];
             for (int k = 0; k < 3; ++k) {
                 n3->fVtxs[k] = n->fVtxs[k];
                 n3->fNeighbors[k] = n->fNeighbors[k];
             }
-            n3->fVtxs[h] = v;
-            n3->fNeighbors[h] = t;
-            n3->fNeighbors[h2] = n;
-            n->fVtxs[h1] = v;
-            n->fNeighbors[h] = n1;
-            n->fNeighbors[h1] = n3;
+            n3->fVtxs[h] = vref;
+            n3->fNeighbors[h] = tref;
+            n3->fNeighbors[h2] = nref;
+            n->fVtxs[h1] = vref;
+            n->fNeighbors[h] = n1ref;
+            n->fNeighbors[h1] = n3ref;
             n->ClearEdgeChecked();
-            t->fNeighbors[e] = n3;
-            RelinkNabr(nOld1, n, n3, nh2, nh1);
-            if (nh1->fHighestTri == n) nh1->fHighestTri = n3;
-            (void)ve;
+            t->fNeighbors[e] = n3ref;
+            RelinkNabrIds(nOld1, nref.Id(), n3ref, nh2.Id(), nh1.Id());
+            TTINVtx* nh1p = nh1;
+            if (nh1p->fHighestTri == nref) nh1p->fHighestTri = n3ref;
         }
         if (!t->IsClockwise()) return kErrEdgeClockwiseT;
         if (!n1->IsClockwise()) return kErrEdgeClockwise1;
@@ -928,7 +975,7 @@ int32_t TTIN::SplitAndFlip(TTINVtx* v, TTINTriangle* t, int16_t e, bool located)
     if (!status && fVtxArrayByX) status = fVtxArrayByX->AddXYAndHdl(TXYPair{v->x, v->y}, v);
     // Given with or without the plan index: the final pass of high
     // triangles starts from it, and its ties must not depend on the index.
-    if (!status) v->SetHighest(t, 1);
+    if (!status) v->fHighestTri = tref, v->fHighestDir = 1;
     if (!status) SetHint(v->GetXY(), t);
     return status;
 }
@@ -956,9 +1003,10 @@ int32_t TTINVtxTriMgr::AssignHighTrianglesToVertices() {
     };
     // What the triangle the insertion left on each vertex offers, read once
     // in memory order: the first comparison at each vertex starts from it.
-    auto firstOffer = [](const TTINVtx* v, int32_t* z) {
+    // v is the vertex whose link is vid.
+    auto firstOffer = [](const TTINVtx* v, uint32_t vid, int32_t* z) {
         const TTINTriangle* s = v->fHighestTri;
-        const int16_t sIdx = s ? s->GetVtxIdx(v) : -1;
+        const int16_t sIdx = s ? s->VtxIdxById(vid) : -1;
         const int16_t d = v->fHighestDir;
         if (!s || sIdx < 0 || (d != 1 && d != -1)) return false;
         *z = s->fVtxs[RotateIdx(sIdx, d)]->z;
@@ -968,8 +1016,9 @@ int32_t TTINVtxTriMgr::AssignHighTrianglesToVertices() {
         for (int32_t k = 0; k < kept.Count(); ++k) kept[k] = 0;
         for (int32_t at = 0; at < made; ++at) {
             if (at + 16 < made) __builtin_prefetch(vl->MadeInMemoryOrder(at + 16)->fHighestTri);
+            const TTINVtx* v = vl->MadeInMemoryOrder(at);
             int32_t z;
-            if (firstOffer(vl->MadeInMemoryOrder(at), &z)) keep(at, z);
+            if (firstOffer(v, TRecRef<TTINVtx>::IdOf(v), &z)) keep(at, z);
         }
     }
     const int32_t count = list->Count();
@@ -988,27 +1037,32 @@ int32_t TTINVtxTriMgr::AssignHighTrianglesToVertices() {
             }
         }
         TTINTriangle* t = list->At(i);
+        // Each corner looked up once.
+        TTINVtx* const c[3] = {t->fVtxs[0], t->fVtxs[1], t->fVtxs[2]};
+        const int32_t cz[3] = {c[0]->z, c[1]->z, c[2]->z};
         int16_t o[3];
-        t->SortVtxIdxsByZ(o);
+        TTINTriangle::SortIdxsByZ(cz, o);
         for (int r = 0; r < 3; ++r) {
             int16_t vi = o[r];
-            TTINVtx* v = t->fVtxs[vi];
-            TTINVtx* cand = t->fVtxs[r < 2 ? o[2] : o[1]];
+            TTINVtx* v = c[vi];
+            const int16_t ci = r < 2 ? o[2] : o[1];
+            const uint32_t vid = t->fVtxs[vi].Id();
             const int32_t at = cached ? pos.Of(t->fVtxs[vi]) : -1;
             bool take;
             if (at >= 0 && isKept(at)) {
-                take = cand->z > offered[at];
+                take = cz[ci] > offered[at];
             } else {
                 int32_t z;
-                take = !firstOffer(v, &z) || cand->z > z;
+                take = !firstOffer(v, vid, &z) || cz[ci] > z;
                 if (at >= 0 && !take) keep(at, z);
             }
             if (take) {
-                v->SetHighest(t, t->fVtxs[RotateIdx(vi, 1)] == cand ? 1 : -1);
+                v->fHighestTri = TRecRef<TTINTriangle>(t);
+                v->fHighestDir = t->fVtxs[RotateIdx(vi, 1)].Id() == t->fVtxs[ci].Id() ? 1 : -1;
                 // A triangle with a repeated corner may name another corner
                 // next time: leave that to the full comparison.
                 if (at >= 0) {
-                    if (t->IsClockwise()) keep(at, cand->z);
+                    if (t->IsClockwise()) keep(at, cz[ci]);
                     else kept[at >> 6] &= ~(uint64_t(1) << (at & 63));
                 }
             }

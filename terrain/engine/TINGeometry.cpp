@@ -161,7 +161,7 @@ int InCircleExact(int64_t adx, int64_t ady, int64_t bdx, int64_t bdy, int64_t cd
     return SignOf(AddWide(AddWide(MulWide(alift, bc), MulWide(blift, ca)), MulWide(clift, ab)));
 }
 
-bool TrianglePairIsDelaunay(TTINTriangle* pair[2], bool* alreadyDone, int64_t* ties) {
+bool TrianglePairIsDelaunay(TTINTriangle* pair[2], bool* alreadyDone, TTieLog* ties) {
     TTINTriangle* t0 = pair[0];
     TTINTriangle* t1 = pair[1];
     if (!t0 || !t1) {
@@ -170,14 +170,25 @@ bool TrianglePairIsDelaunay(TTINTriangle* pair[2], bool* alreadyDone, int64_t* t
     }
     int16_t e[2];
     CommonEdgeIdxs(t0, t1, e);
-    *alreadyDone = e[0] < 0 || e[1] < 0 || (t0->EdgeChecked(e[0]) && t1->EdgeChecked(e[1]));
+    if (e[0] < 0 || e[1] < 0) {
+        *alreadyDone = true;
+        return true;
+    }
+    return TrianglePairIsDelaunayAt(t0, e[0], t1, e[1], alreadyDone, ties);
+}
+
+bool TrianglePairIsDelaunayAt(TTINTriangle* t0, int16_t e0, TTINTriangle* t1, int16_t e1, bool* alreadyDone,
+                              TTieLog* ties) {
+    *alreadyDone = t0->EdgeChecked(e0) && t1->EdgeChecked(e1);
     if (*alreadyDone) return true;
 
-    const TTINVtx* a = t0->fVtxs[RotateIdx(e[0], 1)];
-    const TTINVtx* o = t0->fVtxs[RotateIdx(e[0], 2)];
-    const TTINVtx* b = t0->fVtxs[e[0]];
-    int orient = Orient2D(t0->fVtxs[0], t0->fVtxs[1], t0->fVtxs[2]);
+    // Each corner decoded once; links compared by their numbers.
+    const TTINVtx* c[3] = {t0->fVtxs[0], t0->fVtxs[1], t0->fVtxs[2]};
+    int orient = Orient2D(c[0]->x, c[0]->y, c[1]->x, c[1]->y, c[2]->x, c[2]->y);
     if (orient == 0) {
+        const TTINVtx* a = c[RotateIdx(e0, 1)];
+        const TTINVtx* o = c[RotateIdx(e0, 2)];
+        const TTINVtx* b = c[e0];
         // A flat triangle whose apex lies on the shared edge must go.
         int64_t d1 = (static_cast<int64_t>(o->x) - a->x) * (static_cast<int64_t>(b->x) - a->x) +
                      (static_cast<int64_t>(o->y) - a->y) * (static_cast<int64_t>(b->y) - a->y);
@@ -185,15 +196,23 @@ bool TrianglePairIsDelaunay(TTINTriangle* pair[2], bool* alreadyDone, int64_t* t
                      (static_cast<int64_t>(o->y) - b->y) * (static_cast<int64_t>(a->y) - b->y);
         if (d1 > 0 && d2 > 0) return false;
     } else {
-        const TTINVtx* q = ThirdVtxOfNabr(t0, t1);
-        TTINVtx* v[3];
-        t0->GetVtxs(v);
-        int inside = InCircle(v[0]->x, v[0]->y, v[1]->x, v[1]->y, v[2]->x, v[2]->y, q->x, q->y) * orient;
+        // The first corner of t1 that is not one of t0's (its last otherwise).
+        const uint32_t i0 = t0->fVtxs[0].Id(), i1 = t0->fVtxs[1].Id(), i2 = t0->fVtxs[2].Id();
+        int third = 2;
+        for (int i = 0; i < 2; ++i) {
+            const uint32_t id = t1->fVtxs[i].Id();
+            if (id != i0 && id != i1 && id != i2) {
+                third = i;
+                break;
+            }
+        }
+        const TTINVtx* q = t1->fVtxs[third];
+        int inside = InCircle(c[0]->x, c[0]->y, c[1]->x, c[1]->y, c[2]->x, c[2]->y, q->x, q->y) * orient;
         if (inside > 0) return false;
-        if (!inside && ties) ++*ties;
+        if (!inside && ties) ties->Add(t0);
     }
-    t0->MarkEdgeChecked(e[0]);
-    t1->MarkEdgeChecked(e[1]);
+    t0->MarkEdgeChecked(e0);
+    t1->MarkEdgeChecked(e1);
     return true;
 }
 
@@ -214,38 +233,61 @@ void RelinkNabr(TTINTriangle* tri, const TTINTriangle* from, TTINTriangle* to, c
 }
 
 void SwapPairOfTriangles(TTINTriangle* pair[2], bool outerMarks) {
-    TTINTriangle* A = pair[0];
-    TTINTriangle* B = pair[1];
     int16_t k[2];
-    CommonEdgeIdxs(A, B, k);
-    int16_t k0 = k[0], k1 = k[1];
+    CommonEdgeIdxs(pair[0], pair[1], k);
+    SwapPairOfTrianglesAt(pair[0], k[0], pair[1], k[1], outerMarks);
+}
+
+void RelinkNabrIds(TTINTriangle* tri, uint32_t from, TRecRef<TTINTriangle> to, uint32_t p, uint32_t q) {
+    if (!tri) return;
+    for (int j = 0; j < 3; ++j) {
+        if (tri->fNeighbors[j].Id() == from && tri->fVtxs[j].Id() == p && tri->fVtxs[RotateIdx(j, 1)].Id() == q) {
+            tri->fNeighbors[j] = to;
+            return;
+        }
+    }
+    for (int j = 0; j < 3; ++j) {
+        if (tri->fNeighbors[j].Id() == from) {
+            tri->fNeighbors[j] = to;
+            return;
+        }
+    }
+}
+
+void SwapPairOfTrianglesAt(TTINTriangle* A, int16_t k0, TTINTriangle* B, int16_t k1, bool outerMarks) {
     int16_t k0p2 = RotateIdx(k0, 2), k1p2 = RotateIdx(k1, 2);
-    TTINVtx* a = A->fVtxs[k0p2];
-    TTINVtx* b = B->fVtxs[k1p2];
-    TTINVtx* leavesA = A->fVtxs[k0];
-    TTINVtx* leavesB = B->fVtxs[k1];
-    TTINTriangle* outerA = A->fNeighbors[k0p2];
-    TTINTriangle* outerB = B->fNeighbors[k1p2];
+    // Links are copied as they are: no record is looked up to make one.
+    const TRecRef<TTINTriangle> refA = B->fNeighbors[k1], refB = A->fNeighbors[k0];
+    const TRecRef<TTINVtx> a = A->fVtxs[k0p2];
+    const TRecRef<TTINVtx> b = B->fVtxs[k1p2];
+    const TRecRef<TTINVtx> leavesA = A->fVtxs[k0];
+    const TRecRef<TTINVtx> leavesB = B->fVtxs[k1];
+    const TRecRef<TTINTriangle> outerA = A->fNeighbors[k0p2];
+    const TRecRef<TTINTriangle> outerB = B->fNeighbors[k1p2];
+    TTINTriangle* outerAp = outerA;
+    TTINTriangle* outerBp = outerB;
     // All four outer neighbours are read below (their links, their marks):
     // ask for them together.
-    __builtin_prefetch(outerA);
-    __builtin_prefetch(outerB);
-    __builtin_prefetch(A->fNeighbors[RotateIdx(k0, 1)]);
-    __builtin_prefetch(B->fNeighbors[RotateIdx(k1, 1)]);
+    __builtin_prefetch(outerAp);
+    __builtin_prefetch(outerBp);
+    __builtin_prefetch(A->fNeighbors[RotateIdx(k0, 1)].Get());
+    __builtin_prefetch(B->fNeighbors[RotateIdx(k1, 1)].Get());
 
     A->fVtxs[k0] = b;
     B->fVtxs[k1] = a;
-    A->fNeighbors[k0p2] = B;
+    A->fNeighbors[k0p2] = refB;
     A->fNeighbors[k0] = outerB;
     B->fNeighbors[k1] = outerA;
-    B->fNeighbors[k1p2] = A;
+    B->fNeighbors[k1p2] = refA;
 
-    if (leavesA->fHighestTri == A) leavesA->fHighestTri = B;
-    if (leavesB->fHighestTri == B) leavesB->fHighestTri = A;
+    TTINVtx* la = leavesA;
+    TTINVtx* lb = leavesB;
+    if (la->fHighestTri.Id() == refA.Id()) la->fHighestTri = refB;
+    if (lb->fHighestTri.Id() == refB.Id()) lb->fHighestTri = refA;
 
     // outerA held the edge a->leavesA of A; it now borders B.
-    RelinkNabr(outerA, A, B, leavesA, a);
-    RelinkNabr(outerB, B, A, leavesB, b);
+    RelinkNabrIds(outerAp, refA.Id(), refB, leavesA.Id(), a.Id());
+    RelinkNabrIds(outerBp, refB.Id(), refA, leavesB.Id(), b.Id());
 
     A->ClearEdgeChecked();
     B->ClearEdgeChecked();

@@ -98,12 +98,48 @@ inline TTINVtx* ThirdVtxOfNabr(const TTINTriangle* t0, const TTINTriangle* t1) {
         if (t0->GetVtxIdx(t1->fVtxs[i]) < 0) return t1->fVtxs[i];
     return t1->fVtxs[2];
 }
-// With `ties`, a pair whose four corners lie on one circle adds one to it.
-bool TrianglePairIsDelaunay(TTINTriangle* pair[2], bool* alreadyDone, int64_t* ties = nullptr);
+// The pairs the tests found with four corners on one circle: how many, and
+// the first triangle of each while there is room (`cap` of them; past it,
+// or without the memory, `overflow`).
+struct TTieLog {
+    int64_t count = 0;
+    int32_t cap = 0;
+    bool overflow = false;
+    TArr<TTINTriangle*> at;
+    void Start(int32_t room) {
+        count = 0;
+        cap = room;
+        overflow = false;
+        at.Clear();
+    }
+    // Keeps counting, no longer logging.
+    void Drop() {
+        overflow = true;
+        at.Release();
+    }
+    void Add(TTINTriangle* t) {
+        ++count;
+        if (overflow) return;
+        if (at.Count() >= cap || !at.Push(t)) {
+            overflow = true;
+            at.Release();
+        }
+    }
+};
+// With `ties`, a pair whose four corners lie on one circle is logged there.
+bool TrianglePairIsDelaunay(TTINTriangle* pair[2], bool* alreadyDone, TTieLog* ties = nullptr);
+// The same where the common edge is known: e0 = t0->NabrIdx(t1) and
+// e1 = t1->NabrIdx(t0), both found.
+bool TrianglePairIsDelaunayAt(TTINTriangle* t0, int16_t e0, TTINTriangle* t1, int16_t e1, bool* alreadyDone,
+                              TTieLog* ties = nullptr);
 // With `outerMarks`, the marks the outer neighbours keep toward A and B are
 // cleared too, so that every mark stays equal on both sides of its edge.
 void SwapPairOfTriangles(TTINTriangle* pair[2], bool outerMarks = false);
+// The same with the common edge known, as for TrianglePairIsDelaunayAt.
+void SwapPairOfTrianglesAt(TTINTriangle* A, int16_t k0, TTINTriangle* B, int16_t k1, bool outerMarks = false);
 bool CheckIfCanSwapTwoTris(TTINTriangle* const pair[2]);
 bool VtxsLieOnSegment(const TTINVtx* p, const TTINVtx* q, const TTINVtx* g, const TTINVtx* e);
 // In `tri`, the link that pointed to `from` across the edge p->q now points to `to`.
 void RelinkNabr(TTINTriangle* tri, const TTINTriangle* from, TTINTriangle* to, const TTINVtx* p, const TTINVtx* q);
+// The same with every record given by its link.
+void RelinkNabrIds(TTINTriangle* tri, uint32_t from, TRecRef<TTINTriangle> to, uint32_t p, uint32_t q);

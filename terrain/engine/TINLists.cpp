@@ -315,8 +315,10 @@ bool TTINVtxListByZ::InsertAll(TTINVtx* const* vs, int32_t m, TArr<uint64_t>* wo
     uint64_t* offs = r;
 
     // In insertion order, with the counts below each run so far: the offset
-    // each takes in its run, put with the vertex at its place in the sorted
-    // order (the chunks hold the vertices there until the runs are replayed).
+    // each takes in its run (kept by insertion). Then in the sorted order,
+    // each offset and vertex put at its place there (the chunks hold the
+    // vertices there until the runs are replayed): the scattered accesses
+    // are reads, asked for ahead, rather than stores.
     if (!fSeq.StartBulk(m)) return false;
     {
         TArr<int32_t> fenArr;  // entries so far by rank, 1-based
@@ -335,9 +337,19 @@ bool TTINVtxListByZ::InsertAll(TTINVtx* const* vs, int32_t m, TArr<uint64_t>* wo
                 off = SortedSearchHit(i, below, below + c - 1) + 1 - below;
             }
             for (int32_t j = rank; j <= d; j += j & -j) ++fen[j];
-            offs[p] = static_cast<uint64_t>(off);
-            *fSeq.BulkSlot(p) = vs[i];
+            info[i] = static_cast<uint64_t>(off);
         }
+    }
+    // r and offs share their buffer: each entry is read before it is replaced.
+    for (int32_t p = 0; p < m; ++p) {
+        if (p + 16 < m) {
+            const uint32_t ahead = static_cast<uint32_t>(r[p + 16]);
+            __builtin_prefetch(&info[ahead]);
+            __builtin_prefetch(&vs[ahead]);
+        }
+        const uint32_t i = static_cast<uint32_t>(r[p]);
+        *fSeq.BulkSlot(p) = vs[i];
+        offs[p] = info[i];
     }
 
     // Short runs are replayed forwards; long ones backwards, where the j-th

@@ -30,6 +30,8 @@ void TTINTriangle::SortVtxIdxsByZ(int16_t out[3]) const {
     SortThree(z, out);
 }
 
+void TTINTriangle::SortIdxsByZ(const int32_t z[3], int16_t out[3]) { SortThree(z, out); }
+
 void TTINTriangle::SortEdgeIdxsByLength(int16_t out[3]) const {
     double len[3];
     for (int i = 0; i < 3; ++i) len[i] = DistVtxs(fVtxs[i], fVtxs[(i + 1) % 3]);
@@ -81,20 +83,22 @@ TXYDouble TTINTriangle::CalcCircumcenter() const {
 
 bool TTINTriangle::EnclosesXY(const CoordPt& p, const TTINVtx* from, TTINTriangle** next, TTINVtx** nextFrom,
                               int16_t* edge) const {
-    *next = nullptr;
-    *nextFrom = nullptr;
     *edge = -1;
+    // The corners looked up once; the neighbour to name is looked up at the end.
+    TTINVtx* const c[3] = {fVtxs[0], fVtxs[1], fVtxs[2]};
+    int16_t nextIdx = -1, fromIdx = -1;
     bool inside = true, outsideHull = false;
     for (int16_t i = 0; i < 3; ++i) {
-        const TTINVtx* a = fVtxs[i];
+        const TTINVtx* a = c[i];
         if (from && a == from) continue;
-        TTINVtx* b = fVtxs[RotateIdx(i, 1)];
-        *nextFrom = b;
-        *next = fNeighbors[i];
+        const int16_t i1 = RotateIdx(i, 1);
+        const TTINVtx* b = c[i1];
+        fromIdx = i1;
+        nextIdx = i;
         // Positive: P is left of A->B, on the outer side of a clockwise edge.
         int cross = Orient2D(a->x, a->y, b->x, b->y, p.x, p.y);
         if (cross > 0) {
-            if (fNeighbors[i]) {
+            if (fNeighbors[i] != nullptr) {
                 inside = false;
                 break;
             }
@@ -109,15 +113,17 @@ bool TTINTriangle::EnclosesXY(const CoordPt& p, const TTINVtx* from, TTINTriangl
             inside = false;
             bool beyondA = ((a->x >= p.x) == (b->x >= a->x)) && ((a->y >= p.y) == (b->y >= a->y));
             int16_t q = RotateIdx(i, beyondA ? -1 : 1);
-            *next = fNeighbors[q];
-            *nextFrom = fVtxs[RotateIdx(q, 1)];
+            nextIdx = q;
+            fromIdx = RotateIdx(q, 1);
             break;
         }
     }
     if (inside && outsideHull) {
         inside = false;
-        *next = nullptr;
+        nextIdx = -1;
     }
+    *next = nextIdx >= 0 ? fNeighbors[nextIdx].Get() : nullptr;
+    *nextFrom = fromIdx >= 0 ? c[fromIdx] : nullptr;
     return inside;
 }
 

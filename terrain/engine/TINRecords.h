@@ -102,6 +102,13 @@ public:
     int16_t NabrIdx(const TTINTriangle* t) const {
         return fNeighbors[0] == t ? 0 : fNeighbors[1] == t ? 1 : fNeighbors[2] == t ? 2 : -1;
     }
+    // The same two by link: `id` is the link of the vertex or triangle.
+    int16_t VtxIdxById(uint32_t id) const {
+        return fVtxs[0].Id() == id ? 0 : fVtxs[1].Id() == id ? 1 : fVtxs[2].Id() == id ? 2 : -1;
+    }
+    int16_t NabrIdxById(uint32_t id) const {
+        return fNeighbors[0].Id() == id ? 0 : fNeighbors[1].Id() == id ? 1 : fNeighbors[2].Id() == id ? 2 : -1;
+    }
     bool AllNabrEdgesChecked() const {
         for (int i = 0; i < 3; ++i)
             if (fNeighbors[i] && !EdgeChecked(i)) return false;
@@ -115,9 +122,17 @@ public:
             if (fNeighbors[i] && fNeighbors[i]->NabrIdx(this) < 0) return false;
         return true;
     }
+    // CheckNabrsForCommonVtxs, given this triangle's own link.
+    bool LinksBack(uint32_t self) const {
+        for (int i = 0; i < 3; ++i)
+            if (fNeighbors[i] != nullptr && fNeighbors[i]->NabrIdxById(self) < 0) return false;
+        return true;
+    }
     bool IsExactlyHorizontal() const { return fVtxs[0]->z == fVtxs[1]->z && fVtxs[1]->z == fVtxs[2]->z; }
     // Lowest, middle, highest corner (first minimum and first maximum win).
     void SortVtxIdxsByZ(int16_t out[3]) const;
+    // The same from the corners' elevations.
+    static void SortIdxsByZ(const int32_t z[3], int16_t out[3]);
     // Shortest, middle, longest edge by the same rule.
     void SortEdgeIdxsByLength(int16_t out[3]) const;
     TTINTriangle* GetNabrAndVtxIdxByVtxAndDir(const TTINVtx* v, int16_t dir, int16_t i, int16_t* idx) const;
