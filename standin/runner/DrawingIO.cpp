@@ -659,6 +659,7 @@ private:
     std::vector<std::string> fDomKeys;
     json fDomRoot;
     ObjectHandle fStage = 0;  // holds the new drawing until it is complete
+    bool fSettles = false;    // an object read is of a kind that settles (instances, walls)
 
     // root values
     bool fHaveUnits = false;
@@ -1163,6 +1164,7 @@ private:
             o->type = kObjLayer;
         }
         for (const auto& [field, v] : f.kindFields) ApplyField(f.handle, *o, field, v, std::string("/") + field->key);
+        if (KindOf(*o).settle) fSettles = true;
         bool block = KindOf(*o).Has(kHasBlock);
         if ((f.hasBytes || f.blockState) && !block) throw Bad{"", "only data objects hold bytes"};
         // Other kinds with a block (records, their formats) have one only when given bytes.
@@ -1214,7 +1216,9 @@ private:
                 }
                 fHost.Doc().Obj(r.handle)->Edit<SymbolData>().definition = it->second;
             }
-            if (ObjectHandle closing = FirstSymbolInCycle(fHost.Doc(), fStage))
+            // Only instances close cycles, and they settle: a drawing
+            // without an object that settles is not walked for either.
+            if (ObjectHandle closing = fSettles ? FirstSymbolInCycle(fHost.Doc(), fStage) : 0)
                 return RefuseSymbol(closing, "would be drawn inside itself: its definition holds it, directly or through others");
             std::vector<ObjectHandle> top = fHost.Doc().Members(fStage);
             ObjectHandle firstLayer = 0;
@@ -1253,7 +1257,7 @@ private:
             }
             // Settled before anything is committed: a symbol that cannot stand
             // within the coordinates refuses the file.
-            if (ObjectHandle outside = SettleDrawing(fHost.Doc(), fStage))
+            if (ObjectHandle outside = fSettles ? SettleDrawing(fHost.Doc(), fStage) : 0)
                 return RefuseSymbol(outside, "would be placed outside the coordinate range");
         } catch (const Bad&) {
             return false;
