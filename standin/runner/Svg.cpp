@@ -457,27 +457,36 @@ private:
         };
         std::map<std::string, Marker> markers;
         std::map<std::string, Colours> hatches;
-        struct Step {
-            ObjectHandle h;
-            bool inLayer;
-        };
-        std::vector<Step> stack{{fHost.Header(), false}};
-        while (!stack.empty()) {
-            const Step at = stack.back();
-            stack.pop_back();
-            const Object* o = fHost.Obj(at.h);
-            if (!o) continue;
-            const bool inLayer = at.inLayer || (o->type == kObjLayer && o->parent == fHost.Header() && !o->isAux);
-            for (ObjectHandle m = o->firstMember; m; m = fHost.Obj(m)->next) stack.push_back(Step{m, inLayer});
+        auto look = [&](const Object& o, bool inLayer) {
             std::string pen;
-            if (inLayer && o->arrows.Any() && PenColor(*o, pen)) {
-                if (o->arrows.atStart) markers.emplace(ArrowMarker(*o, true), Marker{o->arrows, pen, true});
-                if (o->arrows.atEnd) markers.emplace(ArrowMarker(*o, false), Marker{o->arrows, pen, false});
+            if (inLayer && o.arrows.Any() && PenColor(o, pen)) {
+                if (o.arrows.atStart) markers.emplace(ArrowMarker(o, true), Marker{o.arrows, pen, true});
+                if (o.arrows.atEnd) markers.emplace(ArrowMarker(o, false), Marker{o.arrows, pen, false});
             }
             Colours c;
-            if (o->fillPat > 2 && PatternColor(2, o->color.fillFore, o->color.fillBack, c.fore) &&
-                PatternColor(1, o->color.fillFore, o->color.fillBack, c.back))
-                hatches.emplace(HatchId(*o), c);
+            if (o.fillPat > 2 && PatternColor(2, o.color.fillFore, o.color.fillBack, c.fore) &&
+                PatternColor(1, o.color.fillFore, o.color.fillBack, c.back))
+                hatches.emplace(HatchId(o), c);
+        };
+        // Each list is read in its order; only the containers in it wait
+        // on the stack, not the million plain objects of a layer.
+        struct Held {
+            const Object* o;
+            bool inLayer;  // a layer, or in one: its lines' markers count
+        };
+        const Object* header = fHost.Obj(fHost.Header());
+        if (!header) return;
+        look(*header, false);
+        std::vector<Held> stack{{header, false}};
+        while (!stack.empty()) {
+            const Held at = stack.back();
+            stack.pop_back();
+            for (ObjectHandle m = at.o->firstMember; m; m = fHost.Obj(m)->next) {
+                const Object& o = *fHost.Obj(m);
+                const bool inLayer = at.inLayer || (at.o == header && o.type == kObjLayer);
+                look(o, inLayer);
+                if (o.firstMember) stack.push_back(Held{&o, inLayer});
+            }
         }
         if (!markers.empty()) {
             fOut << "<defs>\n";
