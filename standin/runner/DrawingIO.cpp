@@ -492,7 +492,19 @@ public:
         return Unflatten(), Scalar(json(v), true);
     }
     bool number_float(number_float_t v, const string_t&) override { return Unflatten(), Scalar(json(v), true); }
-    bool string(string_t& v) override { return Unflatten(), Scalar(json(std::move(v))); }
+    bool string(string_t& v) override {
+        Unflatten();
+        // The type every object names is read from the text as it stands:
+        // no JSON value is made for it, as Scalar would.
+        if (fDom.empty() && !fFrames.empty() && fFrames.back().kind == Frame::Obj && fFrames.back().key == kType) {
+            MarkEnd();
+            if (!BeginValue(false)) return false;
+            fSegs.pop_back();
+            Frame& f = fFrames.back();
+            return Guard([&] { SetType(f, NamedType(v)); });
+        }
+        return Scalar(json(std::move(v)));
+    }
     bool binary(binary_t&) override { return Fail("", "binary values are not JSON text"); }
 
     bool key(string_t& k) override {
@@ -1060,13 +1072,7 @@ private:
     void ApplyObject(Frame& f, int key, const json& v) {
         Object& o = *fHost.Doc().Obj(f.handle);
         switch (key) {
-            case kType:
-                o.type = ReadType(v);
-                f.hasType = true;
-                // A symbol is placed by its box until its `at` is read; other
-                // kinds get no symbol data for it.
-                if (o.type == kObjSymbol || o.Holds<SymbolData>()) o.Edit<SymbolData>().atFromBox = o.type == kObjSymbol;
-                break;
+            case kType: SetType(f, ReadType(v)); break;
             case kId: {
                 int64_t id = WholeNumber(v, 1, INT64_MAX, "id");
                 if (!fIds.emplace(id, f.handle).second) throw Bad{"", "id " + std::to_string(id) + " is used twice"};
@@ -1102,14 +1108,25 @@ private:
         }
     }
 
+    void SetType(Frame& f, int16_t type) {
+        Object& o = *fHost.Doc().Obj(f.handle);
+        o.type = type;
+        f.hasType = true;
+        // A symbol is placed by its box until its `at` is read; other
+        // kinds get no symbol data for it.
+        if (o.type == kObjSymbol || o.Holds<SymbolData>()) o.Edit<SymbolData>().atFromBox = o.type == kObjSymbol;
+    }
+
     int16_t ReadType(const json& v) {
-        int type;
-        if (v.is_string()) {
-            type = ObjectTypeFromName(v.get<std::string>());
-            if (type < 0) throw Bad{"", "unknown object type \"" + v.get<std::string>() + "\""};
-        } else {
-            type = static_cast<int>(WholeNumber(v, 0, INT16_MAX, "type"));
-        }
+        if (v.is_string()) return NamedType(v.get_ref<const std::string&>());
+        const int type = static_cast<int>(WholeNumber(v, 0, INT16_MAX, "type"));
+        if (type == kObjDrawingHeader) throw Bad{"", "the drawing header is not an object of the file"};
+        return static_cast<int16_t>(type);
+    }
+
+    static int16_t NamedType(const std::string& name) {
+        const int type = ObjectTypeFromName(name);
+        if (type < 0) throw Bad{"", "unknown object type \"" + name + "\""};
         if (type == kObjDrawingHeader) throw Bad{"", "the drawing header is not an object of the file"};
         return static_cast<int16_t>(type);
     }
