@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <cerrno>
 #include <charconv>
@@ -519,12 +520,23 @@ public:
             f.key = KeyIndex(kRootKeyNames, k);
             if (f.key < 0) return Fail("", "unknown key \"" + k + "\" in a drawing");
         } else {
-            f.key = ObjectKeyIndex(k);
+            f.key = RecentObjectKeyIndex(k);
             if (f.key < 0) return Fail("", "unknown key \"" + k + "\" in an object");
         }
         if (f.seen.test(static_cast<size_t>(f.key))) return Fail("", "\"" + k + "\" appears twice");
         f.seen.set(static_cast<size_t>(f.key));
         return true;
+    }
+
+    // The objects of a file repeat a few keys over and over: the last ones
+    // looked up are compared first, before the keys' hash is asked.
+    int RecentObjectKeyIndex(const std::string& k) {
+        for (const auto& [key, index] : fRecentKeys)
+            if (key == k) return index;
+        const int index = ObjectKeyIndex(k);
+        fRecentKeys[fRecentNext] = {k, index};
+        fRecentNext = (fRecentNext + 1) % fRecentKeys.size();
+        return index;
     }
 
     bool start_object(std::size_t) override {
@@ -672,6 +684,10 @@ private:
     json fDomRoot;
     ObjectHandle fStage = 0;  // holds the new drawing until it is complete
     bool fSettles = false;    // an object read is of a kind that settles (instances, walls)
+    // Object keys looked up lately and their indices; no key is empty, so
+    // the empty ones at the start stand for none.
+    std::array<std::pair<std::string, int>, 4> fRecentKeys{{{"", -1}, {"", -1}, {"", -1}, {"", -1}}};
+    size_t fRecentNext = 0;
 
     // root values
     bool fHaveUnits = false;
