@@ -19,7 +19,7 @@ namespace standin {
 
 // Blocks of up to this many bytes (a triangle's points, a line's ends) come
 // from the drawing objects' pool: millions of them cost less there than in
-// the general heap.
+// the general heap, and sit on the pool's huge pages.
 constexpr std::size_t kPooledBlockBytes = 64;
 void* TakePooledBlock(std::size_t bytes);                  // ObjectPool.cpp
 void GivePooledBlock(void* p, std::size_t bytes) noexcept;  // of the size it was taken at
