@@ -1,10 +1,8 @@
 // Objects live in large blocks carved into equal slots, one free list per
-// slot size. Slots are reused, never handed back to the system before exit.
-// The small blocks of objects' point arrays are pooled the same way.
-// The blocks take the system's ordinary pages, not huge ones: on virtual
-// machines that hand idle memory back to their host, a fresh huge page was
-// measured to cost several times the small pages it replaces (a million-
-// point survey's objects took over a second longer to fault in).
+// slot size. Blocks are asked for huge pages: filling a drawing of millions
+// of objects then touches a few hundred pages instead of a million.
+// Slots are reused, never handed back to the system before exit. The small
+// blocks of objects' point arrays are pooled the same way.
 #include <sys/mman.h>
 
 #include <cstddef>
@@ -88,13 +86,22 @@ private:
         return fShelves.back();
     }
 
-    // A new block, twice the last up to 64 MB.
+    // A new block, twice the last up to 64 MB, aligned to a huge page so
+    // that the kernel can back it with them.
     static void Refill(Shelf& shelf) {
         const size_t bytes = shelf.nextBlock;
         if (shelf.nextBlock < (size_t(64) << 20)) shelf.nextBlock *= 2;
-        void* raw = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* raw = ::mmap(nullptr, bytes + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (raw == MAP_FAILED) throw std::bad_alloc();
-        shelf.cursor = static_cast<char*>(raw);
+        char* base = static_cast<char*>(raw);
+        char* aligned = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(base) + kHuge - 1) & ~(kHuge - 1));
+        if (aligned > base) ::munmap(base, static_cast<size_t>(aligned - base));
+        const size_t tail = static_cast<size_t>(base + bytes + kHuge - (aligned + bytes));
+        if (tail) ::munmap(aligned + bytes, tail);
+#ifdef MADV_HUGEPAGE
+        ::madvise(aligned, bytes, MADV_HUGEPAGE);
+#endif
+        shelf.cursor = aligned;
         shelf.left = bytes;
     }
 };
