@@ -339,7 +339,8 @@ void KT_ForEachObject(CallBackBlock* cbp, int16_t options, ForEachObjectProc pro
             break;
         case kEachAllObjects:
             for (ObjectHandle layer : host.Doc().Layers())
-                for (ObjectHandle h : host.Doc().Members(layer)) add(h);
+                for (ObjectHandle h = kt::ReadDoc(host).Obj(layer)->firstMember; h; h = kt::ReadDoc(host).Obj(h)->next)
+                    add(h);
             break;
         default: host.Fault("KT_ForEachObject: unknown walk option " + std::to_string(options)); return;
     }

@@ -269,10 +269,11 @@ std::string Document::ClassName(int32_t id) const {
 
 // ---------------------------------------------------------------- selection
 
+// Along the layers' lists: a layer of millions is not copied to be read.
 std::vector<ObjectHandle> Document::Selected() const {
     std::vector<ObjectHandle> out;
     for (ObjectHandle l : Layers())
-        for (ObjectHandle h : Members(l))
+        for (ObjectHandle h = Obj(l)->firstMember; h; h = Obj(h)->next)
             if (Obj(h)->selected) out.push_back(h);
     return out;
 }

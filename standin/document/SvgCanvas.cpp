@@ -65,6 +65,11 @@ SvgOut& SvgOut::Num(double v) {
 }
 
 SvgOut& SvgOut::Text(const std::string& s) {
+    AppendText(fBuf, s);
+    return *this;
+}
+
+void SvgOut::AppendText(std::string& out, const std::string& s) {
     bool utf8 = ValidUtf8(s);
     for (size_t i = 0; i < s.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
@@ -75,22 +80,21 @@ SvgOut& SvgOut::Text(const std::string& s) {
             continue;
         }
         switch (c) {
-            case '<': fBuf += "&lt;"; break;
-            case '>': fBuf += "&gt;"; break;
-            case '&': fBuf += "&amp;"; break;
-            case '"': fBuf += "&quot;"; break;
-            case '\'': fBuf += "&apos;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '&': out += "&amp;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&apos;"; break;
             default:
                 if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') break;
                 if (c >= 0x80 && !utf8) {
-                    fBuf += static_cast<char>(0xC0 | (c >> 6));
-                    fBuf += static_cast<char>(0x80 | (c & 0x3F));
+                    out += static_cast<char>(0xC0 | (c >> 6));
+                    out += static_cast<char>(0x80 | (c & 0x3F));
                 } else {
-                    fBuf += static_cast<char>(c);
+                    out += static_cast<char>(c);
                 }
         }
     }
-    return *this;
 }
 
 void SvgOut::MaybeFlush() {
@@ -185,10 +189,21 @@ std::string SvgCanvas::HatchId(const Object& o) {
 }
 
 void SvgCanvas::ClassAttr(const Object& o) {
-    if (o.classId != 0) {
-        fOut << " data-class=\"";
-        fOut.Text(fHost.ClassName(o.classId)) << '"';
+    if (o.classId == 0) return;
+    const std::vector<std::string>& classes = fHost.Classes();
+    if (o.classId < 0 || static_cast<size_t>(o.classId) >= classes.size()) {
+        fOut << " data-class=\"\"";
+        return;
     }
+    // Escaped once per class: a terrain's millions of triangles share a few.
+    if (fClassAttrs.size() < classes.size()) fClassAttrs.resize(classes.size());
+    std::string& attr = fClassAttrs[static_cast<size_t>(o.classId)];
+    if (attr.empty()) {
+        attr = " data-class=\"";
+        SvgOut::AppendText(attr, classes[static_cast<size_t>(o.classId)]);
+        attr += '"';
+    }
+    fOut << attr;
 }
 
 void SvgCanvas::Pt(double x, double y) {

@@ -55,6 +55,7 @@ public:
     // that XML cannot carry dropped (U+FFFE and U+FFFF too), bytes that are
     // not UTF-8 read as Latin-1.
     SvgOut& Text(const std::string& s);
+    static void AppendText(std::string& out, const std::string& s);  // the same, onto out
 
     // When what was written from `start` (a Written() count) is one unfilled
     // path without markers, and the path written just before it ends there,
@@ -159,6 +160,7 @@ protected:
     std::vector<Label> fLabels;
     std::unordered_map<uint64_t, std::vector<uint32_t>> fLabelCells;
     uint64_t fLabelQueries = 0;
+    std::vector<std::string> fClassAttrs;  // by class id: its data-class attribute, once written
     SvgOut fOut;
     double fUnitsPerPixel = 1;
     int fSymbolNesting = 0;

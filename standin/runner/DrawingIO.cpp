@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <cerrno>
 #include <charconv>
@@ -492,7 +493,19 @@ public:
         return Unflatten(), Scalar(json(v), true);
     }
     bool number_float(number_float_t v, const string_t&) override { return Unflatten(), Scalar(json(v), true); }
-    bool string(string_t& v) override { return Unflatten(), Scalar(json(std::move(v))); }
+    bool string(string_t& v) override {
+        Unflatten();
+        // The type every object names is read from the text as it stands:
+        // no JSON value is made for it, as Scalar would.
+        if (fDom.empty() && !fFrames.empty() && fFrames.back().kind == Frame::Obj && fFrames.back().key == kType) {
+            MarkEnd();
+            if (!BeginValue(false)) return false;
+            fSegs.pop_back();
+            Frame& f = fFrames.back();
+            return Guard([&] { SetType(f, NamedType(v)); });
+        }
+        return Scalar(json(std::move(v)));
+    }
     bool binary(binary_t&) override { return Fail("", "binary values are not JSON text"); }
 
     bool key(string_t& k) override {
@@ -507,12 +520,23 @@ public:
             f.key = KeyIndex(kRootKeyNames, k);
             if (f.key < 0) return Fail("", "unknown key \"" + k + "\" in a drawing");
         } else {
-            f.key = ObjectKeyIndex(k);
+            f.key = RecentObjectKeyIndex(k);
             if (f.key < 0) return Fail("", "unknown key \"" + k + "\" in an object");
         }
         if (f.seen.test(static_cast<size_t>(f.key))) return Fail("", "\"" + k + "\" appears twice");
         f.seen.set(static_cast<size_t>(f.key));
         return true;
+    }
+
+    // The objects of a file repeat a few keys over and over: the last ones
+    // looked up are compared first, before the keys' hash is asked.
+    int RecentObjectKeyIndex(const std::string& k) {
+        for (const auto& [key, index] : fRecentKeys)
+            if (key == k) return index;
+        const int index = ObjectKeyIndex(k);
+        fRecentKeys[fRecentNext] = {k, index};
+        fRecentNext = (fRecentNext + 1) % fRecentKeys.size();
+        return index;
     }
 
     bool start_object(std::size_t) override {
@@ -659,6 +683,11 @@ private:
     std::vector<std::string> fDomKeys;
     json fDomRoot;
     ObjectHandle fStage = 0;  // holds the new drawing until it is complete
+    bool fSettles = false;    // an object read is of a kind that settles (instances, walls)
+    // Object keys looked up lately and their indices; no key is empty, so
+    // the empty ones at the start stand for none.
+    std::array<std::pair<std::string, int>, 4> fRecentKeys{{{"", -1}, {"", -1}, {"", -1}, {"", -1}}};
+    size_t fRecentNext = 0;
 
     // root values
     bool fHaveUnits = false;
@@ -1059,11 +1088,7 @@ private:
     void ApplyObject(Frame& f, int key, const json& v) {
         Object& o = *fHost.Doc().Obj(f.handle);
         switch (key) {
-            case kType:
-                o.type = ReadType(v);
-                f.hasType = true;
-                if (const auto start = KindOf(o).readStart) start(o);
-                break;
+            case kType: SetType(f, ReadType(v)); break;
             case kId: {
                 int64_t id = WholeNumber(v, 1, INT64_MAX, "id");
                 if (!fIds.emplace(id, f.handle).second) throw Bad{"", "id " + std::to_string(id) + " is used twice"};
@@ -1099,14 +1124,23 @@ private:
         }
     }
 
+    void SetType(Frame& f, int16_t type) {
+        Object& o = *fHost.Doc().Obj(f.handle);
+        o.type = type;
+        f.hasType = true;
+        if (const auto start = KindOf(o).readStart) start(o);
+    }
+
     int16_t ReadType(const json& v) {
-        int type;
-        if (v.is_string()) {
-            type = ObjectTypeFromName(v.get<std::string>());
-            if (type < 0) throw Bad{"", "unknown object type \"" + v.get<std::string>() + "\""};
-        } else {
-            type = static_cast<int>(WholeNumber(v, 0, INT16_MAX, "type"));
-        }
+        if (v.is_string()) return NamedType(v.get_ref<const std::string&>());
+        const int type = static_cast<int>(WholeNumber(v, 0, INT16_MAX, "type"));
+        if (type == kObjDrawingHeader) throw Bad{"", "the drawing header is not an object of the file"};
+        return static_cast<int16_t>(type);
+    }
+
+    static int16_t NamedType(const std::string& name) {
+        const int type = ObjectTypeFromName(name);
+        if (type < 0) throw Bad{"", "unknown object type \"" + name + "\""};
         if (type == kObjDrawingHeader) throw Bad{"", "the drawing header is not an object of the file"};
         return static_cast<int16_t>(type);
     }
@@ -1161,6 +1195,7 @@ private:
             o->type = kObjLayer;
         }
         for (const auto& [field, v] : f.kindFields) ApplyField(f.handle, *o, field, v, std::string("/") + field->key);
+        if (KindOf(*o).settle) fSettles = true;
         bool block = KindOf(*o).Has(kHasBlock);
         if ((f.hasBytes || f.blockState) && !block) throw Bad{"", "only data objects hold bytes"};
         // Other kinds with a block (records, their formats) have one only when given bytes.
@@ -1212,7 +1247,9 @@ private:
                 }
                 fHost.Doc().Obj(r.handle)->Edit<SymbolData>().definition = it->second;
             }
-            if (ObjectHandle closing = FirstSymbolInCycle(fHost.Doc(), fStage))
+            // Only instances close cycles, and they settle: a drawing
+            // without an object that settles is not walked for either.
+            if (ObjectHandle closing = fSettles ? FirstSymbolInCycle(fHost.Doc(), fStage) : 0)
                 return RefuseSymbol(closing, "would be drawn inside itself: its definition holds it, directly or through others");
             std::vector<ObjectHandle> top = fHost.Doc().Members(fStage);
             ObjectHandle firstLayer = 0;
@@ -1251,7 +1288,7 @@ private:
             }
             // Settled before anything is committed: a symbol that cannot stand
             // within the coordinates refuses the file.
-            if (ObjectHandle outside = SettleDrawing(fHost.Doc(), fStage))
+            if (ObjectHandle outside = fSettles ? SettleDrawing(fHost.Doc(), fStage) : 0)
                 return RefuseSymbol(outside, "would be placed outside the coordinate range");
         } catch (const Bad&) {
             return false;

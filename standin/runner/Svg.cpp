@@ -72,8 +72,7 @@ public:
         fOut.Num(w) << "\" height=\"";
         fOut.Num(h) << "\" fill=\"#ffffff\" stroke=\"#c0c0c0\" stroke-width=\"";
         fOut.Num(fUnitsPerPixel) << "\"/>\n";
-        WriteArrowMarkers();
-        WriteHatches();
+        WriteMarkersAndHatches();
         if (fOpt.overlay) WritePreviews();
 
         // Counted only as far as the threshold: a walk of every object
@@ -441,64 +440,73 @@ private:
         fOut << "</g>\n";
     }
 
-    // One marker per style, size, colour and end that the drawing's lines use.
-    void WriteArrowMarkers() {
-        struct Wanted {
+    // One marker per style, size, colour and end that the layers' lines use,
+    // then one hatch per pair of fill colours that a bit-pattern fill uses,
+    // symbol definitions' objects among them. Both from one walk down from
+    // the header, which holds the layers and the definitions: a drawing of
+    // millions is walked once. A marker's and a hatch's id say all they
+    // draw, so which object asks first makes no difference.
+    void WriteMarkersAndHatches() {
+        struct Marker {
             ArrowHeads a;
             std::string color;
             bool atStart;
         };
-        std::map<std::string, Wanted> wanted;
-        std::vector<ObjectHandle> stack;
-        for (ObjectHandle l : fHost.Layers()) stack.push_back(l);
-        while (!stack.empty()) {
-            const Object& o = *fHost.Obj(stack.back());
-            stack.pop_back();
-            for (ObjectHandle m = o.firstMember; m; m = fHost.Obj(m)->next) stack.push_back(m);
-            std::string c;
-            if (!o.arrows.Any() || !PenColor(o, c)) continue;
-            if (o.arrows.atStart) wanted.emplace(ArrowMarker(o, true), Wanted{o.arrows, c, true});
-            if (o.arrows.atEnd) wanted.emplace(ArrowMarker(o, false), Wanted{o.arrows, c, false});
-        }
-        if (wanted.empty()) return;
-        fOut << "<defs>\n";
-        for (const auto& [id, w] : wanted) {
-            // Drawn in a 10 by 10 box, the tip at the line's end.
-            double length = ArrowLength(w.a);
-            bool open = w.a.style == 2;
-            fOut << "<marker id=\"" << id << "\" viewBox=\"0 0 10 10\" refX=\"" << (w.atStart ? "0" : "10")
-                 << "\" refY=\"5\" markerUnits=\"userSpaceOnUse\" markerWidth=\"";
-            fOut.Num(length) << "\" markerHeight=\"";
-            fOut.Num(length) << "\" orient=\"auto\"><path d=\"" << (w.atStart ? "M10 0L0 5L10 10" : "M0 0L10 5L0 10")
-                             << (open ? "\" fill=\"none\" stroke=\"" : "Z\" stroke=\"none\" fill=\"") << w.color
-                             << "\"/></marker>\n";
-        }
-        fOut << "</defs>\n";
-    }
-
-    // One hatch per pair of fill colours that a bit-pattern fill uses,
-    // symbol definitions' objects among them.
-    void WriteHatches() {
         struct Colours {
             std::string fore, back;
         };
-        std::map<std::string, Colours> wanted;
-        // From the header, which holds the layers and the definitions: each object once.
-        std::vector<ObjectHandle> stack{fHost.Header()};
-        while (!stack.empty()) {
-            const Object* o = fHost.Obj(stack.back());
-            stack.pop_back();
-            if (!o) continue;
-            for (ObjectHandle m = o->firstMember; m; m = fHost.Obj(m)->next) stack.push_back(m);
+        std::map<std::string, Marker> markers;
+        std::map<std::string, Colours> hatches;
+        auto look = [&](const Object& o, bool inLayer) {
+            std::string pen;
+            if (inLayer && o.arrows.Any() && PenColor(o, pen)) {
+                if (o.arrows.atStart) markers.emplace(ArrowMarker(o, true), Marker{o.arrows, pen, true});
+                if (o.arrows.atEnd) markers.emplace(ArrowMarker(o, false), Marker{o.arrows, pen, false});
+            }
             Colours c;
-            if (o->fillPat > 2 && PatternColor(2, o->color.fillFore, o->color.fillBack, c.fore) &&
-                PatternColor(1, o->color.fillFore, o->color.fillBack, c.back))
-                wanted.emplace(HatchId(*o), c);
+            if (o.fillPat > 2 && PatternColor(2, o.color.fillFore, o.color.fillBack, c.fore) &&
+                PatternColor(1, o.color.fillFore, o.color.fillBack, c.back))
+                hatches.emplace(HatchId(o), c);
+        };
+        // Each list is read in its order; only the containers in it wait
+        // on the stack, not the million plain objects of a layer.
+        struct Held {
+            const Object* o;
+            bool inLayer;  // a layer, or in one: its lines' markers count
+        };
+        const Object* header = fHost.Obj(fHost.Header());
+        if (!header) return;
+        look(*header, false);
+        std::vector<Held> stack{{header, false}};
+        while (!stack.empty()) {
+            const Held at = stack.back();
+            stack.pop_back();
+            for (ObjectHandle m = at.o->firstMember; m; m = fHost.Obj(m)->next) {
+                const Object& o = *fHost.Obj(m);
+                const bool inLayer = at.inLayer || (at.o == header && o.type == kObjLayer);
+                look(o, inLayer);
+                if (o.firstMember) stack.push_back(Held{&o, inLayer});
+            }
         }
-        if (wanted.empty()) return;
+        if (!markers.empty()) {
+            fOut << "<defs>\n";
+            for (const auto& [id, w] : markers) {
+                // Drawn in a 10 by 10 box, the tip at the line's end.
+                double length = ArrowLength(w.a);
+                bool open = w.a.style == 2;
+                fOut << "<marker id=\"" << id << "\" viewBox=\"0 0 10 10\" refX=\"" << (w.atStart ? "0" : "10")
+                     << "\" refY=\"5\" markerUnits=\"userSpaceOnUse\" markerWidth=\"";
+                fOut.Num(length) << "\" markerHeight=\"";
+                fOut.Num(length) << "\" orient=\"auto\"><path d=\"" << (w.atStart ? "M10 0L0 5L10 10" : "M0 0L10 5L0 10")
+                                 << (open ? "\" fill=\"none\" stroke=\"" : "Z\" stroke=\"none\" fill=\"") << w.color
+                                 << "\"/></marker>\n";
+            }
+            fOut << "</defs>\n";
+        }
+        if (hatches.empty()) return;
         double step = 6 * fUnitsPerPixel;
         fOut << "<defs>\n";
-        for (const auto& [id, c] : wanted) {
+        for (const auto& [id, c] : hatches) {
             fOut << "<pattern id=\"" << id << "\" patternUnits=\"userSpaceOnUse\" width=\"";
             fOut.Num(step) << "\" height=\"";
             fOut.Num(step) << "\" patternTransform=\"rotate(45)\"><rect width=\"";

@@ -269,10 +269,11 @@ bool LoadStart(Host& host, const RunArgs& args, Session* session, std::string& e
 // when the sheet is shown, and the counts.
 void LogSummary(std::ostream& log, Host& host, const std::string& name, size_t faults, size_t problems) {
     size_t objects = 0, selected = 0;
-    for (ObjectHandle l : host.Doc().Layers())
-        for (ObjectHandle h : host.Doc().Members(l)) {
+    const Document& doc = host.Doc();  // read along the lists, no layer copied
+    for (ObjectHandle l : doc.Layers())
+        for (ObjectHandle h = doc.Obj(l)->firstMember; h; h = doc.Obj(h)->next) {
             ++objects;
-            if (host.Doc().Obj(h)->selected) ++selected;
+            if (doc.Obj(h)->selected) ++selected;
         }
     // Each dialog view's last drawing goes beside the log as a small SVG.
     for (const auto& [key, d] : host.Dialogs().drawings)

@@ -22,7 +22,8 @@ inline void AppendDecimal(std::string& out, double v, int decimals, bool trim) {
     char b[400];  // the largest double in full, 15 decimals and a sign
     // Whole values, most of a drawing's, as whole numbers: the same text, quicker.
     if ((trim || decimals <= 0) && v == std::trunc(v) && std::fabs(v) < 1e15) {
-        out.append(b, std::to_chars(b, b + sizeof b, static_cast<int64_t>(v)).ptr);
+        // By length: appending a range of pointers goes through replace.
+        out.append(b, static_cast<size_t>(std::to_chars(b, b + sizeof b, static_cast<int64_t>(v)).ptr - b));
         return;
     }
     const int d = std::clamp(decimals, 0, 15);
@@ -35,7 +36,7 @@ inline void AppendDecimal(std::string& out, double v, int decimals, bool trim) {
         }
         const char* s = b;
         if (e - b == 2 && b[0] == '-' && b[1] == '0') ++s;
-        out.append(s, e);
+        out.append(s, static_cast<size_t>(e - s));
         return;
     }
     // The value in units of the last decimal, from its exact binary form
@@ -89,7 +90,7 @@ inline void AppendDecimal(std::string& out, double v, int decimals, bool trim) {
         *--s = static_cast<char>('0' + q);
     }
     if (std::signbit(v) && !(end - s == 1 && s[0] == '0')) *--s = '-';
-    out.append(s, end);
+    out.append(s, static_cast<size_t>(end - s));
 }
 
 inline std::string DecimalText(double v, int decimals, bool trim) {

@@ -48,7 +48,7 @@ protected:
     void AppendInt(int64_t v) {
         char b[24];
         auto r = std::to_chars(b, b + sizeof b, v);
-        fBuf.append(b, r.ptr);
+        fBuf.append(b, static_cast<size_t>(r.ptr - b));  // by length: a range goes through replace
     }
 
     static const size_t kChunk = 1 << 20;

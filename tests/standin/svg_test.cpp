@@ -406,6 +406,36 @@ TEST(Svg, PenFillAndWeightComeFromTheObject) {
     EXPECT_EQ(layer.kids[2].attrs.at("fill"), "#000000");
 }
 
+// Each object names its own class, whatever the objects before it named:
+// names XML must escape, classes in turn and back again, none, and an id
+// the drawing has no class for (an empty name).
+TEST(Svg, EachObjectNamesItsOwnClass) {
+    Host host;
+    const int32_t amp = host.Doc().AddClass("Cut & \"fill\"");
+    const int32_t angle = host.Doc().AddClass("<slope>");
+    const struct {
+        int32_t id;
+        const char* named;  // nullptr: no data-class
+    } kCases[] = {{amp, "Cut & \"fill\""}, {angle, "<slope>"}, {amp, "Cut & \"fill\""}, {0, nullptr},
+                  {angle, "<slope>"},         {999, ""},          {angle, "<slope>"}};
+    int32_t x = 0;
+    for (const auto& c : kCases) {
+        Object& r = Add(host, kObjRect);
+        r.rect = CoordRect(x, 10, x + 5, 0);
+        r.classId = c.id;
+        x += 10;
+    }
+    Element root = ParseSvg(Render(host));
+    const Element& layer = root.kids.back();
+    ASSERT_EQ(layer.kids.size(), std::size(kCases));
+    for (size_t i = 0; i < std::size(kCases); ++i) {
+        const auto& attrs = layer.kids[i].attrs;
+        if (!kCases[i].named) EXPECT_EQ(attrs.count("data-class"), 0u) << i;
+        else if (attrs.count("data-class")) EXPECT_EQ(attrs.at("data-class"), kCases[i].named) << i;
+        else ADD_FAILURE() << "object " << i << " names no class";
+    }
+}
+
 TEST(Svg, ManyObjectsStreamOutWellFormed) {
     Host host;
     const int n = 20000;

@@ -15,7 +15,7 @@ void FieldOut::Double(double v) {
     }
     char b[32];
     auto r = std::to_chars(b, b + sizeof b, v);
-    fText.append(b, r.ptr);
+    fText.append(b, static_cast<size_t>(r.ptr - b));
 }
 
 void FieldOut::Str(const std::string& s) {

@@ -38,7 +38,7 @@ public:
     void Int(int64_t v) {
         char b[24];
         auto r = std::to_chars(b, b + sizeof b, v);
-        fText.append(b, r.ptr);
+        fText.append(b, static_cast<size_t>(r.ptr - b));  // by length: a range goes through replace
     }
     // Shortest text that reads back as the same double; null for NaN and the infinities.
     void Double(double v);
@@ -69,7 +69,7 @@ public:
             p = std::to_chars(p, b + sizeof b, *v).ptr;
         }
         *p++ = ']';
-        fText.append(b, p);
+        fText.append(b, static_cast<size_t>(p - b));
     }
     // The key and value unless the value is the default.
     void IntField(const char* key, int64_t v, int64_t def) {

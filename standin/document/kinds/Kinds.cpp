@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <unordered_map>
 
 #include "geometry/CoordMath.h"
 #include "standin/document/Document.h"
@@ -101,10 +103,17 @@ const Kind& KindOf(int16_t type) {
     return other;
 }
 
+// Asked for every object a drawing file names: by hash, the first kind
+// registered under the name (none registers after the kinds are read).
 int KindCodeByName(const std::string& name) {
-    for (const Kind* k : RegisteredKinds())
-        if (k->name && name == k->name) return k->type;
-    return -1;
+    static const std::unordered_map<std::string, int> byName = [] {
+        std::unordered_map<std::string, int> m;
+        for (const Kind* k : RegisteredKinds())
+            if (k->name) m.emplace(k->name, k->type);
+        return m;
+    }();
+    const auto it = byName.find(name);
+    return it == byName.end() ? -1 : it->second;
 }
 
 bool Kind::Uses(const FieldSpec* field) const { return std::find(fields, fields + fieldCount, field) != fields + fieldCount; }

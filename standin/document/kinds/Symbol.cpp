@@ -209,7 +209,26 @@ void MarkDrawersOpen(const Document& doc, ObjectHandle container, std::unordered
 
 }  // namespace
 
+namespace {
+// Whether any object under root (root too) is an instance: a drawing of
+// plain objects is walked once, with no marks made.
+bool HoldsInstance(const Document& doc, ObjectHandle root) {
+    std::vector<ObjectHandle> stack{root};
+    while (!stack.empty()) {
+        const Object* o = doc.Obj(stack.back());
+        stack.pop_back();
+        if (!o) continue;
+        if (o->type == kObjSymbol) return true;
+        for (ObjectHandle m = o->firstMember; m; m = doc.Obj(m)->next) stack.push_back(m);
+        for (ObjectHandle a = o->firstAux; a; a = doc.Obj(a)->next) stack.push_back(a);
+    }
+    return false;
+}
+}  // namespace
+
 ObjectHandle FirstSymbolInCycle(const Document& doc, ObjectHandle root) {
+    // Every cycle passes through an instance.
+    if (!HoldsInstance(doc, root)) return 0;
     std::unordered_map<ObjectHandle, char> marks;
     std::vector<ObjectHandle> stack{root};
     while (!stack.empty()) {
@@ -258,8 +277,11 @@ void Settle(Document& doc, ObjectHandle h) {
     Object* o = doc.Obj(h);
     if (!o) return;
     if (const auto settle = KindOf(*o).settle) settle(doc, *o);
-    for (ObjectHandle m : doc.Members(h)) Settle(doc, m);
-    for (ObjectHandle a : doc.AuxObjects(h)) Settle(doc, a);
+    // Settling moves objects, never relinks them: the lists are followed
+    // as they stand, with no copy of a layer's million members.
+    const Document& links = doc;
+    for (ObjectHandle m = o->firstMember; m; m = links.Obj(m)->next) Settle(doc, m);
+    for (ObjectHandle a = o->firstAux; a; a = links.Obj(a)->next) Settle(doc, a);
 }
 
 namespace {
@@ -281,14 +303,21 @@ bool PlacementFits(const Document& doc, const SymbolData& d) {
 
 ObjectHandle SettleDrawing(Document& doc, ObjectHandle root) {
     // Definitions first, so instances inside others' definitions see settled boxes.
-    std::vector<ObjectHandle> all{root};
-    for (size_t i = 0; i < all.size(); ++i) {
-        for (ObjectHandle m : doc.Members(all[i])) all.push_back(m);
-        for (ObjectHandle a : doc.AuxObjects(all[i])) all.push_back(a);
+    // Only instances are placed: they are listed in one walk (level by
+    // level), and a drawing of plain objects has none to look at again.
+    std::vector<ObjectHandle> instances;
+    {
+        std::vector<ObjectHandle> all{root};
+        for (size_t i = 0; i < all.size(); ++i) {
+            const Object& o = *std::as_const(doc).Obj(all[i]);
+            if (o.type == kObjSymbol) instances.push_back(all[i]);
+            for (ObjectHandle m = o.firstMember; m; m = std::as_const(doc).Obj(m)->next) all.push_back(m);
+            for (ObjectHandle a = o.firstAux; a; a = std::as_const(doc).Obj(a)->next) all.push_back(a);
+        }
     }
-    for (ObjectHandle h : all) {
+    for (ObjectHandle h : instances) {
         Object& o = *doc.Obj(h);
-        if (o.type != kObjSymbol || o.Data<WallBreak>().on || !o.Data<SymbolData>().atFromBox) continue;
+        if (o.Data<WallBreak>().on || !o.Data<SymbolData>().atFromBox) continue;
         Extent e;
         if (!PlacedExtent(doc, o, e)) {
             // Nothing to place by: it stands at the origin, written as placed.
@@ -307,17 +336,17 @@ ObjectHandle SettleDrawing(Document& doc, ObjectHandle root) {
     }
     // A wall's member stands at its offset along the wall; one just read
     // never stood anywhere else, so a place past the coordinates refuses it.
-    for (ObjectHandle h : all) {
+    for (ObjectHandle h : instances) {
         const Object& o = *std::as_const(doc).Obj(h);
         const Object* wall = std::as_const(doc).Obj(o.parent);
         CoordPt at;
-        if (o.type == kObjSymbol && o.Data<WallBreak>().on && wall && wall->type == kObjWall &&
+        if (o.Data<WallBreak>().on && wall && wall->type == kObjWall &&
             !WallPointAt(WallFrame(*wall), o.Data<WallBreak>().offset, at))
             return h;
     }
     Settle(doc, root);
     // A box that would be clamped is not where the definition stands.
-    for (ObjectHandle h : all) {
+    for (ObjectHandle h : instances) {
         const Object& o = *doc.Obj(h);
         Extent e;
         CoordRect r;
