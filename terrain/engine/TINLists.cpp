@@ -472,6 +472,116 @@ bool TTINVtxListByZ::BeginPlanLayout(TArr<uint64_t>* work) {
     return true;
 }
 
+bool TTINVtxListByZ::MakeInPlanOrder(const CoordPt3* pts, int32_t n, TArr<TTINVtx*>& byOrd, TArr<uint64_t>* work) {
+    if (n < 2 || fPool.Count() || fSlotOfOrd.Count() || fOldPool.Count()) return false;
+    int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
+    for (int32_t i = 0; i < n; ++i) {
+        minX = std::min<int64_t>(minX, pts[i].x);
+        maxX = std::max<int64_t>(maxX, pts[i].x);
+        minY = std::min<int64_t>(minY, pts[i].y);
+        maxY = std::max<int64_t>(maxY, pts[i].y);
+    }
+    // A point at a position seen before adds nothing to the box.
+    const int64_t w = maxX - minX + 1, h = maxY - minY + 1;
+    TArr<uint64_t> ownKeys, ownSpare;
+    TArr<uint64_t>& keyArr = work ? work[0] : ownKeys;
+    TArr<uint64_t>& spareArr = work ? work[1] : ownSpare;
+    if (!keyArr.Reserve(n) || !spareArr.Reserve(n)) return false;
+    uint64_t* keys = keyArr.Data();
+    uint64_t* spare = spareArr.Data();
+    for (int32_t i = 0; i < n; ++i) {
+        uint32_t gx = static_cast<uint32_t>((pts[i].x - minX) * 65536 / w);
+        uint32_t gy = static_cast<uint32_t>((pts[i].y - minY) * 65536 / h);
+        keys[i] = static_cast<uint64_t>(CurveKey(gx, gy)) << 32 | static_cast<uint32_t>(i);
+    }
+    for (int shift = 32; shift < 64; shift += 8) {
+        int32_t count[257] = {};
+        for (int32_t i = 0; i < n; ++i) ++count[((keys[i] >> shift) & 0xFF) + 1];
+        for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
+        for (int32_t i = 0; i < n; ++i) spare[count[(keys[i] >> shift) & 0xFF]++] = keys[i];
+        std::swap(keys, spare);
+    }
+    // Points at one position share a curve position, and each run of one
+    // curve position is in point order: the first of each position is kept
+    // (copied to the spare buffer, in order), and its point marked.
+    TArr<uint64_t> keptArr;
+    if (!keptArr.Resize((n + 63) / 64)) return false;
+    uint64_t* kept = keptArr.Data();
+    TArr<int32_t> sorter;
+    TArr<uint8_t> twin;
+    auto same = [&](int32_t a, int32_t b) {
+        const CoordPt3& p = pts[static_cast<uint32_t>(keys[a])];
+        const CoordPt3& q = pts[static_cast<uint32_t>(keys[b])];
+        return p.x == q.x && p.y == q.y;
+    };
+    int32_t m = 0;
+    for (int32_t s = 0; s < n;) {
+        int32_t e = s + 1;
+        while (e < n && (keys[e] >> 32) == (keys[s] >> 32)) ++e;
+        if (e - s <= 16) {
+            for (int32_t a = s; a < e; ++a) {
+                bool seen = false;
+                for (int32_t b = s; b < a && !seen; ++b) seen = same(a, b);
+                if (!seen) spare[m++] = keys[a];
+            }
+        } else {
+            // By position, then point: all but the first of each position
+            // are twins.
+            if (!sorter.Resize(e - s) || !twin.Resize(e - s)) return false;
+            for (int32_t a = s; a < e; ++a) {
+                sorter[a - s] = a;
+                twin[a - s] = 0;
+            }
+            std::sort(sorter.Data(), sorter.Data() + (e - s), [&](int32_t a, int32_t b) {
+                const CoordPt3& p = pts[static_cast<uint32_t>(keys[a])];
+                const CoordPt3& q = pts[static_cast<uint32_t>(keys[b])];
+                return p.x != q.x ? p.x < q.x : p.y != q.y ? p.y < q.y : a < b;
+            });
+            for (int32_t j = 1; j < e - s; ++j)
+                if (same(sorter[j], sorter[j - 1])) twin[sorter[j] - s] = 1;
+            for (int32_t a = s; a < e; ++a)
+                if (!twin[a - s]) spare[m++] = keys[a];
+        }
+        s = e;
+    }
+    keys = spare;
+    for (int32_t s = 0; s < m; ++s) {
+        const uint32_t i = static_cast<uint32_t>(keys[s]);
+        kept[i >> 6] |= uint64_t(1) << (i & 63);
+    }
+    // A point's vertex number: the kept points before it.
+    TArr<int32_t> wordBase;
+    if (!wordBase.Resize(keptArr.Count())) return false;
+    for (int32_t w64 = 0, sum = 0; w64 < keptArr.Count(); ++w64) {
+        wordBase[w64] = sum;
+        sum += __builtin_popcountll(kept[w64]);
+    }
+    if (!fSlotOfOrd.Resize(m) || !byOrd.Resize(m)) {
+        fSlotOfOrd.Release();
+        return false;
+    }
+    for (int32_t s = 0; s < m; ++s) {
+        TTINVtx* v = fPool.New();
+        if (!v) {
+            fPool.Release();
+            fSlotOfOrd.Release();
+            return false;
+        }
+        // The points are read in curve order, all over the input.
+        if (s + 16 < m) __builtin_prefetch(&pts[static_cast<uint32_t>(keys[s + 16])]);
+        const uint32_t i = static_cast<uint32_t>(keys[s]);
+        const int32_t ord = wordBase[static_cast<int32_t>(i >> 6)] +
+                            __builtin_popcountll(kept[i >> 6] & ((uint64_t(1) << (i & 63)) - 1));
+        v->x = pts[i].x;
+        v->y = pts[i].y;
+        v->z = pts[i].z;
+        v->fOrd = ord;
+        fSlotOfOrd[ord] = s;
+        byOrd[ord] = v;
+    }
+    return true;
+}
+
 bool TVtxPositions::Make(const TTINVtxListByZ& list) {
     const int32_t n = list.MadeCount(), per = TRecPool<TTINVtx>::kPerChunk;
     uint32_t top = 0;

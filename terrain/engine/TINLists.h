@@ -248,6 +248,12 @@ public:
     // words in them again without fresh memory.
     bool BeginPlanLayout(TArr<uint64_t>* work = nullptr);
     TTINVtx* MovedTo(const TTINVtx* old) const { return Made(old->fOrd); }
+    // Into an empty list's pool: a vertex for the first point at each plan
+    // position of `pts`, numbered in the order of the points, laid out as
+    // BeginPlanLayout lays them out, with no record made twice. byOrd gets
+    // each vertex by its number (not yet listed); `work` as for
+    // BeginPlanLayout. False (nothing made) when there is no memory for it.
+    bool MakeInPlanOrder(const CoordPt3* pts, int32_t n, TArr<TTINVtx*>& byOrd, TArr<uint64_t>* work);
     void EndPlanLayout() { fOldPool.Release(); }
     bool LaidOutInPlan() const { return fSlotOfOrd.Count() > 0; }
 
