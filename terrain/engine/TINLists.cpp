@@ -494,12 +494,31 @@ bool TTINVtxListByZ::MakeInPlanOrder(const CoordPt3* pts, int32_t n, TArr<TTINVt
         uint32_t gy = static_cast<uint32_t>((pts[i].y - minY) * 65536 / h);
         keys[i] = static_cast<uint64_t>(CurveKey(gx, gy)) << 32 | static_cast<uint32_t>(i);
     }
-    for (int shift = 32; shift < 64; shift += 8) {
-        int32_t count[257] = {};
-        for (int32_t i = 0; i < n; ++i) ++count[((keys[i] >> shift) & 0xFF) + 1];
-        for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
-        for (int32_t i = 0; i < n; ++i) spare[count[(keys[i] >> shift) & 0xFF]++] = keys[i];
-        std::swap(keys, spare);
+    // Three passes of 11 bits: all three counted in one read.
+    {
+        TArr<int32_t> countArr;
+        if (!countArr.Resize(3 << 11)) return false;
+        int32_t* count = countArr.Data();
+        for (int32_t i = 0; i < n; ++i) {
+            const uint32_t k = static_cast<uint32_t>(keys[i] >> 32);
+            ++count[k & 0x7FF];
+            ++count[(1 << 11) + ((k >> 11) & 0x7FF)];
+            ++count[(2 << 11) + (k >> 22)];
+        }
+        for (int q = 0; q < 3; ++q) {
+            int32_t* c = count + (q << 11);
+            bool trivial = false;
+            for (int32_t b = 0, sum = 0; b < (1 << 11); ++b) {
+                trivial = trivial || c[b] == n;
+                const int32_t t = c[b];
+                c[b] = sum;
+                sum += t;
+            }
+            if (trivial) continue;  // one digit for all: the order stays
+            const int shift = 32 + 11 * q;
+            for (int32_t i = 0; i < n; ++i) spare[c[(keys[i] >> shift) & 0x7FF]++] = keys[i];
+            std::swap(keys, spare);
+        }
     }
     // Points at one position share a curve position, and each run of one
     // curve position is in point order: the first of each position is kept
