@@ -154,10 +154,10 @@ int32_t TTINVtxTriMgr::MakeVtxList() {
         TTINVtxListByZ* list = new TTINVtxListByZ;
         fTIN->fTINVtxListByZ = list;
         if (!list) return kErrNoVtxListObj;
-        TArr<TTINVtx*> byOrd;
         TArr<uint64_t> work[2];
-        if (list->MakeInPlanOrder(src->loci, src->lociCount, byOrd, work)) {
-            if (!list->InsertAll(byOrd.Data(), byOrd.Count(), work)) return kErrNoMemVtxList;
+        bool listed = false;
+        if (list->MakeInPlanOrder(src->loci, src->lociCount, work, &listed)) {
+            if (!listed) return kErrNoMemVtxList;
             return list->Count() < 3 ? kErrTooFewVertices : 0;
         }
         delete list;

@@ -239,6 +239,18 @@ bool TTINVtxListByZ::InsertAll(TTINVtx* const* vs, int32_t m, TArr<uint64_t>* wo
         return true;
     }
     if (m <= 0) return true;
+    auto fill = [vs, m](uint64_t* r) {
+        for (int32_t i = 0; i < m; ++i) {
+            // The vertices need not lie in the order given.
+            if (i + 16 < m) __builtin_prefetch(vs[i + 16]);
+            r[i] = (static_cast<uint64_t>(static_cast<uint32_t>(vs[i]->z) ^ 0x80000000u) << 32) | static_cast<uint32_t>(i);
+        }
+    };
+    return InsertAllWith(m, work, fill, [vs](uint32_t i) { return vs[i]; }, [vs](uint32_t i) { return &vs[i]; });
+}
+
+template <class Fill, class VtxOf, class AheadOf>
+bool TTINVtxListByZ::InsertAllWith(int32_t m, TArr<uint64_t>* work, Fill fill, VtxOf vtxOf, AheadOf aheadOf) {
     // Each insertion lands in the run of its elevation at an offset that
     // depends only on how many entries lie below and in the run at that
     // moment; the runs are then put in order by replaying the offsets.
@@ -253,14 +265,13 @@ bool TTINVtxListByZ::InsertAll(TTINVtx* const* vs, int32_t m, TArr<uint64_t>* wo
     if (!bufA.Reserve(m) || !bufB.Reserve(m)) return false;
     uint64_t* r = bufA.Data();
     uint64_t* aux = bufB.Data();
+    // Elevation (signed order as unsigned) above, insertion number below.
+    fill(r);
     uint32_t minZ = UINT32_MAX, maxZ = 0;
     for (int32_t i = 0; i < m; ++i) {
-        // The vertices need not lie in the order given.
-        if (i + 16 < m) __builtin_prefetch(vs[i + 16]);
-        uint32_t z = static_cast<uint32_t>(vs[i]->z) ^ 0x80000000u;  // signed order as unsigned
+        uint32_t z = static_cast<uint32_t>(r[i] >> 32);
         minZ = z < minZ ? z : minZ;
         maxZ = z > maxZ ? z : maxZ;
-        r[i] = (static_cast<uint64_t>(z) << 32) | static_cast<uint32_t>(i);
     }
     uint32_t span = maxZ - minZ;
     int bits = 0;
@@ -345,10 +356,10 @@ bool TTINVtxListByZ::InsertAll(TTINVtx* const* vs, int32_t m, TArr<uint64_t>* wo
         if (p + 16 < m) {
             const uint32_t ahead = static_cast<uint32_t>(r[p + 16]);
             __builtin_prefetch(&info[ahead]);
-            __builtin_prefetch(&vs[ahead]);
+            __builtin_prefetch(aheadOf(ahead));
         }
         const uint32_t i = static_cast<uint32_t>(r[p]);
-        *fSeq.BulkSlot(p) = vs[i];
+        *fSeq.BulkSlot(p) = vtxOf(i);
         offs[p] = info[i];
     }
 
@@ -472,7 +483,8 @@ bool TTINVtxListByZ::BeginPlanLayout(TArr<uint64_t>* work) {
     return true;
 }
 
-bool TTINVtxListByZ::MakeInPlanOrder(const CoordPt3* pts, int32_t n, TArr<TTINVtx*>& byOrd, TArr<uint64_t>* work) {
+bool TTINVtxListByZ::MakeInPlanOrder(const CoordPt3* pts, int32_t n, TArr<uint64_t>* work, bool* listed) {
+    *listed = false;
     if (n < 2 || fPool.Count() || fSlotOfOrd.Count() || fOldPool.Count()) return false;
     int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
     for (int32_t i = 0; i < n; ++i) {
@@ -575,10 +587,7 @@ bool TTINVtxListByZ::MakeInPlanOrder(const CoordPt3* pts, int32_t n, TArr<TTINVt
         wordBase[w64] = sum;
         sum += __builtin_popcountll(kept[w64]);
     }
-    if (!fSlotOfOrd.Resize(m) || !byOrd.Resize(m)) {
-        fSlotOfOrd.Release();
-        return false;
-    }
+    if (!fSlotOfOrd.Resize(m)) return false;
     for (int32_t s = 0; s < m; ++s) {
         TTINVtx* v = fPool.New();
         if (!v) {
@@ -596,8 +605,19 @@ bool TTINVtxListByZ::MakeInPlanOrder(const CoordPt3* pts, int32_t n, TArr<TTINVt
         v->z = pts[i].z;
         v->fOrd = ord;
         fSlotOfOrd[ord] = s;
-        byOrd[ord] = v;
     }
+    // The elevations by number: the kept points in input order.
+    auto fill = [pts, n, kept](uint64_t* r) {
+        for (int32_t i = 0, ord = 0; i < n; ++i)
+            if ((kept[i >> 6] >> (i & 63)) & 1) {
+                r[ord] = (static_cast<uint64_t>(static_cast<uint32_t>(pts[i].z) ^ 0x80000000u) << 32) |
+                         static_cast<uint32_t>(ord);
+                ++ord;
+            }
+    };
+    const int32_t* slot = fSlotOfOrd.Data();
+    *listed = InsertAllWith(m, work, fill, [this, slot](uint32_t i) { return fPool.At(slot[i]); },
+                            [slot](uint32_t i) { return &slot[i]; });
     return true;
 }
 
