@@ -194,27 +194,46 @@ int32_t MarkCircleTies(const TTINTriangleList* list, const TTieLog& log, TArr<ui
     return 0;
 }
 
-// Insertion rank by vertex ordinal: hull corners (-1) before all others,
-// then the list's order. *gaveUp: an ordinal outside the list.
-int32_t InsertionRanks(const TTINVtxListByZ* vl, TArr<int32_t>& rank, bool* gaveUp) {
-    const int32_t made = vl->MadeCount();
-    if (!rank.Resize(made)) return kErrNoMemWorkList;
-    TVtxSeqIter it(vl->Seq());
-    int32_t at = 0;
-    for (const TTINVtx* v = it.Next(); v; v = it.Next(), ++at) {
-        if (v->fOrd < 0 || v->fOrd >= made) {
-            *gaveUp = true;
-            return 0;
+// Insertion rank by a vertex's memory position: hull corners (-1) before
+// all others, then the list's order. The corners' links give the position
+// without a read of the vertex, and corners of triangles near in the list
+// lie near in memory. *gaveUp: a listed vertex outside the pool.
+struct InsertionRanks {
+    TVtxPositions pos;
+    TArr<int32_t> rank;
+    int32_t Of(TRecRef<TTINVtx> v) const { return rank[pos.Of(v)]; }
+    int32_t Of(const TTINVtx* v) const { return Of(TRecRef<TTINVtx>(const_cast<TTINVtx*>(v))); }
+
+    int32_t Make(const TTINVtxListByZ* vl, const TConvexHullList* hull, bool* gaveUp) {
+        if (!pos.Make(*vl) || !rank.Resize(vl->MadeCount())) return kErrNoMemWorkList;
+        int32_t at = 0;
+        for (int32_t c = 0; c < vl->Seq().ChunkCount(); ++c) {
+            const TVtxChunkSeq::Chunk* ch = vl->Seq().ChunkAt(c);
+            for (int32_t k = 0; k < ch->n; ++k, ++at) {
+                const int32_t p = pos.Of(TRecRef<TTINVtx>(ch->item[k]));
+                if (p < 0) {
+                    *gaveUp = true;
+                    return 0;
+                }
+                rank[p] = at;
+            }
         }
-        rank[v->fOrd] = v->fOnHull ? -1 : at;
+        for (int32_t i = 0; hull && i < hull->Count(); ++i) {
+            const int32_t p = pos.Of(TRecRef<TTINVtx>(hull->At(i)));
+            if (p < 0) {
+                *gaveUp = true;
+                return 0;
+            }
+            rank[p] = -1;
+        }
+        return 0;
     }
-    return 0;
-}
+};
 
 // Most groups are four points in two triangles: the diagonal must not end at
 // the one of the four that goes in last. True when triangle i's group is
 // such a pair, now settled (or *gaveUp: all four are hull corners).
-bool SettlePairTie(TTINTriangleList* list, TArr<uint8_t>& tie, const TArr<int32_t>& rank, int32_t i, bool* gaveUp) {
+bool SettlePairTie(TTINTriangleList* list, TArr<uint8_t>& tie, const InsertionRanks& rank, int32_t i, bool* gaveUp) {
     const uint8_t ti = tie[i];
     if (ti != 1 && ti != 2 && ti != 4) return false;
     const int16_t k0 = ti == 1 ? 0 : ti == 2 ? 1 : 2;
@@ -225,8 +244,8 @@ bool SettlePairTie(TTINTriangleList* list, TArr<uint8_t>& tie, const TArr<int32_
     if (tn != (1u << j)) return false;
     tie[i] = static_cast<uint8_t>(ti | kInGroup);
     tn = static_cast<uint8_t>(tn | kInGroup);
-    const int32_t r[4] = {rank[t->fVtxs[k0]->fOrd], rank[t->fVtxs[RotateIdx(k0, 1)]->fOrd],
-                          rank[t->fVtxs[RotateIdx(k0, 2)]->fOrd], rank[n->fVtxs[RotateIdx(j, 2)]->fOrd]};
+    const int32_t r[4] = {rank.Of(t->fVtxs[k0]), rank.Of(t->fVtxs[RotateIdx(k0, 1)]),
+                          rank.Of(t->fVtxs[RotateIdx(k0, 2)]), rank.Of(n->fVtxs[RotateIdx(j, 2)])};
     if (r[0] < 0 && r[1] < 0 && r[2] < 0 && r[3] < 0) {
         *gaveUp = true;
         return true;
@@ -312,9 +331,9 @@ bool ChainSides(CircleGroup& g) {
 // The triangles the elevation order makes of the group (want): its first
 // three points, then each later one with its two neighbours on the circle
 // among those before it. *gaveUp: more than three hull corners.
-int32_t WantedTriangles(CircleGroup& g, const TArr<int32_t>& rank, bool* gaveUp) {
+int32_t WantedTriangles(CircleGroup& g, const InsertionRanks& rank, bool* gaveUp) {
     const int32_t k = g.sides.Count();
-    auto rankAt = [&](int32_t m) { return rank[g.sides[m].a->fOrd]; };
+    auto rankAt = [&](int32_t m) { return rank.Of(g.sides[m].a); };
     int32_t hull = 0;
     if (!g.order.Resize(k) || !g.in.Resize(k)) return kErrNoMemWorkList;
     for (int32_t m = 0; m < k; ++m) {
@@ -437,8 +456,8 @@ int32_t TTIN::SettleCircleTies(bool* gaveUp) {
         *gaveUp = true;
         return 0;
     }
-    TArr<int32_t> rank;
-    status = InsertionRanks(fTINVtxListByZ, rank, gaveUp);
+    InsertionRanks rank;
+    status = rank.Make(fTINVtxListByZ, fConvexHullVtxList, gaveUp);
     if (status || *gaveUp) return status;
 
     CircleGroup g;

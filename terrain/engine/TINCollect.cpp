@@ -147,6 +147,22 @@ int32_t TTINVtxTriMgr::MakeVtxList() {
     fTIN->fVtxArrayByX = nullptr;
     int32_t status = 0;
     bool plain = fTIN->fInnerTIN == nullptr;
+    const TTINSource* src = fTIN->fSource;
+    if (plain && fTIN->fUseShortcuts && src && src->polyCount == 0 && !src->hasBoundary && src->lociCount >= 2) {
+        // Loci alone: the records are made where the plan layout puts them,
+        // with no index to ask for positions seen before and no copy.
+        TTINVtxListByZ* list = new TTINVtxListByZ;
+        fTIN->fTINVtxListByZ = list;
+        if (!list) return kErrNoVtxListObj;
+        TArr<uint64_t> work[2];
+        bool listed = false;
+        if (list->MakeInPlanOrder(src->loci, src->lociCount, work, &listed)) {
+            if (!listed) return kErrNoMemVtxList;
+            return list->Count() < 3 ? kErrTooFewVertices : 0;
+        }
+        delete list;
+        fTIN->fTINVtxListByZ = nullptr;
+    }
     if (plain) {
         int64_t expected = 0;
         if (const TTINSource* src = fTIN->fSource) {

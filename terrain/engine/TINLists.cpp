@@ -239,6 +239,18 @@ bool TTINVtxListByZ::InsertAll(TTINVtx* const* vs, int32_t m, TArr<uint64_t>* wo
         return true;
     }
     if (m <= 0) return true;
+    auto fill = [vs, m](uint64_t* r) {
+        for (int32_t i = 0; i < m; ++i) {
+            // The vertices need not lie in the order given.
+            if (i + 16 < m) __builtin_prefetch(vs[i + 16]);
+            r[i] = (static_cast<uint64_t>(static_cast<uint32_t>(vs[i]->z) ^ 0x80000000u) << 32) | static_cast<uint32_t>(i);
+        }
+    };
+    return InsertAllWith(m, work, fill, [vs](uint32_t i) { return vs[i]; }, [vs](uint32_t i) { return &vs[i]; });
+}
+
+template <class Fill, class VtxOf, class AheadOf>
+bool TTINVtxListByZ::InsertAllWith(int32_t m, TArr<uint64_t>* work, Fill fill, VtxOf vtxOf, AheadOf aheadOf) {
     // Each insertion lands in the run of its elevation at an offset that
     // depends only on how many entries lie below and in the run at that
     // moment; the runs are then put in order by replaying the offsets.
@@ -253,14 +265,13 @@ bool TTINVtxListByZ::InsertAll(TTINVtx* const* vs, int32_t m, TArr<uint64_t>* wo
     if (!bufA.Reserve(m) || !bufB.Reserve(m)) return false;
     uint64_t* r = bufA.Data();
     uint64_t* aux = bufB.Data();
+    // Elevation (signed order as unsigned) above, insertion number below.
+    fill(r);
     uint32_t minZ = UINT32_MAX, maxZ = 0;
     for (int32_t i = 0; i < m; ++i) {
-        // The vertices need not lie in the order given.
-        if (i + 16 < m) __builtin_prefetch(vs[i + 16]);
-        uint32_t z = static_cast<uint32_t>(vs[i]->z) ^ 0x80000000u;  // signed order as unsigned
+        uint32_t z = static_cast<uint32_t>(r[i] >> 32);
         minZ = z < minZ ? z : minZ;
         maxZ = z > maxZ ? z : maxZ;
-        r[i] = (static_cast<uint64_t>(z) << 32) | static_cast<uint32_t>(i);
     }
     uint32_t span = maxZ - minZ;
     int bits = 0;
@@ -345,10 +356,10 @@ bool TTINVtxListByZ::InsertAll(TTINVtx* const* vs, int32_t m, TArr<uint64_t>* wo
         if (p + 16 < m) {
             const uint32_t ahead = static_cast<uint32_t>(r[p + 16]);
             __builtin_prefetch(&info[ahead]);
-            __builtin_prefetch(&vs[ahead]);
+            __builtin_prefetch(aheadOf(ahead));
         }
         const uint32_t i = static_cast<uint32_t>(r[p]);
-        *fSeq.BulkSlot(p) = vs[i];
+        *fSeq.BulkSlot(p) = vtxOf(i);
         offs[p] = info[i];
     }
 
@@ -469,6 +480,144 @@ bool TTINVtxListByZ::BeginPlanLayout(TArr<uint64_t>* work) {
     }
     fOldPool.Swap(fPool);
     fPool.Swap(moved);
+    return true;
+}
+
+bool TTINVtxListByZ::MakeInPlanOrder(const CoordPt3* pts, int32_t n, TArr<uint64_t>* work, bool* listed) {
+    *listed = false;
+    if (n < 2 || fPool.Count() || fSlotOfOrd.Count() || fOldPool.Count()) return false;
+    int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
+    for (int32_t i = 0; i < n; ++i) {
+        minX = std::min<int64_t>(minX, pts[i].x);
+        maxX = std::max<int64_t>(maxX, pts[i].x);
+        minY = std::min<int64_t>(minY, pts[i].y);
+        maxY = std::max<int64_t>(maxY, pts[i].y);
+    }
+    // A point at a position seen before adds nothing to the box.
+    const int64_t w = maxX - minX + 1, h = maxY - minY + 1;
+    TArr<uint64_t> ownKeys, ownSpare;
+    TArr<uint64_t>& keyArr = work ? work[0] : ownKeys;
+    TArr<uint64_t>& spareArr = work ? work[1] : ownSpare;
+    if (!keyArr.Reserve(n) || !spareArr.Reserve(n)) return false;
+    uint64_t* keys = keyArr.Data();
+    uint64_t* spare = spareArr.Data();
+    for (int32_t i = 0; i < n; ++i) {
+        uint32_t gx = static_cast<uint32_t>((pts[i].x - minX) * 65536 / w);
+        uint32_t gy = static_cast<uint32_t>((pts[i].y - minY) * 65536 / h);
+        keys[i] = static_cast<uint64_t>(CurveKey(gx, gy)) << 32 | static_cast<uint32_t>(i);
+    }
+    // Three passes of 11 bits: all three counted in one read.
+    {
+        TArr<int32_t> countArr;
+        if (!countArr.Resize(3 << 11)) return false;
+        int32_t* count = countArr.Data();
+        for (int32_t i = 0; i < n; ++i) {
+            const uint32_t k = static_cast<uint32_t>(keys[i] >> 32);
+            ++count[k & 0x7FF];
+            ++count[(1 << 11) + ((k >> 11) & 0x7FF)];
+            ++count[(2 << 11) + (k >> 22)];
+        }
+        for (int q = 0; q < 3; ++q) {
+            int32_t* c = count + (q << 11);
+            bool trivial = false;
+            for (int32_t b = 0, sum = 0; b < (1 << 11); ++b) {
+                trivial = trivial || c[b] == n;
+                const int32_t t = c[b];
+                c[b] = sum;
+                sum += t;
+            }
+            if (trivial) continue;  // one digit for all: the order stays
+            const int shift = 32 + 11 * q;
+            for (int32_t i = 0; i < n; ++i) spare[c[(keys[i] >> shift) & 0x7FF]++] = keys[i];
+            std::swap(keys, spare);
+        }
+    }
+    // Points at one position share a curve position, and each run of one
+    // curve position is in point order: the first of each position is kept
+    // (copied to the spare buffer, in order), and its point marked.
+    TArr<uint64_t> keptArr;
+    if (!keptArr.Resize((n + 63) / 64)) return false;
+    uint64_t* kept = keptArr.Data();
+    TArr<int32_t> sorter;
+    TArr<uint8_t> twin;
+    auto same = [&](int32_t a, int32_t b) {
+        const CoordPt3& p = pts[static_cast<uint32_t>(keys[a])];
+        const CoordPt3& q = pts[static_cast<uint32_t>(keys[b])];
+        return p.x == q.x && p.y == q.y;
+    };
+    int32_t m = 0;
+    for (int32_t s = 0; s < n;) {
+        int32_t e = s + 1;
+        while (e < n && (keys[e] >> 32) == (keys[s] >> 32)) ++e;
+        if (e - s <= 16) {
+            for (int32_t a = s; a < e; ++a) {
+                bool seen = false;
+                for (int32_t b = s; b < a && !seen; ++b) seen = same(a, b);
+                if (!seen) spare[m++] = keys[a];
+            }
+        } else {
+            // By position, then point: all but the first of each position
+            // are twins.
+            if (!sorter.Resize(e - s) || !twin.Resize(e - s)) return false;
+            for (int32_t a = s; a < e; ++a) {
+                sorter[a - s] = a;
+                twin[a - s] = 0;
+            }
+            std::sort(sorter.Data(), sorter.Data() + (e - s), [&](int32_t a, int32_t b) {
+                const CoordPt3& p = pts[static_cast<uint32_t>(keys[a])];
+                const CoordPt3& q = pts[static_cast<uint32_t>(keys[b])];
+                return p.x != q.x ? p.x < q.x : p.y != q.y ? p.y < q.y : a < b;
+            });
+            for (int32_t j = 1; j < e - s; ++j)
+                if (same(sorter[j], sorter[j - 1])) twin[sorter[j] - s] = 1;
+            for (int32_t a = s; a < e; ++a)
+                if (!twin[a - s]) spare[m++] = keys[a];
+        }
+        s = e;
+    }
+    keys = spare;
+    for (int32_t s = 0; s < m; ++s) {
+        const uint32_t i = static_cast<uint32_t>(keys[s]);
+        kept[i >> 6] |= uint64_t(1) << (i & 63);
+    }
+    // A point's vertex number: the kept points before it.
+    TArr<int32_t> wordBase;
+    if (!wordBase.Resize(keptArr.Count())) return false;
+    for (int32_t w64 = 0, sum = 0; w64 < keptArr.Count(); ++w64) {
+        wordBase[w64] = sum;
+        sum += __builtin_popcountll(kept[w64]);
+    }
+    if (!fSlotOfOrd.Resize(m)) return false;
+    for (int32_t s = 0; s < m; ++s) {
+        TTINVtx* v = fPool.New();
+        if (!v) {
+            fPool.Release();
+            fSlotOfOrd.Release();
+            return false;
+        }
+        // The points are read in curve order, all over the input.
+        if (s + 16 < m) __builtin_prefetch(&pts[static_cast<uint32_t>(keys[s + 16])]);
+        const uint32_t i = static_cast<uint32_t>(keys[s]);
+        const int32_t ord = wordBase[static_cast<int32_t>(i >> 6)] +
+                            __builtin_popcountll(kept[i >> 6] & ((uint64_t(1) << (i & 63)) - 1));
+        v->x = pts[i].x;
+        v->y = pts[i].y;
+        v->z = pts[i].z;
+        v->fOrd = ord;
+        fSlotOfOrd[ord] = s;
+    }
+    // The elevations by number: the kept points in input order.
+    auto fill = [pts, n, kept](uint64_t* r) {
+        for (int32_t i = 0, ord = 0; i < n; ++i)
+            if ((kept[i >> 6] >> (i & 63)) & 1) {
+                r[ord] = (static_cast<uint64_t>(static_cast<uint32_t>(pts[i].z) ^ 0x80000000u) << 32) |
+                         static_cast<uint32_t>(ord);
+                ++ord;
+            }
+    };
+    const int32_t* slot = fSlotOfOrd.Data();
+    *listed = InsertAllWith(m, work, fill, [this, slot](uint32_t i) { return fPool.At(slot[i]); },
+                            [slot](uint32_t i) { return &slot[i]; });
     return true;
 }
 

@@ -248,10 +248,23 @@ public:
     // words in them again without fresh memory.
     bool BeginPlanLayout(TArr<uint64_t>* work = nullptr);
     TTINVtx* MovedTo(const TTINVtx* old) const { return Made(old->fOrd); }
+    // Into an empty list's pool: a vertex for the first point at each plan
+    // position of `pts`, numbered in the order of the points, laid out as
+    // BeginPlanLayout lays them out, with no record made twice; then all
+    // listed as InsertAll lists them in the order of their numbers (*listed;
+    // false when there was no memory for it). `work` as for BeginPlanLayout.
+    // False (nothing made) when there is no memory for the records.
+    bool MakeInPlanOrder(const CoordPt3* pts, int32_t n, TArr<uint64_t>* work, bool* listed);
     void EndPlanLayout() { fOldPool.Release(); }
     bool LaidOutInPlan() const { return fSlotOfOrd.Count() > 0; }
 
 private:
+    // InsertAll's work: fill(r) sets r[i] to the (sign-flipped) elevation of
+    // insertion i above and i below; vtxOf(i) is that vertex, aheadOf(i)
+    // what to ask for before reading it.
+    template <class Fill, class VtxOf, class AheadOf>
+    bool InsertAllWith(int32_t m, TArr<uint64_t>* work, Fill fill, VtxOf vtxOf, AheadOf aheadOf);
+
     TRecPool<TTINVtx> fPool;
     TRecPool<TTINVtx> fOldPool;
     TArr<int32_t> fSlotOfOrd;  // empty until laid out; later vertices: slot = number

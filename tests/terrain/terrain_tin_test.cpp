@@ -47,6 +47,16 @@ std::vector<SetCase> PointSets() {
                     rings.push_back(CoordPt3(1000 + sx * q[0] * r, 1000 + sy * q[1] * r, r));
     rings.push_back(CoordPt3(1000, 1000, 0));
     sets.push_back({"co-circular rings", rings});
+    // Over a wide extent a small patch lies in one cell of the plan layout:
+    // hundreds of points there, most of their positions given several
+    // times, among points scattered over the whole extent.
+    std::vector<CoordPt3> scattered = RandomPoints(400, 100000000, 1000, 4), dense = RandomPoints(800, 25, 9, 5);
+    std::vector<CoordPt3> patch;
+    for (size_t i = 0; i < dense.size(); ++i) {
+        patch.push_back(CoordPt3(5000 + dense[i].x, 7000 + dense[i].y, dense[i].z));
+        if (i % 2) patch.push_back(scattered[i / 2]);
+    }
+    sets.push_back({"dense patch in a wide extent", patch});
     return sets;
 }
 
