@@ -27,6 +27,7 @@ public:
     SvgWriter(const Host& host, std::ostream& os, const SvgOptions& opt) : SvgCanvas(host.Doc(), os), fOpt(opt) {}
 
     Extent Framed() const {
+        if (fOpt.alsoFramedHoldsAll) return fOpt.alsoFramed;
         Extent box = DrawingExtent();
         if (fOpt.alsoFramed.any) box.Add(fOpt.alsoFramed);
         return box;
@@ -93,8 +94,11 @@ public:
             fOut.Num(StrokeWidth(Object().lineWeight)) << "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"";
             if (!layer.visible) fOut << " display=\"none\"";
             fOut << ">\n";
+            const bool outlined = fOpt.overlay && layer.visible;
             for (ObjectHandle m = layer.firstMember; m; m = fHost.Obj(m)->next) {
-                WriteObject(*fHost.Obj(m), 1);
+                const Object& o = *fHost.Obj(m);
+                WriteObject(o, 1);
+                if (outlined) NoteSelected(o);
                 fOut.MaybeFlush();
             }
             fOut << "</g>\n";
@@ -195,16 +199,19 @@ private:
             DataBarText(r, texts, objects);
             fOut << " </g>\n";
         }
-        for (ObjectHandle l : fHost.Layers()) {
-            if (!fHost.Obj(l)->visible) continue;
-            for (ObjectHandle m = fHost.Obj(l)->firstMember; m; m = fHost.Obj(m)->next) {
-                const Object& o = *fHost.Obj(m);
-                SelectedBox(o);
-                if (KindOf(o).Has(kSelectableMembers))
-                    for (ObjectHandle w = o.firstMember; w; w = fHost.Obj(w)->next) SelectedBox(*fHost.Obj(w));
-            }
-        }
+        for (const Object* o : fSelected) SelectedBox(*o);
         fOut << "</g>\n";
+    }
+
+    // The objects of visible layers left selected (a wall's symbols apart),
+    // in drawing order, noted on the walk that draws them: the overlay does
+    // not walk a drawing of millions again.
+    std::vector<const Object*> fSelected;
+    void NoteSelected(const Object& o) {
+        if (o.selected) fSelected.push_back(&o);
+        if (KindOf(o).Has(kSelectableMembers))
+            for (ObjectHandle w = o.firstMember; w; w = fHost.Obj(w)->next)
+                if (fHost.Obj(w)->selected) fSelected.push_back(fHost.Obj(w));
     }
 
     // The boxes of the visible top-level objects, a wall's and each of the

@@ -41,6 +41,9 @@ struct SvgOptions {
     // views of a session share one frame, so each object lies at the same
     // place and size in both.
     Extent alsoFramed;
+    // alsoFramed already holds this picture's own extent: the drawing is
+    // not walked again for it.
+    bool alsoFramedHoldsAll = false;
 };
 
 // What the picture frames, before its margin: the visible objects, the

@@ -293,23 +293,59 @@ void LogSummary(std::ostream& log, Host& host, const std::string& name, size_t f
     log << "faults: " << faults << ", session problems: " << problems << "\n";
 }
 
+// The before view drawn at the start, in the frame of the drawing as
+// loaded: the views share one frame, the union of both drawings' extents,
+// and where the session's drawing lies inside the loaded one's (as what is
+// made from a drawing's own points does) that frame is already this one.
+struct EarlyBefore {
+    Extent extent;
+    std::string svg;
+};
+
+EarlyBefore DrawBefore(const Host& host) {
+    EarlyBefore early;
+    SvgOptions options;
+    options.overlay = true;
+    early.extent = PictureExtent(host, options);
+    options.alsoFramed = early.extent;
+    options.alsoFramedHoldsAll = true;
+    std::ostringstream os;
+    WriteSvg(host, os, options);
+    early.svg = os.str();
+    return early;
+}
+
+bool SameExtent(const Extent& a, const Extent& b) {
+    return a.any == b.any && (!a.any || (a.l == b.l && a.b == b.b && a.r == b.r && a.t == b.t));
+}
+
 // The drawing, its pictures and the log, all or none: a run never leaves its
 // drawing beside another run's SVG and log.
 bool WriteOutputs(OutputFiles& files, Host& host, const RunArgs& args, const SvgOptions& svgOptions,
-                  const std::string& logText, std::string& error) {
+                  EarlyBefore& early, const std::string& logText, std::string& error) {
     const std::string base = args.outDir + "/" + args.name;
-    // The drawing as loaded, loaded again: the before view shares the after
-    // view's frame, and that is known only now. Its selection is outlined
-    // as the after view's is.
+    Extent frame = early.extent;
+    frame.Add(PictureExtent(host, svgOptions));
+    SvgOptions afterOptions = svgOptions;
+    afterOptions.alsoFramed = frame;
+    afterOptions.alsoFramedHoldsAll = true;
+    // Else the drawing as loaded, loaded again, is drawn in the wider frame.
+    // Its selection is outlined as the after view's is.
     Host before;
     SvgOptions beforeOptions;
     beforeOptions.overlay = true;
-    if (!LoadStart(before, args, nullptr, error)) return false;
-    SvgOptions afterOptions = svgOptions;
-    afterOptions.alsoFramed = PictureExtent(before, beforeOptions);
-    beforeOptions.alsoFramed = PictureExtent(host, svgOptions);
-    bool ok = files.Add(base + ".before.svg", [&](std::ostream& os) { WriteSvg(before, os, beforeOptions); }, error) &&
-              files.Add(base + ".json", [&](std::ostream& os) { SaveDrawing(host, os); }, error) &&
+    beforeOptions.alsoFramed = frame;
+    beforeOptions.alsoFramedHoldsAll = true;
+    const bool drawn = SameExtent(frame, early.extent);
+    if (!drawn && !LoadStart(before, args, nullptr, error)) return false;
+    bool ok = files.Add(base + ".before.svg",
+                        [&](std::ostream& os) {
+                            if (drawn) os << early.svg;
+                            else WriteSvg(before, os, beforeOptions);
+                        },
+                        error);
+    std::string().swap(early.svg);
+    ok = ok && files.Add(base + ".json", [&](std::ostream& os) { SaveDrawing(host, os); }, error) &&
               files.Add(base + ".svg", [&](std::ostream& os) { WriteSvg(host, os, afterOptions); }, error);
     for (const auto& [key, d] : host.Dialogs().drawings)
         if (ok && d.item > 0)
@@ -335,6 +371,7 @@ int RunSession(const RunArgs& args, Session& session) {
     std::string error;
     Host host;
     if (!LoadStart(host, args, &session, error)) return Fail(error);
+    EarlyBefore early = DrawBefore(host);
 
     const std::string base = args.outDir + "/" + args.name;
     OutputFiles files;
@@ -363,7 +400,7 @@ int RunSession(const RunArgs& args, Session& session) {
     LogSummary(log, host, args.name, faults, problems);
     log.flush();
 
-    if (!WriteOutputs(files, host, args, svgOptions, logText.str(), error))
+    if (!WriteOutputs(files, host, args, svgOptions, early, logText.str(), error))
         return Fail(error + (files.Replaced() ? "" : "; nothing was written"));
     if (!WriteIndex(args.outDir, error)) return Fail(error);
     if (!args.quiet) std::cout << "wrote " << base << ".json, " << base << ".svg, " << base << ".log\n";

@@ -24,6 +24,7 @@
 #include "standin/document/SvgCanvas.h"
 #include "standin/runner/DrawingIO.h"
 #include "standin/runner/Session.h"
+#include "standin/runner/Svg.h"
 #include "standin/toolbox/JsonReader.h"
 #include "standin/toolbox/Memory.h"
 #include "standin/toolbox/Resources.h"
@@ -821,6 +822,46 @@ TEST_F(Program, PlaysASessionAndAgainOnItsOwnOutput) {
     }
     EXPECT_EQ(files, (std::set<std::string>{"again.before.svg", "again.json", "again.log", "again.svg", "demo.before.svg",
                                             "demo.json", "demo.log", "demo.svg", "index.html"}));
+}
+
+// The before picture is the drawing as loaded in the frame it shares with
+// the after picture, whether the session drew inside the loaded drawing's
+// extent or beyond it: the same bytes as the loaded drawing written in the
+// union of both drawings' extents.
+TEST_F(Program, TheBeforePictureSharesTheAfterPicturesFrame) {
+    Write("s.json", R"({"steps": [{"menu": "TestMenu"}, {"menu": "TestMenu"}]})");
+    const struct {
+        const char* name;
+        const char* drawing;
+    } cases[] = {
+        {"inside", R"({"layers": [{"members": [{"type": "rect", "rect": [-50, -50, 50, 50]}]}]})"},
+        {"beyond", R"({"layers": [{"members": [{"type": "locus", "points": [[5, 5], [7, 6]]}]}]})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(std::string(c.name) + ".json", c.drawing);
+        ASSERT_EQ(Run("--session " + fDir + "/s.json --drawing " + fDir + "/" + c.name + ".json --out " + fDir +
+                      "/out --name " + c.name),
+                  0)
+            << fErr;
+        Host loaded, saved;
+        std::string error;
+        ASSERT_TRUE(LoadDrawingFile(loaded, fDir + "/" + c.name + ".json", error)) << error;
+        ASSERT_TRUE(LoadDrawingFile(saved, fDir + "/out/" + c.name + ".json", error)) << error;
+        SvgOptions options;
+        options.overlay = true;
+        options.alsoFramed = PictureExtent(saved, options);
+        std::ostringstream expected;
+        WriteSvg(loaded, expected, options);
+        const std::string before = Read(std::string("out/") + c.name + ".before.svg");
+        EXPECT_EQ(before, expected.str());
+        auto viewBox = [](const std::string& svg) {
+            const size_t at = svg.find("viewBox");
+            return at == std::string::npos ? std::string() : svg.substr(at, svg.find('"', svg.find('"', at) + 1) - at);
+        };
+        EXPECT_FALSE(viewBox(before).empty());
+        EXPECT_EQ(viewBox(before), viewBox(Read(std::string("out/") + c.name + ".svg")));
+    }
 }
 
 TEST_F(Program, BadInputStopsWithOneMessageAndWritesNothing) {
