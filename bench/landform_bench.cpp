@@ -136,6 +136,12 @@ bool RunVelmora(const std::string& velmora, const std::string& plugins, const st
     pid_t pid = ::fork();
     if (pid < 0) return false;
     if (pid == 0) {
+        // A forked child starts with its parent's peak; reset it to what it
+        // holds now, so the peak reported is the runner's.
+        if (FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+            std::fputs("5", refs);
+            std::fclose(refs);
+        }
         ::execl(velmora.c_str(), velmora.c_str(), "--session", session.c_str(), "--drawing", drawing.c_str(),
                 "--plugins", plugins.c_str(), "--out", out.c_str(), "--quiet", static_cast<char*>(nullptr));
         std::perror(velmora.c_str());
@@ -236,6 +242,37 @@ bool MeasureFloor(const std::string& drawing, const std::vector<CoordPt3>& pts, 
     return true;
 }
 
+// The floor measured in a child process: like the runner it starts from a
+// fresh heap, and this process's peak does not grow by the floor's buffers
+// (a forked child starts with its parent's peak, which would then be
+// reported as the runner's).
+bool MeasureFloorApart(const std::string& drawing, const std::vector<CoordPt3>& pts, const std::string& out,
+                       Floor& f) {
+    int fds[2];
+    if (::pipe(fds) != 0) return std::perror("pipe"), false;
+    std::fflush(stdout);
+    const pid_t pid = ::fork();
+    if (pid < 0) return std::perror("fork"), false;
+    if (pid == 0) {
+        ::close(fds[0]);
+        Floor mine;
+        const bool ok = MeasureFloor(drawing, pts, out, mine);
+        const double parts[3] = {mine.tokenize, mine.tin, mine.write};
+        const bool sent = ok && ::write(fds[1], parts, sizeof parts) == static_cast<ssize_t>(sizeof parts);
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(fds[1]);
+    double parts[3] = {};
+    const bool got = ::read(fds[0], parts, sizeof parts) == static_cast<ssize_t>(sizeof parts);
+    ::close(fds[0]);
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !got) return false;
+    f.tokenize = parts[0];
+    f.tin = parts[1];
+    f.write = parts[2];
+    return true;
+}
+
 // The same work as the runner, in this process, phase by phase.
 bool Phases(const std::string& drawing, const std::string& plugins, const Session& session) {
     std::string error;
@@ -329,7 +366,7 @@ int main(int argc, char** argv) {
             if (!RunVelmora(velmora, plugins, sessionFile, in, out, cpu, peak, wall, faults))
                 return std::fprintf(stderr, "velmora failed; see %s/landform_bench.log\n", out.c_str()), 1;
             Floor f;
-            if (!MeasureFloor(in, pts, out, f)) return 1;
+            if (!MeasureFloorApart(in, pts, out, f)) return 1;
             bestRun = std::min(bestRun, cpu);
             bestFloor = std::min(bestFloor, f.Total());
             std::printf("  run %d  end to end (velmora) %6.2f s CPU  %7.1f MB peak  %ld faults  (%.2f s wall; target %s)\n"
