@@ -8,13 +8,16 @@
 #include "terrain/engine/TerrainStatus.h"
 
 int32_t SortedSearchHit(int32_t n, int32_t s, int32_t e) {
-    if (e < s) return s;  // no probe can hit
+    // No probe can hit, or the only one that can is s: a search for s meets
+    // it when it is in range.
+    if (e <= s) return s;
     int32_t lo = 0, hi = n - 1;
     while (hi >= lo) {
-        int32_t p = lo + (hi - lo) / 2;
+        // hi >= lo: the halving is a shift.
+        const int32_t p = lo + static_cast<int32_t>(static_cast<uint32_t>(hi - lo) >> 1);
         if (static_cast<uint32_t>(p - s) <= static_cast<uint32_t>(e - s)) return p;  // s <= p <= e
         // Masks rather than a branch: the side taken is unpredictable.
-        int32_t up = -static_cast<int32_t>(p < s);
+        const int32_t up = -static_cast<int32_t>(p < s);
         lo = (up & (p + 1)) | (~up & lo);
         hi = (up & hi) | (~up & (p - 1));
     }

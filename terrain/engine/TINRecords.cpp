@@ -8,34 +8,16 @@ void TTINTriangle::GetXYZOfVtxs(int32_t out[3][3]) const {
     for (int i = 0; i < 3; ++i) fVtxs[i]->GetXYZ(out[i]);
 }
 
-namespace {
-template <class V>
-void SortThree(const V v[3], int16_t out[3]) {
-    int16_t low = 0, high = 0;
-    for (int16_t i = 1; i < 3; ++i) {
-        if (v[i] < v[low]) low = i;
-        if (v[i] > v[high]) high = i;
-    }
-    if (low == high) high = RotateIdx(low, 1);
-    int16_t mid = RotateIdx(low, 1);
-    if (mid == high) mid = RotateIdx(low, 2);
-    out[0] = low;
-    out[1] = mid;
-    out[2] = high;
-}
-}  // namespace
 
 void TTINTriangle::SortVtxIdxsByZ(int16_t out[3]) const {
     int32_t z[3] = {fVtxs[0]->z, fVtxs[1]->z, fVtxs[2]->z};
-    SortThree(z, out);
+    SortThreeIdxs(z, out);
 }
-
-void TTINTriangle::SortIdxsByZ(const int32_t z[3], int16_t out[3]) { SortThree(z, out); }
 
 void TTINTriangle::SortEdgeIdxsByLength(int16_t out[3]) const {
     double len[3];
     for (int i = 0; i < 3; ++i) len[i] = DistVtxs(fVtxs[i], fVtxs[(i + 1) % 3]);
-    SortThree(len, out);
+    SortThreeIdxs(len, out);
 }
 
 TTINTriangle* TTINTriangle::GetNabrAndVtxIdxByVtxAndDir(const TTINVtx* v, int16_t dir, int16_t i, int16_t* idx) const {

@@ -56,6 +56,24 @@ static_assert(sizeof(TTINVtx) == 24, "a vertex record holds no padding");
 
 // One triangle: corners clockwise seen from above; neighbour i lies across
 // the edge from corner i to corner i+1.
+// Lowest, middle, highest of three values by index (first minimum and first
+// maximum win). Inline: the high-triangle pass sorts every triangle's corners.
+template <class V>
+inline void SortThreeIdxs(const V v[3], int16_t out[3]) {
+    int16_t low = 0, high = 0;
+    for (int16_t i = 1; i < 3; ++i) {
+        if (v[i] < v[low]) low = i;
+        if (v[i] > v[high]) high = i;
+    }
+    const int16_t next = low == 2 ? 0 : static_cast<int16_t>(low + 1);
+    if (low == high) high = next;
+    int16_t mid = next;
+    if (mid == high) mid = next == 2 ? 0 : static_cast<int16_t>(next + 1);
+    out[0] = low;
+    out[1] = mid;
+    out[2] = high;
+}
+
 class TTINTriangle {
 public:
     TTINTriangle()
@@ -132,7 +150,7 @@ public:
     // Lowest, middle, highest corner (first minimum and first maximum win).
     void SortVtxIdxsByZ(int16_t out[3]) const;
     // The same from the corners' elevations.
-    static void SortIdxsByZ(const int32_t z[3], int16_t out[3]);
+    static void SortIdxsByZ(const int32_t z[3], int16_t out[3]) { SortThreeIdxs(z, out); }
     // Shortest, middle, longest edge by the same rule.
     void SortEdgeIdxsByLength(int16_t out[3]) const;
     TTINTriangle* GetNabrAndVtxIdxByVtxAndDir(const TTINVtx* v, int16_t dir, int16_t i, int16_t* idx) const;

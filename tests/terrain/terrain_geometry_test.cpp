@@ -116,6 +116,64 @@ TEST(TerrainGeometry, ExactPredicatesAtTheEdgeOfTheRange) {
     EXPECT_EQ(Orient2D(-R, -R, R, R, 0, 0), 0);
 }
 
+// Four lattice points on one circle of radius 5525 (three Pythagorean
+// triples share it), scaled and moved about the range; the fourth corner
+// then moved one unit toward the centre or away from it. The sign is known
+// from the construction, whether the floating filter or the exact form
+// decides it (a filter whose bound is too small calls some of the points on
+// the circle inside or outside).
+TEST(TerrainGeometry, InCircleOnAndBesideCircleOfLatticePoints) {
+    const int64_t kMax = 2147483647;
+    struct Place {
+        int64_t scale, cx, cy;
+    } places[] = {
+        {1, 0, 0},
+        {1, kMax - 5527, -kMax + 5526},
+        {1000, -kMax + 5525002, kMax - 5525002},
+        {int64_t(1) << 18, 0, 0},
+        // An odd scale: the products round in floating point.
+        {262139, 0, 0},
+        {262139, 600000000, -600000000},
+        {262139, -690000000, 690000000},
+    };
+    // Counter-clockwise a, b, c (0, 53 and 106 degrees), then d (247 degrees).
+    const int64_t on[4][2] = {{5525, 0}, {3315, 4420}, {-1547, 5304}, {-2125, -5100}};
+    struct Move {
+        int64_t dx, dy;
+        int inside;
+    } moves[] = {{0, 0, 0}, {1, 0, 1}, {-1, 0, -1}, {0, 1, 1}, {0, -1, -1}, {1, 1, 1}, {-1, -1, -1}};
+    for (const Place& pl : places) {
+        int32_t p[4][2];
+        for (int i = 0; i < 4; ++i)
+            for (int k = 0; k < 2; ++k)
+                p[i][k] = static_cast<int32_t>((k ? pl.cy : pl.cx) + on[i][k] * pl.scale);
+        for (const Move& m : moves) {
+            const int32_t dx = static_cast<int32_t>(p[3][0] + m.dx), dy = static_cast<int32_t>(p[3][1] + m.dy);
+            EXPECT_EQ(InCircle(p[0][0], p[0][1], p[1][0], p[1][1], p[2][0], p[2][1], dx, dy), m.inside)
+                << pl.scale << " " << m.dx << " " << m.dy;
+            // Clockwise: the sign turns.
+            EXPECT_EQ(InCircle(p[0][0], p[0][1], p[2][0], p[2][1], p[1][0], p[1][1], dx, dy), -m.inside)
+                << pl.scale << " " << m.dx << " " << m.dy;
+        }
+    }
+}
+
+// Nearly on one line: (-R, 0), (R, 0) and (0, 1) lie on the circle with
+// centre (0, (1 - R^2) / 2) and radius (R^2 + 1) / 2, whose lowest point is
+// (0, -R^2): a fourth point there is on it, one unit above inside, one unit
+// below outside; one unit aside from it is outside too.
+TEST(TerrainGeometry, InCircleOfNearlyCollinearTriangle) {
+    for (int32_t R : {3, 1001, 40000, 46340}) {
+        const int32_t low = -R * R;  // 46340^2 < 2^31
+        EXPECT_EQ(InCircle(-R, 0, R, 0, 0, 1, 0, low), 0) << R;
+        EXPECT_EQ(InCircle(-R, 0, R, 0, 0, 1, 0, low + 1), 1) << R;
+        EXPECT_EQ(InCircle(-R, 0, R, 0, 0, 1, 0, low - 1), -1) << R;
+        EXPECT_EQ(InCircle(-R, 0, R, 0, 0, 1, 1, low), -1) << R;
+        EXPECT_EQ(InCircle(-R, 0, R, 0, 0, 1, 0, 0), 1) << R;
+        EXPECT_EQ(InCircle(R, 0, -R, 0, 0, 1, 0, low + 1), -1) << R;
+    }
+}
+
 TEST(TerrainGeometry, CircumcenterIsEquidistant) {
     int32_t pts[][6] = {{0, 0, 10, 0, 0, 10}, {3, 7, 20, 1, 9, 30}, {0, 0, 0, 10, 7, 3}, {5, 5, 12, 5, 5, 9},
                         {-40, 3, 17, -22, 8, 51}};
