@@ -433,40 +433,67 @@ uint32_t CurveKey(uint32_t x, uint32_t y) {
     };
     return spread(x) | (spread(y) << 1);
 }
+
+// The n points' positions along the curve over their box above, label(i)
+// below, in keys, sorted stably by position (points at one position keep
+// their order) with spare as the radix sort's other buffer: three passes of
+// 11 bits, all counted in one read. Gives the buffer that holds the result,
+// keys or spare; false (nullptr) when the counts cannot be made.
+template <class At, class Label>
+uint64_t* SortByCurve(int32_t n, At at, Label label, uint64_t* keys, uint64_t* spare) {
+    int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
+    for (int32_t i = 0; i < n; ++i) {
+        minX = std::min<int64_t>(minX, at(i).x);
+        maxX = std::max<int64_t>(maxX, at(i).x);
+        minY = std::min<int64_t>(minY, at(i).y);
+        maxY = std::max<int64_t>(maxY, at(i).y);
+    }
+    const int64_t w = maxX - minX + 1, h = maxY - minY + 1;
+    for (int32_t i = 0; i < n; ++i) {
+        uint32_t gx = static_cast<uint32_t>((at(i).x - minX) * 65536 / w);
+        uint32_t gy = static_cast<uint32_t>((at(i).y - minY) * 65536 / h);
+        keys[i] = static_cast<uint64_t>(CurveKey(gx, gy)) << 32 | static_cast<uint32_t>(label(i));
+    }
+    TArr<int32_t> countArr;
+    if (!countArr.Resize(3 << 11)) return nullptr;
+    int32_t* count = countArr.Data();
+    for (int32_t i = 0; i < n; ++i) {
+        const uint32_t k = static_cast<uint32_t>(keys[i] >> 32);
+        ++count[k & 0x7FF];
+        ++count[(1 << 11) + ((k >> 11) & 0x7FF)];
+        ++count[(2 << 11) + (k >> 22)];
+    }
+    for (int q = 0; q < 3; ++q) {
+        int32_t* c = count + (q << 11);
+        bool trivial = false;
+        for (int32_t b = 0, sum = 0; b < (1 << 11); ++b) {
+            trivial = trivial || c[b] == n;
+            const int32_t t = c[b];
+            c[b] = sum;
+            sum += t;
+        }
+        if (trivial) continue;  // one digit for all: the order stays
+        const int shift = 32 + 11 * q;
+        for (int32_t i = 0; i < n; ++i) spare[c[(keys[i] >> shift) & 0x7FF]++] = keys[i];
+        std::swap(keys, spare);
+    }
+    return keys;
+}
 }  // namespace
 
 bool TTINVtxListByZ::BeginPlanLayout(TArr<uint64_t>* work) {
     const int32_t n = fPool.Count();
     if (n < 2 || fSlotOfOrd.Count() || fOldPool.Count()) return false;
-    int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
-    for (int32_t i = 0; i < n; ++i) {
-        const TTINVtx* v = fPool.At(i);
-        minX = std::min<int64_t>(minX, v->x);
-        maxX = std::max<int64_t>(maxX, v->x);
-        minY = std::min<int64_t>(minY, v->y);
-        maxY = std::max<int64_t>(maxY, v->y);
-    }
-    const int64_t w = maxX - minX + 1, h = maxY - minY + 1;
-    // Curve position above, creation number below; sorted by position with
-    // a stable radix sort, four bytes.
+    // Curve position above, creation number below.
     TArr<uint64_t> ownKeys, ownSpare;
-    TArr<uint64_t>& keys = work ? work[0] : ownKeys;
-    TArr<uint64_t>& spare = work ? work[1] : ownSpare;
-    if (!keys.Resize(n) || !spare.Resize(n)) return false;
-    for (int32_t i = 0; i < n; ++i) {
-        const TTINVtx* v = fPool.At(i);
-        uint32_t gx = static_cast<uint32_t>((v->x - minX) * 65536 / w);
-        uint32_t gy = static_cast<uint32_t>((v->y - minY) * 65536 / h);
-        keys[i] = static_cast<uint64_t>(CurveKey(gx, gy)) << 32 | static_cast<uint32_t>(v->fOrd);
-    }
-    for (int shift = 32; shift < 64; shift += 8) {
-        int32_t count[257] = {};
-        for (int32_t i = 0; i < n; ++i) ++count[((keys[i] >> shift) & 0xFF) + 1];
-        for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
-        for (int32_t i = 0; i < n; ++i) spare[count[(keys[i] >> shift) & 0xFF]++] = keys[i];
-        keys.Swap(spare);
-    }
-    if (!work) spare.Release();
+    TArr<uint64_t>& keyArr = work ? work[0] : ownKeys;
+    TArr<uint64_t>& spareArr = work ? work[1] : ownSpare;
+    if (!keyArr.Reserve(n) || !spareArr.Reserve(n)) return false;
+    const uint64_t* keys = SortByCurve(
+        n, [this](int32_t i) -> const TTINVtx& { return *fPool.At(i); }, [this](int32_t i) { return fPool.At(i)->fOrd; },
+        keyArr.Data(), spareArr.Data());
+    if (!keys) return false;
+    if (!work) (keys == keyArr.Data() ? spareArr : keyArr).Release();
     TRecPool<TTINVtx> moved;
     if (!fSlotOfOrd.Resize(n)) return false;
     for (int32_t s = 0; s < n; ++s) {
@@ -489,52 +516,16 @@ bool TTINVtxListByZ::BeginPlanLayout(TArr<uint64_t>* work) {
 bool TTINVtxListByZ::MakeInPlanOrder(const CoordPt3* pts, int32_t n, TArr<uint64_t>* work, bool* listed) {
     *listed = false;
     if (n < 2 || fPool.Count() || fSlotOfOrd.Count() || fOldPool.Count()) return false;
-    int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
-    for (int32_t i = 0; i < n; ++i) {
-        minX = std::min<int64_t>(minX, pts[i].x);
-        maxX = std::max<int64_t>(maxX, pts[i].x);
-        minY = std::min<int64_t>(minY, pts[i].y);
-        maxY = std::max<int64_t>(maxY, pts[i].y);
-    }
-    // A point at a position seen before adds nothing to the box.
-    const int64_t w = maxX - minX + 1, h = maxY - minY + 1;
+    // Curve position above, point number below.
     TArr<uint64_t> ownKeys, ownSpare;
     TArr<uint64_t>& keyArr = work ? work[0] : ownKeys;
     TArr<uint64_t>& spareArr = work ? work[1] : ownSpare;
     if (!keyArr.Reserve(n) || !spareArr.Reserve(n)) return false;
-    uint64_t* keys = keyArr.Data();
-    uint64_t* spare = spareArr.Data();
-    for (int32_t i = 0; i < n; ++i) {
-        uint32_t gx = static_cast<uint32_t>((pts[i].x - minX) * 65536 / w);
-        uint32_t gy = static_cast<uint32_t>((pts[i].y - minY) * 65536 / h);
-        keys[i] = static_cast<uint64_t>(CurveKey(gx, gy)) << 32 | static_cast<uint32_t>(i);
-    }
-    // Three passes of 11 bits: all three counted in one read.
-    {
-        TArr<int32_t> countArr;
-        if (!countArr.Resize(3 << 11)) return false;
-        int32_t* count = countArr.Data();
-        for (int32_t i = 0; i < n; ++i) {
-            const uint32_t k = static_cast<uint32_t>(keys[i] >> 32);
-            ++count[k & 0x7FF];
-            ++count[(1 << 11) + ((k >> 11) & 0x7FF)];
-            ++count[(2 << 11) + (k >> 22)];
-        }
-        for (int q = 0; q < 3; ++q) {
-            int32_t* c = count + (q << 11);
-            bool trivial = false;
-            for (int32_t b = 0, sum = 0; b < (1 << 11); ++b) {
-                trivial = trivial || c[b] == n;
-                const int32_t t = c[b];
-                c[b] = sum;
-                sum += t;
-            }
-            if (trivial) continue;  // one digit for all: the order stays
-            const int shift = 32 + 11 * q;
-            for (int32_t i = 0; i < n; ++i) spare[c[(keys[i] >> shift) & 0x7FF]++] = keys[i];
-            std::swap(keys, spare);
-        }
-    }
+    uint64_t* keys = SortByCurve(
+        n, [pts](int32_t i) -> const CoordPt3& { return pts[i]; }, [](int32_t i) { return i; }, keyArr.Data(),
+        spareArr.Data());
+    if (!keys) return false;
+    uint64_t* spare = keys == keyArr.Data() ? spareArr.Data() : keyArr.Data();
     // Points at one position share a curve position, and each run of one
     // curve position is in point order: the first of each position is kept
     // (copied to the spare buffer, in order), and its point marked.
